@@ -8,14 +8,20 @@
 //        zov_bench_helmholtz calls [n] [case]   state calls of water and R134a
 //          through the property operations, inputs changing on every call
 //          (case: a title prefix such as "water (P,h)"; all when absent).
-//        zov_bench_helmholtz dump file   every state of a grid of (T,P), (P,h),
-//          (P,s) and (P,u) calls of several fluids, bit for bit, to compare
-//          the answers of two builds.
+//        zov_bench_helmholtz dump file [all]   every state of a grid of (T,P),
+//          (P,h), (P,s) and (P,u) calls of several fluids (all: of every
+//          fluid of the catalogue), bit for bit, to compare two builds.
+//        zov_bench_helmholtz states [rounds] [TP|Ph]   R134a calls at a fixed
+//          set of states (liquid, vapour, supercritical; (P,h) also two-phase),
+//          the last state forgotten before each; instructions per call are
+//          the callgrind count of n rounds less that of 0 rounds, over n
+//          times the states.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench/BenchTiming.h"
 #include "core/ErrorState.h"
@@ -108,14 +114,19 @@ void DumpCall(std::FILE* out, GenEOS* f, Integer in1, Extended v1, Integer in2, 
   ClearErrorState();
 }
 
-int Dump(const char* file) {
+int Dump(const char* file, bool every) {
   InstallPropertyLibrary();
   std::FILE* out = std::fopen(file, "w");
   if (out == nullptr) return 1;
   SeedPropertyRandom(17);
   long calls = 0;
   // Water, R134a, Ethylene, Methanol, CarbonMonoxide and a few more.
-  for (Integer n : {56, 47, 34, 64, 67, 1, 12, 25}) {
+  std::vector<Integer> fluids = {56, 47, 34, 64, 67, 1, 12, 25};
+  if (every) {
+    fluids.clear();
+    for (Integer n = 1; n < 150; ++n) fluids.push_back(n);
+  }
+  for (Integer n : fluids) {
     PropertyObject* o = nullptr;
     CreatePropertyObject(n, o);
     auto* f = dynamic_cast<GenEOS*>(o);
@@ -164,6 +175,53 @@ int Dump(const char* file) {
   return 0;
 }
 
+// Liquid, vapour and supercritical R134a (K, kPa); (P,h) takes the enthalpy
+// of each and one two-phase state.
+struct FixedState {
+  const char* phase;
+  Extended T, P;
+};
+const FixedState FixedStates[] = {
+    {"liquid", 250, 1000}, {"vapour", 300, 200}, {"supercritical", 420, 6000}, {"liquid, near Tc", 360, 3000}};
+
+int FixedStateCalls(long rounds, const char* only) {
+  InstallPropertyLibrary();
+  PropertyObject* obj = nullptr;
+  CreatePropertyObject(FindSubstance("R134a"), obj);
+  if (obj == nullptr) return 1;
+  obj->NIndVar = 2;
+  auto call = [&](Integer c1, Integer c2, Extended v1, Extended v2, Extended (PropertyObject::*op)(const PropInfoItems&)) {
+    obj->VarType[1] = c1;
+    obj->VarType[2] = c2;
+    PropInfoItems v;
+    v[1] = v1;
+    v[2] = v2;
+    ForgetEOSLastState();
+    ClearErrorState();
+    PropertyUnitConversionOn = true;
+    const Extended y = (obj->*op)(v);
+    return ErrorNo > 0 ? Extended(-999) : y;
+  };
+  const bool tp = only == nullptr || std::string(only) == "TP", ph = only == nullptr || std::string(only) == "Ph";
+  Extended h[5];
+  for (int k = 0; k < 4; ++k) h[k] = call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Enthalpy);
+  h[4] = (call(2, 7, 500, 0, &PropertyObject::Enthalpy) + call(2, 7, 500, 1, &PropertyObject::Enthalpy)) / 2;
+  Extended sum = 0;
+  for (long i = 0; i < rounds; ++i) {
+    for (int k = 0; k < 4; ++k)
+      if (tp) sum += call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Enthalpy);
+    for (int k = 0; k < 5; ++k)
+      if (ph) sum += call(2, 3, k < 4 ? FixedStates[k].P : 500, h[k], &PropertyObject::Temperature);
+  }
+  for (int k = 0; k < 4; ++k)
+    std::printf("%-16s T %.3Lf K  P %.1Lf kPa  h %.12Lg kJ/kg\n", FixedStates[k].phase, FixedStates[k].T,
+                FixedStates[k].P, h[k]);
+  std::printf("two-phase        P 500 kPa  h %.12Lg kJ/kg\n", h[4]);
+  std::printf("checksum %.15Lg\n", sum);
+  obj->Done();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,7 +230,14 @@ int main(int argc, char** argv) {
     CreateStringPool();
     ActiveUnitInfo = UnitInfoRec{};
     ActiveUnitInfo.TUnits = TUnitType::KR;
-    return Dump(argv[2]);
+    return Dump(argv[2], argc > 3 && std::string(argv[3]) == "all");
+  }
+  if (argc > 1 && std::string(argv[1]) == "states") {
+    BuildPropertyTables();
+    CreateStringPool();
+    ActiveUnitInfo = UnitInfoRec{};
+    ActiveUnitInfo.TUnits = TUnitType::KR;
+    return FixedStateCalls(argc > 2 ? std::atol(argv[2]) : 100, argc > 3 ? argv[3] : nullptr);
   }
   if (argc > 1 && std::string(argv[1]) == "calls") {
     BuildPropertyTables();

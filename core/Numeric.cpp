@@ -17,6 +17,10 @@ Extended RealPower(Extended base, Extended exponent) {
   return std::exp(exponent * std::log(base));
 }
 
+RealPowersOf::RealPowersOf(Extended base) : positive_(base > 0), ln_(base > 0 ? std::log(base) : 0) {}
+
+Extended RealPowersOf::operator()(Extended exponent) const { return positive_ ? std::exp(exponent * ln_) : 0; }
+
 Extended SafeLn(Extended x) {
   if (x > 0) return std::log(x);
   SetError(6);

@@ -8,6 +8,16 @@
 
 // exp(exponent * ln base) for a positive base; 0 otherwise (no error).
 Extended RealPower(Extended base, Extended exponent);
+// RealPower of one base for several exponents, the logarithm taken once.
+class RealPowersOf {
+ public:
+  explicit RealPowersOf(Extended base);
+  Extended operator()(Extended exponent) const;
+
+ private:
+  bool positive_;
+  Extended ln_;
+};
 // ln x; for x <= 0 error 6 and 1.
 Extended SafeLn(Extended x);
 // exp x for -10000 <= x <= 10000; 0 below; above error 323 and 1.

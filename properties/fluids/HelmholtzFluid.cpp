@@ -36,8 +36,9 @@ void FinishFluid(GenEOS& f, const FluidConstants& c) {
 }
 
 Extended AncillarySum(const Extended* c, const Extended* e, int n, Extended theta) {
+  const RealPowersOf power(theta);
   Extended s = 0;
-  for (int i = 0; i < n; ++i) s += c[i] * RealPower(theta, e[i]);
+  for (int i = 0; i < n; ++i) s += c[i] * power(e[i]);
   return s;
 }
 

@@ -106,16 +106,14 @@ Extended R134a::PSat(Extended T, Extended) {
 namespace {
 
 Extended R134aLiquidEstimate(Extended T) {
-  const Extended a = 1 - T / 374.18L;
-  return 518.2L + 884.13L * RealPower(a, 1.0L / 3) + 485.84L * RealPower(a, 2.0L / 3) +
-         193.29L * RealPower(a, 10.0L / 3);
+  const RealPowersOf a(1 - T / 374.18L);
+  return 518.2L + 884.13L * a(1.0L / 3) + 485.84L * a(2.0L / 3) + 193.29L * a(10.0L / 3);
 }
 
 Extended R134aVapourEstimate(Extended T) {
-  const Extended a = std::fabs(1 - T / 374.18L);
-  return 516.86L * std::exp(-2.837294L * RealPower(a, 1.0L / 3) - 7.875988L * RealPower(a, 2.0L / 3) +
-                            4.478586L * RealPower(a, 0.5L) - 14.140125L * RealPower(a, 2.25L) -
-                            52.361297L * RealPower(a, 5.5L));
+  const RealPowersOf a(std::fabs(1 - T / 374.18L));
+  return 516.86L * std::exp(-2.837294L * a(1.0L / 3) - 7.875988L * a(2.0L / 3) + 4.478586L * a(0.5L) -
+                            14.140125L * a(2.25L) - 52.361297L * a(5.5L));
 }
 
 }  // namespace

@@ -255,19 +255,20 @@ Extended GenEOS::Delivered(Extended value, const char* what) {
 
 void GenEOS::CheckRange(Integer IType, Extended Value) {
   if (JacobianEvalDepth > 0) return;
-  const std::string forName = (" for " + std::string(EntryOf(ID).Name.view())).substr(0, 35);
+  // The fluid's name for a message, made only when one is given.
+  auto forName = [this] { return (" for " + std::string(EntryOf(ID).Name.view())).substr(0, 35); };
   switch (IType) {
     case 1:
       if (Value < TCorrMin || Value > TCorrMax) {
         if (HelpContext > 0) ErrorHelpContext = HelpContext;
         Warn(MessageTextWith(137, {Formatted(TCorrMin, 4) + " < T [K] < " + Formatted(TCorrMax, 4),
-                               Formatted(Value, 4) + " K", forName}));
+                               Formatted(Value, 4) + " K", forName()}));
       }
       break;
     case 2:
       if (Value <= 0 || Value > PCorrMax) {
         if (HelpContext > 0) ErrorHelpContext = HelpContext;
-        SetError(140, {"0 < P [kPa] < " + Formatted(PCorrMax, 4), "", forName});
+        SetError(140, {"0 < P [kPa] < " + Formatted(PCorrMax, 4), "", forName()});
         if (Value > PCorrMax) {
           ErrorNo = 0;
           Warn(GetMessageText(140));

@@ -141,7 +141,7 @@ struct EOSSolver {
     Extended T, rho;
   };
   static constexpr int Remembered = 16;
-  SaturatedDensity known[2][Remembered] = {};
+  SaturatedDensity known[2][Remembered];  // the first knownCount[side] of each side
   int knownCount[2] = {0, 0}, knownNext[2] = {0, 0};
 
   Extended Saturated(int side, Extended T) {

@@ -7,14 +7,32 @@
 
 namespace {
 
+// ln x, taken once for all the powers of x that need it.
+class LogOf {
+ public:
+  explicit LogOf(Extended x) : x_(x) {}
+  Extended x() const { return x_; }
+  Extended operator()() {
+    if (!have_) {
+      ln_ = std::log(x_);
+      have_ = true;
+    }
+    return ln_;
+  }
+
+ private:
+  Extended x_, ln_ = 0;
+  bool have_ = false;
+};
+
 // x^e: repeated multiplication for whole exponents, so a negative base and a
 // zero base behave; a real exponent needs a positive base (0 otherwise).
-Extended Pow(Extended x, Extended e) {
+Extended Pow(LogOf& x, Extended e) {
   if (e == 0) return 1;
   const Extended r = std::nearbyint(e);
   if (r == e && std::fabs(e) <= 64) {
     long k = static_cast<long>(std::fabs(e));
-    Extended base = x, result = 1;
+    Extended base = x.x(), result = 1;
     while (k > 0) {
       if (k & 1) result *= base;
       base *= base;
@@ -22,12 +40,64 @@ Extended Pow(Extended x, Extended e) {
     }
     return e < 0 ? 1 / result : result;
   }
-  if (x > 0) return std::exp(e * std::log(x));
-  return x == 0 && e > 0 ? 0 : std::nanl("");
+  if (x.x() > 0) return std::exp(e * x());
+  return x.x() == 0 && e > 0 ? 0 : std::nanl("");
+}
+
+Extended Pow(Extended x, Extended e) {
+  LogOf lx(x);
+  return Pow(lx, e);
 }
 
 // c * x^e, 0 whenever c is 0 (x^e may then be infinite at x = 0).
-Extended CPow(Extended c, Extended x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
+Extended CPow(Extended c, LogOf& x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
+
+// The ideal-gas terms at tau: each term's phi into phi[i], and the sums of
+// their first and second derivatives, term by term from zero.
+void IdealTauParts(const HelmholtzIdealModel& model, Extended tau, Extended* phi, Extended& t, Extended& tt) {
+  LogOf lt(tau);
+  t = tt = 0;
+  for (size_t i = 0; i < model.Terms.size(); ++i) {
+    const IdealTerm& k = model.Terms[i];
+    switch (k.kind) {
+      case IdealKind::Lead:
+        phi[i] = k.c1 + k.c2 * tau;
+        t += k.c2;
+        break;
+      case IdealKind::LogTau:
+        phi[i] = k.c1 * lt();
+        t += k.c1 / tau;
+        tt -= k.c1 / (tau * tau);
+        break;
+      case IdealKind::PowerTau:
+        phi[i] = k.c1 * Pow(lt, k.c2);
+        t += CPow(k.c1 * k.c2, lt, k.c2 - 1);
+        tt += CPow(k.c1 * k.c2 * (k.c2 - 1), lt, k.c2 - 2);
+        break;
+      case IdealKind::PlanckEinstein: {
+        const Extended e = std::exp(-k.c2 * tau);
+        phi[i] = k.c1 * std::log(1 - e);
+        t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+        tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
+        break;
+      }
+      case IdealKind::LogSinh: {
+        const Extended s = std::sinh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(std::fabs(s));
+        t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+        tt -= k.c1 * k.c2 * k.c2 / (s * s);
+        break;
+      }
+      case IdealKind::LogCosh: {
+        const Extended c = std::cosh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(c);
+        t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+        tt += k.c1 * k.c2 * k.c2 / (c * c);
+        break;
+      }
+    }
+  }
+}
 
 // Powers of one variable for one evaluation: whole exponents from a table,
 // real ones from one logarithm, exp(-g x^l) computed once per (g, l).
@@ -177,48 +247,12 @@ HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended t
 
 HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Extended delta) {
   HelmholtzDerivs r;
+  std::vector<Extended> phi(model.Terms.size());
+  IdealTauParts(model, tau, phi.data(), r.t, r.tt);
   r.phi = std::log(delta);
   r.d = 1 / delta;
   r.dd = -1 / (delta * delta);
-  for (const IdealTerm& k : model.Terms) {
-    switch (k.kind) {
-      case IdealKind::Lead:
-        r.phi += k.c1 + k.c2 * tau;
-        r.t += k.c2;
-        break;
-      case IdealKind::LogTau:
-        r.phi += k.c1 * std::log(tau);
-        r.t += k.c1 / tau;
-        r.tt -= k.c1 / (tau * tau);
-        break;
-      case IdealKind::PowerTau:
-        r.phi += k.c1 * Pow(tau, k.c2);
-        r.t += CPow(k.c1 * k.c2, tau, k.c2 - 1);
-        r.tt += CPow(k.c1 * k.c2 * (k.c2 - 1), tau, k.c2 - 2);
-        break;
-      case IdealKind::PlanckEinstein: {
-        const Extended e = std::exp(-k.c2 * tau);
-        r.phi += k.c1 * std::log(1 - e);
-        r.t += k.c1 * k.c2 * (1 / (1 - e) - 1);
-        r.tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
-        break;
-      }
-      case IdealKind::LogSinh: {
-        const Extended s = std::sinh(k.c2 * tau);
-        r.phi += k.c1 * std::log(std::fabs(s));
-        r.t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
-        r.tt -= k.c1 * k.c2 * k.c2 / (s * s);
-        break;
-      }
-      case IdealKind::LogCosh: {
-        const Extended c = std::cosh(k.c2 * tau);
-        r.phi += k.c1 * std::log(c);
-        r.t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
-        r.tt += k.c1 * k.c2 * k.c2 / (c * c);
-        break;
-      }
-    }
-  }
+  for (Extended p : phi) r.phi += p;
   return r;
 }
 
@@ -259,11 +293,45 @@ struct FactorConst {
 // Equal to the bit, a zero's sign included.
 bool Same(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
 
+// A factor whose values come from the power table alone: a whole exponent
+// p >= 0, no Gaussian part, and either no exponential or exp(-g x^l) with
+// whole l >= 1. Its values need no tests; each is formed as FactorOf forms
+// it (a factor without exponential takes E = 1, g l = 0 and x^0, whose
+// products leave the same bits).
+struct TableFactor {
+  Extended p, gl;
+  int kp, klm1;  // table indices of x^p and x^(l-1)
+  int slot;      // E is the side's exps[slot]: 0 holds 1, k + 1 exp(-g x^l) of (g, l) k
+};
+
+// The same as byte offsets into the powers and the exps, for the loops.
+struct TableLoad {
+  Extended p, gl;
+  long kp, klm1, slot;
+};
+
+bool FromTable(const FactorConst& f) {
+  const bool power = f.xp.table && f.xp.k >= 0 && !f.hasA;
+  return power && (!f.hasG || (f.hasGl && f.xlm1.table && f.xlm1.k >= 0));
+}
+
 struct SidePlan {
   std::vector<FactorConst> factors;
   std::vector<Extended> expG;
   std::vector<Exponent> expL;
   int maxPower = 0;
+  // The first table.size() factors are those the table gives, in this order:
+  // the plain ones (no exponential) first, their number in plain.
+  std::vector<TableFactor> table;
+  std::vector<TableLoad> loads;
+  size_t plain = 0;
+  // -g and the byte offset of x^l in the powers for each (g, l); -1 when
+  // x^l is not in the table.
+  struct ExpLoad {
+    Extended minusG;
+    long offset;
+  };
+  std::vector<ExpLoad> expLoads;
 
   void Note(const Exponent& x) {
     if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
@@ -309,6 +377,35 @@ struct SidePlan {
     factors.push_back(f);
     return static_cast<int>(factors.size()) - 1;
   }
+
+  // Puts the table factors first; the result gives each factor's new place.
+  std::vector<int> Sort() {
+    std::vector<int> order, place(factors.size());
+    auto group = [](const FactorConst& f) { return FromTable(f) ? (f.hasG ? 1 : 0) : 2; };
+    for (int pass = 0; pass < 3; ++pass)
+      for (size_t i = 0; i < factors.size(); ++i)
+        if (group(factors[i]) == pass) order.push_back(static_cast<int>(i));
+    std::vector<FactorConst> sorted;
+    table.clear();
+    loads.clear();
+    plain = 0;
+    constexpr long size = sizeof(Extended);
+    for (size_t k = 0; k < order.size(); ++k) {
+      const FactorConst& f = factors[order[k]];
+      place[order[k]] = static_cast<int>(k);
+      sorted.push_back(f);
+      if (group(f) == 2) continue;
+      const TableFactor t{f.p, f.hasG ? f.gl : Extended(0), f.xp.k, f.hasG ? f.xlm1.k : 0, f.hasG ? f.exp + 1 : 0};
+      table.push_back(t);
+      loads.push_back({t.p, t.gl, t.kp * size, t.klm1 * size, t.slot * size});
+      if (!f.hasG) ++plain;
+    }
+    factors = std::move(sorted);
+    expLoads.clear();
+    for (size_t k = 0; k < expG.size(); ++k)
+      expLoads.push_back({-expG[k], expL[k].table && expL[k].k >= 0 ? expL[k].k * size : -1});
+    return place;
+  }
 };
 
 }  // namespace
@@ -316,7 +413,7 @@ struct SidePlan {
 struct HelmholtzResidualPlan {
   struct Term {
     Extended n;
-    int a, b;  // factors of delta and of tau
+    long a, b;  // factors of delta and of tau, as byte offsets into a side's values
   };
   std::vector<Term> terms;
   SidePlan delta, tau;
@@ -327,17 +424,35 @@ namespace {
 
 using Side = HelmholtzEvaluator::Side;
 
-void Reset(Side& s, const SidePlan& plan, Extended x) {
+inline Extended At(const Extended* values, long offset) {
+  return *reinterpret_cast<const Extended*>(reinterpret_cast<const char*>(values) + offset);
+}
+
+// The side's arrays for the plan's factors.
+void Prepare(Side& s, const SidePlan& plan) {
+  const size_t n = plan.factors.size();
+  for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
+  s.exps.assign(plan.expG.size() + 1, 0);
+}
+
+inline void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.x = x;
   s.valid = true;
   s.haveLn = false;
   s.level = -1;
-  const size_t n = plan.factors.size();
-  if (s.v.size() != n) {
-    for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
+  // x^k = x^(k-1) x, one product after the other as Powers forms them.
+  Extended* w = s.powers;
+  const int m = plan.maxPower;
+  Extended p = 1;
+  w[0] = p;
+  int k = 1;
+  for (; k + 3 <= m; k += 4) {
+    w[k] = p = p * x;
+    w[k + 1] = p = p * x;
+    w[k + 2] = p = p * x;
+    w[k + 3] = p = p * x;
   }
-  s.powers[0] = 1;
-  for (int k = 1; k <= plan.maxPower; ++k) s.powers[k] = s.powers[k - 1] * x;
+  for (; k <= m; ++k) w[k] = p = p * x;
 }
 
 // x^e as Powers gives it, for an exponent not in the table.
@@ -360,36 +475,95 @@ inline Extended PowerOf(Side& s, const Exponent& x) {
 
 inline Extended CPowerOf(Side& s, Extended c, const Exponent& e) { return c == 0 ? 0 : c * PowerOf(s, e); }
 
-// Every factor's values up to level (0: v, 1: v1, 2: v2), each formed as
-// FactorOf forms it.
-// The level-1 values of factor i from its level-0 ones.
-inline void FillFirst(Side& s, const FactorConst& c, size_t i, Extended x, bool nonzero) {
+// The values of a factor, each formed as FactorOf forms it: from E and x^p
+// the first level (q, p x^(p-1) and the first derivative), from those the
+// second derivative.
+struct First {
+  Extended q, xp1, v1;
+};
+
+inline First FirstOf(Side& s, const FactorConst& c, Extended E, Extended xp, Extended x, bool nonzero) {
   Extended q = 0;
   if (c.hasGl) q -= c.gl * PowerOf(s, c.xlm1);
   if (c.hasA) {
     const Extended dx = x - c.e;
     q -= 2 * c.a * dx;
   }
-  const Extended xp = s.xp[i];
   const Extended xp1 = nonzero ? c.p * xp / x : CPowerOf(s, c.p, c.xpm1);
-  s.q[i] = q;
-  s.xp1[i] = xp1;
-  s.v1[i] = s.E[i] * (xp1 + xp * q);
+  return {q, xp1, E * (xp1 + xp * q)};
 }
 
-void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps) {
+inline Extended SecondOf(Side& s, const FactorConst& c, Extended E, Extended xp, const First& f, Extended x,
+                         bool nonzero) {
+  Extended q1 = 0;
+  if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
+  if (c.hasA) q1 -= 2 * c.a;
+  const Extended xp2 = nonzero ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
+  return E * (xp2 + 2 * f.xp1 * f.q + xp * (f.q * f.q + q1));
+}
+
+// The table factors' values and (with firsts) first derivatives at x != 0.
+template <bool values, bool firsts>
+void FillTable(Side& s, const SidePlan& plan, Extended x) {
+  const Extended* pw = s.powers;
+  const Extended* ex = s.exps.data();
+  Extended* V = s.v.data();
+  Extended* V1 = s.v1.data();
+  const TableLoad* c = plan.loads.data();
+  // Without exponential E is 1 and q is +0: E's products leave the bits,
+  // xp q does not (its sign, or a NaN for an infinite power).
+  const TableLoad* end = c + plan.plain;
+  for (; c < end; ++c, ++V, ++V1) {
+    const Extended xp = At(pw, c->kp);
+    if constexpr (values) *V = xp;
+    if constexpr (firsts) *V1 = c->p * xp / x + xp * Extended(0);
+  }
+  for (end = plan.loads.data() + plan.table.size(); c < end; ++c, ++V, ++V1) {
+    const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
+    if constexpr (values) *V = xp * e;
+    if constexpr (firsts) {
+      Extended q = 0;
+      q -= c->gl * At(pw, c->klm1);
+      const Extended xp1 = c->p * xp / x;
+      *V1 = e * (xp1 + xp * q);
+    }
+  }
+}
+
+// Every factor's values up to level (0: v, 1: v1, 2: v2). At x != 0 the
+// table factors keep only these: E and x^p come back from the side's exps
+// and powers when a later level needs them. The others keep E, x^p, q and
+// p x^(p-1).
+void Fill(Side& s, const SidePlan& plan, int level) {
   const Extended x = s.x;
   const bool nonzero = x != 0;
   const size_t n = plan.factors.size();
+  const size_t nt = nonzero ? plan.table.size() : 0;
+  const Extended* pw = s.powers;
+  Extended* ex = s.exps.data();
+  Extended* V = s.v.data();
+  Extended* V1 = s.v1.data();
+  const TableFactor* tf = plan.table.data();
   if (s.level < 0) {
-    for (size_t k = 0; k < plan.expG.size(); ++k) exps[k] = std::exp(-plan.expG[k] * PowerOf(s, plan.expL[k]));
+    ex[0] = 1;
+    const size_t ne = plan.expG.size();
+    for (size_t k = 0; k < ne; ++k) {
+      const SidePlan::ExpLoad& e = plan.expLoads[k];
+      ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
+    }
     // A new point asked for first derivatives (the density searches) gets
     // both levels in one pass over the factors.
     const bool first = level >= 1;
-    for (size_t i = 0; i < n; ++i) {
+    if (nt > 0) {
+      if (first)
+        FillTable<true, true>(s, plan, x);
+      else
+        FillTable<true, false>(s, plan, x);
+    }
+    for (size_t i = nt; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
       Extended E = 1;
-      if (c.hasG) E = exps[c.exp];
+      if (c.hasG) E = ex[c.exp + 1];
       if (c.hasA) {
         const Extended dx = x - c.e;
         E *= std::exp(-c.a * dx * dx);
@@ -397,24 +571,34 @@ void Fill(Side& s, const SidePlan& plan, int level, std::vector<Extended>& exps)
       const Extended xp = PowerOf(s, c.xp);
       s.E[i] = E;
       s.xp[i] = xp;
-      s.v[i] = xp * E;
-      if (first) FillFirst(s, c, i, x, nonzero);
+      V[i] = xp * E;
+      if (first) {
+        const First f = FirstOf(s, c, E, xp, x, nonzero);
+        s.q[i] = f.q;
+        s.xp1[i] = f.xp1;
+        V1[i] = f.v1;
+      }
     }
     s.level = first ? 1 : 0;
   }
+  auto Eof = [&](size_t i) { return i < nt ? ex[tf[i].slot] : s.E[i]; };
+  auto XPof = [&](size_t i) { return i < nt ? pw[tf[i].kp] : s.xp[i]; };
   if (level >= 1 && s.level < 1) {
-    for (size_t i = 0; i < n; ++i) FillFirst(s, plan.factors[i], i, x, nonzero);
+    if (nt > 0) FillTable<false, true>(s, plan, x);
+    for (size_t i = nt; i < n; ++i) {
+      const First f = FirstOf(s, plan.factors[i], s.E[i], s.xp[i], x, nonzero);
+      s.q[i] = f.q;
+      s.xp1[i] = f.xp1;
+      V1[i] = f.v1;
+    }
     s.level = 1;
   }
   if (level >= 2 && s.level < 2) {
     for (size_t i = 0; i < n; ++i) {
       const FactorConst& c = plan.factors[i];
-      Extended q1 = 0;
-      if (c.hasG) q1 -= CPowerOf(s, c.gll, c.xlm2);
-      if (c.hasA) q1 -= 2 * c.a;
-      const Extended xp = s.xp[i], xp1 = s.xp1[i], q = s.q[i];
-      const Extended xp2 = nonzero ? c.pp1 * xp / (x * x) : CPowerOf(s, c.pp1, c.xpm2);
-      s.v2[i] = s.E[i] * (xp2 + 2 * xp1 * q + xp * (q * q + q1));
+      const Extended E = Eof(i), xp = XPof(i);
+      const First f = i < nt ? FirstOf(s, c, E, xp, x, nonzero) : First{s.q[i], s.xp1[i], V1[i]};
+      s.v2[i] = SecondOf(s, c, E, xp, f, x, nonzero);
     }
     s.level = 2;
   }
@@ -426,7 +610,27 @@ std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel
     plan->terms.push_back({k.n, plan->delta.Add(k.d, k.g, k.l, k.alpha, k.eps),
                            plan->tau.Add(k.t, k.h, k.m, k.beta, k.gamma)});
   plan->nonAnalytic = m.NonAnalytic;
+  const std::vector<int> a = plan->delta.Sort(), b = plan->tau.Sort();
+  for (HelmholtzResidualPlan::Term& t : plan->terms) {
+    t.a = a[t.a] * static_cast<long>(sizeof(Extended));
+    t.b = b[t.b] * static_cast<long>(sizeof(Extended));
+  }
   return plan;
+}
+
+// The sum over the terms of n A B, term by term from zero.
+Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A, const Extended* B) {
+  const HelmholtzResidualPlan::Term* k = terms.data();
+  const HelmholtzResidualPlan::Term* end = k + terms.size();
+  Extended r = 0;
+  for (; k + 3 < end; k += 4) {
+    r += k[0].n * At(A, k[0].a) * At(B, k[0].b);
+    r += k[1].n * At(A, k[1].a) * At(B, k[1].b);
+    r += k[2].n * At(A, k[2].a) * At(B, k[2].b);
+    r += k[3].n * At(A, k[3].a) * At(B, k[3].b);
+  }
+  for (; k < end; ++k) r += k->n * At(A, k->a) * At(B, k->b);
+  return r;
 }
 
 // Levels of the delta and tau factors each value needs.
@@ -453,9 +657,20 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   }
   if (!plan_) {
     plan_ = PlanOf(*res_);
-    exps_.assign(std::max(plan_->delta.expG.size(), plan_->tau.expG.size()), 0);
+    Prepare(delta_, plan_->delta);
+    Prepare(tau_, plan_->tau);
   }
   const HelmholtzResidualPlan& plan = *plan_;
+  // The density searches: phi_delta alone at a new delta, tau kept.
+  if (need == NeedD && delta != delta_.x && delta_.valid && tau_.valid && tau == tau_.x && tau_.level >= 0 &&
+      plan.nonAnalytic.empty()) {
+    Reset(delta_, plan.delta, delta);
+    Fill(delta_, plan.delta, 1);
+    nonAnalyticValid_ = false;
+    lastRes_.d = SumTerms(plan.terms, delta_.v1.data(), tau_.v.data());
+    resHave_ = NeedD;
+    return lastRes_;
+  }
   if (!delta_.valid || delta != delta_.x) {
     Reset(delta_, plan.delta, delta);
     resHave_ = 0;
@@ -469,8 +684,8 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   if (missing == 0) return lastRes_;
 
   const int la = DeltaLevel(missing), lb = TauLevel(missing);
-  if (delta_.level < la) Fill(delta_, plan.delta, la, exps_);
-  if (tau_.level < lb) Fill(tau_, plan.tau, lb, exps_);
+  if (delta_.level < la) Fill(delta_, plan.delta, la);
+  if (tau_.level < lb) Fill(tau_, plan.tau, lb);
 
   // The non-analytic contributions of the values missing, each from zero as
   // EvaluateResidual forms it.
@@ -492,11 +707,7 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, const std::vector<Extended>& a,
                  const std::vector<Extended>& b) {
     if (!(missing & bit)) return;
-    const Extended* A = a.data();
-    const Extended* B = b.data();
-    Extended r = 0;
-    for (const HelmholtzResidualPlan::Term& k : plan.terms) r += k.n * A[k.a] * B[k.b];
-    finish(r, out);
+    finish(SumTerms(plan.terms, a.data(), b.data()), out);
   };
   sum(NeedPhi, &HelmholtzDerivs::phi, delta_.v, tau_.v);
   sum(NeedD, &HelmholtzDerivs::d, delta_.v1, tau_.v);
@@ -520,52 +731,9 @@ const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta) {
   // The tau-only parts, as EvaluateIdeal forms them: t and tt whole, phi
   // term by term (its sum starts from ln delta).
   if (!idTauValid_ || tau != idTauOnly_) {
-    Extended t = 0, tt = 0;
     idPhiTerms_.resize(id_->Terms.size());
-    for (size_t i = 0; i < id_->Terms.size(); ++i) {
-      const IdealTerm& k = id_->Terms[i];
-      Extended& phi = idPhiTerms_[i];
-      switch (k.kind) {
-        case IdealKind::Lead:
-          phi = k.c1 + k.c2 * tau;
-          t += k.c2;
-          break;
-        case IdealKind::LogTau:
-          phi = k.c1 * std::log(tau);
-          t += k.c1 / tau;
-          tt -= k.c1 / (tau * tau);
-          break;
-        case IdealKind::PowerTau:
-          phi = k.c1 * Pow(tau, k.c2);
-          t += CPow(k.c1 * k.c2, tau, k.c2 - 1);
-          tt += CPow(k.c1 * k.c2 * (k.c2 - 1), tau, k.c2 - 2);
-          break;
-        case IdealKind::PlanckEinstein: {
-          const Extended e = std::exp(-k.c2 * tau);
-          phi = k.c1 * std::log(1 - e);
-          t += k.c1 * k.c2 * (1 / (1 - e) - 1);
-          tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
-          break;
-        }
-        case IdealKind::LogSinh: {
-          const Extended s = std::sinh(k.c2 * tau);
-          phi = k.c1 * std::log(std::fabs(s));
-          t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
-          tt -= k.c1 * k.c2 * k.c2 / (s * s);
-          break;
-        }
-        case IdealKind::LogCosh: {
-          const Extended c = std::cosh(k.c2 * tau);
-          phi = k.c1 * std::log(c);
-          t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
-          tt += k.c1 * k.c2 * k.c2 / (c * c);
-          break;
-        }
-      }
-    }
+    IdealTauParts(*id_, tau, idPhiTerms_.data(), idT_, idTT_);
     idTauOnly_ = tau;
-    idT_ = t;
-    idTT_ = tt;
     idTauValid_ = true;
   }
   HelmholtzDerivs r;

@@ -97,6 +97,7 @@ class HelmholtzEvaluator {
     bool valid = false, haveLn = false;
     int level = -1;
     Extended powers[64] = {};  // x^k up to the plan's largest whole exponent
+    std::vector<Extended> exps;  // 1, then exp(-g x^l) per distinct (g, l)
     std::vector<Extended> E, xp, q, xp1, v, v1, v2;
   };
 
@@ -105,7 +106,6 @@ class HelmholtzEvaluator {
   const HelmholtzIdealModel* id_;
   std::shared_ptr<const HelmholtzResidualPlan> plan_;
   Side delta_, tau_;
-  std::vector<Extended> exps_;  // scratch: exp(-g x^l) per distinct (g, l) of one side
   HelmholtzDerivs lastRes_, lastId_;
   // Contributions of the non-analytic terms at the point, once computed.
   std::vector<HelmholtzDerivs> nonAnalytic_;

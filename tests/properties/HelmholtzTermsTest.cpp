@@ -100,6 +100,13 @@ TEST(HelmholtzTermsTest, EvaluatorGivesTheOnePassBitsInAnyOrderOfAsking) {
                  {0.05L, 70, 0.3L, 1, 2}};
   mixedModel.NonAnalytic = {{-0.14874640856724L, 3.5L, 0.85L, 0.2L, 28, 700, 0.32L, 0.3L}};
   const HelmholtzResidualModel& mixed = mixedModel;
+  // Factors beside the power table's plain and exponential ones: a negative
+  // whole power, a real l, l = 0 (no derivative of the exponential), a zero
+  // power with an exponential, and tau factors with exponentials.
+  HelmholtzResidualModel edgeModel;
+  edgeModel.Terms = {{0.4L, -1, 2},           {-0.2L, 3, 1, 1, 1.5L}, {0.3L, 2, 0.5L, 0.7L, 0},
+                     {0.1L, 0, 3, 1, 2},      {-0.6L, 4, -2, 0, 0, 0.8L, 2}, {0.25L, 1, 1.5L, 2, 3, 1.1L, 1}};
+  const HelmholtzResidualModel& edges = edgeModel;
   // Points that keep tau or delta from the one before, and the special ones.
   const std::vector<std::pair<Extended, Extended>> points = {
       {1.2L, 0.5L}, {1.2L, 2.1L}, {1.2L, 0}, {0.8L, 0}, {0.8L, 1}, {1, 1}, {1, 2.5L}, {1.2L, 2.5L}, {1.2L, 2.5L}};
@@ -109,7 +116,7 @@ TEST(HelmholtzTermsTest, EvaluatorGivesTheOnePassBitsInAnyOrderOfAsking) {
                                 {NeedAll, NeedD, NeedPhi}};
   const Extended HelmholtzDerivs::*fields[6] = {&HelmholtzDerivs::phi, &HelmholtzDerivs::d,  &HelmholtzDerivs::dd,
                                                  &HelmholtzDerivs::t,   &HelmholtzDerivs::tt, &HelmholtzDerivs::dt};
-  for (const HelmholtzResidualModel* m : {&IAPWS95Residual(), &R134aResidual(), &mixed}) {
+  for (const HelmholtzResidualModel* m : {&IAPWS95Residual(), &R134aResidual(), &CarbonDioxideResidual(), &mixed, &edges}) {
     HelmholtzEvaluator eval(m, &IAPWS95Ideal());
     for (size_t p = 0; p < points.size(); ++p) {
       const auto [tau, delta] = points[p];
@@ -136,6 +143,15 @@ TEST(HelmholtzTermsTest, EvaluatorGivesTheOnePassBitsInAnyOrderOfAsking) {
       const HelmholtzDerivs& idGot = eval.Ideal(tau, delta);
       for (int i = 0; i < 5; ++i) EXPECT_EQ(std::memcmp(&(idGot.*fields[i]), &(idWant.*fields[i]), 10), 0) << i;
     }
+    // Density searches at one temperature after another: phi_delta alone at
+    // each new density, the first of each temperature a new tau as well.
+    HelmholtzEvaluator search(m, nullptr);
+    for (Extended tau : {1.1L, 0.95L, 1.1L})
+      for (Extended delta : {0.4L, 0.41L, 1.3L, 2.2L}) {
+        const Extended want = EvaluateResidual(*m, tau, delta).d;
+        const Extended got = search.Residual(tau, delta, NeedD).d;
+        EXPECT_EQ(std::memcmp(&got, &want, 10), 0) << "search at tau " << tau << " delta " << delta;
+      }
   }
 }
 

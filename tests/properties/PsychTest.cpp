@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr auto Call = &CallProperty;
+constexpr auto CallPsych = &CallProperty;
 using Op = PropertyOp;
 constexpr Extended P0 = 101.325L;
 
@@ -69,7 +69,7 @@ TEST_F(PsychTest, StatesAtStandardPressure) {
               {-10, 0.8, 0.0012789, -6.8855, 0.746979, -12.4896, -10.6488}};
   for (const auto& r : rows) {
     SCOPED_TRACE(D(r.T));
-    const auto at = [&](Op op) { return D(Call(air_, op, {{cT, r.T}, {cP, P0}, {cR, r.R}})); };
+    const auto at = [&](Op op) { return D(CallPsych(air_, op, {{cT, r.T}, {cP, P0}, {cR, r.R}})); };
     EXPECT_NEAR(at(&PropertyObject::AbsHum), r.W, 5e-8);
     EXPECT_NEAR(at(&PropertyObject::Enthalpy), r.h, 5e-5);
     EXPECT_NEAR(at(&PropertyObject::Volume), r.v, 5e-7);
@@ -82,7 +82,7 @@ TEST_F(PsychTest, StatesAtStandardPressure) {
 TEST_F(PsychTest, EnglishUnitsGiveTheSameState) {
   ActiveUnitInfo.Units = UnitType::Eng;
   PropertyObject* e = Make(2);
-  const auto at = [&](Op op) { return D(Call(e, op, {{cT, 68}, {cP, 14.696}, {cR, 0.5}})); };
+  const auto at = [&](Op op) { return D(CallPsych(e, op, {{cT, 68}, {cP, 14.696}, {cR, 0.5}})); };
   EXPECT_NEAR(at(&PropertyObject::AbsHum), 0.0072621, 2e-7);
   EXPECT_NEAR(at(&PropertyObject::WetBulb), 13.7850 * 1.8 + 32, 2e-3);
   EXPECT_NEAR(at(&PropertyObject::DewPoint), 9.2724 * 1.8 + 32, 2e-3);
@@ -94,13 +94,13 @@ TEST_F(PsychTest, EnglishUnitsGiveTheSameState) {
 }
 
 TEST_F(PsychTest, EntropyAndTransport) {
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::Entropy, {{cT, 20}, {cP, P0}, {cR, 0.5}})), 5.746989, 5e-7);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::Entropy, {{cT, 20}, {cP, P0}, {cR, 0.5}})), 5.746989, 5e-7);
   PropertyObject* dry = Make(1);
   for (Op op : {&PropertyObject::Viscosity, &PropertyObject::Conductivity}) {
-    const Extended y = Call(air_, op, {{cT, 20}, {cP, P0}, {cW, 0}});
-    EXPECT_EQ(y, Call(dry, op, {{cT, 20}}));
+    const Extended y = CallPsych(air_, op, {{cT, 20}, {cP, P0}, {cW, 0}});
+    EXPECT_EQ(y, CallPsych(dry, op, {{cT, 20}}));
     // Humid air mixes in the vapour: a small change.
-    const Extended humid = Call(air_, op, {{cT, 20}, {cP, P0}, {cR, 0.5}});
+    const Extended humid = CallPsych(air_, op, {{cT, 20}, {cP, P0}, {cR, 0.5}});
     EXPECT_NE(humid, y);
     EXPECT_NEAR(D(humid / y), 1, 0.01);
   }
@@ -109,8 +109,8 @@ TEST_F(PsychTest, EntropyAndTransport) {
 
 TEST_F(PsychTest, SaturatedAir) {
   // HumRat takes R = 1 as 0.999; Enthalpy does not.
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::AbsHum, {{cT, 20}, {cP, P0}, {cR, 1}})), 0.0146808, 5e-8);
-  const Extended h = Call(air_, &PropertyObject::Enthalpy, {{cT, 20}, {cP, P0}, {cR, 1}});
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::AbsHum, {{cT, 20}, {cP, P0}, {cR, 1}})), 0.0146808, 5e-8);
+  const Extended h = CallPsych(air_, &PropertyObject::Enthalpy, {{cT, 20}, {cP, P0}, {cR, 1}});
   Extended pws = 0;
   const Extended hg = SatVapor(20, pws);
   EXPECT_NEAR(D((h - hAir(20)) / hg), 0.0146959, 5e-8);
@@ -121,30 +121,30 @@ TEST_F(PsychTest, SaturatedAir) {
 
 TEST_F(PsychTest, RoundTrips) {
   const Extended T = 25, R = 0.6;
-  const auto at = [&](Op op) { return Call(air_, op, {{cT, T}, {cP, P0}, {cR, R}}); };
-  const Extended W = Call(air_, &PropertyObject::Enthalpy, {{cT, T}, {cP, P0}, {cR, R}}) * 0 +
-                     Call(air_, &PropertyObject::AbsHum, {{cT, T}, {cP, P0}, {cR, R}});
+  const auto at = [&](Op op) { return CallPsych(air_, op, {{cT, T}, {cP, P0}, {cR, R}}); };
+  const Extended W = CallPsych(air_, &PropertyObject::Enthalpy, {{cT, T}, {cP, P0}, {cR, R}}) * 0 +
+                     CallPsych(air_, &PropertyObject::AbsHum, {{cT, T}, {cP, P0}, {cR, R}});
   const Extended h = at(&PropertyObject::Enthalpy), v = at(&PropertyObject::Volume);
   const Extended B = at(&PropertyObject::WetBulb), Dp = at(&PropertyObject::DewPoint);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::Temperature, {{cH, h}, {cP, P0}, {cR, R}})), D(T), 1e-6);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::Temperature, {{cV, v}, {cP, P0}, {cW, W}})), D(T), 1e-3);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::Temperature, {{cB, B}, {cP, P0}, {cW, W}})), D(T), 1e-3);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::RelHum, {{cT, T}, {cP, P0}, {cW, W}})), D(R), 1e-9);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::RelHum, {{cT, T}, {cP, P0}, {cD, Dp}})), D(R), 1e-6);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::AbsHum, {{cT, T}, {cP, P0}, {cB, B}})), D(W), 1e-8);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::AbsHum, {{cT, T}, {cP, P0}, {cD, Dp}})), D(W), 1e-8);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::Temperature, {{cH, h}, {cP, P0}, {cR, R}})), D(T), 1e-6);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::Temperature, {{cV, v}, {cP, P0}, {cW, W}})), D(T), 1e-3);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::Temperature, {{cB, B}, {cP, P0}, {cW, W}})), D(T), 1e-3);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::RelHum, {{cT, T}, {cP, P0}, {cW, W}})), D(R), 1e-9);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::RelHum, {{cT, T}, {cP, P0}, {cD, Dp}})), D(R), 1e-6);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::AbsHum, {{cT, T}, {cP, P0}, {cB, B}})), D(W), 1e-8);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::AbsHum, {{cT, T}, {cP, P0}, {cD, Dp}})), D(W), 1e-8);
   // The resolved state behind the volume from other input sets.
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::Volume, {{cH, h}, {cP, P0}, {cW, W}})), D(v), 1e-8);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::Volume, {{cW, W}, {cP, P0}, {cR, R}})), D(v), 1e-8);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::WetBulb, {{cH, h}, {cP, P0}, {cR, R}})), D(B), 1e-5);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::Volume, {{cH, h}, {cP, P0}, {cW, W}})), D(v), 1e-8);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::Volume, {{cW, W}, {cP, P0}, {cR, R}})), D(v), 1e-8);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::WetBulb, {{cH, h}, {cP, P0}, {cR, R}})), D(B), 1e-5);
   // Specific heats of moist air, in both input styles.
-  const Extended cp = Call(air_, &PropertyObject::SpecHeat, {{cT, T}, {cP, P0}, {cR, R}});
+  const Extended cp = CallPsych(air_, &PropertyObject::SpecHeat, {{cT, T}, {cP, P0}, {cR, R}});
   EXPECT_NEAR(D(cp), 1.006 + D(W) * 1.86, 0.01);
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::SpecHeat, {{cH, h}, {cP, P0}, {cR, R}})), D(cp), 1e-4);
-  const Extended cv = Call(air_, &PropertyObject::CVF, {{cT, T}, {cP, P0}, {cR, R}});
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::SpecHeat, {{cH, h}, {cP, P0}, {cR, R}})), D(cp), 1e-4);
+  const Extended cv = CallPsych(air_, &PropertyObject::CVF, {{cT, T}, {cP, P0}, {cR, R}});
   EXPECT_NEAR(D(cp - cv), 0.287 * (1 + D(W) / 0.62198), 0.005);
-  const Extended u = Call(air_, &PropertyObject::IntEnergy, {{cT, T}, {cP, P0}, {cR, R}});
+  const Extended u = CallPsych(air_, &PropertyObject::IntEnergy, {{cT, T}, {cP, P0}, {cR, R}});
   EXPECT_NEAR(D(h - u), D(P0 * v), 1e-9);
   EXPECT_EQ(ErrorNo, 0);
 }
@@ -153,8 +153,8 @@ TEST_F(PsychTest, DewPointAndWetBulbNeverExceedTheDryBulb) {
   for (int T = 0; T <= 50; T += 10)
     for (int k = 1; k <= 10; ++k) {
       const Extended R = k / 10.0L;
-      const Extended dp = Call(air_, &PropertyObject::DewPoint, {{cT, T}, {cP, P0}, {cR, R}});
-      const Extended wb = Call(air_, &PropertyObject::WetBulb, {{cT, T}, {cP, P0}, {cR, R}});
+      const Extended dp = CallPsych(air_, &PropertyObject::DewPoint, {{cT, T}, {cP, P0}, {cR, R}});
+      const Extended wb = CallPsych(air_, &PropertyObject::WetBulb, {{cT, T}, {cP, P0}, {cR, R}});
       ASSERT_EQ(ErrorNo, 0) << T << " " << k;
       EXPECT_LE(dp, T);
       EXPECT_LE(wb, T);
@@ -185,7 +185,7 @@ TEST_F(PsychTest, Errors) {
   };
   for (const auto& r : rows) {
     ClearErrorState();
-    Call(air_, r.op, {{r.c1, r.v1}, {r.c2, r.v2}, {r.c3, r.v3}});
+    CallPsych(air_, r.op, {{r.c1, r.v1}, {r.c2, r.v2}, {r.c3, r.v3}});
     EXPECT_EQ(ErrorNo, r.error) << r.error;
   }
   // Two inputs: each operation's own message.
@@ -198,20 +198,20 @@ TEST_F(PsychTest, Errors) {
              {&PropertyObject::Volume, 133}};
   for (const auto& r : two) {
     ClearErrorState();
-    Call(air_, r.op, {{cT, 20}, {cP, P0}});
+    CallPsych(air_, r.op, {{cT, 20}, {cP, P0}});
     EXPECT_EQ(ErrorNo, r.error) << r.error;
   }
   ClearErrorState();
-  EXPECT_NEAR(D(Call(air_, &PropertyObject::AbsHum, {{cT, 20}, {cP, P0}, {cR, 1.0000001L}})), 0.0146808, 5e-8);
+  EXPECT_NEAR(D(CallPsych(air_, &PropertyObject::AbsHum, {{cT, 20}, {cP, P0}, {cR, 1.0000001L}})), 0.0146808, 5e-8);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(D(air_->MolarMass()), 28.967);
   EXPECT_EQ(ErrorNo, 337);
   ClearErrorState();
-  EXPECT_EQ(D(Call(air_, &PropertyObject::Pressure, {{cT, 20}, {cH, 40}, {cR, 0.5}})), -1);
+  EXPECT_EQ(D(CallPsych(air_, &PropertyObject::Pressure, {{cT, 20}, {cH, 40}, {cR, 0.5}})), -1);
   EXPECT_EQ(ErrorNo, 134);
   ClearErrorState();
   // Range warnings.
-  Call(air_, &PropertyObject::Enthalpy, {{cT, -100}, {cP, P0}, {cR, 0.5}});
+  CallPsych(air_, &PropertyObject::Enthalpy, {{cT, -100}, {cP, P0}, {cR, 0.5}});
   EXPECT_TRUE(Warned("down to 190 K"));
   // Beyond the steam model's saturation line the liquid correlation, with a warning.
   EXPECT_NEAR(D(hWater(700 - 273.15L)), 4.18689213 * 426.85, 1e-9);
@@ -220,21 +220,21 @@ TEST_F(PsychTest, Errors) {
   // The checking call computes nothing.
   ClearErrorState();
   air_->Checking = true;
-  EXPECT_EQ(D(Call(air_, &PropertyObject::Volume, {{cT, 20}, {cP, P0}, {cR, 0.5}})), 1);
-  EXPECT_EQ(D(Call(air_, &PropertyObject::Enthalpy, {{cT, 20}, {cP, P0}, {cR, 0.5}})), 1);
+  EXPECT_EQ(D(CallPsych(air_, &PropertyObject::Volume, {{cT, 20}, {cP, P0}, {cR, 0.5}})), 1);
+  EXPECT_EQ(D(CallPsych(air_, &PropertyObject::Enthalpy, {{cT, 20}, {cP, P0}, {cR, 0.5}})), 1);
   EXPECT_EQ(ErrorNo, 0);
   air_->Checking = false;
 }
 
 TEST_F(PsychTest, MolarBasisIsPerKmolOfDryAir) {
-  const Extended W = Call(air_, &PropertyObject::AbsHum, {{cT, 20}, {cP, P0}, {cR, 0.5}});
-  const Extended h = Call(air_, &PropertyObject::Enthalpy, {{cT, 20}, {cP, P0}, {cR, 0.5}});
-  const Extended v = Call(air_, &PropertyObject::Volume, {{cT, 20}, {cP, P0}, {cR, 0.5}});
-  const Extended s = Call(air_, &PropertyObject::Entropy, {{cT, 20}, {cP, P0}, {cR, 0.5}});
-  const Extended wb = Call(air_, &PropertyObject::WetBulb, {{cT, 20}, {cP, P0}, {cR, 0.5}});
+  const Extended W = CallPsych(air_, &PropertyObject::AbsHum, {{cT, 20}, {cP, P0}, {cR, 0.5}});
+  const Extended h = CallPsych(air_, &PropertyObject::Enthalpy, {{cT, 20}, {cP, P0}, {cR, 0.5}});
+  const Extended v = CallPsych(air_, &PropertyObject::Volume, {{cT, 20}, {cP, P0}, {cR, 0.5}});
+  const Extended s = CallPsych(air_, &PropertyObject::Entropy, {{cT, 20}, {cP, P0}, {cR, 0.5}});
+  const Extended wb = CallPsych(air_, &PropertyObject::WetBulb, {{cT, 20}, {cP, P0}, {cR, 0.5}});
   ActiveUnitInfo.Specific = SpecificType::Molar;
   PropertyObject* molar = Make(2);
-  const auto at = [&](Op op) { return Call(molar, op, {{cT, 20}, {cP, P0}, {cR, 0.5}}); };
+  const auto at = [&](Op op) { return CallPsych(molar, op, {{cT, 20}, {cP, P0}, {cR, 0.5}}); };
   EXPECT_NEAR(D(at(&PropertyObject::AbsHum)), D(W), 1e-12);
   // The vapour term's molar factor 1.6077687... stands for a dry-air molar mass of 28.9645.
   EXPECT_NEAR(D(at(&PropertyObject::Enthalpy) / 28.9669L), D(h), 0.002);
