@@ -245,8 +245,9 @@ void MarkSubscriptBlanks(std::string& line) {
   std::size_t from = 0;
   for (;;) {
     if (quotes) quoted = QuotedMask(line);
-    std::size_t open = from;
-    while (open < line.size() && (line[open] != '[' || isQuoted(open))) ++open;
+    std::size_t open = quotes ? from : line.find('[', from);
+    if (quotes)
+      while (open < line.size() && (line[open] != '[' || isQuoted(open))) ++open;
     if (open >= line.size()) return;
     // The matching "]"; an unclosed "[" is no subscript and keeps its blanks.
     std::size_t close = std::string::npos;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "compiler/CompilerState.h"
@@ -155,14 +156,27 @@ DepthScan ScanEqualSign(std::string_view line) {
   return d;
 }
 
+// ScanStops and the argument separator, made again when the separator changes.
+const std::array<bool, 256>& PairStops(char separator) {
+  static std::array<bool, 256> stops{};
+  static int madeFor = -1;
+  if (madeFor != static_cast<unsigned char>(separator)) {
+    stops = ScanStops;
+    stops[static_cast<unsigned char>(separator)] = true;
+    madeFor = static_cast<unsigned char>(separator);
+  }
+  return stops;
+}
+
 // One pass over the line instead of a search for every pair; the scan for
 // the equal sign goes along, valid while the line is not changed after it.
 std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d) {
+  const std::array<bool, 256>& stops = PairStops(separator);
   std::uint32_t found = 0;
   const std::size_t n = line.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char a = line[i];
-    if (!ScanStops[static_cast<unsigned char>(a)] && a != separator) continue;
+    if (!stops[static_cast<unsigned char>(a)]) continue;
     ScanDepth(line, i, d);
     if (i + 1 == n) break;
     const char b = line[i + 1];
@@ -318,19 +332,29 @@ void CheckAndRewriteEquation(std::string& line) {
     char last = previous;
     bool marks = hasStringMark;
     Integer dropped = 0;
-    for (const char c : part) {
-      const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
-      if (k != 0) {
-        if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
-          last = c;
-          if (c == '+')
-            ++dropped;
-          else
-            out[n++] = UnaryMinusMark;
-          continue;
-        }
-        if (k == FrameStringMark) marks = true;
+    const char* p = part.data();
+    const char* const end = p + part.size();
+    while (p < end) {
+      // The characters up to the next sign or string mark go as they are.
+      const char* const run = p;
+      while (p < end && FrameClass[static_cast<unsigned char>(*p)] == 0) ++p;
+      if (p > run) {
+        std::memcpy(out + n, run, static_cast<std::size_t>(p - run));
+        n += static_cast<std::size_t>(p - run);
+        last = p[-1];
       }
+      if (p == end) break;
+      const char c = *p++;
+      const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
+      if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
+        last = c;
+        if (c == '+')
+          ++dropped;
+        else
+          out[n++] = UnaryMinusMark;
+        continue;
+      }
+      if (k == FrameStringMark) marks = true;
       last = c;
       out[n++] = c;
     }
@@ -540,6 +564,53 @@ bool EndsWithNoCase(std::string_view token, const char (&word)[4]) {
   return true;
 }
 
+// Most numbers are plain: digits with a point and an exponent perhaps, no
+// units, no time, no angle, and exact in one step (ExactDecimalValue). Such
+// a number is read, converted and emitted in one pass over its characters,
+// with the value, the position and the operator the general road below
+// gives. False, nothing done, for anything else.
+bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& position, Integer& operatorCode) {
+  if (DecimalSeparator != '.') return false;
+  const std::size_t n = text.size();
+  std::size_t i = start;
+  std::size_t point = npos;
+  // At most 19 digits in all: the significand is exact (leading zeros add
+  // nothing to it).
+  unsigned long long significand = 0;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      significand = significand * 10 + static_cast<unsigned>(c - '0');
+      if (i - start >= 20) return false;
+    } else if (c == '.' && point == npos) {
+      point = i;
+    } else {
+      break;
+    }
+  }
+  const std::size_t digits = i - start - (point == npos ? 0 : 1);
+  if (digits == 0 || digits > 19 || text[i - 1] == '.') return false;
+  const long afterPoint = point == npos ? 0 : static_cast<long>(i - point - 1);
+  long exponent = 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t first = i;
+    for (; i < n && IsDigit(text[i]) && i - first < 4; ++i) exponent = exponent * 10 + (text[i] - '0');
+    if (i == first || (i < n && IsDigit(text[i]))) return false;
+    if (negative) exponent = -exponent;
+  }
+  // The number ends at an operator; a ":" may go on as a time.
+  if (i < n && (OperatorCodeOfChar(text[i]) == 0 || text[i] == ':')) return false;
+  Extended value = 0;
+  if (!ExactDecimalValue(significand, exponent - afterPoint, value)) return false;
+  position = static_cast<Integer>(i);
+  if (i < n) operatorCode = OperatorCodeOf(text[i]);
+  EmitConstant({}, value);
+  return true;
+}
+
 }  // namespace
 
 void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
@@ -550,6 +621,7 @@ void ReadNumberOperand(const std::string& text, Integer& position, Integer& oper
     return;
   }
   const std::size_t start = static_cast<std::size_t>(position - 1);
+  if (ReadPlainNumber(text, start, position, operatorCode)) return;
   std::size_t i = start;
   bool unitsOpen = false;
   while (i < n) {

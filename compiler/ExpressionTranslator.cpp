@@ -231,7 +231,8 @@ void ReadNameOperand(std::string& text, Integer& position) {
   TNameContext ctx;
   ctx.Text = &text;
   ctx.Name = text.substr(start - 1, p - start);
-  ctx.UCName = UpperCaseName(ctx.Name).str();
+  const VariableString key = UpperCaseName(ctx.Name);
+  ctx.UCName.assign(key.view());
   ctx.NameLen = p - start;
   ctx.NextChar = p <= n ? text[p - 1] : '\0';
   if (ctx.NextChar != '\0') {
@@ -241,11 +242,16 @@ void ReadNameOperand(std::string& text, Integer& position) {
   const Integer lastChar = start + ctx.NameLen - 1;
 
   NamePos = start;
-  Boolean taken = CompileBuiltInCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompileExternalFunctionCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompilePropertyCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompileBlockCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompileUserFunctionCall(NamePos, ctx);
+  Boolean taken = false;
+  // A call is a name before "(" (or PI); inside a function the user function
+  // compiler also marks the function's own name assigned.
+  if (ctx.NextChar == '(' || ctx.UCName == "PI" || CompiledFunction() != nullptr) {
+    taken = CompileBuiltInCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompileExternalFunctionCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompilePropertyCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompileBlockCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompileUserFunctionCall(NamePos, ctx);
+  }
   if (taken || ErrorNo != 0) {
     position = NamePos;
     return;
@@ -271,11 +277,11 @@ void ReadNameOperand(std::string& text, Integer& position) {
   if (CurrentFunctionNo > 0)
     CompileLocalOperand(NamePos, ctx);
   else
-    ReadMainVariableOperand(ctx);
+    ReadMainVariableOperand(ctx, &key);
   position = NamePos;
 }
 
-void ReadMainVariableOperand(TNameContext& ctx) {
+void ReadMainVariableOperand(TNameContext& ctx, const VariableString* key) {
   const std::string& name = ctx.Name;
   const Integer length = static_cast<Integer>(name.size());
   const Integer editorPos = EditorPosition(NamePos);
@@ -309,7 +315,7 @@ void ReadMainVariableOperand(TNameContext& ctx) {
     if ((CallRangeFlag || RefRangeFlag) && dots != std::string::npos)
       ExpandRangeOperand(name, static_cast<Integer>(dots) + 1);
     else
-      EmitVariableOperand(name, editorPos);
+      EmitVariableOperand(name, editorPos, key);
   }
   NamePos = NamePos + length - 1;
 }
