@@ -335,11 +335,14 @@ void SetBlankBetweenNamesError(const std::string& line) {
 void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
   auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
   const std::size_t n = line.size();
+  // Through a pointer of its own: a store through the string's would make
+  // the compiler fetch the string's data again for every character.
+  char* const text = line.data();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const char c = line[i];
+    const char c = text[i];
     if (c != ' ') {
-      line[kept++] = c;
+      text[kept++] = c;
       continue;
     }
     if (kept == 0) {

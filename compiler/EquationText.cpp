@@ -156,30 +156,65 @@ DepthScan ScanEqualSign(std::string_view line) {
   return d;
 }
 
-// ScanStops and the argument separator, made again when the separator changes.
-const std::array<bool, 256>& PairStops(char separator) {
-  static std::array<bool, 256> stops{};
+// What the pair scan does at a character: a stop of the scans (ScanStops
+// and the argument separator), a string mark; 0 for a character it copies.
+constexpr unsigned char PairStop = 1;
+constexpr unsigned char PairStringMark = 2;
+
+// The classes under the argument separator, made again when it changes.
+const std::array<unsigned char, 256>& PairClasses(char separator) {
+  static std::array<unsigned char, 256> classes{};
   static int madeFor = -1;
   if (madeFor != static_cast<unsigned char>(separator)) {
-    stops = ScanStops;
-    stops[static_cast<unsigned char>(separator)] = true;
+    for (std::size_t c = 0; c < classes.size(); ++c) classes[c] = ScanStops[c] ? PairStop : 0;
+    classes[static_cast<unsigned char>(separator)] = PairStop;
+    classes['$'] = classes['\''] = PairStringMark;
     madeFor = static_cast<unsigned char>(separator);
   }
-  return stops;
+  return classes;
 }
 
+// What the framing of the line as "(left)=(right)" and the end mark needs
+// to know of it, gathered while the pairs are scanned: where the unary
+// minus signs stand, and whether the line has a unary "+" (which the framing
+// leaves out) or a string mark.
+struct Framing {
+  static constexpr int MostMinus = 16;
+  std::size_t unaryMinus[MostMinus] = {};  // indices in the line
+  int minusCount = 0;
+  bool shifts = false;       // a unary "+", or more unary minus signs than noted
+  bool stringMarks = false;  // a "$" or "'"
+};
+
 // One pass over the line instead of a search for every pair; the scan for
-// the equal sign goes along, valid while the line is not changed after it.
-std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d) {
-  const std::array<bool, 256>& stops = PairStops(separator);
+// the equal sign and what the framing needs go along, valid while the line
+// is not changed after it.
+std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d, Framing& f) {
+  const std::array<unsigned char, 256>& classes = PairClasses(separator);
   std::uint32_t found = 0;
   const std::size_t n = line.size();
+  const char* const text = line.data();
+  std::size_t rightFrom = n;  // the first index of the right side once the "=" is met
   for (std::size_t i = 0; i < n; ++i) {
-    const char a = line[i];
-    if (!stops[static_cast<unsigned char>(a)]) continue;
+    const char a = text[i];
+    const unsigned char k = classes[static_cast<unsigned char>(a)];
+    if (k == 0) continue;
+    if (k == PairStringMark) {
+      f.stringMarks = true;
+      continue;
+    }
     ScanDepth(line, i, d);
-    if (i + 1 == n) break;
-    const char b = line[i + 1];
+    if (a == '=' && d.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) {
+      rightFrom = i + 1;
+    } else if ((a == '+' || a == '-') &&
+               OperatorCodeOf(i == 0 || i == rightFrom ? '(' : text[i - 1]) >= OpOpen) {
+      if (a == '+' || f.minusCount == Framing::MostMinus)
+        f.shifts = true;
+      else
+        f.unaryMinus[f.minusCount++] = i;
+    }
+    if (i + 1 == n) continue;
+    const char b = text[i + 1];
     switch (a) {
       case '=':
         found |= b == '*' ? EqualStar : b == '/' ? EqualSlash : b == '-' ? EqualMinus : 0u;
@@ -250,7 +285,8 @@ void CheckAndRewriteEquation(std::string& line) {
     SetError(SyntaxError);
 
   DepthScan scan;
-  const std::uint32_t pairs = AdjacentPairs(line, ListSeparator, scan);
+  Framing framing;
+  const std::uint32_t pairs = AdjacentPairs(line, ListSeparator, scan, framing);
   bool changed = false;  // after the scan
   if (pairs & (EqualStar | CaretPlus | EqualSlash))
     SetError(SyntaxError);
@@ -316,63 +352,74 @@ void CheckAndRewriteEquation(std::string& line) {
   if (ErrorNo == 0 && brackets != 0) SetError(76);
   if (ErrorNo != 0) return;
 
-  // The sides framed as "(left)=(right)" and the end mark, copied once.
-  // Unary signs, after "(", a separator, an operator or ":", are settled on
-  // the way: a "+" goes, a "-" becomes the unary minus.
+  // The sides framed as "(left)=(right)" and the end mark. Unary signs,
+  // after "(", a separator, an operator or ":", are settled on the way: a "+"
+  // goes, a "-" becomes the unary minus. A line as the scan saw it, without
+  // a unary "+", is framed in place: only its parts move.
   const std::size_t e = static_cast<std::size_t>(equalPos);  // "=" at index e - 1
-  std::string framed(line.size() + 5, '\0');
-  char* const out = framed.data();
-  std::size_t length = 0;
-  char previous = '+';
-  bool hasStringMark = false;
-  // The state is kept in locals while a part is copied: the stores into the
-  // text would otherwise make the compiler reload it for every character.
-  auto copy = [&](std::string_view part) {
-    std::size_t n = length;
-    char last = previous;
-    bool marks = hasStringMark;
-    Integer dropped = 0;
-    const char* p = part.data();
-    const char* const end = p + part.size();
-    while (p < end) {
-      // The characters up to the next sign or string mark go as they are.
-      const char* const run = p;
-      while (p < end && FrameClass[static_cast<unsigned char>(*p)] == 0) ++p;
-      if (p > run) {
-        std::memcpy(out + n, run, static_cast<std::size_t>(p - run));
-        n += static_cast<std::size_t>(p - run);
-        last = p[-1];
-      }
-      if (p == end) break;
-      const char c = *p++;
-      const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
-      if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
-        last = c;
-        if (c == '+')
-          ++dropped;
-        else
-          out[n++] = UnaryMinusMark;
-        continue;
-      }
-      if (k == FrameStringMark) marks = true;
-      last = c;
-      out[n++] = c;
+  std::size_t rightStart = e + 3;  // index of the right side's first character
+  bool hasStringMark = framing.stringMarks;
+  if (!changed && scan.equalPos != 0 && !framing.shifts) {
+    const std::size_t n = line.size();
+    line.resize(n + 5);
+    char* const d = line.data();
+    std::memmove(d + e + 3, d + e, n - e);
+    std::memmove(d + 1, d, e - 1);
+    d[0] = '(';
+    d[e] = ')';
+    d[e + 1] = '=';
+    d[e + 2] = '(';
+    d[n + 3] = ')';
+    d[n + 4] = EndOfExpressionMark;
+    for (int m = 0; m < framing.minusCount; ++m) {
+      const std::size_t u = framing.unaryMinus[m];
+      d[u < e ? u + 1 : u + 3] = UnaryMinusMark;
     }
-    length = n;
-    previous = last;
-    hasStringMark = marks;
-    PositionCorrection -= dropped;
-  };
-  const std::string_view text = line;
-  copy("(");
-  copy(text.substr(0, e - 1));
-  copy(")=(");
-  const std::size_t rightStart = length;  // index of the right side's first character
-  copy(text.substr(e));
-  const char close[] = {')', EndOfExpressionMark};
-  copy(std::string_view(close, 2));
-  framed.resize(length);
-  line = std::move(framed);
+  } else {
+    std::string framed(line.size() + 5, '\0');
+    char* const out = framed.data();
+    std::size_t length = 0;
+    char previous = '+';
+    hasStringMark = false;
+    // The state is kept in locals while a part is copied: the stores into the
+    // text would otherwise make the compiler reload it for every character.
+    auto copy = [&](std::string_view part) {
+      std::size_t n = length;
+      char last = previous;
+      bool marks = hasStringMark;
+      Integer dropped = 0;
+      for (const char c : part) {
+        const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
+        if (k != 0) {
+          if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
+            last = c;
+            if (c == '+')
+              ++dropped;
+            else
+              out[n++] = UnaryMinusMark;
+            continue;
+          }
+          if (k == FrameStringMark) marks = true;
+        }
+        last = c;
+        out[n++] = c;
+      }
+      length = n;
+      previous = last;
+      hasStringMark = marks;
+      PositionCorrection -= dropped;
+    };
+    const std::string_view text = line;
+    copy("(");
+    copy(text.substr(0, e - 1));
+    copy(")=(");
+    rightStart = length;
+    copy(text.substr(e));
+    const char close[] = {')', EndOfExpressionMark};
+    copy(std::string_view(close, 2));
+    framed.resize(length);
+    line = std::move(framed);
+  }
 
   // Strings: where they may stand and what may be done with them; a line
   // without "$" or "'" has none.

@@ -873,17 +873,17 @@ void InheritArrayElementSettings() {
     if (o == writtenBase.size() && EqualNoCase(otherName.substr(0, o), writtenBase)) array = other;
   }
   if (array == nullptr) return;
-  const std::string name = AsciiUpperText(written);
-  const std::string base = name.substr(0, open);
   element->Units = array->Units;
   element->AutoSetUnits = false;
 
   const Integer heldError = ErrorNo;
-  const Integer templateNo = FindVariable(base + "[I]");
+  std::string templateName(writtenBase);  // found in any case
+  templateName += "[I]";
+  const Integer templateNo = FindVariable(templateName);
   ErrorNo = heldError;
   VariableRec* tmpl = templateNo != newNo ? CurrentBlockVariable(templateNo) : nullptr;
   if (tmpl == nullptr) return;
-  const std::string subscript = name.substr(open);
+  const std::string subscript = AsciiUpperText(written.substr(open));
   auto carry = [&](SmallInt from) -> SmallInt {
     VariableRec* target = CurrentBlockVariable(from);
     if (from <= 0 || target == nullptr) return 0;

@@ -90,6 +90,38 @@ TEST_F(EquationTextTest, RewritesIntoTheTranslatorForm) {
   EXPECT_TRUE(env_.Warnings.empty());
 }
 
+// Unary signs on either side, in every place they may stand, few or many:
+// each minus becomes the mark where it stands, each plus goes and moves the
+// position correction back by one.
+TEST_F(EquationTextTest, UnarySignsAnywhereInTheSides) {
+  std::string manyIn = "f(b", manyOut = "f(b";
+  for (int k = 0; k < 20; ++k) {
+    manyIn += ",-a" + std::to_string(k);
+    manyOut += "," + Neg + "a" + std::to_string(k);
+  }
+  manyIn += ")";
+  manyOut += ")";
+  struct Case {
+    std::string in, out;
+    Integer dropped;
+  } cases[] = {
+      {"y*(-a)=-b^(-2)", Form("y*(" + Neg + "a)", Neg + "b^(" + Neg + "2)"), 0},
+      {"g(1,-2)=h(3,-4)/-5", Form("g(1," + Neg + "2)", "h(3," + Neg + "4)/" + Neg + "5"), 0},
+      {"x=" + manyIn, Form("x", manyOut), 0},
+      {manyIn + "=x^-2", Form(manyOut, "x^" + Neg + "2"), 0},
+      {"x=+y", Form("x", "y"), 1},
+      {"x*(+2)=(+y)-(-z)", Form("x*(2)", "(y)-(" + Neg + "z)"), 2},
+      {"x=f(a,+b,-c)", Form("x", "f(a,b," + Neg + "c)"), 1},
+      {"s$=COPY$(a$,-1,2)", Form("s$", "COPY$(a$," + Neg + "1,2)"), 0},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    PositionCorrection = 0;
+    EXPECT_EQ(Check(c.in), c.out) << c.in;
+    EXPECT_EQ(PositionCorrection, -c.dropped) << c.in;
+  }
+}
+
 TEST_F(EquationTextTest, RejectsMalformedEquationsWithTheirNumbers) {
   struct Case {
     std::string in;
