@@ -658,17 +658,12 @@ bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& positi
   return true;
 }
 
-}  // namespace
-
-void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
-  operatorCode = 0;
+// Every other number: units, times, angles, the exceptions of the
+// converter and the errors. Apart, so that a plain number costs no more
+// than its reading.
+[[gnu::noinline]] void ReadNumberGenerally(const std::string& text, Integer& position, Integer& operatorCode) {
   const std::size_t n = text.size();
-  if (position < 1 || static_cast<std::size_t>(position) > n) {
-    SetError(2, {""});
-    return;
-  }
   const std::size_t start = static_cast<std::size_t>(position - 1);
-  if (ReadPlainNumber(text, start, position, operatorCode)) return;
   std::size_t i = start;
   bool unitsOpen = false;
   while (i < n) {
@@ -751,6 +746,18 @@ void ReadNumberOperand(const std::string& text, Integer& position, Integer& oper
   }
   EmitConstant(units, value);
   if (angleCode != 0) EmitCode(angleCode);
+}
+
+}  // namespace
+
+void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
+  operatorCode = 0;
+  if (position < 1 || static_cast<std::size_t>(position) > text.size()) {
+    SetError(2, {""});
+    return;
+  }
+  if (ReadPlainNumber(text, static_cast<std::size_t>(position - 1), position, operatorCode)) return;
+  ReadNumberGenerally(text, position, operatorCode);
 }
 
 void ReadStringOperand(const std::string& text, Integer& position) {

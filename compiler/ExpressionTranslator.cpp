@@ -342,8 +342,8 @@ void ReadMainVariableOperand(TNameContext& ctx, const VariableString* key) {
       SetError(18, {name.substr(0, 30)});
       return;
     }
-    size_t dots = name.find("..");
-    if ((CallRangeFlag || RefRangeFlag) && dots != std::string::npos)
+    const size_t dots = CallRangeFlag || RefRangeFlag ? name.find("..") : std::string::npos;
+    if (dots != std::string::npos)
       ExpandRangeOperand(name, static_cast<Integer>(dots) + 1);
     else
       EmitVariableOperand(name, editorPos, key);

@@ -538,23 +538,12 @@ void CheckVariableName(std::string_view name) {
 
 // ---- subscripts -------------------------------------------------------------------------
 
-Integer ParseSubscripts(std::string& text, Integer& position, Boolean& hasName) {
-  hasName = false;
-  if (position < 1 || position > static_cast<Integer>(text.size()) || text[position - 1] != '[') {
-    SetSubscriptError();
-    return ErrorNo;
-  }
-  // Most subscripts are a literal integer: "[12]" is taken as it stands,
-  // where the loop below would only pass over its digits.
-  if (ErrorNo == 0) {
-    const std::size_t first = static_cast<std::size_t>(position);  // the first digit
-    std::size_t k = first;
-    while (k < text.size() && k - first < 9 && IsDigit(text[k])) ++k;
-    if (k > first && k < text.size() && text[k] == ']') {
-      position = static_cast<Integer>(k) + 1;
-      return ErrorNo;
-    }
-  }
+namespace {
+
+// Every subscript but a literal integer: blank marks, expressions, names,
+// ranges and the errors. Apart, so that a literal costs no more than its
+// reading.
+[[gnu::noinline]] Integer ParseSubscriptsGenerally(std::string& text, Integer& position, Boolean& hasName) {
   RemoveBlankMarks(text, position);
 
   if (DetachedExpression) {
@@ -671,6 +660,28 @@ Integer ParseSubscripts(std::string& text, Integer& position, Boolean& hasName) 
   }
   position = i;
   return ErrorNo;
+}
+
+}  // namespace
+
+Integer ParseSubscripts(std::string& text, Integer& position, Boolean& hasName) {
+  hasName = false;
+  if (position < 1 || position > static_cast<Integer>(text.size()) || text[position - 1] != '[') {
+    SetSubscriptError();
+    return ErrorNo;
+  }
+  // Most subscripts are a literal integer: "[12]" is taken as it stands,
+  // where the general road would only pass over its digits.
+  if (ErrorNo == 0) {
+    const std::size_t first = static_cast<std::size_t>(position);  // the first digit
+    std::size_t k = first;
+    while (k < text.size() && k - first < 9 && IsDigit(text[k])) ++k;
+    if (k > first && k < text.size() && text[k] == ']') {
+      position = static_cast<Integer>(k) + 1;
+      return ErrorNo;
+    }
+  }
+  return ParseSubscriptsGenerally(text, position, hasName);
 }
 
 Integer EvaluateSubscript(std::string_view text, Integer first, Integer last) {
