@@ -157,7 +157,7 @@ DepthScan ScanEqualSign(std::string_view line) {
 }
 
 // What the pair scan does at a character: a stop of the scans (ScanStops
-// and the argument separator), a string mark; 0 for a character it copies.
+// and the argument separator), a string mark; 0 for a character it passes.
 constexpr unsigned char PairStop = 1;
 constexpr unsigned char PairStringMark = 2;
 
