@@ -50,14 +50,16 @@ Integer VariableOfBlock(BlockRec& block, std::string_view key) {
 
 VariableRec* CurrentBlockVariable(Integer varNo) { return BlockVariableAt(CurrentBlock, varNo); }
 
-Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos) {
+Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos, const VariableString* givenKey) {
   (void)endPos;  // the case rewrite finds the name on its own line
   if (CurrentBlock == nullptr) {
     SetError(StackError);
     return 0;
   }
   const std::string_view written = CutName(name);
-  VariableString key = UpperCaseName(written);
+  VariableString madeKey;
+  if (givenKey == nullptr) madeKey = UpperCaseName(written);
+  const VariableString& key = givenKey != nullptr ? *givenKey : madeKey;
   Integer varNo = FindVariableByKey(key);
   if (varNo <= 0) {
     // A subprogram or module cannot have a variable named like itself.

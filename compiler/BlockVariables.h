@@ -17,7 +17,9 @@ VariableRec* CurrentBlockVariable(Integer varNo);
 // added when absent, then registered in use. namePos is the name's position in
 // the Equations text and endPos the end of the current equation (for the case
 // rewrite under SameCase). 0 or less with the error set when it cannot be added.
-Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos);
+// key, when given, is UpperCaseName(name) made already.
+Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos,
+                          const VariableString* key = nullptr);
 // Appends a new variable with the defaults of its first letter ("@" as A) to
 // the current block; error 70 beyond 12000 variables (NVars stays).
 void AddVariable(std::string_view name);

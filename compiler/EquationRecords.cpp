@@ -245,8 +245,9 @@ void MarkSubscriptBlanks(std::string& line) {
   std::size_t from = 0;
   for (;;) {
     if (quotes) quoted = QuotedMask(line);
-    std::size_t open = from;
-    while (open < line.size() && (line[open] != '[' || isQuoted(open))) ++open;
+    std::size_t open = quotes ? from : line.find('[', from);
+    if (quotes)
+      while (open < line.size() && (line[open] != '[' || isQuoted(open))) ++open;
     if (open >= line.size()) return;
     // The matching "]"; an unclosed "[" is no subscript and keeps its blanks.
     std::size_t close = std::string::npos;
@@ -334,11 +335,14 @@ void SetBlankBetweenNamesError(const std::string& line) {
 void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
   auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
   const std::size_t n = line.size();
+  // Through a pointer of its own: a store through the string's would make
+  // the compiler fetch the string's data again for every character.
+  char* const text = line.data();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    const char c = line[i];
+    const char c = text[i];
     if (c != ' ') {
-      line[kept++] = c;
+      text[kept++] = c;
       continue;
     }
     if (kept == 0) {

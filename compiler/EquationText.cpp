@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "compiler/CompilerState.h"
@@ -155,17 +156,65 @@ DepthScan ScanEqualSign(std::string_view line) {
   return d;
 }
 
+// What the pair scan does at a character: a stop of the scans (ScanStops
+// and the argument separator), a string mark; 0 for a character it passes.
+constexpr unsigned char PairStop = 1;
+constexpr unsigned char PairStringMark = 2;
+
+// The classes under the argument separator, made again when it changes.
+const std::array<unsigned char, 256>& PairClasses(char separator) {
+  static std::array<unsigned char, 256> classes{};
+  static int madeFor = -1;
+  if (madeFor != static_cast<unsigned char>(separator)) {
+    for (std::size_t c = 0; c < classes.size(); ++c) classes[c] = ScanStops[c] ? PairStop : 0;
+    classes[static_cast<unsigned char>(separator)] = PairStop;
+    classes['$'] = classes['\''] = PairStringMark;
+    madeFor = static_cast<unsigned char>(separator);
+  }
+  return classes;
+}
+
+// What the framing of the line as "(left)=(right)" and the end mark needs
+// to know of it, gathered while the pairs are scanned: where the unary
+// minus signs stand, and whether the line has a unary "+" (which the framing
+// leaves out) or a string mark.
+struct Framing {
+  static constexpr int MostMinus = 16;
+  std::size_t unaryMinus[MostMinus] = {};  // indices in the line
+  int minusCount = 0;
+  bool shifts = false;       // a unary "+", or more unary minus signs than noted
+  bool stringMarks = false;  // a "$" or "'"
+};
+
 // One pass over the line instead of a search for every pair; the scan for
-// the equal sign goes along, valid while the line is not changed after it.
-std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d) {
+// the equal sign and what the framing needs go along, valid while the line
+// is not changed after it.
+std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d, Framing& f) {
+  const std::array<unsigned char, 256>& classes = PairClasses(separator);
   std::uint32_t found = 0;
   const std::size_t n = line.size();
+  const char* const text = line.data();
+  std::size_t rightFrom = n;  // the first index of the right side once the "=" is met
   for (std::size_t i = 0; i < n; ++i) {
-    const char a = line[i];
-    if (!ScanStops[static_cast<unsigned char>(a)] && a != separator) continue;
+    const char a = text[i];
+    const unsigned char k = classes[static_cast<unsigned char>(a)];
+    if (k == 0) continue;
+    if (k == PairStringMark) {
+      f.stringMarks = true;
+      continue;
+    }
     ScanDepth(line, i, d);
-    if (i + 1 == n) break;
-    const char b = line[i + 1];
+    if (a == '=' && d.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) {
+      rightFrom = i + 1;
+    } else if ((a == '+' || a == '-') &&
+               OperatorCodeOf(i == 0 || i == rightFrom ? '(' : text[i - 1]) >= OpOpen) {
+      if (a == '+' || f.minusCount == Framing::MostMinus)
+        f.shifts = true;
+      else
+        f.unaryMinus[f.minusCount++] = i;
+    }
+    if (i + 1 == n) continue;
+    const char b = text[i + 1];
     switch (a) {
       case '=':
         found |= b == '*' ? EqualStar : b == '/' ? EqualSlash : b == '-' ? EqualMinus : 0u;
@@ -236,7 +285,8 @@ void CheckAndRewriteEquation(std::string& line) {
     SetError(SyntaxError);
 
   DepthScan scan;
-  const std::uint32_t pairs = AdjacentPairs(line, ListSeparator, scan);
+  Framing framing;
+  const std::uint32_t pairs = AdjacentPairs(line, ListSeparator, scan, framing);
   bool changed = false;  // after the scan
   if (pairs & (EqualStar | CaretPlus | EqualSlash))
     SetError(SyntaxError);
@@ -302,53 +352,74 @@ void CheckAndRewriteEquation(std::string& line) {
   if (ErrorNo == 0 && brackets != 0) SetError(76);
   if (ErrorNo != 0) return;
 
-  // The sides framed as "(left)=(right)" and the end mark, copied once.
-  // Unary signs, after "(", a separator, an operator or ":", are settled on
-  // the way: a "+" goes, a "-" becomes the unary minus.
+  // The sides framed as "(left)=(right)" and the end mark. Unary signs,
+  // after "(", a separator, an operator or ":", are settled on the way: a "+"
+  // goes, a "-" becomes the unary minus. A line as the scan saw it, without
+  // a unary "+", is framed in place: only its parts move.
   const std::size_t e = static_cast<std::size_t>(equalPos);  // "=" at index e - 1
-  std::string framed(line.size() + 5, '\0');
-  char* const out = framed.data();
-  std::size_t length = 0;
-  char previous = '+';
-  bool hasStringMark = false;
-  // The state is kept in locals while a part is copied: the stores into the
-  // text would otherwise make the compiler reload it for every character.
-  auto copy = [&](std::string_view part) {
-    std::size_t n = length;
-    char last = previous;
-    bool marks = hasStringMark;
-    Integer dropped = 0;
-    for (const char c : part) {
-      const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
-      if (k != 0) {
-        if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
-          last = c;
-          if (c == '+')
-            ++dropped;
-          else
-            out[n++] = UnaryMinusMark;
-          continue;
-        }
-        if (k == FrameStringMark) marks = true;
-      }
-      last = c;
-      out[n++] = c;
+  std::size_t rightStart = e + 3;  // index of the right side's first character
+  bool hasStringMark = framing.stringMarks;
+  if (!changed && scan.equalPos != 0 && !framing.shifts) {
+    const std::size_t n = line.size();
+    line.resize(n + 5);
+    char* const d = line.data();
+    std::memmove(d + e + 3, d + e, n - e);
+    std::memmove(d + 1, d, e - 1);
+    d[0] = '(';
+    d[e] = ')';
+    d[e + 1] = '=';
+    d[e + 2] = '(';
+    d[n + 3] = ')';
+    d[n + 4] = EndOfExpressionMark;
+    for (int m = 0; m < framing.minusCount; ++m) {
+      const std::size_t u = framing.unaryMinus[m];
+      d[u < e ? u + 1 : u + 3] = UnaryMinusMark;
     }
-    length = n;
-    previous = last;
-    hasStringMark = marks;
-    PositionCorrection -= dropped;
-  };
-  const std::string_view text = line;
-  copy("(");
-  copy(text.substr(0, e - 1));
-  copy(")=(");
-  const std::size_t rightStart = length;  // index of the right side's first character
-  copy(text.substr(e));
-  const char close[] = {')', EndOfExpressionMark};
-  copy(std::string_view(close, 2));
-  framed.resize(length);
-  line = std::move(framed);
+  } else {
+    std::string framed(line.size() + 5, '\0');
+    char* const out = framed.data();
+    std::size_t length = 0;
+    char previous = '+';
+    hasStringMark = false;
+    // The state is kept in locals while a part is copied: the stores into the
+    // text would otherwise make the compiler reload it for every character.
+    auto copy = [&](std::string_view part) {
+      std::size_t n = length;
+      char last = previous;
+      bool marks = hasStringMark;
+      Integer dropped = 0;
+      for (const char c : part) {
+        const unsigned char k = FrameClass[static_cast<unsigned char>(c)];
+        if (k != 0) {
+          if (k == FrameSign && OperatorCodeOf(last) >= OpOpen) {
+            last = c;
+            if (c == '+')
+              ++dropped;
+            else
+              out[n++] = UnaryMinusMark;
+            continue;
+          }
+          if (k == FrameStringMark) marks = true;
+        }
+        last = c;
+        out[n++] = c;
+      }
+      length = n;
+      previous = last;
+      hasStringMark = marks;
+      PositionCorrection -= dropped;
+    };
+    const std::string_view text = line;
+    copy("(");
+    copy(text.substr(0, e - 1));
+    copy(")=(");
+    rightStart = length;
+    copy(text.substr(e));
+    const char close[] = {')', EndOfExpressionMark};
+    copy(std::string_view(close, 2));
+    framed.resize(length);
+    line = std::move(framed);
+  }
 
   // Strings: where they may stand and what may be done with them; a line
   // without "$" or "'" has none.
@@ -540,15 +611,58 @@ bool EndsWithNoCase(std::string_view token, const char (&word)[4]) {
   return true;
 }
 
-}  // namespace
-
-void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
-  operatorCode = 0;
+// Most numbers are plain: digits with a point and an exponent perhaps, no
+// units, no time, no angle, and exact in one step (ExactDecimalValue). Such
+// a number is read, converted and emitted in one pass over its characters,
+// with the value, the position and the operator the general road below
+// gives. False, nothing done, for anything else.
+bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& position, Integer& operatorCode) {
+  if (DecimalSeparator != '.') return false;
   const std::size_t n = text.size();
-  if (position < 1 || static_cast<std::size_t>(position) > n) {
-    SetError(2, {""});
-    return;
+  std::size_t i = start;
+  std::size_t point = npos;
+  // At most 19 digits in all: the significand is exact (leading zeros add
+  // nothing to it).
+  unsigned long long significand = 0;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      significand = significand * 10 + static_cast<unsigned>(c - '0');
+      if (i - start >= 20) return false;
+    } else if (c == '.' && point == npos) {
+      point = i;
+    } else {
+      break;
+    }
   }
+  const std::size_t digits = i - start - (point == npos ? 0 : 1);
+  if (digits == 0 || digits > 19 || text[i - 1] == '.') return false;
+  const long afterPoint = point == npos ? 0 : static_cast<long>(i - point - 1);
+  long exponent = 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+    ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t first = i;
+    for (; i < n && IsDigit(text[i]) && i - first < 4; ++i) exponent = exponent * 10 + (text[i] - '0');
+    if (i == first || (i < n && IsDigit(text[i]))) return false;
+    if (negative) exponent = -exponent;
+  }
+  // The number ends at an operator; a ":" may go on as a time.
+  if (i < n && (OperatorCodeOfChar(text[i]) == 0 || text[i] == ':')) return false;
+  Extended value = 0;
+  if (!ExactDecimalValue(significand, exponent - afterPoint, value)) return false;
+  position = static_cast<Integer>(i);
+  if (i < n) operatorCode = OperatorCodeOf(text[i]);
+  EmitConstant({}, value);
+  return true;
+}
+
+// Every other number: units, times, angles, the exceptions of the
+// converter and the errors. Apart, so that a plain number costs no more
+// than its reading.
+[[gnu::noinline]] void ReadNumberGenerally(const std::string& text, Integer& position, Integer& operatorCode) {
+  const std::size_t n = text.size();
   const std::size_t start = static_cast<std::size_t>(position - 1);
   std::size_t i = start;
   bool unitsOpen = false;
@@ -632,6 +746,18 @@ void ReadNumberOperand(const std::string& text, Integer& position, Integer& oper
   }
   EmitConstant(units, value);
   if (angleCode != 0) EmitCode(angleCode);
+}
+
+}  // namespace
+
+void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
+  operatorCode = 0;
+  if (position < 1 || static_cast<std::size_t>(position) > text.size()) {
+    SetError(2, {""});
+    return;
+  }
+  if (ReadPlainNumber(text, static_cast<std::size_t>(position - 1), position, operatorCode)) return;
+  ReadNumberGenerally(text, position, operatorCode);
 }
 
 void ReadStringOperand(const std::string& text, Integer& position) {

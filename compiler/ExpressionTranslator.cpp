@@ -56,7 +56,39 @@ bool FunctionByteInPlace(const std::string& text, Integer pos, Integer code) {
          static_cast<unsigned char>(text[pos]) == OpenParenChar;
 }
 
-bool OpenParenthesisWaits(const std::vector<unsigned char>& stack) {
+// The operators waiting while an expression is translated: in place while
+// they are few, as in nearly every equation, on the heap beyond.
+class OperatorStack {
+ public:
+  OperatorStack() = default;
+  OperatorStack(const OperatorStack&) = delete;
+  OperatorStack& operator=(const OperatorStack&) = delete;
+
+  void push_back(unsigned char c) {
+    if (size_ == capacity_) Grow();
+    data_[size_++] = c;
+  }
+  void pop_back() { --size_; }
+  unsigned char back() const { return data_[size_ - 1]; }
+  std::size_t size() const { return size_; }
+  unsigned char operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  void Grow() {
+    if (data_ == local_) heap_.assign(local_, local_ + size_);
+    capacity_ *= 2;
+    heap_.resize(capacity_);
+    data_ = heap_.data();
+  }
+
+  unsigned char local_[64];
+  std::vector<unsigned char> heap_;
+  unsigned char* data_ = local_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = sizeof local_;
+};
+
+bool OpenParenthesisWaits(const OperatorStack& stack) {
   for (size_t i = 1; i < stack.size(); ++i)
     if (stack[i] == OpenParenChar) return true;
   return false;
@@ -92,8 +124,7 @@ Integer TranslateToPostfix(std::string& text) {
   Integer pos = 0;
   // Operators wait here as the characters read; the blank at the bottom has
   // code 0 and is never popped.
-  std::vector<unsigned char> stack;
-  stack.reserve(32);
+  OperatorStack stack;
   stack.push_back(' ');
   auto topCode = [&stack]() { return CharCode(stack.back()); };
 
@@ -230,8 +261,9 @@ void ReadNameOperand(std::string& text, Integer& position) {
 
   TNameContext ctx;
   ctx.Text = &text;
-  ctx.Name = text.substr(start - 1, p - start);
-  ctx.UCName = UpperCaseName(ctx.Name).str();
+  ctx.Name.assign(text, static_cast<std::size_t>(start - 1), static_cast<std::size_t>(p - start));
+  const VariableString key = UpperCaseName(ctx.Name);
+  ctx.UCName.assign(key.view());
   ctx.NameLen = p - start;
   ctx.NextChar = p <= n ? text[p - 1] : '\0';
   if (ctx.NextChar != '\0') {
@@ -241,11 +273,16 @@ void ReadNameOperand(std::string& text, Integer& position) {
   const Integer lastChar = start + ctx.NameLen - 1;
 
   NamePos = start;
-  Boolean taken = CompileBuiltInCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompileExternalFunctionCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompilePropertyCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompileBlockCall(NamePos, ctx);
-  if (!taken && ErrorNo == 0) taken = CompileUserFunctionCall(NamePos, ctx);
+  Boolean taken = false;
+  // A call is a name before "(" (or PI); inside a function the user function
+  // compiler also marks the function's own name assigned.
+  if (ctx.NextChar == '(' || ctx.UCName == "PI" || CompiledFunction() != nullptr) {
+    taken = CompileBuiltInCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompileExternalFunctionCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompilePropertyCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompileBlockCall(NamePos, ctx);
+    if (!taken && ErrorNo == 0) taken = CompileUserFunctionCall(NamePos, ctx);
+  }
   if (taken || ErrorNo != 0) {
     position = NamePos;
     return;
@@ -271,11 +308,11 @@ void ReadNameOperand(std::string& text, Integer& position) {
   if (CurrentFunctionNo > 0)
     CompileLocalOperand(NamePos, ctx);
   else
-    ReadMainVariableOperand(ctx);
+    ReadMainVariableOperand(ctx, &key);
   position = NamePos;
 }
 
-void ReadMainVariableOperand(TNameContext& ctx) {
+void ReadMainVariableOperand(TNameContext& ctx, const VariableString* key) {
   const std::string& name = ctx.Name;
   const Integer length = static_cast<Integer>(name.size());
   const Integer editorPos = EditorPosition(NamePos);
@@ -305,11 +342,11 @@ void ReadMainVariableOperand(TNameContext& ctx) {
       SetError(18, {name.substr(0, 30)});
       return;
     }
-    size_t dots = name.find("..");
-    if ((CallRangeFlag || RefRangeFlag) && dots != std::string::npos)
+    const size_t dots = CallRangeFlag || RefRangeFlag ? name.find("..") : std::string::npos;
+    if (dots != std::string::npos)
       ExpandRangeOperand(name, static_cast<Integer>(dots) + 1);
     else
-      EmitVariableOperand(name, editorPos);
+      EmitVariableOperand(name, editorPos, key);
   }
   NamePos = NamePos + length - 1;
 }

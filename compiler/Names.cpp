@@ -538,12 +538,12 @@ void CheckVariableName(std::string_view name) {
 
 // ---- subscripts -------------------------------------------------------------------------
 
-Integer ParseSubscripts(std::string& text, Integer& position, Boolean& hasName) {
-  hasName = false;
-  if (position < 1 || position > static_cast<Integer>(text.size()) || text[position - 1] != '[') {
-    SetSubscriptError();
-    return ErrorNo;
-  }
+namespace {
+
+// Every subscript but a literal integer: blank marks, expressions, names,
+// ranges and the errors. Apart, so that a literal costs no more than its
+// reading.
+[[gnu::noinline]] Integer ParseSubscriptsGenerally(std::string& text, Integer& position, Boolean& hasName) {
   RemoveBlankMarks(text, position);
 
   if (DetachedExpression) {
@@ -660,6 +660,28 @@ Integer ParseSubscripts(std::string& text, Integer& position, Boolean& hasName) 
   }
   position = i;
   return ErrorNo;
+}
+
+}  // namespace
+
+Integer ParseSubscripts(std::string& text, Integer& position, Boolean& hasName) {
+  hasName = false;
+  if (position < 1 || position > static_cast<Integer>(text.size()) || text[position - 1] != '[') {
+    SetSubscriptError();
+    return ErrorNo;
+  }
+  // Most subscripts are a literal integer: "[12]" is taken as it stands,
+  // where the general road would only pass over its digits.
+  if (ErrorNo == 0) {
+    const std::size_t first = static_cast<std::size_t>(position);  // the first digit
+    std::size_t k = first;
+    while (k < text.size() && k - first < 9 && IsDigit(text[k])) ++k;
+    if (k > first && k < text.size() && text[k] == ']') {
+      position = static_cast<Integer>(k) + 1;
+      return ErrorNo;
+    }
+  }
+  return ParseSubscriptsGenerally(text, position, hasName);
 }
 
 Integer EvaluateSubscript(std::string_view text, Integer first, Integer last) {
@@ -846,29 +868,33 @@ void InheritArrayElementSettings() {
   const Integer newNo = CurrentBlock->NVars;
   VariableRec* element = CurrentBlockVariable(newNo);
   if (element == nullptr) return;
-  const std::string name = AsciiUpperText(element->Name.view());
-  const std::size_t open = name.find('[');
+  // The names as written, compared in any case: no upper-case copy of each
+  // name the search passes.
+  const std::string_view written = element->Name.view();
+  const std::size_t open = written.find('[');
   if (open == std::string::npos) return;
-  const std::string base = name.substr(0, open);
+  const std::string_view writtenBase = written.substr(0, open);
 
   VariableRec* array = nullptr;
   for (Integer v = 1; v < newNo && array == nullptr; ++v) {
     VariableRec* other = CurrentBlockVariable(v);
     if (other == nullptr) continue;
-    const std::string otherName = AsciiUpperText(other->Name.view());
+    const std::string_view otherName = other->Name.view();
     const std::size_t o = otherName.find('[');
-    if (o != std::string::npos && otherName.compare(0, o, base) == 0 && o == base.size()) array = other;
+    if (o == writtenBase.size() && EqualNoCase(otherName.substr(0, o), writtenBase)) array = other;
   }
   if (array == nullptr) return;
   element->Units = array->Units;
   element->AutoSetUnits = false;
 
   const Integer heldError = ErrorNo;
-  const Integer templateNo = FindVariable(base + "[I]");
+  std::string templateName(writtenBase);  // found in any case
+  templateName += "[I]";
+  const Integer templateNo = FindVariable(templateName);
   ErrorNo = heldError;
   VariableRec* tmpl = templateNo != newNo ? CurrentBlockVariable(templateNo) : nullptr;
   if (tmpl == nullptr) return;
-  const std::string subscript = name.substr(open);
+  const std::string subscript = AsciiUpperText(written.substr(open));
   auto carry = [&](SmallInt from) -> SmallInt {
     VariableRec* target = CurrentBlockVariable(from);
     if (from <= 0 || target == nullptr) return 0;
@@ -888,14 +914,15 @@ void InheritArrayElementSettings() {
 
 // ---- operands -----------------------------------------------------------------------------
 
-Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
-  std::string name(nameIn);
+Integer EmitVariableOperand(std::string_view nameIn, Integer namePos, const VariableString* key) {
+  std::string_view name = nameIn;
+  std::string rewrittenName;  // the name with its subscripts replaced by values
 
   if (MacroSubscriptMode) {
     const std::size_t open = name.find('[');
     const std::size_t close = name.rfind(']');
     if (open != std::string::npos && close != std::string::npos && close > open) {
-      std::string inner = name.substr(open + 1, close - open - 1);
+      std::string inner(name.substr(open + 1, close - open - 1));
       std::string rewritten;
       std::size_t from = 0;
       while (true) {
@@ -913,7 +940,7 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
             value = var != nullptr ? var->Value : NotSetValue;
           }
           if (var == nullptr || value == NotSetValue || !FitsInteger(RoundValue(value))) {
-            std::string message = "Index of variable " + name;
+            std::string message = "Index of variable " + std::string(name);
             if (message.size() > 48) message.resize(48);
             message += " is not defined.";
             if (message.size() > 64) message.resize(64);
@@ -928,11 +955,13 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
         rewritten += ListSeparator;
         from = sep + 1;
       }
-      name = name.substr(0, open + 1) + rewritten + name.substr(close);
+      rewrittenName = std::string(name.substr(0, open + 1)) + rewritten + std::string(name.substr(close));
+      name = rewrittenName;
+      key = nullptr;
     }
   }
 
-  const Integer v = FindOrAddVariable(name, namePos, StatementStop);
+  const Integer v = FindOrAddVariable(name, namePos, StatementStop, key);
   if (v <= 0 || ErrorNo != 0) return v;
   Integer code = CodeVariable;
 
@@ -945,7 +974,7 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos) {
       if (var != nullptr) {
         var->EType = imaginary ? imagPart : realPart;
         if (var->PVarNo == 0) {
-          std::string partnerName = name;
+          std::string partnerName(name);
           const bool lower = name.back() >= 'a';
           partnerName.back() = imaginary ? (lower ? 'r' : 'R') : (lower ? 'i' : 'I');
           const Integer partner = FindOrAddVariable(partnerName, namePos, StatementStop);

@@ -66,8 +66,9 @@ void InheritArrayElementSettings();
 
 // Emits -2 (or -12 for an "_I" part in complex mode) and the number of the
 // block variable of that name, found or added; namePos is its position in the
-// Equations text. Result: the variable number.
-Integer EmitVariableOperand(std::string_view name, Integer namePos);
+// Equations text. Result: the variable number. key, when given, is
+// UpperCaseName(name) made already.
+Integer EmitVariableOperand(std::string_view name, Integer namePos, const VariableString* key = nullptr);
 // Position of the "[" or ListSeparator before the range whose ".." is at
 // dotsPos; error 14 when there is none.
 Integer FindRangeStart(std::string_view text, Integer dotsPos);

@@ -221,6 +221,18 @@ constexpr Extended PowersOfTen[ExactPowers + 1] = {
 // the 64-bit significand, exactly.
 constexpr int ExactDigits = 19;
 
+}  // namespace
+
+bool ExactDecimalValue(unsigned long long significand, long scale, Extended& value) {
+  if (scale < -ExactPowers || scale > ExactPowers) return false;
+  if (significand >= 10000000000000000000ull) return false;  // more than 19 digits
+  const Extended v = static_cast<Extended>(significand);
+  value = scale >= 0 ? v * PowersOfTen[scale] : v / PowersOfTen[-scale];
+  return true;
+}
+
+namespace {
+
 // The platform's decimal conversion: optional sign, digits with an optional
 // ".", optional exponent. Returns 0, or the 1-based position where it fails.
 Integer ConvertDecimalText(std::string_view s, Extended& value) {
@@ -266,10 +278,8 @@ Integer ConvertDecimalText(std::string_view s, Extended& value) {
   // Exact integer and exact power of ten: one multiplication or division is
   // the correctly rounded value, the one the converter gives.
   if (significantDigits <= ExactDigits && exponent > -100000 && exponent < 100000) {
-    const long scale = exponent - (pointAt < 0 ? 0 : index - pointAt);
-    if (scale >= -ExactPowers && scale <= ExactPowers) {
-      Extended v = static_cast<Extended>(significand);
-      v = scale >= 0 ? v * PowersOfTen[scale] : v / PowersOfTen[-scale];
+    Extended v = 0;
+    if (ExactDecimalValue(significand, exponent - (pointAt < 0 ? 0 : index - pointAt), v)) {
       value = negative ? -v : v;
       return 0;
     }

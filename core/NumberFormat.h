@@ -82,6 +82,11 @@ bool TryParseExportNumber(std::string_view text, Extended& value);
 // The number of a typed text ("INF" and "-INF" included); the not-set value
 // and ok false when it is not a number.
 Extended TextToValue(std::string_view text, bool& ok);
+// significand * 10^scale when both are exact in an extended value (at most
+// 19 significant digits, |scale| at most 27): one correctly rounded
+// multiplication or division, the value every decimal reader gives for the
+// text. False, value untouched, otherwise.
+bool ExactDecimalValue(unsigned long long significand, long scale, Extended& value);
 // The number rounded to the nearest integer; 0 and false when not a number.
 void TextToInt(std::string_view text, Integer& value, bool& ok);
 

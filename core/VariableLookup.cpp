@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "core/ErrorState.h"
@@ -131,12 +133,21 @@ FunctionRecHndl FunctionAt(Integer funcNo) {
 
 VariableString UpperCaseName(std::string_view name) {
   name = Cut(name);
-  char upper[KeyLength];
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    upper[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  // Eight characters at a time: a byte from 'a' to 'z' loses its 0x20 bit;
+  // no sum below carries out of its byte.
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t High = 0x80 * Ones;
+  std::uint64_t words[(KeyLength + 7) / 8] = {};
+  std::memcpy(words, name.data(), name.size());
+  for (std::size_t k = 0; k * 8 < name.size(); ++k) {
+    const std::uint64_t w = words[k];
+    const std::uint64_t low7 = w & ~High;
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;      // high bit: at least 'a'
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;  // high bit: beyond 'z'
+    const std::uint64_t lower = fromA & ~pastZ & ~w & High;
+    words[k] = w - (lower >> 2);
   }
-  return VariableString(std::string_view(upper, name.size()));
+  return VariableString(std::string_view(reinterpret_cast<const char*>(words), name.size()));
 }
 
 // ---- block name hash -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/NumberFormat.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
@@ -86,6 +88,38 @@ TEST_F(EquationTextTest, RewritesIntoTheTranslatorForm) {
     EXPECT_EQ(ErrorNo, 0) << c.in;
   }
   EXPECT_TRUE(env_.Warnings.empty());
+}
+
+// Unary signs on either side, in every place they may stand, few or many:
+// each minus becomes the mark where it stands, each plus goes and moves the
+// position correction back by one.
+TEST_F(EquationTextTest, UnarySignsAnywhereInTheSides) {
+  std::string manyIn = "f(b", manyOut = "f(b";
+  for (int k = 0; k < 20; ++k) {
+    manyIn += ",-a" + std::to_string(k);
+    manyOut += "," + Neg + "a" + std::to_string(k);
+  }
+  manyIn += ")";
+  manyOut += ")";
+  struct Case {
+    std::string in, out;
+    Integer dropped;
+  } cases[] = {
+      {"y*(-a)=-b^(-2)", Form("y*(" + Neg + "a)", Neg + "b^(" + Neg + "2)"), 0},
+      {"g(1,-2)=h(3,-4)/-5", Form("g(1," + Neg + "2)", "h(3," + Neg + "4)/" + Neg + "5"), 0},
+      {"x=" + manyIn, Form("x", manyOut), 0},
+      {manyIn + "=x^-2", Form(manyOut, "x^" + Neg + "2"), 0},
+      {"x=+y", Form("x", "y"), 1},
+      {"x*(+2)=(+y)-(-z)", Form("x*(2)", "(y)-(" + Neg + "z)"), 2},
+      {"x=f(a,+b,-c)", Form("x", "f(a,b," + Neg + "c)"), 1},
+      {"s$=COPY$(a$,-1,2)", Form("s$", "COPY$(a$," + Neg + "1,2)"), 0},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    PositionCorrection = 0;
+    EXPECT_EQ(Check(c.in), c.out) << c.in;
+    EXPECT_EQ(PositionCorrection, -c.dropped) << c.in;
+  }
 }
 
 TEST_F(EquationTextTest, RejectsMalformedEquationsWithTheirNumbers) {
@@ -567,3 +601,58 @@ TEST_F(EquationTextTest, NumberOperandsKeepEveryBit) {
     }
   }
 }
+
+// Numbers of digits, a point and an exponent, in every spelling the reader
+// takes in one pass and many it hands on: each reads as the converter reads
+// its text (every bit), ends where the text goes on and names the operator
+// that follows; a text the converter refuses is error 2.
+TEST_F(EquationTextTest, PlainNumbersReadAsTheConverterReadsThem) {
+  std::uint64_t state = 20261214;
+  auto below = [&state](unsigned n) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((state >> 33) % n);
+  };
+  const char* const tails[] = {"+x", "*2", ")", "", "^2", "=y", ",1", "-3", "/4"};
+  for (int round = 0; round < 4000; ++round) {
+    std::string token;
+    const unsigned digits = below(24);
+    const unsigned point = below(digits + 3);  // beyond the digits: no point
+    for (unsigned k = 0; k < digits; ++k) {
+      if (k == point) token += '.';
+      token += below(3) == 0 ? '0' : static_cast<char>('0' + below(10));
+    }
+    if (point == digits) token += '.';
+    if (token.empty()) token = "0";
+    if (below(2) == 0) {
+      token += below(2) == 0 ? 'E' : 'e';
+      const unsigned sign = below(3);
+      if (sign == 1) token += '+';
+      if (sign == 2) token += '-';
+      const unsigned expDigits = below(6);
+      for (unsigned k = 0; k < expDigits; ++k) token += static_cast<char>('0' + below(10));
+    }
+    std::string tail = tails[below(sizeof tails / sizeof tails[0])];
+    // A sign right after the exponent letter would belong to the number.
+    if ((token.back() == 'E' || token.back() == 'e') && (tail[0] == '+' || tail[0] == '-')) tail = ")";
+
+    bool ok = false;
+    const Extended expected = TextToValue(token, ok);
+    DisposeEquation(CurrentEqnHndl);
+    CurrentEqnHndl = new EquationRec;
+    ClearErrorState();
+    Integer pos = 1, op = -1;
+    ReadNumberOperand(token + tail, pos, op);
+    if (!ok) {
+      EXPECT_NE(ErrorNo, 0) << token;
+      continue;
+    }
+    ASSERT_EQ(ErrorNo, 0) << token;
+    ASSERT_EQ(CurrentEqnHndl->NCons, 1) << token;
+    EXPECT_EQ(Bits(CurrentEqnHndl->ConArray[0]), Bits(expected)) << token;
+    EXPECT_EQ(CurrentEqnHndl->ConUnitsArray[0], 0) << token;
+    EXPECT_EQ(CurrentEqnHndl->PolArray, BigInt{CodeConstant}) << token;
+    EXPECT_EQ(pos, static_cast<Integer>(token.size())) << token;
+    EXPECT_EQ(op, tail.empty() ? 0 : OperatorCodeOfChar(tail[0])) << token << tail;
+  }
+}
+

@@ -179,6 +179,38 @@ TEST_F(NamesTest, ParseSubscriptsEndsOnTheClosingBracketAndReportsNames) {
   (void)y;
 }
 
+// Literal subscripts stay as written and end on their own "]", short or
+// long, alone or among others, and with an error already set the parse
+// stops one past the "[".
+TEST_F(NamesTest, LiteralSubscriptsStayAsWritten) {
+  struct Case {
+    const char* name;
+    Integer end;  // position of the closing "]" in "(name)=(1)"
+  } cases[] = {
+      {"X[7]", 5}, {"X[007]", 7}, {"X[123456789]", 13}, {"X[1234567890]", 14}, {"X[12,3]", 8}, {"XY[40]", 7},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Integer end = 0;
+    Boolean hasName = true;
+    const std::string text = Parse(c.name, &end, &hasName);
+    EXPECT_EQ(ErrorNo, 0) << c.name;
+    EXPECT_EQ(text, "(" + std::string(c.name) + ")=(1)\xC1") << c.name;
+    EXPECT_EQ(end, c.end) << c.name;
+    EXPECT_FALSE(hasName) << c.name;
+  }
+
+  ClearErrorState();
+  SetError(12);
+  std::string text = "(X[7])=(1)";
+  Integer pos = 3;
+  Boolean hasName = true;
+  EXPECT_EQ(ParseSubscripts(text, pos, hasName), 12);
+  EXPECT_EQ(pos, 4);
+  EXPECT_FALSE(hasName);
+  ClearErrorState();
+}
+
 TEST_F(NamesTest, UnclosedOrDetachedSubscriptsNeverRunPastTheText) {
   std::string text = "X[2*3";
   Integer pos = 2;

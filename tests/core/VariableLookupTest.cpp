@@ -111,6 +111,21 @@ TEST_F(VariableLookupTest, NamesAreCutTo30AndOnlyAtoZAreUpperCased) {
   EXPECT_EQ(FindVariable("\xC9T\xC9"), 0);
 }
 
+// Every byte value at every place of names of every length: only a to z
+// change, by their own byte alone.
+TEST_F(VariableLookupTest, UpperCaseNameChangesOnlyTheLettersAToZ) {
+  for (std::size_t length = 1; length <= 32; ++length) {
+    for (int b = 0; b < 256; ++b) {
+      std::string name;
+      for (std::size_t k = 0; k < length; ++k) name += static_cast<char>((b + 37 * k) & 0xFF);
+      std::string expected = name.substr(0, 30);
+      for (char& c : expected)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      ASSERT_EQ(UpperCaseName(name).view(), expected) << "length " << length << " first byte " << b;
+    }
+  }
+}
+
 TEST_F(VariableLookupTest, RemovedSlotIsPassedOverAndNotReused) {
   Integer a = AddVar(*MainBlock, "X[1]");
   Integer b = AddVar(*MainBlock, "X[2]");
