@@ -235,6 +235,10 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
     DropSpelling();
     return false;
   }
+  // A spelt replay starts from Work and never restores the values: Work
+  // takes their room.
+  p.Work.swap(p.Values);
+  std::vector<Extended>().swap(p.Values);
   p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
@@ -327,6 +331,14 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
       p.ColEntries.clear();
       p.RowEnd.clear();
       p.ColEnd.clear();
+      // Sized at once: doubling would leave up to half of each table unused.
+      std::size_t entries = 0;
+      for (Integer r = first; r <= last; ++r)
+        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++entries;
+      p.RowEntries.reserve(entries);
+      p.ColEntries.reserve(entries);
+      p.RowEnd.reserve(static_cast<std::size_t>(last - first + 1));
+      p.ColEnd.reserve(static_cast<std::size_t>(last - first + 1));
       for (Integer r = first; r <= last; ++r) {
         for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) p.RowEntries.push_back(e);
         p.RowEnd.push_back(p.RowEntries.size());
