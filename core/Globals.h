@@ -59,7 +59,6 @@ constexpr Integer MaxIntegralGroups = 15;         // integration variables of on
 constexpr Integer MaxParLists = 10;               // further ParRec lists of a FunctionRec
 constexpr Integer MaxFunctionRefArgs = 300;       // ArgCount entries of a FunctionRefRec
 constexpr Integer NBlockExtras = 6;               // ExtraB, ExtraI, ExtraE of a block
-constexpr Integer NEquationPtrs = 5;              // EPtrs of an equation
 
 // Declared capacities of the shared array types. The counts are checked
 // limits; the arrays themselves are std::vector.
@@ -300,58 +299,55 @@ extern long LiveBlockRecords;
 // creator sets LineNo, SelBeg, SelEnd, DoCheckUnits, EHide and DoWarning.
 struct EquationRec {
   // What every evaluation reads or writes comes first, together: a block
-  // solve sweeps thousands of records.
+  // solve sweeps thousands of records. The rest is grouped by type so that
+  // no field pads the next (tens of thousands of records in a big model).
   Extended Res = NotSetValue;    // residual
   Extended LHS = 0;              // value of the left-hand side
   Extended RelRes = NotSetValue; // relative residual
   Integer CountUse = 0;          // evaluations since the record was created
   Integer IterationNo = 0;
   Integer Block = 0;             // equation block of the solver's blocking
+  Integer NCons = 0;
   PropertyObject* FirstPropFunc = nullptr;    // substance objects, chained by NextObject
   ParRecHndl FirstDParHndl = nullptr;   // first local read by the current evaluation
   IntegralRecPtr FirstIntegral = nullptr;     // integral terms
   std::string PEqn;              // equation text ("" stands for nil); a leading "~"
                                  // marks a record compiled afresh at every compile
-  Integer NCons = 0;
   Dataarray ConArray;            // constants, pushed by code -1 in order
   BigInt ConUnitsArray;          // per constant the pool index of its unit text, 0 = none
-  Integer NPtrs = 0;
-  std::vector<Byte> EPtrs[NEquationPtrs];  // owned memory blocks
-  Integer NStrs = 0;
   BigInt StrArray;               // string constants as pool indexes, pushed by code -5
-  Integer NPols = 0;
   BigInt PolArray;               // the postfix code
+  Integer NStrs = 0;
+  Integer NPols = 0;
   FunctionRefHndl FirstFuncRefHndl = nullptr;     // calls of user and external functions
   FunctionRefHndl FirstNArgFuncRefHndl = nullptr; // built-ins with a variable argument count
   EquationRecHndl NextEqn = nullptr;
-  Boolean Skip = false;
-  Integer SelBeg = 0, SelEnd = 0;  // character range in the Equations window
-  Integer LineNo = 0;
-  SmallInt ExtraER = 0;
-  SmallInt UnitsOK = 0;          // result of the unit check
-  Boolean DoCheckUnits = false;
   TestInfoRecHndl TestHndl = nullptr;   // THEN and ELSE targets of an IF statement
   EquationRecHndl GoToHndl = nullptr;   // target of a GOTO
-  Integer EqnLabel = 0;          // statement label, 0 = none
-  TRect FormatEqnRect;
-  Boolean FormatEqnSelected = false;
   SumProdInfoRecHndl FirstSumProdInfo = nullptr;
-  Boolean IsLoopEqn = false;
   LoopEqnRecHndl LoopEqnInfo = nullptr;
+  Integer SelBeg = 0, SelEnd = 0;  // character range in the Equations window
+  Integer LineNo = 0;
+  Integer EqnLabel = 0;          // statement label, 0 = none
+  Integer ResPVPos = 0;          // row in the Residuals window
+  Integer CallBlockNo = 0;       // block called by a CALL statement
+  Integer CountUseWarning = 0;
+  Integer DuplicateInd = 0;      // 1 loop start, -1 loop bookkeeping, 2 loop end, 0 other
+  TRect FormatEqnRect;
+  SmallInt ExtraER = 0;
+  SmallInt UnitsOK = 0;          // result of the unit check
+  SmallInt OffsetX = 0, OffsetY = 0;
+  Boolean Skip = false;
+  Boolean DoCheckUnits = false;
+  Boolean FormatEqnSelected = false;
+  Boolean IsLoopEqn = false;
   Boolean EHide = false;
   Boolean isDiagramEqn = false;
-  SmallInt OffsetX = 0, OffsetY = 0;
-  Integer ResPVPos = 0;          // row in the Residuals window
-  Integer LastVarinUse = 0;
   Boolean OneUnknown = true;     // may be solved for one unknown by itself
-  Integer CallBlockNo = 0;       // block called by a CALL statement
   RealImagType EType = realPart;
   Boolean RealonLeft = false, ImagonLeft = false;
-  Boolean ResidualDiagramInputDisplayed = false;
   Boolean CallsFunction = false;
-  Integer CountUseWarning = 0;
   Boolean isVarInfoEqn = false;
-  Integer DuplicateInd = 0;      // 1 loop start, -1 loop bookkeeping, 2 loop end, 0 other
   Boolean DoWarning = false;
 
   EquationRec();

@@ -17,42 +17,51 @@ class NameSlotIndex {
     const std::uint32_t h = Hash(key);
     for (std::size_t i = h & Mask();; i = (i + 1) & Mask()) {
       const Entry& e = entries_[i];
-      if (e.slot == Empty) return 0;
-      if (e.slot != Erased && e.hash == h && e.key == key) return e.slot;
+      if (e.key == NoKey) return 0;
+      if (e.hash == h) {
+        const Key& k = keys_[e.key];
+        if (k.slot != Erased && k.name == key) return k.slot;
+      }
     }
   }
 
   // Enters key at slot; replaces the slot it had when replace, else keeps it.
   void Put(std::string_view key, SmallInt slot, bool replace) {
-    if ((used_ + 1) * 2 > entries_.size()) Grow();
+    if ((keys_.size() + 1) * 2 > entries_.size()) Grow();
     const std::uint32_t h = Hash(key);
     std::size_t free = entries_.size();
     std::size_t i = h & Mask();
     for (;; i = (i + 1) & Mask()) {
       Entry& e = entries_[i];
-      if (e.slot == Empty) break;
-      if (e.slot == Erased) {
+      if (e.key == NoKey) break;
+      Key& k = keys_[e.key];
+      if (k.slot == Erased) {
         if (free == entries_.size()) free = i;
-      } else if (e.hash == h && e.key == key) {
-        if (replace) e.slot = slot;
+      } else if (e.hash == h && k.name == key) {
+        if (replace) k.slot = slot;
         return;
       }
     }
-    if (free == entries_.size()) {
-      free = i;
-      ++used_;
+    if (free != entries_.size()) {
+      // An erased entry's key is taken over, so that the keys never outnumber the entries in use.
+      entries_[free].hash = h;
+      keys_[entries_[free].key] = Key{VariableString(key), slot};
+      return;
     }
-    entries_[free] = Entry{h, slot, VariableString(key)};
+    entries_[i] = Entry{h, static_cast<std::uint32_t>(keys_.size())};
+    keys_.push_back(Key{VariableString(key), slot});
   }
 
   void Erase(std::string_view key) {
     if (entries_.empty()) return;
     const std::uint32_t h = Hash(key);
     for (std::size_t i = h & Mask();; i = (i + 1) & Mask()) {
-      Entry& e = entries_[i];
-      if (e.slot == Empty) return;
-      if (e.slot != Erased && e.hash == h && e.key == key) {
-        e.slot = Erased;
+      const Entry& e = entries_[i];
+      if (e.key == NoKey) return;
+      if (e.hash != h) continue;
+      Key& k = keys_[e.key];
+      if (k.slot != Erased && k.name == key) {
+        k.slot = Erased;
         return;
       }
     }
@@ -60,15 +69,21 @@ class NameSlotIndex {
 
   void Clear() {
     entries_.clear();
-    used_ = 0;
+    keys_.clear();
   }
 
  private:
-  static constexpr SmallInt Empty = 0, Erased = -1;  // slots themselves are 1 and above
+  static constexpr SmallInt Erased = -1;  // slots themselves are 1 and above
+  static constexpr std::uint32_t NoKey = ~std::uint32_t{0};
+  // The table holds hashes and key numbers only; the keys, 30 characters
+  // at most, stand once each in keys_ (a block can hold 16,000 names).
   struct Entry {
     std::uint32_t hash = 0;
-    SmallInt slot = Empty;
-    VariableString key;
+    std::uint32_t key = NoKey;  // in keys_
+  };
+  struct Key {
+    VariableString name;
+    SmallInt slot = Erased;
   };
 
   static std::uint32_t Hash(std::string_view key) {
@@ -82,19 +97,24 @@ class NameSlotIndex {
   void Grow() {
     std::vector<Entry> old;
     old.swap(entries_);
+    std::vector<Key> oldKeys;
+    oldKeys.swap(keys_);
+    std::size_t live = 0;
+    for (const Key& k : oldKeys)
+      if (k.slot != Erased) ++live;
     std::size_t size = 64;
-    while (size < 4 * (used_ + 1)) size *= 2;
+    while (size < 4 * (live + 1)) size *= 2;
     entries_.assign(size, Entry{});
-    used_ = 0;
+    keys_.reserve(live);
     for (const Entry& e : old) {
-      if (e.slot == Empty || e.slot == Erased) continue;
+      if (e.key == NoKey || oldKeys[e.key].slot == Erased) continue;
       std::size_t i = e.hash & Mask();
-      while (entries_[i].slot != Empty) i = (i + 1) & Mask();
-      entries_[i] = e;
-      ++used_;
+      while (entries_[i].key != NoKey) i = (i + 1) & Mask();
+      entries_[i] = Entry{e.hash, static_cast<std::uint32_t>(keys_.size())};
+      keys_.push_back(oldKeys[e.key]);
     }
   }
 
   std::vector<Entry> entries_;
-  std::size_t used_ = 0;  // entries not empty (erased ones included)
+  std::vector<Key> keys_;  // one per entry in use (erased ones included)
 };

@@ -120,8 +120,9 @@ struct TFactorPattern {
   // The recorded sequence spelt out over the entries numbered as in
   // RowEntries, so that a replay runs on a contiguous copy of their values
   // (Work) instead of walking the lists, and writes the copy back at its
-  // end. Spelt after the first replay that reached the end (a sequence that
-  // never repeats is not worth it), and only when the lists hold no column
+  // end. Spelt at the start of the replay after one that reached the end:
+  // a sequence that never repeats, or repeats once (a solve of three Newton
+  // steps), is not worth the tables; and only when the lists hold no column
   // twice in a row and the operations are not many times the entries; else
   // the replay works in the lists as the search does. Each step has a range
   // of every table (StepX[s] .. StepX[s + 1], s = step - First), in the
@@ -144,6 +145,7 @@ struct TFactorPattern {
   };
   Boolean Spelt = false;
   Boolean SpellTried = false;
+  Boolean ReplayedToEnd = false;  // a replay on these lists took every step
   std::vector<TCandidate> Candidates;
   std::vector<TOp> Ops;
   std::vector<TIndex> PivotEntry;  // by step - First
@@ -170,7 +172,7 @@ void DropSpelling() {
   p.Upper.clear();
 }
 
-// Spells out the steps just taken (StepOfRow and StepOfCol complete): the
+// Spells out the recorded steps (the step tables of SparseWork complete): the
 // rows below step k are those of later steps. False, with nothing kept, when
 // a row holds a column twice, a row lacks an entry the elimination updates,
 // or the operations grow past their bound.
@@ -235,6 +237,10 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
     DropSpelling();
     return false;
   }
+  // A spelt replay starts from Work and never restores the values: Work
+  // takes their room.
+  p.Work.swap(p.Values);
+  std::vector<Extended>().swap(p.Values);
   p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
@@ -327,6 +333,14 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
       p.ColEntries.clear();
       p.RowEnd.clear();
       p.ColEnd.clear();
+      // Sized at once: doubling would leave up to half of each table unused.
+      std::size_t entries = 0;
+      for (Integer r = first; r <= last; ++r)
+        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++entries;
+      p.RowEntries.reserve(entries);
+      p.ColEntries.reserve(entries);
+      p.RowEnd.reserve(static_cast<std::size_t>(last - first + 1));
+      p.ColEnd.reserve(static_cast<std::size_t>(last - first + 1));
       for (Integer r = first; r <= last; ++r) {
         for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) p.RowEntries.push_back(e);
         p.RowEnd.push_back(p.RowEntries.size());
@@ -348,6 +362,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
   DropSpelling();
   SpeltFactors = TSpelt::No;
   p.SpellTried = false;
+  p.ReplayedToEnd = false;
   p.Block = &b;
   p.Shape = SparseListsShape;
   p.Valid = true;
@@ -367,6 +382,27 @@ void RestoreValues() {
 Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, Extended& lastPivot) {
   TFactorPattern& p = Pattern;
   TSparseWork& w = SparseWork;
+  if (p.ReplayedToEnd && !p.SpellTried) {
+    // The recorded steps, complete, as the spelling reads them; the replay
+    // sets them again step by step.
+    p.SpellTried = true;
+    for (Integer k = first; k <= last; ++k) {
+      const Integer row = p.RowOfStep[k - first], column = p.ColOfStep[k - first];
+      w.RowOfStep[k] = row;
+      w.ColOfStep[k] = column;
+      w.StepOfRow[row] = k;
+      w.StepOfCol[column] = k;
+    }
+    try {
+      SpellElimination(b, first, last);
+    } catch (const std::bad_alloc&) {
+      DropSpelling();  // the replay works in the lists as the search does
+    }
+    for (Integer i = first; i <= last; ++i) {
+      w.RowOfStep[i] = 0;
+      w.ColOfStep[i] = 0;
+    }
+  }
   const Boolean spelt = p.Spelt;
   std::vector<Extended>& start = spelt ? p.Work : p.Values;
   start.resize(p.RowEntries.size());
@@ -420,14 +456,7 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
   }
   if (k == last) {
     ++FactorPatternReplays;
-    if (p.Valid && !p.SpellTried) {
-      p.SpellTried = true;
-      try {
-        SpellElimination(b, first, last);
-      } catch (const std::bad_alloc&) {
-        DropSpelling();  // the replay works in the lists as the search does
-      }
-    }
+    p.ReplayedToEnd = true;
   }
   return true;
 }

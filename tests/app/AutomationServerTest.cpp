@@ -1,6 +1,7 @@
 // The automation server and client: requests served by the running program.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -41,6 +42,7 @@
 #include "app/TZOV_D.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
+#include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "documents/DistributableProgram.h"
@@ -1176,6 +1178,44 @@ TEST_F(AutomationServer, RunOfALongModelLaysOutNoLine) {
   equations->Show();
   for (int k = 0; k < 3; ++k) QCoreApplication::processEvents();
   EXPECT_GT(doc->begin().layout()->lineCount(), 0);
+}
+
+// A client that runs model after model, each followed by New, holds no more
+// after the tenth pair than after the second: the compile, the solve and New
+// give back every record, entry and table they made. Two fins of 3,000
+// equations take turns, so that every equation is compiled afresh; 32 kB a
+// pair is 11 bytes an equation, and leaves room for the window system's
+// caches, which fill up as the windows repaint.
+TEST_F(AutomationServer, RunAndNewPairsDoNotGrowTheHeap) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  const int n = 3000;
+  auto t = [](int i) { return "T[" + std::to_string(i) + "]"; };
+  auto fin = [&](const std::string& h) {
+    std::string model;
+    for (int i = 1; i < n; ++i)
+      model += "(" + (i == 1 ? std::string("400") : t(i - 1)) + " - 2*" + t(i) + " + " + t(i + 1) + ")*1.437601E+10 = 4*(" +
+               h + "*(" + t(i) + " - 300) + 4.5362992E-8*(" + t(i) + "^4 - 8.1E9))\r\n";
+    return model + t(n) + " = " + t(n - 1) + "\r\n";
+  };
+  const std::string names[2] = {temp.Write("fin25.txt", fin("25")), temp.Write("fin30.txt", fin("30"))};
+  auto pair = [&](int k) {
+    ASSERT_EQ(server.Execute("RUN " + names[k % 2]), "CalcsDone");
+    ASSERT_EQ(server.Execute("[NEW]"), "CalcsDone");
+    // Windows a request closed are deleted by the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  };
+  for (int k = 0; k < 2; ++k) pair(k);
+  if (HasFatalFailure()) return;
+  const long equations = LiveEquationRecords, blocks = LiveBlockRecords;
+  const std::size_t held = mallinfo2().uordblks;
+  for (int k = 0; k < 8; ++k) pair(k);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(LiveEquationRecords, equations);
+  EXPECT_EQ(LiveBlockRecords, blocks);
+  const std::size_t now = mallinfo2().uordblks;
+  EXPECT_LT(now, held + 8 * (32u << 10)) << "held " << held << " bytes after two pairs, " << now << " after ten";
 }
 
 }  // namespace

@@ -60,8 +60,6 @@ EquationRecHndl MakeFullEquation() {
   e->NCons = 2;
   e->PolArray = {-2, 1, -1, 7};
   e->NPols = 4;
-  e->EPtrs[0].assign(16, 0);
-  e->NPtrs = 1;
   e->FirstFuncRefHndl = new FunctionRefRec;
   e->FirstFuncRefHndl->next = new FunctionRefRec;
   e->FirstNArgFuncRefHndl = new FunctionRefRec;
