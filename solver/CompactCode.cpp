@@ -88,9 +88,8 @@ namespace {
 // One form in the pools: where its parts start and how many slots it uses.
 struct FormHead {
   std::uint32_t steps = 0;        // first step in FormPools::steps
-  std::uint32_t constants = 0;    // first value in FormPools::constants
+  std::uint32_t values = 0;       // first value in FormPools::values: the form's slot 0
   std::uint32_t numbers = 0;      // first variable number in FormPools::numbers
-  std::uint16_t nValues = 0;      // constants and made powers: slots 0..nValues - 1
   std::uint16_t firstRecord = 0;  // slot of the first variable's copy
   std::uint16_t nNumbers = 0;     // variables named
 };
@@ -101,13 +100,19 @@ struct FormHead {
 struct FormPools {
   std::vector<FormHead> heads = std::vector<FormHead>(1);  // form 0 is none
   std::vector<CompactStep> steps;
-  std::vector<Extended> constants;
+  // The slots of each form: its constants, the powers made of them, its
+  // temporaries and the copies of its variables. The constants stay where
+  // a run reads them; the rest is written by every run.
+  std::vector<Extended> values;
   std::vector<std::uint32_t> numbers;
-  std::vector<Extended> frame;  // the slots of a run: as large as the largest form needs
   std::size_t live = 0;
-  // What a make works with, kept from one make to the next.
-  std::vector<std::uint16_t> stack;  // the slots the postfix stack would hold
-  std::vector<char> constant;        // ... and which of them are constants
+  // What a make works with, kept from one make to the next: the slots the
+  // postfix stack would hold and which of them are constants.
+  struct Held {
+    std::uint16_t slot;
+    bool constant;
+  };
+  std::vector<Held> stack;
 };
 
 // Made with the first form and never destroyed: records are freed while
@@ -122,7 +127,7 @@ void Release(CompactFormNo form) {
   if (--p.live != 0) return;
   p.heads.resize(1);
   p.steps.clear();
-  p.constants.clear();
+  p.values.clear();
   p.numbers.clear();
 }
 
@@ -173,9 +178,7 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
   // Slots: the constants, the powers of constants made here (a slot per
   // element that may be a power: a variable number may look like one too),
   // a temporary per level of the postfix stack (the result left at depth d
-  // goes to level d - 1), then a copy of each variable named. The constants
-  // and the powers made lie together in the pool and come first in the
-  // frame, so that a run copies them at once.
+  // goes to level d - 1), then a copy of each variable named.
   const Needs needs = NeedsOf(code.data(), code.size());
   const std::size_t depth = needs.depth;
   const std::size_t firstFolded = nConstants, firstTemp = firstFolded + needs.powers,
@@ -184,10 +187,10 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
 
   FormHead head;
   head.steps = static_cast<std::uint32_t>(p.steps.size());
-  head.constants = static_cast<std::uint32_t>(p.constants.size());
+  head.values = static_cast<std::uint32_t>(p.values.size());
   head.numbers = static_cast<std::uint32_t>(p.numbers.size());
   if (p.steps.size() > std::numeric_limits<std::uint32_t>::max() - code.size() ||
-      p.constants.size() > std::numeric_limits<std::uint32_t>::max() - firstTemp ||
+      p.values.size() > std::numeric_limits<std::uint32_t>::max() - (firstRecord + needs.variables) ||
       p.numbers.size() > std::numeric_limits<std::uint32_t>::max() - needs.variables)
     return NoCompactForm;
   // A form that does not come off leaves no trace in the pools.
@@ -198,34 +201,38 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     ~Undo() {
       if (!armed) return;
       p.steps.resize(head.steps);
-      p.constants.resize(head.constants);
+      p.values.resize(head.values);
       p.numbers.resize(head.numbers);
     }
   } undo{p, head};
 
-  p.constants.insert(p.constants.end(), eqn.ConArray.begin(), eqn.ConArray.end());
+  // Room for as much as the code could need, written in place and trimmed
+  // at the end.
+  p.values.insert(p.values.end(), eqn.ConArray.begin(), eqn.ConArray.end());
+  p.values.resize(p.values.size() + (firstRecord - nConstants) + needs.variables);
+  p.steps.resize(head.steps + code.size());
+  p.numbers.resize(head.numbers + needs.variables);
+  p.stack.resize(depth);
   const Extended* const constants = eqn.ConArray.data();
-  const std::uint32_t* numbers = nullptr;  // this form's, in the pool
-  std::vector<std::uint16_t>& stack = p.stack;
-  std::vector<char>& constant = p.constant;
-  stack.clear();
-  constant.clear();
+  Extended* const values = p.values.data() + head.values;
+  CompactStep* const steps = p.steps.data() + head.steps;
+  std::uint32_t* const numbers = p.numbers.data() + head.numbers;
+  FormPools::Held* const stack = p.stack.data();
   auto slot = [](std::size_t k) { return static_cast<std::uint16_t>(2 * k); };
-  std::size_t nFolded = 0, nNumbers = 0;
+  std::size_t nFolded = 0, nNumbers = 0, nSteps = 0;
   std::size_t nextConstant = 0;
+  std::size_t depthNow = 0;
   Boolean ended = false;
   for (Integer pc = 1; pc <= n; ++pc) {  // the element's number from 1, as the evaluator counts
     if (ended) return NoCompactForm;
     const Integer c = code[static_cast<std::size_t>(pc - 1)];
-    const std::size_t depthNow = stack.size();
     // A push beyond the evaluator's stack is its error 267.
     if ((c == CodeConstant || c == CodeVariable) && depthNow >= static_cast<std::size_t>(EvalStackTop))
       return NoCompactForm;
     switch (c) {
       case CodeConstant:
         if (nextConstant >= nConstants || depthNow >= depth) return NoCompactForm;
-        stack.push_back(slot(nextConstant++));
-        constant.push_back(true);
+        stack[depthNow++] = {slot(nextConstant++), true};
         break;
       case CodeVariable: {
         if (pc + 1 > n || depthNow >= depth) return NoCompactForm;
@@ -240,13 +247,8 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
           while (k < nNumbers && numbers[k] != static_cast<std::uint32_t>(v)) ++k;
         else
           k = nNumbers;
-        if (k == nNumbers) {
-          p.numbers.push_back(static_cast<std::uint32_t>(v));
-          numbers = p.numbers.data() + head.numbers;
-          ++nNumbers;
-        }
-        stack.push_back(slot(firstRecord + k));
-        constant.push_back(false);
+        if (k == nNumbers) numbers[nNumbers++] = static_cast<std::uint32_t>(v);
+        stack[depthNow++] = {slot(firstRecord + k), false};
         break;
       }
       case OpAdd:
@@ -256,8 +258,9 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
       case OpPower: {
         if (depthNow < 2) return NoCompactForm;
         CompactStep step;
-        step.a = stack[depthNow - 2];
-        step.b = stack[depthNow - 1];
+        const FormPools::Held a = stack[depthNow - 2], b = stack[depthNow - 1];
+        step.a = a.slot;
+        step.b = b.slot;
         step.to = slot(firstTemp + depthNow - 2);
         // A sum or difference that leaves one value may name the first addend.
         if (c == OpAdd)
@@ -268,19 +271,16 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
           step.op = CompactOp::Mul;
         else if (c == OpDivide)
           step.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
-        else if (constant[depthNow - 1] && WholeExponent(constants[step.b / 2]) != 0 && constant[depthNow - 2] &&
+        else if (b.constant && WholeExponent(constants[step.b / 2]) != 0 && a.constant &&
                  InWholePowerRange(constants[step.a / 2])) {
           // A power of two constants (300^4) is the same product at every
           // run and raises no flag: made once here. Its value counts as a
           // step's result further on, as before.
           const std::size_t made = firstFolded + nFolded++;
-          p.constants.push_back(WholePowerInRange(constants[step.a / 2], WholeExponent(constants[step.b / 2])));
-          stack.pop_back();
-          stack.back() = slot(made);
-          constant.pop_back();
-          constant.back() = false;
+          values[made] = WholePowerInRange(constants[step.a / 2], WholeExponent(constants[step.b / 2]));
+          stack[--depthNow - 1] = {slot(made), false};
           break;
-        } else if (constant[depthNow - 1] && WholeExponent(constants[step.b / 2]) != 0) {
+        } else if (b.constant && WholeExponent(constants[step.b / 2]) != 0) {
           step.n = static_cast<std::int8_t>(WholeExponent(constants[step.b / 2]));
           step.op = step.n == 2   ? CompactOp::PowerTwo
                     : step.n == 3 ? CompactOp::PowerThree
@@ -289,31 +289,27 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
         } else {
           step.op = CompactOp::Power;
         }
-        p.steps.push_back(step);
-        stack.pop_back();
-        stack.back() = step.to;
-        constant.pop_back();
-        constant.back() = false;
+        steps[nSteps++] = step;
+        stack[--depthNow - 1] = {step.to, false};
         break;
       }
       case OpNegate: {
         if (depthNow < 1) return NoCompactForm;
         CompactStep step;
-        step.a = stack[depthNow - 1];
+        step.a = stack[depthNow - 1].slot;
         step.to = slot(firstTemp + depthNow - 1);
         step.op = CompactOp::Negate;
-        p.steps.push_back(step);
-        stack.back() = step.to;
-        constant.back() = false;
+        steps[nSteps++] = step;
+        stack[depthNow - 1] = {step.to, false};
         break;
       }
       case OpEquals: {
         if (pc != n || depthNow != 2) return NoCompactForm;
         CompactStep step;
-        step.a = stack[0];
-        step.b = stack[1];
+        step.a = stack[0].slot;
+        step.b = stack[1].slot;
         step.op = CompactOp::Equals;
-        p.steps.push_back(step);
+        steps[nSteps++] = step;
         ended = true;
         break;
       }
@@ -322,10 +318,11 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     }
   }
   if (!ended) return NoCompactForm;
-  head.nValues = static_cast<std::uint16_t>(nConstants + nFolded);
   head.firstRecord = static_cast<std::uint16_t>(firstRecord);
   head.nNumbers = static_cast<std::uint16_t>(nNumbers);
-  if (p.frame.size() < firstRecord + nNumbers) p.frame.resize(firstRecord + nNumbers);
+  p.values.resize(head.values + firstRecord + nNumbers);
+  p.steps.resize(head.steps + nSteps);
+  p.numbers.resize(head.numbers + nNumbers);
   p.heads.push_back(head);
   undo.armed = false;
   ++p.live;
@@ -350,11 +347,11 @@ void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_
   try {
     FormPools& p = ThePools();
     // A step per operator and a variable number per two elements at most;
-    // the constants and a power made per operator.
+    // the constants, and a power and a temporary per operator.
     p.heads.reserve(p.heads.size() + forms);
     p.steps.reserve(p.steps.size() + codeElements);
     p.numbers.reserve(p.numbers.size() + codeElements / 2);
-    p.constants.reserve(p.constants.size() + constants + codeElements / 3);
+    p.values.reserve(p.values.size() + constants + codeElements);
   } catch (const std::bad_alloc&) {
     // the pools grow as forms are made
   }
@@ -408,20 +405,28 @@ Boolean MapRaisedFlags(int raised) {
   return true;
 }
 
-// Copies the form's constants and made powers and the values of the
-// variables it names, those of block, into the frame; false when block lacks
-// one of them (the postfix code then says so as it always does).
+// *to = *from, bits and all, without the x87 (a copy that only moves).
+[[gnu::always_inline]] inline void CopyValue(Extended* to, const Extended* from) {
+  static_assert(sizeof(Extended) == 16);
+  std::uint64_t low, high;
+  std::memcpy(&low, from, 8);
+  std::memcpy(&high, reinterpret_cast<const char*>(from) + 8, 8);
+  std::memcpy(to, &low, 8);
+  std::memcpy(reinterpret_cast<char*>(to) + 8, &high, 8);
+}
+
+// Copies the values of the variables the form names, those of block, into
+// its slots; false when block lacks one of them (the postfix code then says
+// so as it always does).
 [[gnu::always_inline]] inline Boolean LoadFrame(FormPools& p, const FormHead& h, const BlockRec& block) {
-  Extended* const frame = p.frame.data();
-  std::memcpy(frame, p.constants.data() + h.constants, h.nValues * sizeof(Extended));
   const std::uint32_t* const numbers = p.numbers.data() + h.numbers;
   const VariableHndl* const vars = block.Variable.data();
   const std::size_t nVars = block.Variable.size();
-  Extended* const to = frame + h.firstRecord;
-  auto copy = [numbers, vars, nVars, to](std::uint32_t k) {
+  Extended* const to = p.values.data() + h.values + h.firstRecord;
+  auto copy = [numbers, vars, nVars, to](std::uint32_t k) __attribute__((always_inline)) {
     const std::uint32_t n = numbers[k];
     if (n >= nVars || !vars[n]) return false;
-    std::memcpy(&to[k], &vars[n]->Value, sizeof(Extended));
+    CopyValue(&to[k], &vars[n]->Value);
     return true;
   };
   // Most equations name a few variables: those take no loop.
@@ -450,8 +455,9 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form) {
   BlockRec* const block = CurrentBlock;
   // Only the plain case is taken here: the current form of an equation of a
   // real block with no error pending and a stack level ready for a hand-over.
-  if (!eqn || !IsForm(form) || eqn->CompactForm != form || !Pools || form >= Pools->heads.size() || ErrorNo > 0 ||
-      !block || block->doComplex || block->isExternal || !PostfixStackReady())
+  // A number that is the equation's current form names a form in the pools.
+  if (!eqn || !IsForm(form) || eqn->CompactForm != form || ErrorNo > 0 || !block || block->doComplex ||
+      block->isExternal || !PostfixStackReady())
     return EvaluateEquation(eqn, 0);
 
   // The prologue of EvaluateEquation for funcNo 0, in its order.
@@ -480,7 +486,7 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form) {
   FormPools& pools = *Pools;
   const FormHead& head = pools.heads[form];
   if (!LoadFrame(pools, head, *block)) return ContinuePostfixEvaluation(eqn);
-  char* const values = reinterpret_cast<char*>(pools.frame.data());
+  char* const values = reinterpret_cast<char*>(pools.values.data() + head.values);
   // A slot's number counts 8-byte units: one scaled address, no shift.
   auto S = [values](std::uint16_t slot) -> Extended& {
     return *reinterpret_cast<Extended*>(values + 8 * static_cast<std::size_t>(slot));

@@ -57,11 +57,10 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out);
 // after a compile meets the equation, kept for every solve after it, made
 // again when CodeChanged marked the code, and given back when the record is
 // freed (the pools empty when the last form goes). A form holds its steps,
-// the code's constants followed by the powers made of them, and the numbers
-// of the variables it names; a run copies the constants and the variables'
-// values into one frame of slots, where the steps also keep their
-// temporaries, so a form reads the variables of whatever block is current,
-// as the postfix evaluator does.
+// its slots (the code's constants, the powers made of them, its temporaries
+// and the copies of its variables) and the numbers of the variables it
+// names: a run copies the values of those of the current block into their
+// slots, as the postfix evaluator reads the current block's variables.
 using CompactFormNo = std::uint32_t;  // 0: none
 // In CompactForm: made, and the code has no compact form.
 constexpr CompactFormNo NoCompactForm = 0x7fffffffu;
