@@ -109,26 +109,30 @@ Integer ListedColumnVariable(BlockRec* block, Integer col) {
 class RowsAndColumns {
  public:
   explicit RowsAndColumns(BlockRec* block) : block_(block), first_(block->RowStart), version_(SparseListsVersion) {
-    for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
-      eqns_.push_back(ListedRowEquation(block, i));
-      vars_.push_back(ListedColumnVariable(block, i));
-    }
+    rows_.reserve(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)));
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i)
+      rows_.push_back({ListedRowEquation(block, i), ListedColumnVariable(block, i)});
   }
   Boolean IsOf(const BlockRec* block) const { return block == block_; }
   // False when row i is out of range or the lists changed.
   Boolean Holds(Integer i, std::size_t& k) const {
     k = static_cast<std::size_t>(i - first_);  // a row before the first wraps round
-    return k < eqns_.size() && version_ == SparseListsVersion;
+    return k < rows_.size() && version_ == SparseListsVersion;
   }
-  EquationRecHndl Equation(std::size_t k) const { return eqns_[k]; }
-  Integer Variable(std::size_t k) const { return vars_[k]; }
+  EquationRecHndl Equation(std::size_t k) const { return rows_[k].eqn; }
+  Integer Variable(std::size_t k) const { return rows_[k].var; }
 
  private:
+  // Row k's equation and the variable of column k, side by side: the
+  // sweeps that want one mostly want the other too.
+  struct Row {
+    EquationRecHndl eqn;
+    Integer var;
+  };
   const BlockRec* block_;
   Integer first_;
   Cardinal version_;
-  std::vector<EquationRecHndl> eqns_;
-  std::vector<Integer> vars_;
+  std::vector<Row> rows_;
 };
 
 // The table of the block being iterated; nullptr outside IterateBlock.
