@@ -95,8 +95,9 @@ struct FormHead {
 };
 
 // The forms of all living equations. Emptied (capacity kept) when the last
-// form is given back; a form is never moved, so its parts keep their places
-// while it lives.
+// form is given back. A form keeps its indexes while it lives; the vectors
+// may move as they grow, so a run finds its form by index, never by a
+// pointer kept from before.
 struct FormPools {
   std::vector<FormHead> heads = std::vector<FormHead>(1);  // form 0 is none
   std::vector<CompactStep> steps;

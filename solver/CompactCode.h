@@ -1,7 +1,7 @@
 // A pre-decoded form of a block equation's postfix code. Operands are slots
-// of a small frame of values: constants, temporaries and copies of the
-// variables taken as a run starts. The postfix code stays the stored form:
-// this is a cache of it, made again when the code changes.
+// of the form's small array of values: constants, temporaries and copies of
+// the variables taken as a run starts. The postfix code stays the stored
+// form: this is a cache of it, made again when the code changes.
 //
 // Only the real arithmetic of variables and constants has a compact form
 // (+ - * / ^, unary minus, one "=" at the end). Code with anything else is
@@ -17,8 +17,8 @@
 #include "core/Globals.h"
 #include "core/Types.h"
 
-// Each step works on slots of the frame: one of its constants, a copy of a
-// variable's value taken when the steps start (no step writes a
+// Each step works on slots of the form's values: one of its constants, a
+// copy of a variable's value taken when the steps start (no step writes a
 // variable, so every step reads what it would read from the record), or a
 // temporary that an earlier step wrote (postfix code becomes three-address
 // code; the operations keep their order).
@@ -65,6 +65,7 @@ using CompactFormNo = std::uint32_t;  // 0: none
 // In CompactForm: made, and the code has no compact form.
 constexpr CompactFormNo NoCompactForm = 0x7fffffffu;
 
+// MakeCompactForm when the equation has no current form.
 CompactFormNo MakeCompactFormAnew(EquationRec& eqn, const BlockRec* block);
 // The equation's current form, made (for the variables of block) when it
 // has none or its code changed; 0 when the code has no compact form or
