@@ -68,8 +68,7 @@ int main(int argc, char** argv) {
   volatile Extended sink = 0;
   for (int k = 0; k < 10000; ++k) sink = sink + EvaluateEquation(eqn.get(), 0);
 
-  CompactCode compact;
-  compact.Build(*eqn, block.get());
+  const CompactFormNo compact = MakeCompactForm(*eqn, block.get());
   enum Way { Plain, Guarded, Compact, GuardedCompact };
   auto run = [&](Way way) {
     auto start = std::chrono::steady_clock::now();
@@ -87,8 +86,8 @@ int main(int argc, char** argv) {
   };
   double plain = run(Plain);
   double guarded = run(Guarded);
-  double compactPlain = compact.Usable() ? run(Compact) : 0;
-  double compactGuarded = compact.Usable() ? run(GuardedCompact) : 0;
+  double compactPlain = compact != 0 ? run(Compact) : 0;
+  double compactGuarded = compact != 0 ? run(GuardedCompact) : 0;
   if (ErrorNo > 0) {
     std::printf("evaluation failed with error %d\n", static_cast<int>(ErrorNo));
     return 1;

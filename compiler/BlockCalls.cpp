@@ -195,6 +195,7 @@ void FreeEquationContents(EquationRec& e) {
 }
 
 void CopyEquationArrays(EquationRec& target, const EquationRec& source) {
+  CodeChanged(target);
   target.NCons = source.NCons;
   target.ConArray = source.ConArray;
   target.ConUnitsArray = source.ConUnitsArray;
@@ -232,6 +233,7 @@ void CopyEquationArrays(EquationRec& target, const EquationRec& source) {
 // Operands of -2 become the copies of the module's variables; a constant that
 // names a string variable holding a table name follows its copy too.
 void RenumberCopiedCode(EquationRec& e, const BlockRec& module) {
+  CodeChanged(e);
   const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
   for (Integer i = 0; i < n; ++i) {
     const Integer code = e.PolArray[static_cast<std::size_t>(i)];
@@ -450,6 +452,7 @@ Boolean CompileModuleCall(std::string& text, const std::string& name) {
     last->CallBlockNo = -block->Tag;
     EquationRecHndl held = CurrentEqnHndl;
     CurrentEqnHndl = last;
+    CodeChanged(*last);
     last->PolArray.resize(static_cast<std::size_t>(last->NPols));
     last->PolArray.push_back(CodeBindingStart);
     last->PolArray.insert(last->PolArray.end(), keptCode.begin(), keptCode.end());

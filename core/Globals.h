@@ -308,6 +308,10 @@ struct EquationRec {
   Integer IterationNo = 0;
   Integer Block = 0;             // equation block of the solver's blocking
   Integer NCons = 0;
+  // The solver's compact form of the code (solver/CompactCode.h), made at the
+  // first block solve after a compile: 0 none made yet. Whoever changes
+  // PolArray or ConArray of a record calls CodeChanged.
+  std::uint32_t CompactForm = 0;
   PropertyObject* FirstPropFunc = nullptr;    // substance objects, chained by NextObject
   ParRecHndl FirstDParHndl = nullptr;   // first local read by the current evaluation
   IntegralRecPtr FirstIntegral = nullptr;     // integral terms
@@ -356,6 +360,11 @@ struct EquationRec {
   // Frees what the record owns; not NextEqn.
   ~EquationRec();
 };
+
+// Set in EquationRec::CompactForm when the code changed: the form, if any,
+// no longer describes it and is made again before its next use.
+constexpr std::uint32_t CompactFormOutOfDate = 0x80000000u;
+inline void CodeChanged(EquationRec& e) { e.CompactForm |= CompactFormOutOfDate; }
 
 // ---- VariableRec ------------------------------------------------------------------------------
 

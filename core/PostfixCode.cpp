@@ -49,6 +49,7 @@ void StoreConstant(std::string_view unitText, Extended value) {
   if (eqn == nullptr) return;
   Integer unitIndex = unitText.empty() ? 0 : InternString(unitText.substr(0, 255));
   // Both side arrays stay one entry per constant.
+  CodeChanged(*eqn);
   Integer unitsCount = eqn->NCons;
   if (!AppendItem(eqn->ConArray, eqn->NCons, value, ConstantsCapacity)) return;
   if (!AppendItem(eqn->ConUnitsArray, unitsCount, unitIndex, ConstantsCapacity)) {
@@ -82,6 +83,7 @@ void LinkLast(FunctionRefHndl& head, FunctionRefHndl ref) {
 void EmitCode(Integer element) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn == nullptr) return;
+  CodeChanged(*eqn);
   AppendItem(eqn->PolArray, eqn->NPols, element, CodeCapacity);
 }
 

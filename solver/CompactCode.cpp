@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <memory>
+#include <new>
+#include <vector>
 
 #include "core/ErrorState.h"
+#include "core/ModelLifecycle.h"
 #include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/PropertyObject.h"
@@ -19,11 +21,6 @@
 #include "solver/SafeEvaluate.h"
 
 namespace {
-
-const VariableRec* BlockVariable(const BlockRec* block, Integer n) {
-  if (!block || n < 1 || static_cast<std::size_t>(n) >= block->Variable.size()) return nullptr;
-  return block->Variable[static_cast<std::size_t>(n)];
-}
 
 // The whole exponent of a constant that the evaluator raises by repeated
 // multiplication (0 when it does not): the same test as its power operator.
@@ -88,106 +85,171 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out) {
 
 namespace {
 
-// The deepest the postfix stack of code gets, counting as Build does; code
-// Build would not take may give any figure.
-std::size_t StackDepthOf(const std::vector<Integer>& code) {
-  std::size_t depth = 0, deepest = 0;
-  for (std::size_t k = 0; k < code.size(); ++k) {
+// One form in the pools: where its parts start and how many slots it uses.
+struct FormHead {
+  std::uint32_t steps = 0;        // first step in FormPools::steps
+  std::uint32_t values = 0;       // first value in FormPools::values: the form's slot 0
+  std::uint32_t numbers = 0;      // first variable number in FormPools::numbers
+  std::uint16_t firstRecord = 0;  // slot of the first variable's copy
+  std::uint16_t nNumbers = 0;     // variables named
+};
+
+// The forms of all living equations. Emptied (capacity kept) when the last
+// form is given back. A form keeps its indexes while it lives; the vectors
+// may move as they grow, so a run finds its form by index, never by a
+// pointer kept from before.
+struct FormPools {
+  std::vector<FormHead> heads = std::vector<FormHead>(1);  // form 0 is none
+  std::vector<CompactStep> steps;
+  // The slots of each form: its constants, the powers made of them, its
+  // temporaries and the copies of its variables. The constants stay where
+  // a run reads them; the rest is written by every run.
+  std::vector<Extended> values;
+  std::vector<std::uint32_t> numbers;
+  std::size_t live = 0;
+  // What a make works with, kept from one make to the next: the slots the
+  // postfix stack would hold and which of them are constants.
+  struct Held {
+    std::uint16_t slot;
+    bool constant;
+  };
+  std::vector<Held> stack;
+};
+
+// Made with the first form and never destroyed: records are freed while
+// statics are destroyed too.
+FormPools* Pools = nullptr;
+
+Boolean IsForm(CompactFormNo form) { return form != 0 && form < NoCompactForm; }
+
+void Release(CompactFormNo form) {
+  FormPools& p = *Pools;
+  if (form >= p.heads.size() || p.live == 0) return;
+  if (--p.live != 0) return;
+  p.heads.resize(1);
+  p.steps.clear();
+  p.values.clear();
+  p.numbers.clear();
+}
+
+void ForgetFormOfFreedEquation(const EquationRec* eqn) {
+  const CompactFormNo form = eqn->CompactForm & ~CompactFormOutOfDate;
+  if (Pools && IsForm(form)) Release(form);
+}
+
+// What the code needs, counted as Decode counts: the deepest the postfix
+// stack gets, the power operators and the variable elements. Code Decode
+// would not take may give any figures.
+struct Needs {
+  std::size_t depth = 0, powers = 0, variables = 0;
+};
+
+Needs NeedsOf(const Integer* code, std::size_t n) {
+  Needs needs;
+  std::size_t depth = 0;
+  for (std::size_t k = 0; k < n; ++k) {
     const Integer c = code[k];
     if (c == CodeConstant) {
       ++depth;
     } else if (c == CodeVariable) {
       ++depth;
       ++k;
+      ++needs.variables;
     } else if (c == OpAdd || c == OpSubtract || c == OpMultiply || c == OpDivide || c == OpPower) {
       if (depth < 2) break;
       --depth;
+      if (c == OpPower) ++needs.powers;
     } else if (c != OpNegate) {
       break;
     }
-    deepest = std::max(deepest, depth);
+    needs.depth = std::max(needs.depth, depth);
   }
-  return deepest;
+  return needs;
 }
 
-// What a build decodes, kept from one build to the next, as a block has many
-// rows.
-struct Decoded {
-  std::vector<Extended> values;
-  std::vector<CompactStep> steps;
-  std::vector<const VariableRec*> records;
-  std::vector<Integer> numbers;
-  // The slots the postfix stack would hold, and which of them are constants.
-  std::vector<std::uint16_t> stack;
-  std::vector<char> constant;
-  std::size_t firstRecord = 0;
-};
-
-// Decodes the code of eqn for block into d; false when it has no compact
-// form.
-Boolean Decode(const EquationRec& eqn, const BlockRec* block, Decoded& d) {
+// Appends the form of eqn's code (its variables checked against block) to
+// the pools; NoCompactForm, with the pools as they were, when it has none.
+CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p) {
   const std::vector<Integer>& code = eqn.PolArray;
   const std::size_t nConstants = eqn.ConArray.size();
   const Integer n = eqn.NPols;
-  std::vector<Integer>& numbers = d.numbers;
-  numbers.clear();
-  if (!block || n < 1 || static_cast<std::size_t>(n) != code.size()) return false;
+  if (!block || n < 1 || static_cast<std::size_t>(n) != code.size()) return NoCompactForm;
+  if (p.heads.size() >= NoCompactForm) return NoCompactForm;
 
-  // Slots: the constants, a temporary per level of the postfix stack (the
-  // result left at depth d goes to level d - 1), the powers of constants
-  // made here (a slot per element that may be a power: a variable number
-  // may look like one too), then a copy of each variable named.
-  const std::size_t depth = StackDepthOf(code);
-  const std::size_t powers = static_cast<std::size_t>(std::count(code.begin(), code.end(), OpPower));
-  const std::size_t variables = static_cast<std::size_t>(std::count(code.begin(), code.end(), CodeVariable));
-  const std::size_t firstTemp = nConstants, firstFolded = firstTemp + depth, firstRecord = firstFolded + powers;
-  if (2 * (firstRecord + variables) > std::numeric_limits<std::uint16_t>::max()) return false;
-  d.firstRecord = firstRecord;
-  std::vector<Extended>& values = d.values;
-  std::vector<CompactStep>& steps = d.steps;
-  std::vector<const VariableRec*>& records = d.records;
-  std::vector<std::uint16_t>& stack = d.stack;
-  std::vector<char>& constant = d.constant;
-  values.assign(firstRecord, Extended(0));
-  std::copy(eqn.ConArray.begin(), eqn.ConArray.end(), values.begin());
-  steps.clear();
-  records.clear();
-  stack.clear();
-  constant.clear();
+  // Slots: the constants, the powers of constants made here (a slot per
+  // element that may be a power: a variable number may look like one too),
+  // a temporary per level of the postfix stack (the result left at depth d
+  // goes to level d - 1), then a copy of each variable named.
+  const Needs needs = NeedsOf(code.data(), code.size());
+  const std::size_t depth = needs.depth;
+  const std::size_t firstFolded = nConstants, firstTemp = firstFolded + needs.powers,
+                    firstRecord = firstTemp + depth;
+  if (2 * (firstRecord + needs.variables) > std::numeric_limits<std::uint16_t>::max()) return NoCompactForm;
+
+  FormHead head;
+  head.steps = static_cast<std::uint32_t>(p.steps.size());
+  head.values = static_cast<std::uint32_t>(p.values.size());
+  head.numbers = static_cast<std::uint32_t>(p.numbers.size());
+  if (p.steps.size() > std::numeric_limits<std::uint32_t>::max() - code.size() ||
+      p.values.size() > std::numeric_limits<std::uint32_t>::max() - (firstRecord + needs.variables) ||
+      p.numbers.size() > std::numeric_limits<std::uint32_t>::max() - needs.variables)
+    return NoCompactForm;
+  // A form that does not come off leaves no trace in the pools.
+  struct Undo {
+    FormPools& p;
+    FormHead head;
+    bool armed = true;
+    ~Undo() {
+      if (!armed) return;
+      p.steps.resize(head.steps);
+      p.values.resize(head.values);
+      p.numbers.resize(head.numbers);
+    }
+  } undo{p, head};
+
+  // Room for as much as the code could need, written in place and trimmed
+  // at the end.
+  p.values.insert(p.values.end(), eqn.ConArray.begin(), eqn.ConArray.end());
+  p.values.resize(p.values.size() + (firstRecord - nConstants) + needs.variables);
+  p.steps.resize(head.steps + code.size());
+  p.numbers.resize(head.numbers + needs.variables);
+  p.stack.resize(depth);
+  const Extended* const constants = eqn.ConArray.data();
+  Extended* const values = p.values.data() + head.values;
+  CompactStep* const steps = p.steps.data() + head.steps;
+  std::uint32_t* const numbers = p.numbers.data() + head.numbers;
+  FormPools::Held* const stack = p.stack.data();
   auto slot = [](std::size_t k) { return static_cast<std::uint16_t>(2 * k); };
-  std::size_t nFolded = 0;
+  std::size_t nFolded = 0, nNumbers = 0, nSteps = 0;
   std::size_t nextConstant = 0;
+  std::size_t depthNow = 0;
   Boolean ended = false;
   for (Integer pc = 1; pc <= n; ++pc) {  // the element's number from 1, as the evaluator counts
-    if (ended) return false;
+    if (ended) return NoCompactForm;
     const Integer c = code[static_cast<std::size_t>(pc - 1)];
-    const std::size_t depthNow = stack.size();
     // A push beyond the evaluator's stack is its error 267.
-    if ((c == CodeConstant || c == CodeVariable) && depthNow >= static_cast<std::size_t>(EvalStackTop)) return false;
+    if ((c == CodeConstant || c == CodeVariable) && depthNow >= static_cast<std::size_t>(EvalStackTop))
+      return NoCompactForm;
     switch (c) {
       case CodeConstant:
-        if (nextConstant >= nConstants || depthNow >= depth) return false;
-        stack.push_back(slot(nextConstant++));
-        constant.push_back(true);
+        if (nextConstant >= nConstants || depthNow >= depth) return NoCompactForm;
+        stack[depthNow++] = {slot(nextConstant++), true};
         break;
       case CodeVariable: {
-        if (pc + 1 > n || depthNow >= depth) return false;
+        if (pc + 1 > n || depthNow >= depth) return NoCompactForm;
         const Integer v = code[static_cast<std::size_t>(pc)];
         ++pc;
-        const VariableRec* rec = BlockVariable(block, v);
-        if (!rec) return false;
+        if (v < 1 || static_cast<std::size_t>(v) >= block->Variable.size() ||
+            !block->Variable[static_cast<std::size_t>(v)])
+          return NoCompactForm;
         // A variable named again reads the same copy (a long list is not searched).
         std::size_t k = 0;
-        if (numbers.size() <= 32)
-          while (k < numbers.size() && numbers[k] != v) ++k;
+        if (nNumbers <= 32)
+          while (k < nNumbers && numbers[k] != static_cast<std::uint32_t>(v)) ++k;
         else
-          k = numbers.size();
-        if (k == numbers.size()) {
-          numbers.push_back(v);
-          records.push_back(rec);
-        }
-        stack.push_back(slot(firstRecord + k));
-        constant.push_back(false);
+          k = nNumbers;
+        if (k == nNumbers) numbers[nNumbers++] = static_cast<std::uint32_t>(v);
+        stack[depthNow++] = {slot(firstRecord + k), false};
         break;
       }
       case OpAdd:
@@ -195,10 +257,11 @@ Boolean Decode(const EquationRec& eqn, const BlockRec* block, Decoded& d) {
       case OpMultiply:
       case OpDivide:
       case OpPower: {
-        if (depthNow < 2) return false;
+        if (depthNow < 2) return NoCompactForm;
         CompactStep step;
-        step.a = stack[depthNow - 2];
-        step.b = stack[depthNow - 1];
+        const FormPools::Held a = stack[depthNow - 2], b = stack[depthNow - 1];
+        step.a = a.slot;
+        step.b = b.slot;
         step.to = slot(firstTemp + depthNow - 2);
         // A sum or difference that leaves one value may name the first addend.
         if (c == OpAdd)
@@ -209,20 +272,17 @@ Boolean Decode(const EquationRec& eqn, const BlockRec* block, Decoded& d) {
           step.op = CompactOp::Mul;
         else if (c == OpDivide)
           step.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
-        else if (constant[depthNow - 1] && WholeExponent(values[step.b / 2]) != 0 && constant[depthNow - 2] &&
-                 InWholePowerRange(values[step.a / 2])) {
+        else if (b.constant && WholeExponent(constants[step.b / 2]) != 0 && a.constant &&
+                 InWholePowerRange(constants[step.a / 2])) {
           // A power of two constants (300^4) is the same product at every
           // run and raises no flag: made once here. Its value counts as a
           // step's result further on, as before.
           const std::size_t made = firstFolded + nFolded++;
-          values[made] = WholePowerInRange(values[step.a / 2], WholeExponent(values[step.b / 2]));
-          stack.pop_back();
-          stack.back() = slot(made);
-          constant.pop_back();
-          constant.back() = false;
+          values[made] = WholePowerInRange(constants[step.a / 2], WholeExponent(constants[step.b / 2]));
+          stack[--depthNow - 1] = {slot(made), false};
           break;
-        } else if (constant[depthNow - 1] && WholeExponent(values[step.b / 2]) != 0) {
-          step.n = static_cast<std::int8_t>(WholeExponent(values[step.b / 2]));
+        } else if (b.constant && WholeExponent(constants[step.b / 2]) != 0) {
+          step.n = static_cast<std::int8_t>(WholeExponent(constants[step.b / 2]));
           step.op = step.n == 2   ? CompactOp::PowerTwo
                     : step.n == 3 ? CompactOp::PowerThree
                     : step.n == 4 ? CompactOp::PowerFour
@@ -230,159 +290,86 @@ Boolean Decode(const EquationRec& eqn, const BlockRec* block, Decoded& d) {
         } else {
           step.op = CompactOp::Power;
         }
-        steps.push_back(step);
-        stack.pop_back();
-        stack.back() = step.to;
-        constant.pop_back();
-        constant.back() = false;
+        steps[nSteps++] = step;
+        stack[--depthNow - 1] = {step.to, false};
         break;
       }
       case OpNegate: {
-        if (depthNow < 1) return false;
+        if (depthNow < 1) return NoCompactForm;
         CompactStep step;
-        step.a = stack[depthNow - 1];
+        step.a = stack[depthNow - 1].slot;
         step.to = slot(firstTemp + depthNow - 1);
         step.op = CompactOp::Negate;
-        steps.push_back(step);
-        stack.back() = step.to;
-        constant.back() = false;
+        steps[nSteps++] = step;
+        stack[depthNow - 1] = {step.to, false};
         break;
       }
       case OpEquals: {
-        if (pc != n || depthNow != 2) return false;
+        if (pc != n || depthNow != 2) return NoCompactForm;
         CompactStep step;
-        step.a = stack[0];
-        step.b = stack[1];
+        step.a = stack[0].slot;
+        step.b = stack[1].slot;
         step.op = CompactOp::Equals;
-        steps.push_back(step);
+        steps[nSteps++] = step;
         ended = true;
         break;
       }
       default:
-        return false;  // anything else is the postfix evaluator's
+        return NoCompactForm;  // anything else is the postfix evaluator's
     }
   }
-  return ended;
+  if (!ended) return NoCompactForm;
+  head.firstRecord = static_cast<std::uint16_t>(firstRecord);
+  head.nNumbers = static_cast<std::uint16_t>(nNumbers);
+  p.values.resize(head.values + firstRecord + nNumbers);
+  p.steps.resize(head.steps + nSteps);
+  p.numbers.resize(head.numbers + nNumbers);
+  p.heads.push_back(head);
+  undo.armed = false;
+  ++p.live;
+  return static_cast<CompactFormNo>(p.heads.size() - 1);
 }
 
-// a rounded up to a multiple of b.
-constexpr std::size_t RoundUp(std::size_t a, std::size_t b) { return (a + b - 1) / b * b; }
+FormPools& ThePools() {
+  if (!Pools) {
+    RegisterFreedEquationHook(&ForgetFormOfFreedEquation);
+    Pools = new FormPools;
+  }
+  return *Pools;
+}
 
 }  // namespace
 
-unsigned char* CompactStore::Take(std::size_t bytes) {
-  constexpr std::size_t Align = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
-  constexpr std::size_t ChunkBytes = std::size_t(1) << 18;
-  bytes = RoundUp(std::max<std::size_t>(bytes, 1), Align);
-  if (bytes > left_) {
-    const std::size_t size = std::max(bytes, ChunkBytes);
-    chunks_.emplace_back(new unsigned char[size]);
-    next_ = chunks_.back().get();
-    left_ = size;
-  }
-  unsigned char* const block = next_;
-  next_ += bytes;
-  left_ -= bytes;
-  return block;
-}
+Cardinal CompactFormsMade = 0;
 
-void CompactCode::Build(const EquationRec& eqn, BlockRec* block, CompactStore* store) {
-  own_.reset();
-  values_ = nullptr;
-  steps_ = nullptr;
-  records_ = nullptr;
-  numbers_ = nullptr;
-  code_ = nullptr;
-  nRecords_ = 0;
-  firstRecordSlot_ = 0;
-  block_ = block;
-  nConstants_ = static_cast<std::uint32_t>(eqn.ConArray.size());
-  codeSize_ = static_cast<std::uint32_t>(eqn.PolArray.size());
-  static Decoded d;
-  usable_ = Decode(eqn, block, d);
+std::size_t LiveCompactForms() { return Pools ? Pools->live : 0; }
 
-  // One block: the values (the variables' copies zero until a run loads
-  // them), the steps, the records, the variables' numbers, the code. A form
-  // that is not usable keeps only the code, which is all Describes needs.
-  const std::size_t nValues = usable_ ? d.firstRecord + d.records.size() : 0;
-  const std::size_t nSteps = usable_ ? d.steps.size() : 0;
-  const std::size_t nRecords = usable_ ? d.records.size() : 0;
-  static_assert(alignof(Extended) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__ && sizeof(Extended) % alignof(CompactStep) == 0 &&
-                alignof(const VariableRec*) % alignof(Integer) == 0);
-  const std::size_t stepsAt = nValues * sizeof(Extended);
-  const std::size_t recordsAt = RoundUp(stepsAt + nSteps * sizeof(CompactStep), alignof(const VariableRec*));
-  const std::size_t numbersAt = recordsAt + nRecords * sizeof(const VariableRec*);
-  const std::size_t codeAt = numbersAt + nRecords * sizeof(Integer);
-  const std::size_t bytes = codeAt + codeSize_ * sizeof(Integer);
-  unsigned char* base;
-  if (store) {
-    base = store->Take(bytes);
-  } else {
-    own_.reset(new unsigned char[std::max<std::size_t>(bytes, 1)]);
-    base = own_.get();
-  }
-  code_ = std::uninitialized_copy(eqn.PolArray.begin(), eqn.PolArray.end(), reinterpret_cast<Integer*>(base + codeAt)) -
-          codeSize_;
-  if (!usable_) return;
-  values_ = std::uninitialized_copy(d.values.begin(), d.values.end(), reinterpret_cast<Extended*>(base)) - d.firstRecord;
-  std::uninitialized_value_construct_n(values_ + d.firstRecord, nRecords);
-  steps_ = std::uninitialized_copy(d.steps.begin(), d.steps.end(), reinterpret_cast<CompactStep*>(base + stepsAt)) -
-           nSteps;
-  records_ = std::uninitialized_copy(d.records.begin(), d.records.end(),
-                                     reinterpret_cast<const VariableRec**>(base + recordsAt)) -
-             nRecords;
-  numbers_ = std::uninitialized_copy(d.numbers.begin(), d.numbers.end(), reinterpret_cast<Integer*>(base + numbersAt)) -
-             nRecords;
-  nRecords_ = static_cast<std::uint32_t>(nRecords);
-  firstRecordSlot_ = static_cast<std::uint16_t>(d.firstRecord);
-}
-
-Boolean CompactCode::Describes(const EquationRec& eqn, const BlockRec* block) const {
-  if (!block || block != block_ || static_cast<std::size_t>(eqn.NPols) != codeSize_ ||
-      eqn.PolArray.size() != codeSize_ || eqn.ConArray.size() != nConstants_)
-    return false;
-  if (codeSize_ != 0 && std::memcmp(eqn.PolArray.data(), code_, codeSize_ * sizeof(Integer)) != 0) return false;
-  // A form that is not usable has no values; its code and constant count
-  // are all that tell it.
-  if (!usable_) return true;
-  // Copied constants match bytes and all; only a rewritten one needs the
-  // closer look at its 10 value bytes (the padding after them means nothing).
-  const Extended* const constants = values_;
-  if (nConstants_ != 0 && std::memcmp(eqn.ConArray.data(), constants, nConstants_ * sizeof(Extended)) != 0) {
-    for (std::size_t k = 0; k < nConstants_; ++k)
-      if (std::memcmp(&eqn.ConArray[k], &constants[k], 10) != 0) return false;
-  }
-  const VariableHndl* const vars = block->Variable.data();
-  const std::size_t nVars = block->Variable.size();
-  for (std::size_t k = 0; k < nRecords_; ++k) {
-    const Integer n = numbers_[k];
-    if (n < 1 || static_cast<std::size_t>(n) >= nVars || vars[n] != records_[k]) return false;
-  }
-  return true;
-}
-
-void CompactRows::Prepare(BlockRec* block, Integer firstRow, const std::vector<EquationRecHndl>& eqns) {
-  rows_.clear();
-  store_ = CompactStore();
-  block_ = block;
-  first_ = firstRow;
-  rows_.clear();
-  rows_.resize(eqns.size());
-  found_.assign(eqns.size(), Found());
-  for (std::size_t k = 0; k < eqns.size(); ++k) {
-    rows_[k].eqn = eqns[k];
-    if (eqns[k]) rows_[k].code.Build(*eqns[k], block, &store_);
-    Note(k);
+void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_t constants) {
+  try {
+    FormPools& p = ThePools();
+    // A step per operator and a variable number per two elements at most;
+    // the constants, and a power and a temporary per operator.
+    p.heads.reserve(p.heads.size() + forms);
+    p.steps.reserve(p.steps.size() + codeElements);
+    p.numbers.reserve(p.numbers.size() + codeElements / 2);
+    p.values.reserve(p.values.size() + constants + codeElements);
+  } catch (const std::bad_alloc&) {
+    // the pools grow as forms are made
   }
 }
 
-void CompactRows::Refresh() {
-  for (std::size_t k = 0; k < rows_.size(); ++k) {
-    Row& row = rows_[k];
-    if (row.eqn && !row.code.Describes(*row.eqn, block_)) {
-      row.code.Build(*row.eqn, block_, &store_);
-      Note(k);
-    }
+CompactFormNo MakeCompactFormAnew(EquationRec& eqn, const BlockRec* block) {
+  const CompactFormNo old = eqn.CompactForm & ~CompactFormOutOfDate;
+  eqn.CompactForm = 0;
+  try {
+    FormPools& pools = ThePools();
+    if (IsForm(old)) Release(old);
+    const CompactFormNo form = Decode(eqn, block, pools);
+    ++CompactFormsMade;
+    eqn.CompactForm = form;
+    return form == NoCompactForm ? 0 : form;
+  } catch (const std::bad_alloc&) {
+    return 0;  // evaluated from the postfix code; tried again at the next use
   }
 }
 
@@ -419,14 +406,58 @@ Boolean MapRaisedFlags(int raised) {
   return true;
 }
 
+// *to = *from, bits and all, without the x87 (a copy that only moves).
+[[gnu::always_inline]] inline void CopyValue(Extended* to, const Extended* from) {
+  static_assert(sizeof(Extended) == 16);
+  std::uint64_t low, high;
+  std::memcpy(&low, from, 8);
+  std::memcpy(&high, reinterpret_cast<const char*>(from) + 8, 8);
+  std::memcpy(to, &low, 8);
+  std::memcpy(reinterpret_cast<char*>(to) + 8, &high, 8);
+}
+
+// Copies the values of the variables the form names, those of block, into
+// its slots; false when block lacks one of them (the postfix code then says
+// so as it always does).
+[[gnu::always_inline]] inline Boolean LoadFrame(FormPools& p, const FormHead& h, const BlockRec& block) {
+  const std::uint32_t* const numbers = p.numbers.data() + h.numbers;
+  const VariableHndl* const vars = block.Variable.data();
+  const std::size_t nVars = block.Variable.size();
+  Extended* const to = p.values.data() + h.values + h.firstRecord;
+  auto copy = [numbers, vars, nVars, to](std::uint32_t k) __attribute__((always_inline)) {
+    const std::uint32_t n = numbers[k];
+    if (n >= nVars || !vars[n]) return false;
+    CopyValue(&to[k], &vars[n]->Value);
+    return true;
+  };
+  // Most equations name a few variables: those take no loop.
+  switch (h.nNumbers) {
+    case 0:
+      return true;
+    case 1:
+      return copy(0);
+    case 2:
+      return copy(0) && copy(1);
+    case 3:
+      return copy(0) && copy(1) && copy(2);
+    case 4:
+      return copy(0) && copy(1) && copy(2) && copy(3);
+    default:
+      for (std::uint32_t k = 0; k < h.nNumbers; ++k)
+        if (!copy(k)) return false;
+      return true;
+  }
+}
+
 // The evaluation itself. One function from prologue to epilogue: the steps
 // are threaded code (every step jumps straight to the next one's handler),
 // which the compiler does not inline.
-Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
+Extended RunCompact(EquationRecHndl eqn, CompactFormNo form) {
   BlockRec* const block = CurrentBlock;
-  // Only the plain case is taken here: a block equation of a real block with
-  // no error pending and a stack level ready for a hand-over.
-  if (!eqn || ErrorNo > 0 || !block || block != code.Block() || !code.Usable() || block->doComplex ||
+  // Only the plain case is taken here: the current form of an equation of a
+  // real block with no error pending and a stack level ready for a hand-over.
+  // A number that is the equation's current form names a form in the pools.
+  if (!eqn || !IsForm(form) || eqn->CompactForm != form || ErrorNo > 0 || !block || block->doComplex ||
       block->isExternal || !PostfixStackReady())
     return EvaluateEquation(eqn, 0);
 
@@ -453,13 +484,15 @@ Extended RunCompact(EquationRecHndl eqn, const CompactCode& code) {
                                         &&divLast, &&negate, &&power, &&powerInt, &&powerTwo,
                                         &&powerThree, &&powerFour, &&equals};
   static_assert(sizeof(Handler) / sizeof(Handler[0]) == static_cast<std::size_t>(CompactOp::Equals) + 1);
-  code.Load();
-  char* const values = reinterpret_cast<char*>(code.Values());
+  FormPools& pools = *Pools;
+  const FormHead& head = pools.heads[form];
+  if (!LoadFrame(pools, head, *block)) return ContinuePostfixEvaluation(eqn);
+  char* const values = reinterpret_cast<char*>(pools.values.data() + head.values);
   // A slot's number counts 8-byte units: one scaled address, no shift.
   auto S = [values](std::uint16_t slot) -> Extended& {
     return *reinterpret_cast<Extended*>(values + 8 * static_cast<std::size_t>(slot));
   };
-  const CompactStep* p = code.Steps();
+  const CompactStep* p = pools.steps.data() + head.steps;
   Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
   Boolean scaling = false;
 #define ZOV_NEXT_STEP goto* Handler[static_cast<int>((++p)->op)]
@@ -550,19 +583,19 @@ postfix:
 
 }  // namespace
 
-Extended EvaluateEquationCompact(EquationRecHndl eqn, const CompactCode& code) { return RunCompact(eqn, code); }
+Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form) { return RunCompact(eqn, form); }
 
-Extended SafeEvaluateCompact(EquationRecHndl eqn, const CompactCode& code) {
+Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
   if (WatchedFlagsRaised()) {
     // Flags raised before: the full guard keeps them apart.
     FloatingPointGuard guard;
-    Extended r = RunCompact(eqn, code);
+    Extended r = RunCompact(eqn, form);
     if (guard.MapToError()) return 1.0;
     return r;
   }
   // FloatingPointGuard with nothing raised before: one test afterwards.
   FlagsOfAnUnwind unwind;
-  Extended r = RunCompact(eqn, code);
+  Extended r = RunCompact(eqn, form);
   unwind.armed = false;
   if (const int raised = WatchedFlagsRaised())
     if (MapRaisedFlags(raised)) return 1.0;

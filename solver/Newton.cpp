@@ -44,11 +44,11 @@ constexpr Extended NoBoundMagnitude = 1E+3999L;
 // A value was moved onto a bound during the current step.
 Boolean StepClamped = false;
 
-// The compact forms of the rows of the block being iterated; nullptr
-// outside IterateBlock.
-CompactRows* ActiveRows = nullptr;
+// The block being iterated, whose rows are evaluated from their compact
+// forms; nullptr outside IterateBlock.
+const BlockRec* FormsBlock = nullptr;
 
-// Makes value the active one of the block being iterated (ActiveRows,
+// Makes value the active one of the block being iterated (FormsBlock,
 // ActiveTable) for its lifetime: a nested solve of another block has its own.
 template <class T>
 class ActiveScope {
@@ -63,19 +63,16 @@ class ActiveScope {
   T* saved_;
 };
 
-// The active forms when they belong to block; nullptr when there are none.
-// The Jacobian, first of every iteration, brings them up to date with the
-// code.
-CompactRows* RowsForSweep(BlockRec* block, Boolean refresh) {
-  if (!ActiveRows || ActiveRows->Block() != block) return nullptr;
-  if (refresh) ActiveRows->Refresh();
-  return ActiveRows;
-}
+// Whether the rows of block are evaluated from their compact forms.
+inline Boolean FormsFor(const BlockRec* block) { return block && block == FormsBlock; }
 
-// One guarded evaluation of eqn, from its compact form when it has one.
-inline Extended EvaluateRow(EquationRecHndl eqn, const CompactCode* code) {
+// One guarded evaluation of eqn, from its compact form when compact is set
+// (the form is made at the equation's first use after a compile).
+inline Extended EvaluateRow(EquationRecHndl eqn, Boolean compact) {
   ++RowEvaluations;
-  return code ? SafeEvaluateCompact(eqn, *code) : SafeEvaluate(eqn);
+  if (compact)
+    if (const CompactFormNo form = MakeCompactForm(*eqn, CurrentBlock)) return SafeEvaluateCompact(eqn, form);
+  return SafeEvaluate(eqn);
 }
 
 inline Boolean ErrorSet() { return ErrorNo > 0; }
@@ -112,26 +109,30 @@ Integer ListedColumnVariable(BlockRec* block, Integer col) {
 class RowsAndColumns {
  public:
   explicit RowsAndColumns(BlockRec* block) : block_(block), first_(block->RowStart), version_(SparseListsVersion) {
-    for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
-      eqns_.push_back(ListedRowEquation(block, i));
-      vars_.push_back(ListedColumnVariable(block, i));
-    }
+    rows_.reserve(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)));
+    for (Integer i = block->RowStart; i <= block->RowStop; ++i)
+      rows_.push_back({ListedRowEquation(block, i), ListedColumnVariable(block, i)});
   }
   Boolean IsOf(const BlockRec* block) const { return block == block_; }
   // False when row i is out of range or the lists changed.
   Boolean Holds(Integer i, std::size_t& k) const {
     k = static_cast<std::size_t>(i - first_);  // a row before the first wraps round
-    return k < eqns_.size() && version_ == SparseListsVersion;
+    return k < rows_.size() && version_ == SparseListsVersion;
   }
-  EquationRecHndl Equation(std::size_t k) const { return eqns_[k]; }
-  Integer Variable(std::size_t k) const { return vars_[k]; }
+  EquationRecHndl Equation(std::size_t k) const { return rows_[k].eqn; }
+  Integer Variable(std::size_t k) const { return rows_[k].var; }
 
  private:
+  // Row k's equation and the variable of column k, side by side: the
+  // sweeps that want one mostly want the other too.
+  struct Row {
+    EquationRecHndl eqn;
+    Integer var;
+  };
   const BlockRec* block_;
   Integer first_;
   Cardinal version_;
-  std::vector<EquationRecHndl> eqns_;
-  std::vector<Integer> vars_;
+  std::vector<Row> rows_;
 };
 
 // The table of the block being iterated; nullptr outside IterateBlock.
@@ -262,8 +263,8 @@ class StepVectorScope {
   Boolean failed_ = false;
 };
 
-// PartialDerivative, evaluating eqn from code when it is not nullptr.
-Extended Derivative(Integer varNo, EquationRecHndl eqn, const CompactCode* code) {
+// PartialDerivative, evaluating eqn from its compact form when compact is set.
+Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
   BlockRec* block = CurrentBlock;
   VariableRec* var = BlockVariableAt(block, varNo);
   if (!var || !eqn) return 1.0;
@@ -289,7 +290,7 @@ Extended Derivative(Integer varNo, EquationRecHndl eqn, const CompactCode* code)
     }
   }
 
-  Extended f1 = EvaluateRow(eqn, code);
+  Extended f1 = EvaluateRow(eqn, compact);
   if (ErrorSet()) {
     var->Value = x0;
     return -999;
@@ -302,7 +303,7 @@ Extended Derivative(Integer varNo, EquationRecHndl eqn, const CompactCode* code)
       h = 10 * (var->Value - x0);
       var->Value = x0 + h;
       ClampToBounds(varNo, var->Value, clamped);
-      f1 = EvaluateRow(eqn, code);
+      f1 = EvaluateRow(eqn, compact);
       if (ErrorSet()) break;
       if (h == 0) {
         var->Value = x0;
@@ -317,17 +318,17 @@ Extended Derivative(Integer varNo, EquationRecHndl eqn, const CompactCode* code)
 
 }  // namespace
 
-Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) { return Derivative(varNo, eqn, nullptr); }
+Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) { return Derivative(varNo, eqn, false); }
 
 void ComputeJacobian() {
   JacobianEvaluationScope inJacobian;
   BlockRec* block = CurrentBlock;
   if (!block) return;
-  const CompactRows* rows = RowsForSweep(block, true);
+  const Boolean compact = FormsFor(block);
   for (Integer i = block->RowStart; i <= block->RowStop && !ErrorSet(); ++i) {
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
       if (p->VarNo >= 1 && p->VarNo <= block->NVars)
-        p->Value = Derivative(p->VarNo, p->EqnHndl, rows ? rows->Find(i, p->EqnHndl) : nullptr);
+        p->Value = Derivative(p->VarNo, p->EqnHndl, compact);
       else
         p->Value = 0;
       PumpCalculationMessages();
@@ -342,7 +343,7 @@ void ComputeResiduals(Boolean store) {
   BlockRec* block = CurrentBlock;
   if (!block) return;
   block->MaxRes = 0;
-  const CompactRows* rows = RowsForSweep(block, false);
+  const Boolean compact = FormsFor(block);
   const RowLookup lookup(block);
   for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
     EquationRecHndl eqn = lookup.Equation(i);
@@ -351,7 +352,7 @@ void ComputeResiduals(Boolean store) {
       continue;
     }
     if (!ErrorSet()) {
-      eqn->Res = EvaluateRow(eqn, rows ? rows->Find(i, eqn) : nullptr);
+      eqn->Res = EvaluateRow(eqn, compact);
       if (ErrorSet()) return;
     }
     if (std::fabs(eqn->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = eqn->RelRes;
@@ -458,6 +459,20 @@ Boolean ResidualIgnoredStep(BlockRec* block, const std::vector<Extended>& held) 
   return false;
 }
 
+// Room for the compact forms the rows of block still need.
+void ReserveFormsOfRows(BlockRec* block) {
+  std::size_t forms = 0, code = 0, constants = 0;
+  const RowLookup lookup(block);
+  for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
+    const EquationRecHndl eqn = lookup.Equation(i);
+    if (!eqn || CompactFormOf(*eqn) != 0 || eqn->CompactForm == NoCompactForm) continue;
+    ++forms;
+    code += eqn->PolArray.size();
+    constants += eqn->ConArray.size();
+  }
+  if (forms != 0) ReserveCompactForms(forms, code, constants);
+}
+
 void IterateBlock(Integer blockNo) {
   BlockRec* block = CurrentBlock;
   if (!block) return;
@@ -469,20 +484,6 @@ void IterateBlock(Integer blockNo) {
   BlockConverged = false;
   block->Iteration = 0;
   block->Block = blockNo;
-  // The compact forms are made once for the solve; without memory for them
-  // the rows are evaluated from their postfix code.
-  CompactRows rows;
-  CompactRows* usable = &rows;
-  try {
-    std::vector<EquationRecHndl> eqns;
-    eqns.reserve(static_cast<std::size_t>(std::max<Integer>(block->RowStop - block->RowStart + 1, 0)));
-    const RowLookup lookup(block);
-    for (Integer i = block->RowStart; i <= block->RowStop; ++i) eqns.push_back(lookup.Equation(i));
-    rows.Prepare(block, block->RowStart, eqns);
-  } catch (const std::bad_alloc&) {
-    usable = nullptr;
-  }
-  ActiveScope<CompactRows> activeRows(ActiveRows, usable);
   // Without memory for the table the lists are read every time.
   std::optional<RowsAndColumns> table;
   try {
@@ -490,6 +491,10 @@ void IterateBlock(Integer blockNo) {
   } catch (const std::bad_alloc&) {
   }
   ActiveScope<const RowsAndColumns> activeTable(ActiveTable, table ? &*table : nullptr);
+  // The rows' compact forms are made as the first sweep meets them, kept
+  // with the equations for every solve until the code changes.
+  ActiveScope<const BlockRec> formsBlock(FormsBlock, block);
+  ReserveFormsOfRows(block);
   ComputeResiduals(true);
   if (ErrorSet()) return;
 

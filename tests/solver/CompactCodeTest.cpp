@@ -5,7 +5,9 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "core/PostfixCode.h"
 #include "solver/CompactCode.h"
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
@@ -132,9 +134,8 @@ TEST_F(CompactCodeTest, GivesTheValuesOfThePostfixCode) {
     CodeBuilder code;
     x.build(code);
     EquationRec& e = code.Rec();
-    CompactCode compact;
-    compact.Build(e, &model.Block());
-    ASSERT_TRUE(compact.Usable()) << x.text;
+    const CompactFormNo compact = MakeCompactForm(e, &model.Block());
+    ASSERT_NE(compact, 0u) << x.text;
     for (const auto& v : values) {
       for (bool enhance : {true, false}) {
         SCOPED_TRACE(std::string(x.text) + " at " + std::to_string(static_cast<double>(v[0])) + ", " +
@@ -157,9 +158,8 @@ TEST_F(CompactCodeTest, FlagsRaisedBeforeTheEvaluationAreKept) {
   const Integer a = model.Var("A", 3);
   CodeBuilder code;
   code.Var(a).Const(2).Op(OpEquals);
-  CompactCode compact;
-  compact.Build(code.Rec(), &model.Block());
-  ASSERT_TRUE(compact.Usable());
+  const CompactFormNo compact = MakeCompactForm(code.Rec(), &model.Block());
+  ASSERT_NE(compact, 0u);
   ClearErrorState();
   std::feclearexcept(FE_ALL_EXCEPT);
   std::feraiseexcept(FE_OVERFLOW);
@@ -176,9 +176,8 @@ TEST_F(CompactCodeTest, SoftErrorsAreKeptAndClearedAsByThePostfixCode) {
   CodeBuilder code, other;
   code.Var(a).Const(2).Op(OpEquals);
   other.Var(a).Const(1).Op(OpEquals);
-  CompactCode compact;
-  compact.Build(code.Rec(), &model.Block());
-  ASSERT_TRUE(compact.Usable());
+  const CompactFormNo compact = MakeCompactForm(code.Rec(), &model.Block());
+  ASSERT_NE(compact, 0u);
   const EquationRecHndl owners[] = {code.Get(), other.Get(), nullptr};
   for (EquationRecHndl owner : owners) {
     SCOPED_TRACE(owner == code.Get() ? "its own" : owner ? "another's" : "nobody's");
@@ -230,9 +229,8 @@ TEST_F(CompactCodeTest, OtherCodeHasNoCompactForm) {
     SCOPED_TRACE(c.what);
     CodeBuilder code;
     c.build(code);
-    CompactCode compact;
-    compact.Build(code.Rec(), &model.Block());
-    EXPECT_FALSE(compact.Usable());
+    const CompactFormNo compact = MakeCompactForm(code.Rec(), &model.Block());
+    EXPECT_EQ(compact, 0u);
     ExpectSame(code.Rec(), [&] { return SafeEvaluate(code.Get()); }, [&] { return SafeEvaluateCompact(code.Get(), compact); });
   }
 }
@@ -247,60 +245,110 @@ TEST_F(CompactCodeTest, ALongSumHasAFormOnlyWhileItsValuesCanBeNumbered) {
     code.Var(a);
     for (int k = 1; k <= terms; ++k) code.Const(1.0L / k).Op(OpAdd);
     code.Const(2).Op(OpEquals);
-    CompactCode compact;
-    compact.Build(code.Rec(), &model.Block());
-    EXPECT_EQ(compact.Usable(), terms == 32000);
+    const CompactFormNo compact = MakeCompactForm(code.Rec(), &model.Block());
+    EXPECT_EQ(compact != 0, terms == 32000);
     ExpectSame(code.Rec(), [&] { return SafeEvaluate(code.Get()); }, [&] { return SafeEvaluateCompact(code.Get(), compact); });
   }
 }
 
-// The forms are a cache of the code: a changed element, constant or
-// variable record is noticed, and the rebuilt form gives the new value.
-TEST_F(CompactCodeTest, AChangedEquationRebuildsItsForm) {
+// A form is made once and kept: asked for again, the equation has the same
+// form and nothing is made. A change of the code by the compiler's writers
+// (an element or a constant emitted again, code rewritten in place and
+// marked) is noticed, and the next use makes the form of the new code; the
+// old number no longer evaluates it. A replaced variable record is no
+// change: forms read the variables by number, as the postfix code does.
+TEST_F(CompactCodeTest, AFormIsKeptUntilItsCodeChanges) {
   const Integer a = model.Var("A", 5), b = model.Var("B", 2);
-  CodeBuilder code;
-  code.Var(a).Var(b).Op(OpSubtract).Const(1).Op(OpEquals);
-  EquationRec& e = code.Rec();
+  std::vector<VariableRec*> replaced;
   struct Change {
     const char* what;
-    std::function<void()> apply;
+    std::function<void(EquationRec&)> apply;
+    bool codeChanged;
   };
+  // The code: A B - 1 = (elements: variable a, variable b, -, constant, =).
   const Change changes[] = {
-      {"an operator", [&] { e.PolArray[4] = OpAdd; }},
-      {"a constant", [&] { e.ConArray[0] = 7; }},
-      {"a variable record",
-       [&] {
+      {"an operator emitted again",
+       [&](EquationRec& e) {
+         e.NPols = 4;  // the constant stays
+         EmitCode(OpAdd);
+         EmitCode(CodeConstant);
+         EmitCode(OpEquals);
+       },
+       true},
+      {"a constant emitted again",
+       [&](EquationRec& e) {
+         e.NPols = 5;
+         e.NCons = 0;
+         EmitConstant("", 7);
+         EmitCode(OpEquals);
+       },
+       true},
+      {"a variable rewritten in place",
+       [&](EquationRec& e) {
+         e.PolArray[3] = a;
+         CodeChanged(e);
+       },
+       true},
+      {"a variable record replaced",
+       [&](EquationRec&) {
          VariableRec*& slot = model.Block().Variable[static_cast<std::size_t>(b)];
+         replaced.push_back(slot);
          slot = new VariableRec(*slot);
          model.SetVar(b, 3);
-       }},
-      {"a variable", [&] { e.PolArray[3] = a; }},
+       },
+       false},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.what);
-    CompactRows rows;
-    rows.Prepare(&model.Block(), 1, {code.Get()});
-    ASSERT_NE(rows.Find(1, code.Get()), nullptr);
-    const CompactCode& form = *rows.Find(1, code.Get());
-    ASSERT_TRUE(form.Describes(e, &model.Block()));
-    VariableRec* old = model.Block().Variable[static_cast<std::size_t>(b)];
-    change.apply();
-    EXPECT_FALSE(form.Describes(e, &model.Block()));
-    rows.Refresh();
-    const CompactCode* rebuilt = rows.Find(1, code.Get());
-    ASSERT_NE(rebuilt, nullptr);
-    EXPECT_TRUE(rebuilt->Describes(e, &model.Block()));
-    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, *rebuilt); });
-    if (model.Block().Variable[static_cast<std::size_t>(b)] != old) delete old;
+    CodeBuilder code;
+    code.Var(a).Var(b).Op(OpSubtract).Const(1).Op(OpEquals);
+    EquationRec& e = code.Rec();
+    const Cardinal made = CompactFormsMade;
+    const CompactFormNo form = MakeCompactForm(e, &model.Block());
+    ASSERT_NE(form, 0u);
+    EXPECT_EQ(MakeCompactForm(e, &model.Block()), form);
+    EXPECT_EQ(CompactFormOf(e), form);
+    EXPECT_EQ(CompactFormsMade, made + 1);
+    CurrentEqnHndl = &e;
+    change.apply(e);
+    CurrentEqnHndl = nullptr;
+    EXPECT_EQ(CompactFormOf(e), change.codeChanged ? 0u : form);
+    // The old number is no form of the new code.
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, form); });
+    const CompactFormNo now = MakeCompactForm(e, &model.Block());
+    ASSERT_NE(now, 0u);
+    EXPECT_EQ(CompactFormsMade, made + (change.codeChanged ? 2 : 1));
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, now); });
   }
-  // Another row, another equation, or no form: nothing is found.
-  CompactRows rows;
-  rows.Prepare(&model.Block(), 1, {code.Get()});
-  CodeBuilder other;
-  other.Var(a).Const(1).Op(OpEquals);
-  EXPECT_EQ(rows.Find(2, code.Get()), nullptr);
-  EXPECT_EQ(rows.Find(0, code.Get()), nullptr);
-  EXPECT_EQ(rows.Find(1, other.Get()), nullptr);
+  // Nor is another equation's form.
+  CodeBuilder code, other;
+  code.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals);
+  other.Var(a).Const(4).Op(OpEquals);
+  const CompactFormNo form = MakeCompactForm(code.Rec(), &model.Block());
+  ASSERT_NE(form, 0u);
+  ExpectSame(other.Rec(), [&] { return SafeEvaluate(other.Get()); }, [&] { return SafeEvaluateCompact(other.Get(), form); });
+  for (VariableRec* v : replaced) delete v;
+}
+
+// The pools hold a form for every living equation that has one, also while
+// the forms are made anew, and empty when the last such equation is freed.
+TEST_F(CompactCodeTest, FormsGoWithTheirEquations) {
+  const Integer a = model.Var("A", 5);
+  const std::size_t before = LiveCompactForms();
+  {
+    CodeBuilder x, y, none;
+    x.Var(a).Const(2).Op(OpMultiply).Const(1).Op(OpEquals);
+    y.Var(a).Const(3).Op(OpEquals);
+    none.Var(a).Op(CodeSqrt).Const(1).Op(OpEquals);
+    for (CodeBuilder* k : {&x, &y, &none}) MakeCompactForm(k->Rec(), &model.Block());
+    EXPECT_EQ(LiveCompactForms(), before + 2);
+    for (int k = 0; k < 3; ++k) {
+      CodeChanged(x.Rec());
+      ASSERT_NE(MakeCompactForm(x.Rec(), &model.Block()), 0u);
+    }
+    EXPECT_EQ(LiveCompactForms(), before + 2);
+  }
+  EXPECT_EQ(LiveCompactForms(), before);
 }
 
 // Whole Newton solves of the fin, with every row's equation evaluated from its
@@ -355,6 +403,34 @@ TEST(CompactNewtonTest, NewtonGivesTheSameBitsFromCompactFormsAsFromThePostfixCo
     ASSERT_EQ(other.values.size(), compact.values.size());
     for (std::size_t k = 0; k < compact.values.size(); ++k)
       EXPECT_TRUE(SameBits(other.values[k], compact.values[k])) << k << ": " << other.values[k] << " vs " << compact.values[k];
+  }
+}
+
+// The forms are made by the first solve after a compile, one per row, and
+// kept: solving again makes none, a recompile makes them anew, and they go
+// with the compiled model.
+TEST(CompactNewtonTest, FormsAreMadeOncePerCompile) {
+  constexpr int N = 40;
+  const std::size_t before = LiveCompactForms();
+  for (int compile = 1; compile <= 2; ++compile) {
+    SCOPED_TRACE(compile);
+    solvertest::StartModel();
+    solvertest::CompileModel(solvertest::FinModel(N));
+    ASSERT_EQ(ErrorNo, 0);
+    for (int solve = 1; solve <= 2; ++solve) {
+      SCOPED_TRACE(solve);
+      for (int i = 1; i <= N; ++i)
+        if (VariableRec* v = solvertest::Var("T" + std::to_string(i))) v->Value = 350;
+      const Cardinal made = CompactFormsMade;
+      solvertest::SolveModel();
+      EXPECT_EQ(ErrorNo, 0);
+      EXPECT_EQ(MainBlock->Blocks, 1);
+      EXPECT_GT(MainBlock->Iteration, 1);
+      EXPECT_EQ(CompactFormsMade - made, solve == 1 ? Cardinal{N} : 0u);
+      EXPECT_EQ(LiveCompactForms(), before + N);
+    }
+    solvertest::EndModel();
+    EXPECT_EQ(LiveCompactForms(), before);
   }
 }
 
