@@ -161,7 +161,19 @@ void CompileIfStatement(std::string& text) {
     conditionStart = 3;
   }
   if (conditionStart == 0) {
+    const EquationRecHndl before = CurrentEqnHndl;
     CompileEquation(text, LineTextPos, LineSpare, false, LineNumber);
+    // A statement that failed after making its record is still the pending
+    // test's next one: a pass that goes on past the failure (a function
+    // called before its definition) would otherwise leave that record in no
+    // chain, and nothing would ever free it.
+    if (ErrorNo != 0 && PendingTest != nullptr && CurrentEqnHndl != nullptr && CurrentEqnHndl != before) {
+      const Integer error = ErrorNo;
+      ErrorNo = 0;
+      LinkPendingTest(PendingTest);
+      ErrorNo = error;
+      return;
+    }
     LinkPendingTest(PendingTest);
     return;
   }

@@ -121,6 +121,9 @@ TEST_F(BlocksAndLoopsTest, DefinitionErrorsOnARecompileLeaveNoRecordsBehind) {
       {"FUNCTION f(x)", "GOTO 10", "f := x", "END", "x = 1"},
       {"FUNCTION f(x)", "IF (x > 1) THEN", "f := 1", "END", "x = 1"},
       {"FUNCTION g(x)", "FUNCTION h(x)", "END", "x = 1"},
+      // The statement after an IF calls an unknown function: the first pass
+      // goes on past it, the second stops there.
+      {"FUNCTION G(x)", "IF (x > 1) THEN", "G := ssqrt(x)", "ENDIF", "END", "x = 1"},
   };
   for (const auto& lines : broken) {
     SCOPED_TRACE(lines[0] + " / " + lines[1]);
