@@ -339,7 +339,10 @@ void TPreferencesDlg::BuildStopPage() {
   f->addRow("Change in Variables < ", VarEdit);
   f->addRow("Elapsed Time (sec) > ", TimeEdit);
   ConditionSpin = Spin("ConditionSpin", 4, 35);
-  ConditionSpin->hide();  // a setting kept in the record, not offered
+  // A setting kept in the record, not offered: in no layout, so the dialog
+  // must own it.
+  ConditionSpin->setParent(this);
+  ConditionSpin->hide();
   v->addWidget(g);
   v->addStretch();
 }

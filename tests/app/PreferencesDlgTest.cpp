@@ -2,6 +2,7 @@
 // of its entries, the unit-system page, Load and Cancel, the recompile and
 // the macro lines, the start box and the Equations window's unit panel.
 #include <gtest/gtest.h>
+#include <QPointer>
 
 #include <QApplication>
 #include <QAction>
@@ -134,6 +135,19 @@ TEST_F(PreferencesTest, StopCriteriaAndIntegrationEntriesAreCheckedAtOK) {
   EXPECT_EQ(ActiveFormatInfo.AllowEqual, allow);
   EXPECT_EQ(IntegralStepInfo.IntegralHalve, 1E-4L);
   EXPECT_EQ(IntegralStepInfo.IntegralDouble, 1E-5L);
+}
+
+// Every control of the dialog goes with it, the one kept out of sight too
+// (it was in no layout and outlived each dialog).
+TEST_F(PreferencesTest, TheDialogOwnsEveryControl) {
+  QPointer<QSpinBox> kept;
+  {
+    auto dlg = Dialog(TPreferencesDlg::OptionsPage);
+    kept = dlg->ConditionSpin;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(dlg->findChild<QSpinBox*>("ConditionSpin"), kept.data());
+  }
+  EXPECT_TRUE(kept.isNull());
 }
 
 TEST_F(PreferencesTest, TabStopsAndPlotSizes) {
