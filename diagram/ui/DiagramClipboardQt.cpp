@@ -27,6 +27,7 @@
 #include "platform/FileIO.h"
 #include "reports/ui/ReportDialogs.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/PastedPicture.h"
 
 namespace {
 
@@ -154,14 +155,6 @@ Boolean DiagramClipboardHasText() {
 
 namespace {
 
-// The size of SVG bytes in screen pixels; empty when they are no SVG. The
-// view box counts screen pixels; the stated size may be in millimetres.
-QSize SvgPictureSize(const QByteArray& bytes) {
-  QSvgRenderer svg(bytes);
-  if (!svg.isValid()) return {};
-  return svg.viewBox().isEmpty() ? svg.defaultSize() : svg.viewBox().size();
-}
-
 // An image as the PNG bytes a picture object keeps.
 Boolean PngPictureBytes(const QImage& image, QByteArray& bytes, QSize& size) {
   if (image.isNull()) return false;
@@ -211,17 +204,7 @@ Boolean DiagramPastePicture(TDiagramForm& form, Boolean naturalSize, const QStri
   if (!m || form.RunMode()) return false;
   QByteArray bytes;
   QSize size;
-  if (m->hasFormat("image/svg+xml") && (format.isEmpty() || format == "image/svg+xml")) {
-    bytes = m->data("image/svg+xml");
-    size = SvgPictureSize(bytes);
-    if (size.isEmpty()) bytes.clear();
-  }
-  if (bytes.isEmpty()) {
-    const Boolean asPng = m->hasFormat("image/png") && (format.isEmpty() || format == "image/png");
-    QImage image = asPng ? QImage::fromData(m->data("image/png"), "PNG") : QImage();
-    if (image.isNull() && m->hasImage()) image = qvariant_cast<QImage>(m->imageData());
-    if (!PngPictureBytes(image, bytes, size)) return false;
-  }
+  if (!ReadPastedPicture(*m, bytes, size, format)) return false;
   return AddPictureObject(form, bytes, size, naturalSize);
 }
 

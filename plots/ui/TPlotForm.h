@@ -353,8 +353,3 @@ void ClosePlotWindow();
 // another plot than the one shown while the window animates.
 std::vector<Byte> DiagramPlotPicture(Integer plotNo);
 
-// The picture of clipboard data m as a picture object keeps it: SVG bytes
-// as they are, else PNG decoded and written again; size its screen pixels.
-// False for data beyond the clipboard's bound, a picture beyond 8000
-// pixels a side, or bytes that do not decode.
-Boolean ReadPastedPicture(const QMimeData& m, QByteArray& bytes, QSize& size);

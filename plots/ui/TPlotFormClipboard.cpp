@@ -27,6 +27,7 @@
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TView3D.h"
+#include "uikit/PastedPicture.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -63,50 +64,8 @@ Boolean Offers(const char* type) {
 
 constexpr const char* SvgMimeType = "image/svg+xml";
 constexpr const char* PngMimeType = "image/png";
-// A picture's sides in screen pixels; the rectangle holding it is 16-bit.
-constexpr int PastedPictureMaxSide = 8000;
 
 }  // namespace
-
-Boolean ReadPastedPicture(const QMimeData& m, QByteArray& bytes, QSize& size) {
-  bytes.clear();
-  size = {};
-  if (m.hasFormat(SvgMimeType)) {
-    const QByteArray svg = m.data(SvgMimeType);
-    if (!svg.isEmpty() && static_cast<std::size_t>(svg.size()) <= PlotClipMaxBlockBytes) {
-      QSvgRenderer renderer(svg);
-      // The view box counts screen pixels; the stated size may be millimetres.
-      const QSize s = !renderer.isValid()          ? QSize()
-                      : renderer.viewBox().isEmpty() ? renderer.defaultSize()
-                                                     : renderer.viewBox().size();
-      if (!s.isEmpty() && s.width() <= PastedPictureMaxSide && s.height() <= PastedPictureMaxSide) {
-        bytes = svg;
-        size = s;
-        return true;
-      }
-    }
-  }
-  if (!m.hasFormat(PngMimeType)) return false;
-  QByteArray png = m.data(PngMimeType);
-  if (png.isEmpty() || static_cast<std::size_t>(png.size()) > PlotClipMaxBlockBytes) return false;
-  QBuffer in(&png);
-  in.open(QIODevice::ReadOnly);
-  QImageReader reader(&in, "png");
-  // The stated size is checked before anything is decoded.
-  const QSize stated = reader.size();
-  if (stated.isEmpty() || stated.width() > PastedPictureMaxSide || stated.height() > PastedPictureMaxSide) return false;
-  const QImage image = reader.read();
-  if (image.isNull() || image.size() != stated) return false;
-  // Kept as this program writes it, whatever chunks the source added.
-  QBuffer out(&bytes);
-  out.open(QIODevice::WriteOnly);
-  if (!image.save(&out, "PNG")) {
-    bytes.clear();
-    return false;
-  }
-  size = image.size();
-  return true;
-}
 
 Boolean TPlotForm::ClipboardOffersTexts() { return Offers(PlotTextsMimeType); }
 Boolean TPlotForm::ClipboardOffersItems() { return Offers(PlotItemsMimeType); }

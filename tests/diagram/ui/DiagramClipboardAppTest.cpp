@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -115,6 +116,32 @@ TEST_F(DiagramClipboardApp, PlotItemsAndDamagedBlocksPasteNothing) {
   Run("Paste1");
   EXPECT_EQ(DiagramLists.ObjectList.size(), 1u);
   EXPECT_TRUE(Shown("damaged"));
+}
+
+// A picture another program put on the clipboard is untrusted: beyond 8,000
+// pixels a side it is not pasted (one colour compresses to nothing, and the
+// decoded picture would be taken whole); a small one is.
+TEST_F(DiagramClipboardApp, APictureBeyondTheBoundIsNotPasted) {
+  auto png = [](int width, int height) {
+    QImage image(width, height, QImage::Format_Mono);
+    image.fill(0);
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, "PNG");
+    return bytes;
+  };
+  auto* huge = new QMimeData;
+  huge->setData("image/png", png(8500, 300));
+  SetClip(huge);
+  EXPECT_FALSE(DiagramPastePicture(*diagramForm, true));
+  EXPECT_TRUE(DiagramLists.ObjectList.empty());
+  auto* small = new QMimeData;
+  small->setData("image/png", png(40, 30));
+  SetClip(small);
+  EXPECT_TRUE(DiagramPastePicture(*diagramForm, true));
+  ASSERT_EQ(DiagramLists.ObjectList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->ObjectType, PMeta);
 }
 
 TEST_F(DiagramClipboardApp, CutTakesTheSelectionAndPasteBringsItIntoAChildWindow) {

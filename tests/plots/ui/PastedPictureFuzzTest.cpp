@@ -10,7 +10,7 @@
 #include <QSvgRenderer>
 #include <random>
 
-#include "plots/ui/TPlotForm.h"
+#include "uikit/PastedPicture.h"
 
 namespace {
 
