@@ -20,7 +20,8 @@
 // engine keeps to it outside its owner: CurrentEquation, CurrentEqnHndl, the
 // LastEqnHndl of every block, MainBlock, CurrentBlock, the block's slot in
 // BlockList and the call trace's entries; then the registered hooks run, for such pointers of higher
-// floors. A hook only compares: the record is half destroyed.
+// floors. A hook may read the record's own fields (the destructor calls
+// these first) but follows nothing the record points to.
 void ForgetFreedEquation(const EquationRec* eqn);
 void ForgetFreedBlock(const BlockRec* block);
 using FreedEquationHook = void (*)(const EquationRec* eqn);

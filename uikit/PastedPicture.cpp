@@ -38,6 +38,22 @@ QSize SvgPictureSize(const QByteArray& svg) {
   return renderer.viewBox().isEmpty() ? renderer.defaultSize() : renderer.viewBox().size();
 }
 
+Boolean PictureFromBytes(const QByteArray& raw, QByteArray& bytes, QSize& size, const char* format) {
+  bytes.clear();
+  size = {};
+  if (raw.isEmpty() || raw.size() > PastedPictureMaxBytes) return false;
+  QBuffer in;
+  in.setData(raw);
+  in.open(QIODevice::ReadOnly);
+  QImageReader reader(&in, format);
+  // A stated size is checked before anything is decoded.
+  const QSize stated = reader.size();
+  if (stated.isValid() && !WithinSides(stated)) return false;
+  const QImage image = reader.read();
+  if (stated.isValid() && image.size() != stated) return false;
+  return AsPng(image, bytes, size);
+}
+
 Boolean ReadPastedPicture(const QMimeData& m, QByteArray& bytes, QSize& size, const QString& format) {
   bytes.clear();
   size = {};
@@ -52,19 +68,8 @@ Boolean ReadPastedPicture(const QMimeData& m, QByteArray& bytes, QSize& size, co
       }
     }
   }
-  if (m.hasFormat(PngMimeType) && (format.isEmpty() || format == PngMimeType)) {
-    QByteArray png = m.data(PngMimeType);
-    if (png.isEmpty() || png.size() > PastedPictureMaxBytes) return false;
-    QBuffer in(&png);
-    in.open(QIODevice::ReadOnly);
-    QImageReader reader(&in, "png");
-    // The stated size is checked before anything is decoded.
-    const QSize stated = reader.size();
-    if (!WithinSides(stated)) return false;
-    const QImage image = reader.read();
-    if (image.size() != stated) return false;
-    return AsPng(image, bytes, size);
-  }
+  if (m.hasFormat(PngMimeType) && (format.isEmpty() || format == PngMimeType))
+    return PictureFromBytes(m.data(PngMimeType), bytes, size, "png");
   if (!format.isEmpty() || !m.hasImage()) return false;
   // Another picture type Qt reads: decoded only when no offered form of it
   // is beyond the bound.

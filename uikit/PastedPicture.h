@@ -17,6 +17,12 @@ inline constexpr int PastedPictureMaxSide = 8000;
 // size); empty when the bytes are no SVG.
 QSize SvgPictureSize(const QByteArray& svg);
 
+// Picture bytes of a type Qt reads (format: its name, or null to tell by the
+// bytes) as the PNG a picture object keeps, and its size; false beyond
+// PastedPictureMaxBytes or PastedPictureMaxSide pixels a side (a stated size
+// is checked before decoding), or for bytes that do not decode.
+Boolean PictureFromBytes(const QByteArray& raw, QByteArray& bytes, QSize& size, const char* format = nullptr);
+
 // The picture of clipboard data m as a picture object keeps it: SVG bytes as
 // they are, else PNG (or any picture Qt reads) decoded and written again as
 // PNG; size its screen pixels. format "image/svg+xml" or "image/png" takes

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgGenerator>
@@ -155,17 +154,6 @@ Boolean DiagramClipboardHasText() {
 
 namespace {
 
-// An image as the PNG bytes a picture object keeps.
-Boolean PngPictureBytes(const QImage& image, QByteArray& bytes, QSize& size) {
-  if (image.isNull()) return false;
-  bytes.clear();
-  QBuffer png(&bytes);
-  png.open(QIODevice::WriteOnly);
-  if (!image.save(&png, "PNG")) return false;
-  size = image.size();
-  return true;
-}
-
 // The picture bytes (SVG kept as drawn, else PNG) become a selected picture
 // object at (20, 20), shrunk to fit the window unless naturalSize.
 Boolean AddPictureObject(TDiagramForm& form, const QByteArray& bytes, QSize size, Boolean naturalSize) {
@@ -216,24 +204,15 @@ Boolean PaletteButtonClick(TDiagramForm& form) {
   // clipboard keeps what it held.
   std::vector<std::uint8_t> data;
   std::int32_t code = 0;
-  constexpr std::size_t kMaxPictureBytes = 64u << 20;
   QByteArray bytes;
   QSize size;
-  if (ReadRegularFile(name, data, code, kMaxPictureBytes)) {
+  if (ReadRegularFile(name, data, code, static_cast<std::size_t>(PastedPictureMaxBytes))) {
     const QByteArray raw(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
     size = SvgPictureSize(raw);
-    if (!size.isEmpty()) {
+    if (!size.isEmpty())
       bytes = raw;
-    } else {
-      QBuffer in(const_cast<QByteArray*>(&raw));
-      in.open(QIODevice::ReadOnly);
-      QImageReader reader(&in);
-      // A huge picture is not decoded.
-      const QSize stated = reader.size();
-      QImage image;
-      if (!stated.isValid() || (stated.width() <= 8000 && stated.height() <= 8000)) image = reader.read();
-      if (!PngPictureBytes(image, bytes, size)) bytes.clear();
-    }
+    else if (!PictureFromBytes(raw, bytes, size))
+      bytes.clear();
   }
   if (bytes.isEmpty() || size.isEmpty()) {
     ShowAlert("The picture " + name + " could not be read; nothing was pasted.", WarningAlert, false);

@@ -2,6 +2,7 @@
 // scripted, the run, the Solution window's summary, the progress window's
 // min/max grid, and the dialog's rules.
 #include <gtest/gtest.h>
+#include "support/ListPicks.h"
 #include "support/RunningProgramFixture.h"
 
 #include <QCheckBox>
@@ -71,18 +72,8 @@ class MinMaxCommandsTest : public RunningProgramTest {
   }
 
   void SetText(const std::string& text) { equations->Editor->SetPlainText(text); }
-  static VariableHndl Var(const char* name) {
-    CurrentBlock = MainBlock;
-    const Integer k = FindVariable(name);
-    return k > 0 ? MainBlock->Variable[k] : nullptr;
-  }
-  static void Pick(QListWidget* list, const std::vector<std::string>& names) {
-    for (int i = 0; i < list->count(); ++i)
-      if (std::find(names.begin(), names.end(), list->item(i)->text().toStdString()) != names.end()) {
-        list->item(i)->setSelected(true);
-        if (list->selectionMode() == QAbstractItemView::SingleSelection) list->setCurrentRow(i);
-      }
-  }
+  static VariableHndl Var(const char* name) { return MainVariableNamed(name); }
+  static void Pick(QListWidget* list, const std::vector<std::string>& names) { PickListItems(list, names); }
   static std::vector<std::string> Selected(QListWidget* list) {
     std::vector<std::string> names;
     for (int i = 0; i < list->count(); ++i)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "support/ListPicks.h"
 #include "support/RunningProgramFixture.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "analysis/ui/TSolveTableDlg.h"
@@ -64,18 +65,8 @@ class MacroRecordReplayTest : public RunningProgramTest {
     ResetMinMaxSettings();
   }
 
-  static VariableHndl Var(const char* name) {
-    CurrentBlock = MainBlock;
-    const Integer k = FindVariable(name);
-    return k > 0 ? MainBlock->Variable[k] : nullptr;
-  }
-  static void Pick(QListWidget* list, const std::vector<std::string>& names) {
-    for (int i = 0; i < list->count(); ++i)
-      if (std::find(names.begin(), names.end(), list->item(i)->text().toStdString()) != names.end()) {
-        list->item(i)->setSelected(true);
-        if (list->selectionMode() == QAbstractItemView::SingleSelection) list->setCurrentRow(i);
-      }
-  }
+  static VariableHndl Var(const char* name) { return MainVariableNamed(name); }
+  static void Pick(QListWidget* list, const std::vector<std::string>& names) { PickListItems(list, names); }
 
   // File > Open of a model file written into the test folder.
   void Open(const std::string& name, const std::string& text) {
