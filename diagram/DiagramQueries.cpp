@@ -366,6 +366,7 @@ void RemoveButton(TDiagramLists& lists, TPlotButton* button) {
   // Find holds item pointers.
   if (&lists == &DiagramLists) ClearDiagramFind();
   if (!InList(lists.ButtonList, button)) return;
+  if (&lists == &DiagramLists) ButtonLeaving(button);
   DropMemberEntries(lists.ObjectList, button, &GroupMemberEntry::Button);
   EraseIf(lists.ButtonList, [&](const TPlotButton& b) { return &b == button; });
 }

@@ -12,10 +12,23 @@ Boolean UpdatingInputs = false;
 Boolean DiagramAnimating = false;
 Boolean DiagramCalcButtonRun = false;
 
+namespace {
+ButtonLeavingHook buttonLeaving = nullptr;
+}
+
+void SetButtonLeavingHook(ButtonLeavingHook hook) { buttonLeaving = hook; }
+
+void ButtonLeaving(const TPlotButton* button) {
+  if (buttonLeaving) buttonLeaving(button);
+}
+
 void TDiagramLists::Clear() {
-  // The backup's groups name these lists' controls.
-  if (this == &DiagramLists) DisposeBackup(DiagramBackup);
-  if (this == &DiagramLists) ClearDiagramFind();
+  if (this == &DiagramLists) {
+    // The backup's groups name these lists' controls.
+    DisposeBackup(DiagramBackup);
+    ClearDiagramFind();
+    for (const auto& b : ButtonList) ButtonLeaving(b.get());
+  }
   TextList.clear();
   ButtonList.clear();
   CheckButtonList.clear();

@@ -241,6 +241,12 @@ struct TDiagramLists {
 
 extern TDiagramLists DiagramLists;
 
+// Told of each button about to leave DiagramLists for good (the movie player
+// holds the button it plays).
+using ButtonLeavingHook = void (*)(const TPlotButton*);
+void SetButtonLeavingHook(ButtonLeavingHook hook);
+void ButtonLeaving(const TPlotButton* button);
+
 // ---- state of the Diagram window that a compile reads ----
 
 // The Diagram window is shown.

@@ -41,6 +41,7 @@ Boolean OpenFor(TDiagramForm& form, TPlotButton& b) {
     ShowAlert(MoviesNotAvailableText, InformationAlert, true);
     return false;
   }
+  SetButtonLeavingHook(&ForgetMovieButton);
   current = &b;
   currentForm = &form;
   player.OnEnd = [] {

@@ -1,11 +1,13 @@
 // Movie buttons of the Diagram window, on a player that plays nothing.
 #include <gtest/gtest.h>
 
+#include <QToolButton>
 #include <QWidget>
 
 #include "support/DiagramWindowFixture.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
+#include "diagram/DiagramQueries.h"
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/DiagramMovies.h"
 #include "diagram/ui/MoviePlayer.h"
@@ -100,6 +102,38 @@ TEST_F(DiagramMovies, WithoutABackendOrAReadableFileNothingPlaysAndTheUserIsTold
   EXPECT_EQ(MovieNativeSize(), QSize(352, 240));
   player->nativeSize = QSize(640, 360);
   EXPECT_EQ(MovieNativeSize(), QSize(640, 360));
+}
+
+// Deleting the playing button, or emptying the diagram, must leave the player
+// holding nothing: its end-of-movie call and the control row's Play read it.
+TEST_F(DiagramMovies, ThePlayerLetsGoOfAButtonThatLeavesTheDiagram) {
+  for (const bool wholeDiagram : {false, true}) {
+    SCOPED_TRACE(wholeDiagram ? "Clear" : "Delete");
+    if (wholeDiagram) {
+      auto b = std::make_unique<TPlotButton>(*movie);
+      DiagramLists.ButtonList.push_back(std::move(b));
+      movie = DiagramLists.ButtonList.back().get();
+    }
+    movie->AutoRepeat = true;
+    ASSERT_TRUE(PlayMovie(*diagramForm, *movie));
+    QWidget* row = MoviePlayerButtons(*diagramForm);
+    ASSERT_TRUE(row->isVisible());
+    if (wholeDiagram) {
+      DiagramLists.Clear();
+    } else {
+      movie->Selected = true;
+      DeleteSelection(DiagramLists, diagramForm->State());
+    }
+    EXPECT_EQ(CurrentMovieButton(), nullptr);
+    EXPECT_FALSE(player->IsOpen());
+    EXPECT_FALSE(row->isVisible());
+    player->calls.clear();
+    player->FinishPlaying();
+    row->findChild<QToolButton*>("MoviePlay")->click();
+    EXPECT_FALSE(player->IsOpen());
+    for (const std::string& call : player->calls) EXPECT_NE(call, "play");
+  }
+  movie = nullptr;
 }
 
 }  // namespace
