@@ -181,9 +181,9 @@ void CollectDiagramInputs() {
   DiagramStringInputCount = 0;
   DiagramInputCount = 0;
   if (!DiagramVisible || !DiagramInputsRequested) return;
-  // Without "Use input from Diagram" the table's columns alone give the runs
-  // their inputs.
-  if (CompilingForTable && !UseDiagramInput) return;
+  // Without "Use input from Diagram" the equations (and a table's columns)
+  // alone give the inputs.
+  if (!UseDiagramInput) return;
 
   for (const auto& button : DiagramLists.ButtonList) {
     if (!button) continue;

@@ -36,8 +36,7 @@ extern Integer DiagramStringInputCount;
 
 // Fills PendingStatements, the string inputs and the counts from the Diagram
 // window (diagram/records/DiagramItems.h); nothing unless the window is shown and
-// the inputs were asked for, nor for a table's compile while UseDiagramInput
-// is off. ErrorNo 177 (with its alert text prepared) for
+// the inputs were asked for, nor while UseDiagramInput is off. ErrorNo 177 (with its alert text prepared) for
 // an input of a variable the model sets already.
 void CollectDiagramInputs();
 // Queues a statement with its controlling variable; a text that is neither

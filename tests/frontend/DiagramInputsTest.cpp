@@ -11,9 +11,11 @@
 #include "compiler/BlockVariables.h"
 #include "core/CompileSummary.h"
 #include "core/NumberFormat.h"
+#include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "diagram/records/DiagramItems.h"
 #include "frontend/DiagramInputs.h"
+#include "frontend/TableDirectives.h"
 
 namespace {
 
@@ -79,18 +81,28 @@ class DiagramInputsTest : public CompileDriverFixture {
   using Texts = std::vector<std::string>;
 };
 
+// "Use input from Diagram" off leaves the inputs out of every compile, a
+// plain Solve's as well as a table's.
 TEST_F(DiagramInputsTest, NothingIsCollectedUnlessTheWindowIsShownAndAsked) {
   Integer t = AddHeld("T", 300);
   AddInput(t);
   AddCheckBox(true, {"A=1"}, {});
-  for (auto [visible, requested] : {std::pair{false, true}, std::pair{true, false}}) {
+  struct Case {
+    Boolean visible, requested, use, forTable;
+  };
+  for (const Case c : {Case{false, true, true, false}, Case{true, false, true, false},
+                       Case{true, true, false, false}, Case{true, true, false, true}}) {
     PendingStatements.push_back({"stale=1", -1});
-    DiagramVisible = visible;
-    DiagramInputsRequested = requested;
+    DiagramVisible = c.visible;
+    DiagramInputsRequested = c.requested;
+    UseDiagramInput = c.use;
+    CompilingForTable = c.forTable;
     CollectDiagramInputs();
-    EXPECT_TRUE(PendingStatements.empty());
+    EXPECT_TRUE(PendingStatements.empty()) << c.visible << c.requested << c.use << c.forTable;
     EXPECT_EQ(DiagramInputCount, 0);
   }
+  UseDiagramInput = true;
+  CompilingForTable = false;
   DiagramVisible = DiagramInputsRequested = true;
   CollectDiagramInputs();
   EXPECT_EQ(Queued(), (Texts{"A=1", "T=300"}));
