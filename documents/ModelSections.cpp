@@ -579,12 +579,17 @@ Boolean ReadVarInfoEqnSection(BinaryReader& r) {
         block = b;
         break;
       }
-    if (block == nullptr) {
-      BeepThrottled();
-      return true;
-    }
     const Integer size = r.ReadInteger();
     if (r.Failed()) return DocumentDamaged();
+    if (block == nullptr) {
+      // A block not loaded now (a library not found): its list is passed
+      // over, so the blocks stored after it keep theirs.
+      BeepThrottled();
+      if (size <= 0) return true;
+      r.Skip(static_cast<std::size_t>(size));
+      if (r.Failed()) return DocumentDamaged();
+      continue;
+    }
     if (size <= 0) return true;
     std::string text;
     if (!ReadTextBlock(r, size, text)) return DocumentDamaged();

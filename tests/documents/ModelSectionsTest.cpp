@@ -609,7 +609,7 @@ TEST_F(ModelSectionsTest, VariableCommentsRoundTripAndAMismatchLeavesEmptyLines)
   EXPECT_EQ(ErrorNo, 801);
 }
 
-TEST_F(ModelSectionsTest, VarInfoEquationsRoundTripAndAnUnknownBlockEndsTheSection) {
+TEST_F(ModelSectionsTest, VarInfoEquationsRoundTripAndAnUnknownBlocksListIsPassedOver) {
   MainBlock->VarInfoEqnList = {"x = 1", "y = 2"};
   BlockRec* pump = FindOrAddBlock("Pump");
   pump->VarInfoEqnList = {"w = 3"};
@@ -629,7 +629,8 @@ TEST_F(ModelSectionsTest, VarInfoEquationsRoundTripAndAnUnknownBlockEndsTheSecti
   EXPECT_EQ(MainBlock->VarInfoEqnList, (std::vector<std::string>{"x = 1", "y = 2"}));
   EXPECT_EQ(pump->VarInfoEqnList, std::vector<std::string>{"w = 3"});
 
-  // Without the block "PUMP" the reader stops there, without an error.
+  // Without the block "PUMP" (a library not found) its list is passed over
+  // and the blocks after it keep theirs.
   MainBlock->VarInfoEqnList.clear();
   pump->Name = "Other";
   pump->VarInfoEqnList.clear();
@@ -646,9 +647,18 @@ TEST_F(ModelSectionsTest, VarInfoEquationsRoundTripAndAnUnknownBlockEndsTheSecti
   BinaryReader r2(reordered.Bytes());
   EXPECT_TRUE(ReadVarInfoEqnSection(r2));
   EXPECT_EQ(ErrorNo, 0);
-  EXPECT_TRUE(MainBlock->VarInfoEqnList.empty());
+  EXPECT_TRUE(r2.AtEnd());
+  EXPECT_EQ(MainBlock->VarInfoEqnList, std::vector<std::string>{"b=2"});
   EXPECT_TRUE(pump->VarInfoEqnList.empty());
 
+  // An unknown block's list running past the end is a damaged document.
+  const std::vector<Byte> cut(reordered.Bytes().begin(), reordered.Bytes().begin() + 4 + 256 + 4 + 2);
+  BinaryReader r3(cut);
+  EXPECT_FALSE(ReadVarInfoEqnSection(r3));
+  EXPECT_EQ(ErrorNo, 801);
+  ClearErrorState();
+
+  MainBlock->VarInfoEqnList.clear();
   BinaryWriter none;
   WriteVarInfoEqnSection(none);
   EXPECT_EQ(none.Bytes(), (std::vector<Byte>{0, 0, 0, 0}));
