@@ -328,6 +328,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // Windows menu: Parametric Tables and Lookup Tables list the tables when
   // there are several; a chosen one is shown (index 0-based).
   void TableWindowSubmenus();
+  void TableWindowSubmenusIfChanged();
   void ShowTableOfWindow(Integer kind, Integer index);
   // After a calculation: the windows the model's SHOWWINDOW directives name
   // (with their tabs), and the ones HIDEWINDOW closes. holdFrontWindow is the
@@ -472,6 +473,8 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   QString variableHint_;  // the hint last shown, empty when none
   // The plots the Plot Windows list was built for.
   std::vector<std::string> plotMenuCaptions_;
+  // The table names the Windows lists of tables were last built for.
+  std::vector<std::string> tableMenuNames_;
 };
 
 // The one main window; nullptr before it is made and after it is gone.

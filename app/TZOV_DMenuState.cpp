@@ -247,6 +247,7 @@ void TZOV_D::UpdateWindowItems() {
   // Ctrl+Alt+1..9 live on the list's items: the list follows the plots
   // without waiting for the Windows menu to open.
   if (PlotMenuCaptions() != plotMenuCaptions_) BuildPlotWindowsMenu();
+  TableWindowSubmenusIfChanged();
 }
 
 void TZOV_D::UpdateWindowsMenu() {

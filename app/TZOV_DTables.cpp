@@ -161,7 +161,30 @@ void TZOV_D::DeleteTablesOf(Integer kind) {
   MarkTablesChanged();
 }
 
+namespace {
+
+// What the Windows lists of tables show: each kind's table names, the kinds
+// apart.
+std::vector<std::string> TableMenuNames() {
+  std::vector<std::string> names;
+  for (Integer kind : {TableKindParametric, TableKindLookup}) {
+    if (const TTableStore* store = TableStores[kind])
+      for (const auto& t : store->Tables) names.push_back(t->Name.str());
+    names.emplace_back();
+  }
+  return names;
+}
+
+}  // namespace
+
+void TZOV_D::TableWindowSubmenusIfChanged() {
+  // Ctrl+digit and Ctrl+Shift+digit live on the lists' items: the lists
+  // follow the tables without waiting for the Windows menu to open.
+  if (TableMenuNames() != tableMenuNames_) TableWindowSubmenus();
+}
+
 void TZOV_D::TableWindowSubmenus() {
+  tableMenuNames_ = TableMenuNames();
   // With several tables the item opens a list of them.
   for (Integer kind : {TableKindParametric, TableKindLookup}) {
     QAction* item = Action(kind == TableKindParametric ? "ParametricTable1" : "LookupTable1");

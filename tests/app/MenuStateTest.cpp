@@ -226,6 +226,13 @@ TEST_F(MenuStateTest, WindowsListsOfPlotsTablesAndSolutionTabs) {
   ASSERT_EQ(tables->actions().size(), 2);
   EXPECT_EQ(tables->actions()[0]->shortcut(), QKeySequence("Ctrl+1"));
   EXPECT_EQ(tables->actions()[1]->shortcut(), QKeySequence("Ctrl+2"));
+  // A third table answers Ctrl+3 after the idle pass, the menu unopened.
+  AddTable(TableKindParametric, "Run C", 2, 0);
+  main->Idle();
+  tables = Action("ParametricTable1")->menu();
+  ASSERT_NE(tables, nullptr);
+  ASSERT_EQ(tables->actions().size(), 3);
+  EXPECT_EQ(tables->actions()[2]->shortcut(), QKeySequence("Ctrl+3"));
 
   // The Lookup list records the line that shows its tab again.
   std::vector<std::string> lines;
