@@ -1071,6 +1071,12 @@ TDiagramForm* DiagramChildForm(Integer windowNo, Boolean create) {
   if (main == nullptr) return nullptr;
   auto* child = new TDiagramForm(main->parentWidget() ? main->window() : nullptr, windowNo);
   if (main->SubWindow() != nullptr && main->SubWindow()->mdiArea() != nullptr) child->AttachTo(main->SubWindow()->mdiArea());
+  // Back where it was saved; a record without a place cascades as a new one.
+  if (const HotAreaRec* h = FirstHotAreaOf(windowNo);
+      h->Width > 0 && h->Height > 0 && (h->Left != 0 || h->Top != 0)) {
+    QWidget* frame = child->SubWindow() ? static_cast<QWidget*>(child->SubWindow()) : child;
+    frame->move(h->Left, h->Top);
+  }
   child->SetRunMode(main->RunMode());
   forms[windowNo] = child;
   return child;
@@ -1114,7 +1120,10 @@ void StoreDiagramChildSizes() {
     if (!form || windowNo < 1 || windowNo > static_cast<Integer>(DiagramLists.HotAreaList.size())) continue;
     HotAreaRec* h = DiagramLists.HotAreaList[static_cast<std::size_t>(windowNo - 1)].get();
     if (h == nullptr || h->WindowNo != windowNo) continue;
-    // As the window is made from it.
+    // As the window is made from it: the frame's place, the window's size.
+    const QWidget* frame = form->SubWindow() ? static_cast<const QWidget*>(form->SubWindow()) : form;
+    h->Left = frame->x();
+    h->Top = frame->y();
     h->Width = form->width();
     h->Height = form->height();
   }

@@ -336,8 +336,8 @@ Boolean DiagramChildNamed(const std::string& name);
 bool DiagramPrintSection(PrintSection& s);
 // Drops the child windows (a new document).
 void ForgetDiagramChildForms();
-// Before a save: each child window made so far gives its size to the hot
-// area that owns it, so that it opens at that size again.
+// Before a save: each child window made so far gives its place and size to
+// the hot area that owns it, so that it opens there again.
 void StoreDiagramChildSizes();
 // The reset for a new document: child windows go, the main one lets go of
 // its items and hides.

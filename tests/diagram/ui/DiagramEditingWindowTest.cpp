@@ -396,8 +396,12 @@ TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReo
   // same, and once read back the whole file does. (The first file's window
   // stacking differs: reading brings the Equations window to the front and
   // leaves the hot-area windows closed.)
+  // The child window moved by the user opens there again once read back.
+  child->Show();
+  QWidget* frame = child->SubWindow() ? static_cast<QWidget*>(child->SubWindow()) : child;
+  frame->move(130, 70);
   BinaryWriter built;
-  // As a save does: the child window's size goes into its hot area.
+  // As a save does: the child window's place and size go into its hot area.
   StoreDiagramChildSizes();
   WriteDiagramSection(built);
   TempFolder folder;
@@ -416,6 +420,13 @@ TEST_F(DiagramEditingWindow, ADiagramBuiltByGesturesPastesIntoAChildWindowAndReo
     std::ifstream in(folder.Path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
+  TDiagramForm* reopened = DiagramChildForm(1);
+  ASSERT_NE(reopened, nullptr);
+  reopened->Show();
+  const QWidget* reopenedFrame =
+      reopened->SubWindow() ? static_cast<QWidget*>(reopened->SubWindow()) : reopened;
+  EXPECT_EQ(reopenedFrame->pos(), QPoint(130, 70));
+  EXPECT_EQ(reopened->size(), child->size());
   const std::string again = bytesOf("again.zov");
   EXPECT_FALSE(again.empty());
   EXPECT_TRUE(again == bytesOf("third.zov"));
