@@ -30,6 +30,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "platform/InstanceLock.h"
+#include "platform/Process.h"
 #include "shell/AutomationCommands.h"
 #include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
@@ -385,7 +386,11 @@ void TAutomationServer::RunQueue() {
     } else {
       running_ = true;
       runningSocket_ = socket;
+      // A script's requests come one after another: the heap is trimmed only
+      // once they stop, counting from the end of the last.
+      NoteProgramBusy();
       reply = Execute(request.Line);
+      NoteProgramBusy();
       runningSocket_ = nullptr;
       running_ = false;
     }

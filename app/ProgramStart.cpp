@@ -277,6 +277,8 @@ void RunWhenIdle(void (*task)()) {
 
 void RunWhenQuiet(void (*task)(), int quietMs) {
   static QTimer* timer = nullptr;
+  // The wait for the loop to wait, once the quiet time has run out.
+  static QMetaObject::Connection waitingForIdle;
   if (QCoreApplication::instance() == nullptr) {
     task();
     return;
@@ -285,8 +287,19 @@ void RunWhenQuiet(void (*task)(), int quietMs) {
     timer = new QTimer(QCoreApplication::instance());
     timer->setSingleShot(true);
   }
+  // Posted again after the quiet time ran out but before the loop waited
+  // (inside a calculation's pumps): the task waits its whole time again.
+  QObject::disconnect(waitingForIdle);
   QObject::disconnect(timer, &QTimer::timeout, nullptr, nullptr);
-  QObject::connect(timer, &QTimer::timeout, timer, [task] { RunWhenIdle(task); });
+  QObject::connect(timer, &QTimer::timeout, timer, [task] {
+    QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+    if (loop == nullptr) {
+      task();
+      return;
+    }
+    waitingForIdle =
+        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, task, Qt::SingleShotConnection);
+  });
   timer->start(quietMs);
 }
 

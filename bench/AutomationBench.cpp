@@ -8,8 +8,12 @@
 // which a busy machine disturbs less, and the program's resident memory
 // idle and after the runs. The program runs offscreen unless QT_QPA_PLATFORM
 // is set (for example xcb with DISPLAY); ZOV_BENCH_PROGRAM names another
-// build of the program to serve the requests. Prints medians; asserts nothing.
-// Usage: zov_bench_automation [runs [fin equations]]
+// build of the program to serve the requests. Then a script's loop: pairs of
+// RUN and [NEW] of the fin (or of the model file given, such as the
+// yardstick's fin), each pair by the clock and by the program's processor
+// time with the resident memory after it, against the same compile, solve
+// and dispose in this process. Prints medians; asserts nothing.
+// Usage: zov_bench_automation [runs [fin equations [pairs [model file]]]]
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -143,7 +147,19 @@ struct Timings {
 int main(int argc, char** argv) {
   const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
   const int finSize = std::max(2, argc > 2 ? std::atoi(argv[2]) : 11990);
+  const int pairs = std::max(0, argc > 3 ? std::atoi(argv[3]) : 100);
   const std::string finText = FinText(finSize);
+  std::string pairText = finText;
+  if (argc > 4) {
+    std::ifstream in(argv[4], std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    pairText = text.str();
+    if (pairText.empty() || pairText.size() > (64u << 20)) {
+      std::printf("cannot read the model %s\n", argv[4]);
+      return 2;
+    }
+  }
 
   SetDecimalSeparator('.');
   SetFallbackDefaultVarInfo();
@@ -184,8 +200,10 @@ int main(int argc, char** argv) {
   chmod((root / "run/zov").c_str(), 0700);
   const std::string three = (root / "three.txt").string();
   const std::string fin = (root / "fin.txt").string();
+  const std::string pairModel = (root / "pair.txt").string();
   std::ofstream(three, std::ios::binary) << ThreeText;
   std::ofstream(fin, std::ios::binary) << finText;
+  std::ofstream(pairModel, std::ios::binary) << pairText;
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -211,9 +229,12 @@ int main(int argc, char** argv) {
 
   // The client's own client-side send counts; a request without work after
   // each RUN waits for what the program still does after its reply.
-  std::vector<double> trivial;
+  std::vector<double> trivial, idleTrips;
   std::vector<double> macroLine;
   Timings threeRun, finRun;
+  // The pairs: by RUN and [NEW], and in process.
+  Timings pairSent, pairIn;
+  std::vector<long> pairKb;
   long idleKb = 0, afterKb = 0, afterNextKb = 0;
   int failures = 0;
   if (listening) {
@@ -222,6 +243,12 @@ int main(int argc, char** argv) {
     SendOnce(env, "PING", ms);
     QThread::msleep(500);
     idleKb = ResidentKb(pid);
+    // The client's own cost: a request without work to a program with none.
+    for (int i = 0; i < 10; ++i) {
+      double pingMs = 0;
+      if (SendOnce(env, "PING", pingMs) == 1) idleTrips.push_back(pingMs);
+      QThread::msleep(50);
+    }
     auto timedRun = [&](const std::string& model, Timings& into) {
       const double cpuStart = ProcessCpuMs(pid);
       double runMs = 0, pingMs = 0;
@@ -240,6 +267,28 @@ int main(int argc, char** argv) {
       timedRun(fin, finRun);
     }
     afterKb = ResidentKb(pid);
+    for (int i = 0; i < pairs; ++i) {
+      {
+        CreateMainBlock();
+        ResetCompilerState();
+        editor.SetText(pairText);
+        ClearErrorState();
+        CompileOnly = false;
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = OwnCpuMs();
+        CompileModel(false, true);
+        DisposeAllModelRecords();
+        pairIn.Wall.push_back(MsSince(start));
+        pairIn.Cpu.push_back(OwnCpuMs() - cpuStart);
+      }
+      const double cpuStart = ProcessCpuMs(pid);
+      double runMs = 0, newMs = 0;
+      if (SendOnce(env, "RUN " + pairModel, runMs) != 0) ++failures;
+      if (SendOnce(env, "[NEW]", newMs) != 0) ++failures;
+      pairSent.Wall.push_back(runMs + newMs);
+      pairSent.Cpu.push_back(ProcessCpuMs(pid) - cpuStart);
+      pairKb.push_back(ResidentKb(pid));
+    }
     // A macro statement in brackets: the interpreter's share of a request.
     for (int i = 0; i < std::max(runs, 20); ++i) {
       double lineMs = 0;
@@ -266,12 +315,15 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const double roundTrip = Median(trivial);
+  // After a RUN the request without work also waits for what the program
+  // did after its reply (the windows it drew): the client's cost is the idle one.
+  const double roundTrip = Median(idleTrips);
   std::printf("medians of %d runs (the fin in process and by RUN in turn), program on platform %s;\n"
               "cpu is the program's processor time\n",
               runs,
               platform.toLocal8Bit().constData());
-  std::printf("  zov --send of a request without work    %10.2f ms\n", roundTrip);
+  std::printf("  zov --send of a request without work    %10.2f ms  (after a RUN %.2f ms)\n", roundTrip,
+              Median(trivial));
   if (!macroLine.empty())
     std::printf("  zov --send \"[X = 1]\"                   %10.2f ms  least %10.2f ms  (%zu sends)\n",
                 Median(macroLine), Least(macroLine), macroLine.size());
@@ -292,6 +344,23 @@ int main(int argc, char** argv) {
   report(("fin of " + std::to_string(finSize) + " equations").c_str(), finIn, finRun);
   std::printf("program resident memory: idle %ld kB, after the runs %ld kB, after the next small document %ld kB\n",
               idleKb, afterKb, afterNextKb);
+  if (!pairSent.Wall.empty()) {
+    std::printf("%zu pairs of RUN and [NEW] (%s), each pair: clock ms, the program's cpu ms, resident kB after it\n",
+                pairSent.Wall.size(), argc > 4 ? argv[4] : "the fin");
+    for (std::size_t i = 0; i < pairSent.Wall.size(); ++i)
+      std::printf("  pair %3zu  %8.1f ms  cpu %8.1f ms  %8ld kB   in process %8.1f ms\n", i + 1, pairSent.Wall[i],
+                  pairSent.Cpu[i], pairKb[i], pairIn.Wall[i]);
+    const double in = Median(pairIn.Wall), inCpu = Median(pairIn.Cpu);
+    const double sent = Median(pairSent.Wall), sentCpu = Median(pairSent.Cpu);
+    std::printf("  medians: in process %.1f ms cpu %.1f ms; by RUN and [NEW] %.1f ms cpu %.1f ms; the clients' two "
+                "round trips %.1f ms\n",
+                in, inCpu, sent, sentCpu, 2 * roundTrip);
+    std::printf("  ratio by RUN / in process: clock %.2f (without the round trips %.2f)  cpu %.2f;  least: %.2f\n",
+                in > 0 ? sent / in : 0, in > 0 ? (sent - 2 * roundTrip) / in : 0, inCpu > 0 ? sentCpu / inCpu : 0,
+                Least(pairIn.Wall) > 0 ? Least(pairSent.Wall) / Least(pairIn.Wall) : 0);
+    std::printf("  resident: first pair %ld kB, last %ld kB, largest %ld kB\n", pairKb.front(), pairKb.back(),
+                *std::max_element(pairKb.begin(), pairKb.end()));
+  }
   if (failures > 0) std::printf("  %d requests failed\n", failures);
   return 0;
 }

@@ -1,9 +1,14 @@
 // One compile and solve of a model's lines, phase by phase, shared by the
-// solver benches: compile; partition (one partition of the compiled model on
-// its own); pass (the single-equation sweeps, their partition included);
-// again (the partition before the simultaneous solve, skipped when the pass
-// left it as it was); Newton (the solve of the blocks). Total is compile +
-// pass + again + Newton, the road of the front end.
+// solver benches, along the road of the front end's Solve: compile; pass (the
+// single-equation sweeps with the partition they start with); again (the
+// partition before the simultaneous solve, skipped when the pass left it as it
+// was); Newton (the solve of the blocks). Partition is the share of the pass
+// its partition took, reported on its own but already inside pass. Total is
+// compile + pass + again + Newton, what a Solve costs.
+//
+// The partition inside the pass is timed by wrapping BlockEquations at link
+// time: an executable including this header links with
+// --wrap=_Z14BlockEquationsP8BlockRec (bench/CMakeLists.txt).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,21 @@
 #include "solver/SolverState.h"
 #include "solver/SparseWork.h"
 #include "tests/solver/SolverModels.h"
+
+namespace bench {
+
+// While the pass runs: called when its partition ends, with the partition's time.
+inline void (*partitionEnded)(void* context, double ms) = nullptr;
+inline void* partitionContext = nullptr;
+
+}  // namespace bench
+
+extern "C" void __real__Z14BlockEquationsP8BlockRec(BlockRec* block);
+extern "C" __attribute__((used)) inline void __wrap__Z14BlockEquationsP8BlockRec(BlockRec* block) {
+  const auto start = BenchClock::now();
+  __real__Z14BlockEquationsP8BlockRec(block);
+  if (bench::partitionEnded) bench::partitionEnded(bench::partitionContext, MsSince(start));
+}
 
 namespace bench {
 
@@ -63,7 +83,9 @@ inline void EndModel() {
   ClearErrorState();
 }
 
-// Calls mark(phase) at the end of each phase that ran (a hook for counters).
+// Calls mark(phase) at the end of each phase that ran (a hook for counters);
+// mark(Partition) comes inside the pass, so what mark(Pass) sees since the
+// last mark is the pass without its partition.
 template <class Mark>
 SolveRun SolveLines(const std::vector<std::string>& lines, Mark mark) {
   SolveRun r;
@@ -79,13 +101,22 @@ SolveRun SolveLines(const std::vector<std::string>& lines, Mark mark) {
   mark(Compile);
   r.unknowns = MainBlock->NVarRefNo;
   if (ErrorNo == 0) {
-    start = BenchClock::now();
-    BlockEquations(nullptr);
-    r.ms[Partition] = MsSince(start);
-    mark(Partition);
+    // The pass partitions first: that share is marked (and timed) apart.
+    struct Inside {
+      SolveRun& run;
+      Mark& mark;
+    } inside{r, mark};
+    partitionContext = &inside;
+    partitionEnded = [](void* context, double ms) {
+      Inside& in = *static_cast<Inside*>(context);
+      in.run.ms[Partition] += ms;
+      in.mark(Partition);
+    };
     start = BenchClock::now();
     SolveEquationsPass(true);
     r.ms[Pass] = MsSince(start);
+    partitionEnded = nullptr;
+    partitionContext = nullptr;
     mark(Pass);
   }
   const Boolean kept = LastPassKeptPartition();

@@ -84,6 +84,9 @@ Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCou
     lastFaults = nowFaults;
   });
   m.evaluations = RowEvaluations - evaluations;
+  // Marked inside the pass: the pass's own figures include it.
+  m.instructions[bench::Pass] += m.instructions[bench::Partition];
+  m.phaseMb[bench::Pass] += m.phaseMb[bench::Partition];
   for (int p : {bench::Compile, bench::Pass, bench::Again, bench::Newton})
     m.instructions[bench::Total] += m.instructions[p];
   m.touchedMb = PagesMb(MinorFaults() - faults);

@@ -77,7 +77,9 @@ for n in "${sizes[@]}"; do
             take("SolveEquationsPass\\(", "pass"); take("SolveWithIntegrals\\(\\)", "Newton") }
           END { printf "%s instructions (callgrind, per run):", model
                 split("compile partition pass Newton", order, " ")
-                for (k = 1; k <= 4; ++k) printf " %s %.1f M", order[k], got[order[k]] / runs / 1e6
+                for (k = 1; k <= 4; ++k)
+                  printf " %s%s %.1f M", order[k], order[k] == "pass" ? " (its partition included)" : "",
+                         got[order[k]] / runs / 1e6
                 if (evals > 0) printf "; Newton %.0f per row evaluation", got["Newton"] / runs / evals
                 printf "\n" }'
     done

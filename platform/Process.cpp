@@ -239,13 +239,23 @@ int ShellOpenNative(const std::string& target) {
 namespace {
 
 IdleTaskPoster idlePoster = nullptr;
+// A trim was handed to the poster and has not run yet.
+bool trimWaiting = false;
+int heapTrims = 0;
 
 void TrimHeap() {
+  ++heapTrims;
 #if defined(__GLIBC__)
   // Trimming walks the heap: worth it only when much is held free.
   constexpr size_t worthTrimming = 8u << 20;
   if (mallinfo2().fordblks >= worthTrimming) malloc_trim(0);
 #endif
+}
+
+void TrimWaitingHeap() {
+  if (!trimWaiting) return;
+  trimWaiting = false;
+  TrimHeap();
 }
 
 }  // namespace
@@ -256,9 +266,18 @@ void ReturnFreedMemory() {
     return;
   }
   // Posted again while queued: the poster moves it later.
-  idlePoster(&TrimHeap);
+  trimWaiting = true;
+  idlePoster(&TrimWaitingHeap);
 }
+
+void NoteProgramBusy() {
+  if (trimWaiting && idlePoster != nullptr) idlePoster(&TrimWaitingHeap);
+}
+
+int HeapTrimCount() { return heapTrims; }
 
 void SetIdleTaskPoster(IdleTaskPoster poster) {
   idlePoster = poster;
+  // A poster taken away drops what it held.
+  if (poster == nullptr) trimWaiting = false;
 }

@@ -48,6 +48,12 @@ int ShellOpenNative(const std::string& target);
 // read, the compile after it and the next request do not wait for it or
 // fault the memory in again; without one it runs at once.
 void ReturnFreedMemory();
+// Work came (a request of another program): a trim still waiting for quiet
+// waits anew, so that a script's next request does not fault in again what
+// the trim gave back between two of its requests.
+void NoteProgramBusy();
+// Walks of the heap done so far (for tests).
+int HeapTrimCount();
 // Queues a task for when the program has waited for input a while; a task
 // posted again before it ran waits anew. nullptr: none.
 using IdleTaskPoster = void (*)(void (*task)());

@@ -191,6 +191,11 @@ void PrefetchOperandVariables(const BlockRec& b, const EquationRec& eqn) {
 
 }  // namespace
 
+// The walks of the code skip everything above CodeVariable at once.
+static_assert(CodeVariable > CodeLocal && CodeVariable > CodeGoto && CodeVariable > CodeTableRun &&
+              CodeVariable > CodeNamedConstant && CodeVariable > CodeImagVariable &&
+              CodeVariable > CodeBindingStart);
+
 void BuildSparseStructure() {
   BlockRec& b = *CurrentBlock;
   ++SparseListsVersion;
@@ -253,6 +258,8 @@ void BuildSparseStructure() {
     const Integer nCode = std::min<Integer>(eqn->NPols, static_cast<Integer>(code.size()));
     for (Integer p = 0; p < nCode; ++p) {
       Integer el = code[p];
+      // Constants and operators, nearly all of the code, are above the codes looked for.
+      if (el > CodeVariable) continue;
       if (el == CodeBindingStart) break;
       if (el == CodeVariable || el == CodeImagVariable) {
         if (++p >= nCode) break;

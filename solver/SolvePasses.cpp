@@ -89,6 +89,62 @@ void NotConverged(const VariableRec& v) {
   ErrorHelpContext = NotConvergedHelp;
 }
 
+// The walks of the code skip everything above CodeVariable at once.
+static_assert(CodeVariable > CodeLocal && CodeVariable > CodeGoto && CodeVariable > CodeTableRun &&
+              CodeVariable > CodeNamedConstant && CodeVariable > CodeImagVariable &&
+              CodeVariable > CodeBindingStart);
+
+// The variable operands of an equation's code (those of CodeVariable and
+// CodeImagVariable up to the bindings), in code order: a visit of the sweeps
+// reads the code once for its bounds and for its unknowns.
+struct TOperands {
+  std::vector<Integer> vars;
+  std::vector<unsigned char> imaginary;
+  // Operands before the first CodeTableRun; -1: the code has none.
+  Integer tableRunAt = -1;
+
+  void Read(const EquationRec& e) {
+    vars.clear();
+    imaginary.clear();
+    tableRunAt = -1;
+    const Integer* code = e.PolArray.data();
+    const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
+    for (Integer i = 0; i < n; ++i) {
+      const Integer c = code[i];
+      // Constants and operators, nearly all of the code, are above the codes looked for.
+      if (c > CodeVariable) continue;
+      if (c == CodeBindingStart) break;  // the rest is data
+      if (c == CodeTableRun) {
+        if (tableRunAt < 0) tableRunAt = static_cast<Integer>(vars.size());
+        continue;
+      }
+      if (c == CodeLocal || c == CodeGoto || c == CodeNamedConstant) {
+        ++i;  // the operand is data
+        continue;
+      }
+      if (c != CodeVariable && c != CodeImagVariable) continue;
+      if (++i >= n) break;
+      vars.push_back(code[i]);
+      imaginary.push_back(c == CodeImagVariable);
+    }
+  }
+};
+
+// ApplyBoundsOfEquation from the equation's operands.
+void ApplyBoundsOfOperands(const TOperands& ops) {
+  BlockRec* block = CurrentBlock;
+  if (!block) return;
+  const std::size_t n = ops.vars.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (ops.imaginary[k]) continue;
+    const Integer w = ops.vars[k];
+    if (VariableRec* v = BlockVariableAt(block, w); v && v->InUse > 0) ApplyVariableBounds(w, true);
+  }
+}
+
+void SolveOneEquationOf(EquationRecHndl eqn, const TOperands& ops, Integer& counter, Boolean& solved,
+                        Boolean randomStart);
+
 // What the last SolveOneEquation did beyond looking at the equation's
 // unknowns: tried (it went on to solve for one) and the variable it solved.
 Boolean oneEquationTried = false;
@@ -108,6 +164,20 @@ Integer LowestSingleBlock(const BlockRec& block) {
 
 void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Boolean randomStart) try {
   solved = false;
+  if (!eqn || !CurrentBlock) return;
+  TOperands ops;
+  ops.Read(*eqn);
+  SolveOneEquationOf(eqn, ops, counter, solved, randomStart);
+} catch (const std::bad_alloc&) {
+  SetError(OutOfMemoryError);
+}
+
+namespace {
+
+// SolveOneEquation with the equation's operands read.
+void SolveOneEquationOf(EquationRecHndl eqn, const TOperands& ops, Integer& counter, Boolean& solved,
+                        Boolean randomStart) try {
+  solved = false;
   BlockRec* block = CurrentBlock;
   if (!eqn || !block) return;
   EquationRec& e = *eqn;
@@ -121,25 +191,9 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
   if (EndsInLookup(e, 14) || EndsInLookup(e, 15)) uncertainty = false;
   std::vector<Integer> collected;
   Integer operands = 0, counted = 0, candidate = 0;
-  const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
-  for (Integer i = 0; i < n; ++i) {
-    const Integer code = e.PolArray[static_cast<std::size_t>(i)];
-    if (code == CodeBindingStart) break;  // the rest is data
-    if (code == CodeTableRun) {
-      if (UncertaintyTableActive && counted == 1) {
-        VariableRec* c = BlockVariableAt(block, candidate);
-        if (c && c->InUse > 0)
-          if (VariableRec* m = BlockVariableAt(MainBlock, candidate)) m->UCXTra = -2;
-      }
-      return;
-    }
-    if (code == CodeLocal || code == CodeGoto || code == CodeNamedConstant) {
-      ++i;  // the operand is data
-      continue;
-    }
-    if (code != CodeVariable && code != CodeImagVariable) continue;
-    if (++i >= n) break;
-    const Integer w = e.PolArray[static_cast<std::size_t>(i)];
+  const Integer nOps = ops.tableRunAt >= 0 ? ops.tableRunAt : static_cast<Integer>(ops.vars.size());
+  for (Integer k = 0; k < nOps; ++k) {
+    const Integer w = ops.vars[static_cast<std::size_t>(k)];
     VariableRec* var = BlockVariableAt(block, w);
     if (!var) return;
     ++operands;
@@ -149,6 +203,14 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
       ++counted;
       candidate = w;
     }
+  }
+  if (ops.tableRunAt >= 0) {
+    if (UncertaintyTableActive && counted == 1) {
+      VariableRec* c = BlockVariableAt(block, candidate);
+      if (c && c->InUse > 0)
+        if (VariableRec* m = BlockVariableAt(MainBlock, candidate)) m->UCXTra = -2;
+    }
+    return;
   }
 
   if (operands == 0) {
@@ -319,8 +381,6 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
   SetError(OutOfMemoryError);
 }
 
-namespace {
-
 // The order in which the sweeps visit equations. A sweep visits the
 // equations in chain order; one whose last visit only looked at its
 // unknowns (more than one, or none it may solve for) would look the same
@@ -344,6 +404,7 @@ class TSweepOrder {
       const Integer n = std::min<Integer>(e->NPols, static_cast<Integer>(e->PolArray.size()));
       for (Integer i = 0; i < n; ++i) {
         const Integer code = e->PolArray[static_cast<std::size_t>(i)];
+        if (code > CodeVariable) continue;  // a constant or an operator
         if (code == CodeBindingStart) break;
         if (code == CodeLocal || code == CodeGoto || code == CodeNamedConstant) {
           ++i;
@@ -453,20 +514,23 @@ void SolveEquationsPass(Boolean blockFirst) {
     VarRefRemovalBatch removals(block);
     // One visit: the equation at pos tried and perhaps solved.
     Boolean tried = false, solved = false;
+    // The visit's own: an equation's evaluation may run a pass of its own.
+    TOperands ops;
     auto visit = [&](EquationRecHndl e) {
       tried = solved = false;
       if (SweepSkips(*e)) return;
-      if (blockFirst) ApplyBoundsOfEquation(e);
+      ops.Read(*e);
+      if (blockFirst) ApplyBoundsOfOperands(ops);
       e->Res = NotSetValue;
       if (TracedCount > 0) block->Block = 0;
       oneEquationTried = false;
       oneEquationSolved = 0;
-      SolveOneEquation(e, counter, solved, false);
+      SolveOneEquationOf(e, ops, counter, solved, false);
       if (ErrorNo == DivergedError || ErrorNo == NotConvergedSinglyError) {
         for (Integer k = 0; k < RandomRetries && !solved && !AbortFlag; ++k) {
           ClearErrorState();
           if (TracedCount > 0) block->Block = 0;
-          SolveOneEquation(e, counter, solved, true);
+          SolveOneEquationOf(e, ops, counter, solved, true);
           CheckUserAbort();
         }
       }

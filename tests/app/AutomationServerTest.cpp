@@ -37,6 +37,7 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
+#include "platform/Process.h"
 #include "reports/records/PrintEngine.h"
 #include "app/ProgramStart.h"
 #include "app/TZOV_D.h"
@@ -1072,6 +1073,50 @@ TEST_F(AutomationServer, RequestDuringAPrintJobWaitsForItsEnd) {
     reply += client.readAll();
   }
   EXPECT_EQ(reply.trimmed().toStdString(), "CalcsDone");
+}
+
+namespace {
+std::vector<void (*)()> idlePosts;
+void RecordIdlePost(void (*task)()) { idlePosts.push_back(task); }
+}  // namespace
+
+// A request that comes while a trim of the heap waits for quiet starts the
+// wait anew (before and after its work); with none waiting it posts nothing.
+TEST_F(AutomationServer, ARequestStartsTheWaitOfAWaitingTrimAnew) {
+  TempFolder temp;
+  const QString path = QString::fromStdString(temp.Path("zov.sock"));
+  ASSERT_TRUE(server->Listen(path));
+  main->EquationForm()->Editor->SetPlainText("a = 2\r\n");
+  QLocalSocket client;
+  client.connectToServer(path);
+  ASSERT_TRUE(client.waitForConnected(5000));
+  auto ask = [&](const char* line) {
+    client.write(line);
+    client.flush();
+    QByteArray reply;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && !reply.contains('\n')) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      reply += client.readAll();
+    }
+    return reply.trimmed().toStdString();
+  };
+  idlePosts.clear();
+  SetIdleTaskPoster(&RecordIdlePost);
+  EXPECT_EQ(ask("SOLVE\n"), "CalcsDone");
+  EXPECT_TRUE(idlePosts.empty());
+  ReturnFreedMemory();
+  ASSERT_EQ(idlePosts.size(), 1u);
+  const int trims = HeapTrimCount();
+  EXPECT_EQ(ask("SOLVE\n"), "CalcsDone");
+  EXPECT_EQ(idlePosts.size(), 3u);
+  EXPECT_EQ(HeapTrimCount(), trims);
+  idlePosts.back()();
+  EXPECT_EQ(HeapTrimCount(), trims + 1);
+  EXPECT_EQ(ask("SOLVE\n"), "CalcsDone");
+  EXPECT_EQ(idlePosts.size(), 3u);
+  SetIdleTaskPoster(nullptr);
 }
 
 // A failure is answered with the message the window shows. A RUN that

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTextCursor>
+#include <QThread>
 #include <QEventLoop>
 #include <QTimer>
 #include <memory>
@@ -508,6 +509,33 @@ TEST(RunWhenQuiet, EachPostStartsTheWaitAnew) {
   QTimer::singleShot(300, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(idleRuns, 1);
+}
+
+// Posted again when its quiet time has run out but the loop has not waited
+// yet (a calculation's pump took the timer), the task waits its whole quiet
+// time again rather than run at the loop's next wait.
+TEST(RunWhenQuiet, APostAfterTheQuietTimeRanOutStartsTheWaitAnew) {
+  idleRuns = 0;
+  RunWhenQuiet(&CountIdleRun, 20);
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 60) {
+    QThread::msleep(5);
+    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+  }
+  EXPECT_EQ(idleRuns, 0);
+  RunWhenQuiet(&CountIdleRun, 300);
+  clock.restart();
+  QEventLoop loop;
+  QTimer::singleShot(100, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(idleRuns, 0) << "ran " << clock.elapsed() << " ms after the second post";
+  while (idleRuns == 0 && clock.elapsed() < 5000) {
+    QTimer::singleShot(10, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  EXPECT_EQ(idleRuns, 1);
+  EXPECT_GE(clock.elapsed(), 280);
 }
 
 }  // namespace

@@ -133,3 +133,33 @@ TEST(FreedMemory, TrimIsHandedToThePosterEachTime) {
   ReturnFreedMemory();
   EXPECT_EQ(postedTasks.size(), 2u);
 }
+
+// The trim waits for the poster's quiet time, and work that comes meanwhile
+// starts that wait anew; once it ran (or with no poster) work posts nothing.
+TEST(FreedMemory, TrimWaitsForQuietAndWorkStartsTheWaitAnew) {
+  postedTasks.clear();
+  SetIdleTaskPoster(&RecordTask);
+  const int trims = HeapTrimCount();
+  NoteProgramBusy();
+  EXPECT_TRUE(postedTasks.empty()) << "nothing waits yet";
+  ReturnFreedMemory();
+  EXPECT_EQ(HeapTrimCount(), trims) << "trimmed at once";
+  ASSERT_EQ(postedTasks.size(), 1u);
+  NoteProgramBusy();
+  NoteProgramBusy();
+  ASSERT_EQ(postedTasks.size(), 3u);
+  EXPECT_EQ(postedTasks[1], postedTasks[0]);
+  EXPECT_EQ(HeapTrimCount(), trims);
+  postedTasks.back()();
+  EXPECT_EQ(HeapTrimCount(), trims + 1);
+  // A copy the poster still held (a wait it dropped) trims no second time.
+  postedTasks.front()();
+  EXPECT_EQ(HeapTrimCount(), trims + 1);
+  NoteProgramBusy();
+  EXPECT_EQ(postedTasks.size(), 3u);
+  SetIdleTaskPoster(nullptr);
+  NoteProgramBusy();
+  ReturnFreedMemory();
+  EXPECT_EQ(HeapTrimCount(), trims + 2);
+  EXPECT_EQ(postedTasks.size(), 3u);
+}
