@@ -111,9 +111,20 @@ void AllocateSolverArrays(BlockRec& block) {
   block.StartElem.assign(IntArrayCapacity, 0);
 }
 
+void (*ReleaseSparseNodeHook)(SparseMatrixPointerType node) = nullptr;
+
 void FreeSparseNodes(BlockRec& block) {
-  for (SparseMatrixPointerType& head : block.RowHead)
-    FreeLinkedList(head, &SparseMatrixRecordType::RowNext);
+  for (SparseMatrixPointerType& head : block.RowHead) {
+    if (!ReleaseSparseNodeHook) {
+      FreeLinkedList(head, &SparseMatrixRecordType::RowNext);
+      continue;
+    }
+    while (head) {
+      SparseMatrixPointerType next = head->RowNext;
+      ReleaseSparseNodeHook(head);
+      head = next;
+    }
+  }
   for (SparseMatrixPointerType& head : block.ColHead) head = nullptr;
 }
 

@@ -576,6 +576,9 @@ void AllocateSolverArrays(BlockRec& block);
 // Frees the Jacobian nodes of a block (through its row chains) and empties
 // the heads; the arrays stay allocated.
 void FreeSparseNodes(BlockRec& block);
+// Takes back one node FreeSparseNodes lets go of; nullptr: the node is
+// deleted. The solver's pool sets it: its nodes are cut from larger blocks.
+extern void (*ReleaseSparseNodeHook)(SparseMatrixPointerType node);
 
 // ---- FunctionRec ----------------------------------------------------------------------------
 

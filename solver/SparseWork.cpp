@@ -13,6 +13,61 @@ Cardinal SparseListsVersion = 0;
 Cardinal SparseListsShape = 0;
 TSparseWork SparseWork;
 
+namespace {
+
+// The memory entries are cut from. Never destroyed: a block that outlives
+// the pool at program end still gives its entries back into it.
+struct TSlabs {
+  static constexpr std::size_t FirstSize = 512, LargestSize = 16384;  // entries
+  struct TSlab {
+    SparseMatrixPointerType Begin;
+    std::size_t Size;
+  };
+  std::vector<TSlab> List;
+  std::size_t Used = 0;  // entries cut from the last slab
+  std::size_t Cut = 0;   // entries cut from all of them
+};
+TSlabs& Slabs() {
+  static TSlabs* slabs = new TSlabs;
+  return *slabs;
+}
+
+constexpr std::align_val_t NodeAlignment{alignof(SparseMatrixRecordType)};
+
+// The next entry of the last slab, with a new slab when it is used up;
+// nullptr when memory runs out.
+SparseMatrixPointerType CutSparseNode() {
+  TSlabs& s = Slabs();
+  if (s.List.empty() || s.Used == s.List.back().Size) {
+    const std::size_t size = s.List.empty() ? TSlabs::FirstSize : std::min(2 * s.List.back().Size, TSlabs::LargestSize);
+    try {
+      s.List.reserve(s.List.size() + 1);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    // Raw memory: a page is touched when its first entry is cut, not before.
+    void* memory = ::operator new(size * sizeof(SparseMatrixRecordType), NodeAlignment, std::nothrow);
+    if (!memory) return nullptr;
+    s.List.push_back({static_cast<SparseMatrixPointerType>(memory), size});
+    s.Used = 0;
+  }
+  ++s.Cut;
+  return new (s.List.back().Begin + s.Used++) SparseMatrixRecordType;
+}
+
+Boolean InSlab(SparseMatrixPointerType node) {
+  const auto at = reinterpret_cast<std::uintptr_t>(node);
+  for (const TSlabs::TSlab& slab : Slabs().List)
+    if (at >= reinterpret_cast<std::uintptr_t>(slab.Begin) &&
+        at < reinterpret_cast<std::uintptr_t>(slab.Begin + slab.Size))
+      return true;
+  return false;
+}
+
+[[maybe_unused]] const bool ReleaseHookSet = (ReleaseSparseNodeHook = GiveSparseNode, true);
+
+}  // namespace
+
 SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
   ++SparseListsShape;
   SparseMatrixPointerType node = SparseNodePool.FreeList;
@@ -20,7 +75,7 @@ SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, 
     SparseNodePool.FreeList = node->RowNext;
     --SparseNodePool.FreeCount;
   } else {
-    node = new (std::nothrow) SparseMatrixRecordType;
+    node = CutSparseNode();
     if (!node) {
       SetError(75);
       return nullptr;
@@ -55,15 +110,33 @@ void GiveSparseRow(SparseMatrixPointerType head) {
 }
 
 void ClearSparseNodePool() {
-  SparseMatrixPointerType p = SparseNodePool.FreeList;
-  while (p) {
+  SparseMatrixPointerType ours = nullptr;
+  std::size_t free = 0;
+  for (SparseMatrixPointerType p = SparseNodePool.FreeList; p;) {
     SparseMatrixPointerType next = p->RowNext;
-    delete p;
+    if (InSlab(p)) {
+      p->RowNext = ours;
+      ours = p;
+      ++free;
+    } else {
+      delete p;
+    }
     p = next;
   }
-  SparseNodePool.FreeList = nullptr;
-  SparseNodePool.FreeCount = 0;
+  TSlabs& s = Slabs();
+  if (free == s.Cut) {
+    for (const TSlabs::TSlab& slab : s.List) ::operator delete(slab.Begin, NodeAlignment);
+    std::vector<TSlabs::TSlab>().swap(s.List);
+    s.Used = 0;
+    s.Cut = 0;
+    ours = nullptr;
+    free = 0;
+  }
+  SparseNodePool.FreeList = ours;
+  SparseNodePool.FreeCount = free;
 }
+
+std::size_t SparseNodesCut() { return Slabs().Cut; }
 
 namespace {
 

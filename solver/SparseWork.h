@@ -3,9 +3,12 @@
 //
 // Pool: a freed entry goes onto the free list (chained through RowNext) and
 // the next entry made takes it, so a solve allocates only when the structure
-// grows. Every entry is a separate heap object (new), because a block's
-// destructor deletes the entries its row lists still hold (FreeSparseNodes).
-// The solver never deletes entries itself: it gives them back to the pool.
+// grows. New entries are cut, one after another, from blocks of memory that
+// double in size up to a bound: no allocation per entry, no allocator header
+// beside each one, and the entries of a row made together lie together. A
+// block's destructor hands the entries its row lists still hold back to the
+// pool (ReleaseSparseNodeHook, core/Globals.h). The solver never deletes
+// entries itself: it gives them back to the pool.
 //
 // Work arrays: sized once for the largest program block seen (they only
 // grow), so nothing is allocated per block or per factorisation. Every user
@@ -42,8 +45,11 @@ SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, 
 void GiveSparseNode(SparseMatrixPointerType node);
 // Gives back a whole row chain (through RowNext).
 void GiveSparseRow(SparseMatrixPointerType head);
-// Deletes every entry on the free list (tests, program end).
+// Releases the pool's memory when no entry is in use; else keeps the free
+// list. Entries made elsewhere (new) that were given back are deleted.
 void ClearSparseNodePool();
+// Entries cut from the pool's memory and not released since (free or in use).
+std::size_t SparseNodesCut();
 // Puts the free list in address order: entries given back in the scattered
 // order of a solve would otherwise scatter the rows of the next one over the
 // memory and slow every sweep over them.

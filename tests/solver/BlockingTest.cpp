@@ -599,4 +599,44 @@ TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
   }
 }
 
+// Entries made one after another lie one after another, with no room
+// between them; the pool's memory goes only when no entry is in use, and a
+// block that is destroyed gives its entries back, an entry made with new too.
+TEST_F(BlockingTest, EntriesAreCutFromSharedMemoryReleasedWhenNoneIsInUse) {
+  ClearSparseNodePool();
+  ASSERT_EQ(SparseNodesCut(), 0u);
+  std::vector<SparseMatrixPointerType> taken;
+  for (int k = 0; k < 3000; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  EXPECT_EQ(SparseNodesCut(), 3000u);
+  std::size_t adjacent = 0;
+  for (std::size_t k = 1; k < taken.size(); ++k) adjacent += taken[k] == taken[k - 1] + 1;
+  EXPECT_GE(adjacent, taken.size() - 8);  // a few steps from one block of memory to the next
+
+  for (std::size_t k = 1; k < taken.size(); ++k) GiveSparseNode(taken[k]);
+  ClearSparseNodePool();  // one entry is still in use: everything stays
+  EXPECT_EQ(SparseNodesCut(), 3000u);
+  EXPECT_EQ(SparseNodePool.FreeCount, 2999u);
+  taken[0]->Value = 7;  // still ours
+  const SparseMatrixPointerType again = TakeSparseNode(2, 2, 0, nullptr);
+  EXPECT_EQ(again->Row, 2);  // from the free list, nothing cut
+  EXPECT_EQ(SparseNodesCut(), 3000u);
+
+  {
+    BlockRec owner;
+    AllocateSolverArrays(owner);
+    owner.RowHead[1] = taken[0];
+    taken[0]->RowNext = new SparseMatrixRecordType;
+    owner.ColHead[1] = taken[0];
+  }
+  EXPECT_EQ(SparseNodePool.FreeCount, 3000u);  // 2998 + 2 from the destroyed block
+  ClearSparseNodePool();  // one entry is out (again)
+  EXPECT_EQ(SparseNodesCut(), 3000u);
+  EXPECT_EQ(SparseNodePool.FreeCount, 2999u);  // the one made with new is deleted
+  GiveSparseNode(again);
+  ClearSparseNodePool();
+  EXPECT_EQ(SparseNodesCut(), 0u);
+  EXPECT_EQ(SparseNodePool.FreeCount, 0u);
+  EXPECT_EQ(SparseNodePool.FreeList, nullptr);
+}
+
 }  // namespace

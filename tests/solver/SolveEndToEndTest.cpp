@@ -330,6 +330,7 @@ TEST_F(SolveEndToEndTest, NewDocumentReleasesTheSolversMemory) {
   RunDocumentResetHooks(DocumentResetStep::SparseMatrices);
   EXPECT_EQ(SparseNodePool.FreeCount, 0);
   EXPECT_EQ(SparseNodePool.FreeList, nullptr);
+  EXPECT_EQ(SparseNodesCut(), 0u);
   EXPECT_EQ(SparseWork.RowOrder.capacity(), 0u);
   EXPECT_EQ(SparseWork.W.capacity(), 0u);
   EndModel();
