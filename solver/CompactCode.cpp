@@ -91,11 +91,17 @@ namespace {
 // of a discretised field) share their steps. The copy of a variable keeps
 // the variable's number (and where the steps that depend on it alone start)
 // in the bytes the value leaves free.
+// Its slots: the copies of its variables (16 bytes each), the changed
+// variable's value, its constants, the results kept for the steps of single
+// variables and the temporaries. Offsets count bytes, and a slot takes the
+// value's 10; in a wide form, whose bytes would not fit the operands, they
+// count 8-byte units and a slot takes 16 bytes.
 struct FormHead {
-  std::uint32_t steps = 0;        // first step in FormPools::steps
-  std::uint32_t values = 0;       // the value the form's slot offsets count from
-  std::uint16_t firstRecord = 0;  // slot of the first variable's copy
-  std::uint16_t nNumbers = 0;     // variables named
+  std::uint32_t steps = 0;     // first step in FormPools::steps
+  std::uint32_t values = 0;    // first byte in FormPools::values
+  std::uint16_t nNumbers = 0;  // variables named
+  std::uint8_t handlers = 0;   // where its handlers start: 0, or a wide form's
+
   // The slots hold what the last full run computed, a run that raised no
   // flag and ended at its "=": the steps that depend on one variable alone
   // can take the rest from there.
@@ -103,6 +109,7 @@ struct FormHead {
 };
 
 // The bytes of a variable's copy past its 10-byte value.
+constexpr std::uint8_t WideHandlers = static_cast<std::uint8_t>(CompactOp::Equals) + 1;
 constexpr std::size_t PartialAt = 10;  // uint16: first step of its own steps, from the form's first; 0: none
 constexpr std::size_t NumberAt = 12;   // uint32: the variable's number
 
@@ -129,18 +136,18 @@ struct Node {
 struct FormPools {
   std::vector<FormHead> heads = std::vector<FormHead>(1);  // form 0 is none
   std::vector<CompactStep> steps;
-  // The slots of each form: its constants (each value once), the powers
-  // made of them, its temporaries and the copies of its variables. The
-  // constants stay where a run reads them; the rest is written by every run.
-  std::vector<Extended> values;
+  // The slots of each form: its constants (each value once) and the powers
+  // made of them, which stay where a run reads them, its temporaries and
+  // the copies of its variables, written by every run.
+  std::vector<char> values;
   std::size_t live = 0;
   // The last form made anew, to be matched by the next code: its code with
   // the variables numbered in order of appearance from 0, its constants,
-  // and the slots it takes. shapeForm 0: none.
+  // and the bytes its slots take. shapeForm 0: none.
   CompactFormNo shapeForm = 0;
   std::vector<Integer> shapeCode;
   std::vector<Extended> shapeConstants;
-  std::uint32_t shapeSlots = 0;
+  std::uint32_t shapeBytes = 0;
   // What a make works with, kept from one make to the next: the postfix
   // stack (a value and, for a constant of the code, its number), the steps
   // and the variables named.
@@ -152,6 +159,7 @@ struct FormPools {
   std::vector<Node> nodes;
   std::vector<std::uint32_t> variables;
   std::vector<std::uint32_t> slotOf;
+  std::vector<Extended> constants;
 };
 
 // Made with the first form and never destroyed: records are freed while
@@ -235,10 +243,9 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
   const Needs needs = NeedsOf(code.data(), code.size());
   const std::size_t depth = needs.depth;
   const std::size_t first = p.values.size();
-  const std::size_t most = nConstants + needs.powers + code.size() + depth + needs.variables + 1;
-  // Value numbers stay below the kind bits of an operand; the steps of the
-  // variables are at most 65535 beyond the form's.
-  if (first + most >= RefVariable || p.steps.size() > std::numeric_limits<std::uint32_t>::max() - 65536 - code.size())
+  // The steps of the variables are at most 65535 beyond the form's.
+  if (first > std::numeric_limits<std::uint32_t>::max() - 16 * 32768 ||
+      p.steps.size() > std::numeric_limits<std::uint32_t>::max() - 65536 - code.size())
     return NoCompactForm;
 
   // A form that does not come off leaves no trace in the pools.
@@ -252,14 +259,16 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
       p.values.resize(values);
     }
   } undo{p, p.steps.size(), first};
+  p.constants.clear();
 
-  // The slot of a constant's value: the form's slot with the same bits, or
-  // a new one (a long list is not searched).
+  // The number of a constant's value among the form's: the one with the
+  // same bits, or a new one (a long list is not searched).
+  std::vector<Extended>& own = p.constants;
   auto valueSlot = [&](Extended value) -> std::uint32_t {
-    const std::size_t now = p.values.size();
-    for (std::size_t k = first; k < now && k < first + 16; ++k)
-      if (SameValueBits(&p.values[k], &value)) return static_cast<std::uint32_t>(k);
-    p.values.push_back(value);
+    const std::size_t now = own.size();
+    for (std::size_t k = 0; k < now && k < 16; ++k)
+      if (SameValueBits(&own[k], &value)) return static_cast<std::uint32_t>(k);
+    own.push_back(value);
     return static_cast<std::uint32_t>(now);
   };
   const Extended* const constants = eqn.ConArray.data();
@@ -423,14 +432,23 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     else
       counts[k] = 0;  // runs the whole form
 
-  // The form's own slots: its new constants and powers, the kept results,
-  // the temporaries, the copies and the changed variable's value.
-  const std::size_t firstKept = p.values.size() - first, firstTemp = firstKept + nKept,
-                    firstRecord = firstTemp + depth, changed = firstRecord + nNumbers,
-                    end = changed + (nPartialSteps != 0 ? 1 : 0);
-  if (end > 32768) return NoCompactForm;
-  p.values.resize(first + end);
-  auto slot = [](std::size_t k) { return static_cast<std::uint16_t>(2 * k); };
+  // The slots by number: the copies, the changed variable's value, the
+  // constants and powers, the kept results, the temporaries.
+  const std::size_t changed = nNumbers, firstConstant = changed + (nPartialSteps != 0 ? 1 : 0),
+                    firstKept = firstConstant + own.size(), firstTemp = firstKept + nKept, end = firstTemp + depth;
+  // A copy of a value may move all 16 bytes of its type: the bytes end
+  // with room for the last slot's 6 more.
+  const std::size_t narrowBytes = 16 * nNumbers + 10 * (end - nNumbers) + 6;
+  const Boolean wide = narrowBytes - 16 > 65535;
+  if (wide && end > 32768) return NoCompactForm;
+  const std::size_t bytes = wide ? 16 * end : narrowBytes;
+  auto byteAt = [wide, nNumbers](std::size_t k) {
+    return wide || k < nNumbers ? 16 * k : 16 * nNumbers + 10 * (k - nNumbers);
+  };
+  auto slot = [wide, &byteAt](std::size_t k) { return static_cast<std::uint16_t>(wide ? 2 * k : byteAt(k)); };
+  p.values.resize(first + bytes);
+  char* const values = p.values.data() + first;
+  for (std::size_t k = 0; k < own.size(); ++k) std::memcpy(values + byteAt(firstConstant + k), &own[k], 10);
   p.slotOf.resize(nSteps);
   {
     std::size_t kept = firstKept;
@@ -443,11 +461,11 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     const std::uint32_t index = ref & ~RefKind;
     switch (ref & RefKind) {
       case RefVariable:
-        return slot(index == k ? changed : firstRecord + index);
+        return slot(index == k ? changed : index);
       case RefStep:
         return slot(k < nNumbers && (nodes[index].mask >> k & 1) ? firstTemp + nodes[index].level : p.slotOf[index]);
       default:
-        return slot(index - first);
+        return slot(firstConstant + index);
     }
   };
   const std::size_t firstStep = p.steps.size();
@@ -464,9 +482,8 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     *out++ = step;
   };
   for (std::size_t j = 0; j < nSteps; ++j) emit(nodes[j], j, nNumbers);
-  Extended* const values = p.values.data() + first;
   for (std::size_t k = 0; k < nNumbers; ++k) {
-    char* const copy = reinterpret_cast<char*>(values + firstRecord + k);
+    char* const copy = values + 16 * k;
     const std::uint32_t number = variables[k];
     std::memcpy(copy + NumberAt, &number, 4);
     std::uint16_t at = 0;
@@ -480,8 +497,8 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
   FormHead head;
   head.steps = static_cast<std::uint32_t>(firstStep);
   head.values = static_cast<std::uint32_t>(first);
-  head.firstRecord = slot(firstRecord);
   head.nNumbers = static_cast<std::uint16_t>(nNumbers);
+  head.handlers = wide ? WideHandlers : 0;
   p.heads.push_back(head);
   undo.armed = false;
   ++p.live;
@@ -496,7 +513,7 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
         p.shapeCode[k] = static_cast<Integer>(std::find(variables.begin(), variables.end(), v) - variables.begin());
       }
     p.shapeConstants.assign(eqn.ConArray.begin(), eqn.ConArray.end());
-    p.shapeSlots = static_cast<std::uint32_t>(end);
+    p.shapeBytes = static_cast<std::uint32_t>(bytes);
     p.shapeForm = form;
   }
   return form;
@@ -505,14 +522,14 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
 // The form of eqn when its code is that of the last form made anew but for
 // the numbers of its variables (named in the same order, as often): the
 // same steps over slots of its own, which start as a copy of that form's
-// (its constants). NoCompactForm when it is not.
+// (its constants and the variables' own steps). NoCompactForm when it is not.
 CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, FormPools& p) {
   const CompactFormNo like = p.shapeForm;
   const std::vector<Integer>& code = eqn.PolArray;
   const std::size_t n = code.size();
   if (like == 0 || like >= p.heads.size() || !block || n != p.shapeCode.size() ||
       static_cast<std::size_t>(eqn.NPols) != n || eqn.ConArray.size() != p.shapeConstants.size() ||
-      p.heads.size() >= NoCompactForm || p.values.size() > std::numeric_limits<std::uint32_t>::max() - p.shapeSlots)
+      p.heads.size() >= NoCompactForm || p.values.size() > std::numeric_limits<std::uint32_t>::max() - p.shapeBytes)
     return NoCompactForm;
   for (std::size_t k = 0; k < eqn.ConArray.size(); ++k)
     if (!SameValueBits(&eqn.ConArray[k], &p.shapeConstants[k])) return NoCompactForm;
@@ -541,11 +558,10 @@ CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, Form
   }
   if (named != model.nNumbers) return NoCompactForm;
   const std::size_t first = p.values.size();
-  p.values.resize(first + p.shapeSlots);
-  Extended* const values = p.values.data();
-  std::memcpy(static_cast<void*>(values + first), values + model.values, p.shapeSlots * sizeof(Extended));
-  char* const copies = reinterpret_cast<char*>(values + first) + 8 * std::size_t{model.firstRecord};
-  for (std::size_t k = 0; k < named; ++k) std::memcpy(copies + 16 * k + NumberAt, &numbers[k], 4);
+  p.values.resize(first + p.shapeBytes);
+  char* const values = p.values.data();
+  std::memcpy(values + first, values + model.values, p.shapeBytes);
+  for (std::size_t k = 0; k < named; ++k) std::memcpy(values + first + 16 * k + NumberAt, &numbers[k], 4);
   FormHead head = model;
   head.values = static_cast<std::uint32_t>(first);
   head.baseHeld = false;
@@ -576,7 +592,7 @@ void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_
     // constants, and a power, a temporary and a copy per two elements.
     p.heads.reserve(p.heads.size() + forms);
     p.steps.reserve(p.steps.size() + 2 * codeElements);
-    p.values.reserve(p.values.size() + constants + codeElements + forms);
+    p.values.reserve(p.values.size() + 10 * (constants + codeElements) + 16 * forms);
   } catch (const std::bad_alloc&) {
     // the pools grow as forms are made
   }
@@ -695,7 +711,7 @@ Boolean MapRaisedFlags(int raised) {
   if (!h.baseHeld || varNo < 1) return nullptr;
   const VariableHndl* const vars = block.Variable.data();
   const std::size_t nVars = block.Variable.size();
-  const Extended* const copies = reinterpret_cast<const Extended*>(values + 8 * std::size_t{h.firstRecord});
+  const Extended* const copies = reinterpret_cast<const Extended*>(values);
   std::uint16_t at = 0;
   const Extended* changed = nullptr;
   for (std::uint32_t k = 0; k < h.nNumbers; ++k) {
@@ -748,97 +764,99 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   const Integer softError = ErrorNo;
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
-  static const void* const Handler[] = {&&add, &&sub, &&mul, &&div, &&addFirst, &&subFirst,
-                                        &&divLast, &&negate, &&power, &&powerInt, &&powerTwo,
-                                        &&powerThree, &&powerFour, &&equals};
-  static_assert(sizeof(Handler) / sizeof(Handler[0]) == static_cast<std::size_t>(CompactOp::Equals) + 1);
+  // The handlers of both slot scales (see FormHead), by op.
+  static const void* const Handler[2 * WideHandlers] = {
+      &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
+      &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
+      &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
+      &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
   FormPools& pools = *Pools;
   FormHead& head = pools.heads[form];
-  char* const values = reinterpret_cast<char*>(pools.values.data() + head.values);
-  // A slot's number counts 8-byte units: one scaled address, no shift.
-  auto S = [values](std::uint16_t slot) -> Extended& {
+  char* const values = pools.values.data() + head.values;
+  // A slot's offset counts bytes, or 8-byte units in a wide form: one
+  // scaled address, no shift.
+  auto S1 = [values](std::uint16_t slot) -> Extended& { return *reinterpret_cast<Extended*>(values + slot); };
+  auto S8 = [values](std::uint16_t slot) -> Extended& {
     return *reinterpret_cast<Extended*>(values + 8 * static_cast<std::size_t>(slot));
   };
   const CompactStep* p = OneVariable ? StepsOfOneVariable(pools, head, values, *block, varNo) : nullptr;
   const Boolean full = !OneVariable || p == nullptr;
   if (OneVariable && !full) ++CompactOneVariableRuns;
   if (full) {
-    if (!LoadFrame(&S(head.firstRecord), head.nNumbers, *block)) {
+    if (!LoadFrame(reinterpret_cast<Extended*>(values), head.nNumbers, *block)) {
       head.baseHeld = false;
       return ContinuePostfixEvaluation(eqn);
     }
     p = pools.steps.data() + head.steps;
   }
+  const void* const* const H = Handler + head.handlers;
   Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
   Boolean scaling = false;
-#define ZOV_NEXT_STEP goto* Handler[static_cast<int>((++p)->op)]
-  goto* Handler[static_cast<int>(p->op)];
-add:
-  S(p->to) = S(p->a) + S(p->b);
-  ZOV_NEXT_STEP;
-sub:
-  S(p->to) = S(p->a) - S(p->b);
-  ZOV_NEXT_STEP;
-mul:
-  S(p->to) = S(p->a) * S(p->b);
-  ZOV_NEXT_STEP;
-div:
-  x = S(p->b);
-  if (x == 0) goto postfix;
-  S(p->to) = S(p->a) / x;
-  ZOV_NEXT_STEP;
-addFirst:
-  y = S(p->a);
-  if (firstAddend == 0) firstAddend = y;
-  S(p->to) = y + S(p->b);
-  ZOV_NEXT_STEP;
-subFirst:
-  y = S(p->a);
-  if (firstAddend == 0) firstAddend = y;
-  S(p->to) = y - S(p->b);
-  ZOV_NEXT_STEP;
-divLast:
-  x = S(p->b);
-  if (x == 0) goto postfix;
-  if (!ActiveFormatInfo.DontEnhanceConvergence) {
-    scaleDivisor = x;
-    scaling = true;
-  }
-  S(p->to) = S(p->a) / x;
-  ZOV_NEXT_STEP;
-negate:
-  S(p->to) = -S(p->a);
-  ZOV_NEXT_STEP;
-power:
-  if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix;
-  S(p->to) = v;
-  ZOV_NEXT_STEP;
-// A whole power n of v[a] as a product, when v[a] lies in the range of plain products.
-#define ZOV_WHOLE_POWER(n)                         \
-  y = S(p->a);                                     \
-  if (!InWholePowerRange(y)) goto powerOutOfRange; \
-  S(p->to) = WholePowerInRange(y, n);              \
-  ZOV_NEXT_STEP
-powerInt:
-  ZOV_WHOLE_POWER(p->n);
-powerTwo:
-  ZOV_WHOLE_POWER(2);
-powerThree:
-  ZOV_WHOLE_POWER(3);
-powerFour:
-  ZOV_WHOLE_POWER(4);
-#undef ZOV_WHOLE_POWER
-powerOutOfRange:
-  // y, the base of a whole power, lies outside the range of plain products.
-  if (!CompactPowerValue(y, static_cast<Extended>(p->n), v)) goto postfix;
-  S(p->to) = v;
-  ZOV_NEXT_STEP;
+#define ZOV_NEXT_STEP goto* H[static_cast<int>((++p)->op)]
+  goto* H[static_cast<int>(p->op)];
+// The steps on slots S, labels ending in X. A whole power n of v[a] is a
+// product when v[a] lies in the range of plain products.
+#define ZOV_STEPS(S, X)                                             \
+  add##X : S(p->to) = S(p->a) + S(p->b);                            \
+  ZOV_NEXT_STEP;                                                    \
+  sub##X : S(p->to) = S(p->a) - S(p->b);                            \
+  ZOV_NEXT_STEP;                                                    \
+  mul##X : S(p->to) = S(p->a) * S(p->b);                            \
+  ZOV_NEXT_STEP;                                                    \
+  div##X : x = S(p->b);                                             \
+  if (x == 0) goto postfix;                                         \
+  S(p->to) = S(p->a) / x;                                           \
+  ZOV_NEXT_STEP;                                                    \
+  addFirst##X : y = S(p->a);                                        \
+  if (firstAddend == 0) firstAddend = y;                            \
+  S(p->to) = y + S(p->b);                                           \
+  ZOV_NEXT_STEP;                                                    \
+  subFirst##X : y = S(p->a);                                        \
+  if (firstAddend == 0) firstAddend = y;                            \
+  S(p->to) = y - S(p->b);                                           \
+  ZOV_NEXT_STEP;                                                    \
+  divLast##X : x = S(p->b);                                         \
+  if (x == 0) goto postfix;                                         \
+  if (!ActiveFormatInfo.DontEnhanceConvergence) {                   \
+    scaleDivisor = x;                                               \
+    scaling = true;                                                 \
+  }                                                                 \
+  S(p->to) = S(p->a) / x;                                           \
+  ZOV_NEXT_STEP;                                                    \
+  negate##X : S(p->to) = -S(p->a);                                  \
+  ZOV_NEXT_STEP;                                                    \
+  power##X : if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix; \
+  S(p->to) = v;                                                     \
+  ZOV_NEXT_STEP;                                                    \
+  powerInt##X : y = S(p->a);                                        \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, p->n);                            \
+  ZOV_NEXT_STEP;                                                    \
+  powerTwo##X : y = S(p->a);                                        \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, 2);                               \
+  ZOV_NEXT_STEP;                                                    \
+  powerThree##X : y = S(p->a);                                      \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, 3);                               \
+  ZOV_NEXT_STEP;                                                    \
+  powerFour##X : y = S(p->a);                                       \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, 4);                               \
+  ZOV_NEXT_STEP;                                                    \
+  powerOutOfRange##X : if (!CompactPowerValue(y, static_cast<Extended>(p->n), v)) goto postfix; \
+  S(p->to) = v;                                                     \
+  ZOV_NEXT_STEP;                                                    \
+  equals##X : y = S(p->a);                                          \
+  x = S(p->b);                                                      \
+  goto equals;
+  ZOV_STEPS(S1, 1)
+  ZOV_STEPS(S8, 8)
+#undef ZOV_STEPS
 #undef ZOV_NEXT_STEP
 equals: {
-  // The left side and residual as the evaluator's "=" makes them, then its
-  // epilogue.
-  y = S(p->a);
-  x = S(p->b);
+  // The left side and residual as the evaluator's "=" makes them (y = x),
+  // then its epilogue.
   Extended lhs = EquationLHS(x, firstAddend);
   Extended r = y - x;
   if (scaling) {

@@ -40,8 +40,9 @@ enum class CompactOp : std::uint8_t {
 };
 
 // Small, as a Newton sweep runs the steps of thousands of rows. A slot is
-// given by its offset in 8-byte units (twice its index), which the run
-// scales in its address. n is the exponent of a whole power.
+// given by its offset from the form's first: in bytes, or in 8-byte units
+// in a form too large for that, which the run scales in its address. n is
+// the exponent of a whole power.
 struct CompactStep {
   std::uint16_t a = 0, b = 0, to = 0;
   CompactOp op = CompactOp::Add;

@@ -472,7 +472,8 @@ TEST_F(CompactCodeTest, AChangeTheSlotsCannotServeRunsTheWholeForm) {
 
 // Rows of the same code for other variables (a discretised field), whose
 // forms are made from the one before: each reads its own variables and
-// gives its own postfix code's value, before and after a change of one.
+// constants (one row's differ) and gives its own postfix code's value,
+// before and after a change of one variable.
 TEST_F(CompactCodeTest, RowsOfOneShapeEachReadTheirOwnVariables) {
   constexpr int N = 6;
   std::vector<Integer> t;
@@ -481,7 +482,7 @@ TEST_F(CompactCodeTest, RowsOfOneShapeEachReadTheirOwnVariables) {
   for (int i = 1; i + 1 < N; ++i) {
     auto k = std::make_unique<CodeBuilder>();
     k->Var(t[i - 1]).Const(2).Var(t[i]).Op(OpMultiply).Op(OpSubtract).Var(t[i + 1]).Op(OpAdd);
-    k->Const(1E-8L).Var(t[i]).Const(4).Op(OpPower).Op(OpMultiply).Op(OpEquals);
+    k->Const(i == 3 ? 2E-8L : 1E-8L).Var(t[i]).Const(4).Op(OpPower).Op(OpMultiply).Op(OpEquals);
     ASSERT_NE(MakeCompactForm(k->Rec(), &model.Block()), 0u);
     rows.push_back(std::move(k));
   }
