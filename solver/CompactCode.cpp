@@ -708,25 +708,43 @@ Boolean MapRaisedFlags(int raised) {
 // its slot for them. nullptr otherwise.
 [[gnu::always_inline]] inline const CompactStep* StepsOfOneVariable(FormPools& p, const FormHead& h, char* values,
                                                                    const BlockRec& block, Integer varNo) {
-  if (!h.baseHeld || varNo < 1) return nullptr;
+  if (!h.baseHeld) return nullptr;
   const VariableHndl* const vars = block.Variable.data();
   const std::size_t nVars = block.Variable.size();
-  const Extended* const copies = reinterpret_cast<const Extended*>(values);
+  Extended* const copies = reinterpret_cast<Extended*>(values);
   std::uint16_t at = 0;
   const Extended* changed = nullptr;
-  for (std::uint32_t k = 0; k < h.nNumbers; ++k) {
+  // Copy k is varNo's (variable numbers start at 1), or holds its
+  // variable's value.
+  auto holds = [&](std::uint32_t k) __attribute__((always_inline)) {
     const std::uint32_t n = NumberOfCopy(&copies[k]);
-    if (n >= nVars || !vars[n]) return nullptr;
-    if (n == static_cast<std::uint32_t>(varNo)) {
-      at = PartialOfCopy(&copies[k]);
-      if (at == 0) return nullptr;
-      changed = &vars[n]->Value;
-    } else if (!SameValueBits(&copies[k], &vars[n]->Value)) {
-      return nullptr;
-    }
+    if (n >= nVars || !vars[n]) return false;
+    if (n != static_cast<std::uint32_t>(varNo)) return SameValueBits(&copies[k], &vars[n]->Value);
+    at = PartialOfCopy(&copies[k]);
+    changed = &vars[n]->Value;
+    return true;
+  };
+  Boolean held;
+  // Most equations name a few variables: those take no loop.
+  switch (h.nNumbers) {
+    case 1:
+      held = holds(0);
+      break;
+    case 2:
+      held = holds(0) && holds(1);
+      break;
+    case 3:
+      held = holds(0) && holds(1) && holds(2);
+      break;
+    case 4:
+      held = holds(0) && holds(1) && holds(2) && holds(3);
+      break;
+    default:
+      held = true;
+      for (std::uint32_t k = 0; k < h.nNumbers && held; ++k) held = holds(k);
   }
-  if (!changed) return nullptr;
-  CopyValue(const_cast<Extended*>(copies) + h.nNumbers, changed);
+  if (!held || at == 0) return nullptr;
+  CopyValue(copies + h.nNumbers, changed);
   return p.steps.data() + h.steps + at;
 }
 
