@@ -400,6 +400,7 @@ TEST_F(CompactCodeTest, AChangeOfOneVariableRunsOnlyTheStepsItReaches) {
     EquationRec& e = code.Rec();
     const CompactFormNo compact = MakeCompactForm(e, &model.Block());
     ASSERT_NE(compact, 0u) << x.text;
+    SafeEvaluate(&e);  // readies the postfix evaluator's stack, which a compact run needs
     for (const auto& v : values) {
       for (std::size_t changed = 0; changed < 3; ++changed) {
         SCOPED_TRACE(std::string(x.text) + " at " + std::to_string(static_cast<double>(v[0])) + ", " +
@@ -457,6 +458,7 @@ TEST_F(CompactCodeTest, AChangeTheSlotsCannotServeRunsTheWholeForm) {
     x.build(code);
     EquationRec& e = code.Rec();
     const CompactFormNo form = MakeCompactForm(e, &model.Block());
+    SafeEvaluate(&e);  // readies the postfix evaluator's stack, which a compact run needs
     for (std::size_t k = 0; k < 3; ++k) model.SetVar(variables[k], x.before[k]);
     ClearErrorState();
     std::feclearexcept(FE_ALL_EXCEPT);
