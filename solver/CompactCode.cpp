@@ -1,6 +1,7 @@
 #include "solver/CompactCode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -85,13 +86,47 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out) {
 
 namespace {
 
-// One form in the pools: where its parts start and how many slots it uses.
+// One form in the pools: where its steps start and where its slots are.
+// Forms of the same code but for the numbers of their variables (the rows
+// of a discretised field) share their steps. The copy of a variable keeps
+// the variable's number (and where the steps that depend on it alone start)
+// in the bytes the value leaves free.
+// Its slots: the copies of its variables (16 bytes each), the changed
+// variable's value, its constants, the results kept for the steps of single
+// variables and the temporaries. Offsets count bytes, and a slot takes the
+// value's 10; in a wide form, whose bytes would not fit the operands, they
+// count 8-byte units and a slot takes 16 bytes.
 struct FormHead {
-  std::uint32_t steps = 0;        // first step in FormPools::steps
-  std::uint32_t values = 0;       // first value in FormPools::values: the form's slot 0
-  std::uint32_t numbers = 0;      // first variable number in FormPools::numbers
-  std::uint16_t firstRecord = 0;  // slot of the first variable's copy
-  std::uint16_t nNumbers = 0;     // variables named
+  std::uint32_t steps = 0;     // first step in FormPools::steps
+  std::uint32_t values = 0;    // first byte in FormPools::values
+  std::uint16_t nNumbers = 0;  // variables named
+  std::uint8_t handlers = 0;   // where its handlers start: 0, or a wide form's
+
+  // The slots hold what the last full run computed, a run that raised no
+  // flag and ended at its "=": the steps that depend on one variable alone
+  // can take the rest from there.
+  bool baseHeld = false;
+};
+
+// The bytes of a variable's copy past its 10-byte value.
+constexpr std::uint8_t WideHandlers = static_cast<std::uint8_t>(CompactOp::Equals) + 1;
+constexpr std::size_t PartialAt = 10;  // uint16: first step of its own steps, from the form's first; 0: none
+constexpr std::size_t NumberAt = 12;   // uint32: the variable's number
+
+// The steps a variable's change reaches are recorded for forms of at most
+// this many variables (one bit each).
+constexpr std::size_t MaxPartialVariables = 32;
+
+// A step before its slots are known: its operands name a value of the
+// pools, a variable of the form or an earlier step's result.
+constexpr std::uint32_t RefKind = 3u << 30, RefValue = 0, RefVariable = 1u << 30, RefStep = 2u << 30;
+struct Node {
+  std::uint32_t a = 0, b = 0;
+  std::uint32_t mask = 0;  // the variables the result depends on
+  std::uint16_t level = 0; // the postfix stack level it is left at
+  CompactOp op = CompactOp::Add;
+  std::int8_t n = 0;
+  bool kept = false;       // read by the steps of a variable it does not depend on
 };
 
 // The forms of all living equations. Emptied (capacity kept) when the last
@@ -101,19 +136,30 @@ struct FormHead {
 struct FormPools {
   std::vector<FormHead> heads = std::vector<FormHead>(1);  // form 0 is none
   std::vector<CompactStep> steps;
-  // The slots of each form: its constants, the powers made of them, its
-  // temporaries and the copies of its variables. The constants stay where
-  // a run reads them; the rest is written by every run.
-  std::vector<Extended> values;
-  std::vector<std::uint32_t> numbers;
+  // The slots of each form: its constants (each value once) and the powers
+  // made of them, which stay where a run reads them, its temporaries and
+  // the copies of its variables, written by every run.
+  std::vector<char> values;
   std::size_t live = 0;
-  // What a make works with, kept from one make to the next: the slots the
-  // postfix stack would hold and which of them are constants.
+  // The last form made anew, to be matched by the next code: its code with
+  // the variables numbered in order of appearance from 0, its constants,
+  // and the bytes its slots take. shapeForm 0: none.
+  CompactFormNo shapeForm = 0;
+  std::vector<Integer> shapeCode;
+  std::vector<Extended> shapeConstants;
+  std::uint32_t shapeBytes = 0;
+  // What a make works with, kept from one make to the next: the postfix
+  // stack (a value and, for a constant of the code, its number), the steps
+  // and the variables named.
   struct Held {
-    std::uint16_t slot;
-    bool constant;
+    std::uint32_t ref;
+    std::int32_t constant;  // -1: no constant of the code
   };
   std::vector<Held> stack;
+  std::vector<Node> nodes;
+  std::vector<std::uint32_t> variables;
+  std::vector<std::uint32_t> slotOf;
+  std::vector<Extended> constants;
 };
 
 // Made with the first form and never destroyed: records are freed while
@@ -129,7 +175,7 @@ void Release(CompactFormNo form) {
   p.heads.resize(1);
   p.steps.clear();
   p.values.clear();
-  p.numbers.clear();
+  p.shapeForm = 0;
 }
 
 void ForgetFormOfFreedEquation(const EquationRec* eqn) {
@@ -167,6 +213,24 @@ Needs NeedsOf(const Integer* code, std::size_t n) {
   return needs;
 }
 
+// The 10 bytes of two values are the same.
+[[gnu::always_inline]] inline Boolean SameValueBits(const Extended* a, const Extended* b) {
+  std::uint64_t la, lb;
+  std::uint16_t ha, hb;
+  std::memcpy(&la, a, 8);
+  std::memcpy(&lb, b, 8);
+  std::memcpy(&ha, reinterpret_cast<const char*>(a) + 8, 2);
+  std::memcpy(&hb, reinterpret_cast<const char*>(b) + 8, 2);
+  return ((la ^ lb) | static_cast<std::uint64_t>(ha ^ hb)) == 0;
+}
+
+// The steps that run whatever the variable: they carry the state of the
+// "=" (the first addend, the scaling divisor) or end the code.
+inline Boolean RunsForEveryVariable(CompactOp op) {
+  return op == CompactOp::AddFirst || op == CompactOp::SubFirst || op == CompactOp::DivLast ||
+         op == CompactOp::Equals;
+}
+
 // Appends the form of eqn's code (its variables checked against block) to
 // the pools; NoCompactForm, with the pools as they were, when it has none.
 CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p) {
@@ -176,51 +240,63 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
   if (!block || n < 1 || static_cast<std::size_t>(n) != code.size()) return NoCompactForm;
   if (p.heads.size() >= NoCompactForm) return NoCompactForm;
 
-  // Slots: the constants, the powers of constants made here (a slot per
-  // element that may be a power: a variable number may look like one too),
-  // a temporary per level of the postfix stack (the result left at depth d
-  // goes to level d - 1), then a copy of each variable named.
   const Needs needs = NeedsOf(code.data(), code.size());
   const std::size_t depth = needs.depth;
-  const std::size_t firstFolded = nConstants, firstTemp = firstFolded + needs.powers,
-                    firstRecord = firstTemp + depth;
-  if (2 * (firstRecord + needs.variables) > std::numeric_limits<std::uint16_t>::max()) return NoCompactForm;
-
-  FormHead head;
-  head.steps = static_cast<std::uint32_t>(p.steps.size());
-  head.values = static_cast<std::uint32_t>(p.values.size());
-  head.numbers = static_cast<std::uint32_t>(p.numbers.size());
-  if (p.steps.size() > std::numeric_limits<std::uint32_t>::max() - code.size() ||
-      p.values.size() > std::numeric_limits<std::uint32_t>::max() - (firstRecord + needs.variables) ||
-      p.numbers.size() > std::numeric_limits<std::uint32_t>::max() - needs.variables)
+  const std::size_t first = p.values.size();
+  // The steps of the variables are at most 65535 beyond the form's.
+  if (first > std::numeric_limits<std::uint32_t>::max() - 16 * 32768 ||
+      p.steps.size() > std::numeric_limits<std::uint32_t>::max() - 65536 - code.size())
     return NoCompactForm;
+
   // A form that does not come off leaves no trace in the pools.
   struct Undo {
     FormPools& p;
-    FormHead head;
+    std::size_t steps, values;
     bool armed = true;
     ~Undo() {
       if (!armed) return;
-      p.steps.resize(head.steps);
-      p.values.resize(head.values);
-      p.numbers.resize(head.numbers);
+      p.steps.resize(steps);
+      p.values.resize(values);
     }
-  } undo{p, head};
+  } undo{p, p.steps.size(), first};
+  p.constants.clear();
 
-  // Room for as much as the code could need, written in place and trimmed
-  // at the end.
-  p.values.insert(p.values.end(), eqn.ConArray.begin(), eqn.ConArray.end());
-  p.values.resize(p.values.size() + (firstRecord - nConstants) + needs.variables);
-  p.steps.resize(head.steps + code.size());
-  p.numbers.resize(head.numbers + needs.variables);
-  p.stack.resize(depth);
+  // The number of a constant's value among the form's: the one with the
+  // same bits, or a new one (a long list is not searched).
+  std::vector<Extended>& own = p.constants;
+  auto valueSlot = [&](Extended value) -> std::uint32_t {
+    const std::size_t now = own.size();
+    for (std::size_t k = 0; k < now && k < 16; ++k)
+      if (SameValueBits(&own[k], &value)) return static_cast<std::uint32_t>(k);
+    own.push_back(value);
+    return static_cast<std::uint32_t>(now);
+  };
   const Extended* const constants = eqn.ConArray.data();
-  Extended* const values = p.values.data() + head.values;
-  CompactStep* const steps = p.steps.data() + head.steps;
-  std::uint32_t* const numbers = p.numbers.data() + head.numbers;
+  auto resolve = [&](const FormPools::Held& h) {
+    return h.constant >= 0 ? valueSlot(constants[h.constant]) : h.ref;
+  };
+
+  p.stack.resize(depth);
+  p.nodes.clear();
+  p.variables.clear();
   FormPools::Held* const stack = p.stack.data();
-  auto slot = [](std::size_t k) { return static_cast<std::uint16_t>(2 * k); };
-  std::size_t nFolded = 0, nNumbers = 0, nSteps = 0;
+  std::vector<Node>& nodes = p.nodes;
+  std::vector<std::uint32_t>& variables = p.variables;
+  auto maskOf = [&](std::uint32_t ref) -> std::uint32_t {
+    const std::uint32_t index = ref & ~RefKind;
+    switch (ref & RefKind) {
+      case RefVariable:
+        return index < MaxPartialVariables ? 1u << index : 0;
+      case RefStep:
+        return nodes[index].mask;
+      default:
+        return 0;
+    }
+  };
+  auto push = [&](Node node) {
+    node.mask = maskOf(node.a) | (node.op >= CompactOp::PowerInt && node.op <= CompactOp::PowerFour ? 0 : maskOf(node.b));
+    nodes.push_back(node);
+  };
   std::size_t nextConstant = 0;
   std::size_t depthNow = 0;
   Boolean ended = false;
@@ -233,7 +309,7 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     switch (c) {
       case CodeConstant:
         if (nextConstant >= nConstants || depthNow >= depth) return NoCompactForm;
-        stack[depthNow++] = {slot(nextConstant++), true};
+        stack[depthNow++] = {0, static_cast<std::int32_t>(nextConstant++)};
         break;
       case CodeVariable: {
         if (pc + 1 > n || depthNow >= depth) return NoCompactForm;
@@ -243,13 +319,14 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
             !block->Variable[static_cast<std::size_t>(v)])
           return NoCompactForm;
         // A variable named again reads the same copy (a long list is not searched).
+        const std::size_t named = variables.size();
         std::size_t k = 0;
-        if (nNumbers <= 32)
-          while (k < nNumbers && numbers[k] != static_cast<std::uint32_t>(v)) ++k;
+        if (named <= MaxPartialVariables)
+          while (k < named && variables[k] != static_cast<std::uint32_t>(v)) ++k;
         else
-          k = nNumbers;
-        if (k == nNumbers) numbers[nNumbers++] = static_cast<std::uint32_t>(v);
-        stack[depthNow++] = {slot(firstRecord + k), false};
+          k = named;
+        if (k == named) variables.push_back(static_cast<std::uint32_t>(v));
+        stack[depthNow++] = {RefVariable | static_cast<std::uint32_t>(k), -1};
         break;
       }
       case OpAdd:
@@ -258,59 +335,62 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
       case OpDivide:
       case OpPower: {
         if (depthNow < 2) return NoCompactForm;
-        CompactStep step;
         const FormPools::Held a = stack[depthNow - 2], b = stack[depthNow - 1];
-        step.a = a.slot;
-        step.b = b.slot;
-        step.to = slot(firstTemp + depthNow - 2);
+        Node node;
+        node.level = static_cast<std::uint16_t>(depthNow - 2);
         // A sum or difference that leaves one value may name the first addend.
         if (c == OpAdd)
-          step.op = depthNow == 2 ? CompactOp::AddFirst : CompactOp::Add;
+          node.op = depthNow == 2 ? CompactOp::AddFirst : CompactOp::Add;
         else if (c == OpSubtract)
-          step.op = depthNow == 2 ? CompactOp::SubFirst : CompactOp::Sub;
+          node.op = depthNow == 2 ? CompactOp::SubFirst : CompactOp::Sub;
         else if (c == OpMultiply)
-          step.op = CompactOp::Mul;
+          node.op = CompactOp::Mul;
         else if (c == OpDivide)
-          step.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
-        else if (b.constant && WholeExponent(constants[step.b / 2]) != 0 && a.constant &&
-                 InWholePowerRange(constants[step.a / 2])) {
-          // A power of two constants (300^4) is the same product at every
-          // run and raises no flag: made once here. Its value counts as a
-          // step's result further on, as before.
-          const std::size_t made = firstFolded + nFolded++;
-          values[made] = WholePowerInRange(constants[step.a / 2], WholeExponent(constants[step.b / 2]));
-          stack[--depthNow - 1] = {slot(made), false};
+          node.op = pc == n - 1 ? CompactOp::DivLast : CompactOp::Div;
+        else if (const Integer whole = b.constant >= 0 ? WholeExponent(constants[b.constant]) : 0; whole != 0) {
+          if (a.constant >= 0 && InWholePowerRange(constants[a.constant])) {
+            // A power of two constants (300^4) is the same product at every
+            // run and raises no flag: made once here. Its value counts as a
+            // step's result further on, as before.
+            stack[--depthNow - 1] = {valueSlot(WholePowerInRange(constants[a.constant], whole)), -1};
+            break;
+          }
+          // The exponent is the step's own: it takes no slot.
+          node.n = static_cast<std::int8_t>(whole);
+          node.op = whole == 2   ? CompactOp::PowerTwo
+                    : whole == 3 ? CompactOp::PowerThree
+                    : whole == 4 ? CompactOp::PowerFour
+                                 : CompactOp::PowerInt;
+          node.a = resolve(a);
+          push(node);
+          stack[--depthNow - 1] = {RefStep | static_cast<std::uint32_t>(nodes.size() - 1), -1};
           break;
-        } else if (b.constant && WholeExponent(constants[step.b / 2]) != 0) {
-          step.n = static_cast<std::int8_t>(WholeExponent(constants[step.b / 2]));
-          step.op = step.n == 2   ? CompactOp::PowerTwo
-                    : step.n == 3 ? CompactOp::PowerThree
-                    : step.n == 4 ? CompactOp::PowerFour
-                                  : CompactOp::PowerInt;
         } else {
-          step.op = CompactOp::Power;
+          node.op = CompactOp::Power;
         }
-        steps[nSteps++] = step;
-        stack[--depthNow - 1] = {step.to, false};
+        node.a = resolve(a);
+        node.b = resolve(b);
+        push(node);
+        stack[--depthNow - 1] = {RefStep | static_cast<std::uint32_t>(nodes.size() - 1), -1};
         break;
       }
       case OpNegate: {
         if (depthNow < 1) return NoCompactForm;
-        CompactStep step;
-        step.a = stack[depthNow - 1].slot;
-        step.to = slot(firstTemp + depthNow - 1);
-        step.op = CompactOp::Negate;
-        steps[nSteps++] = step;
-        stack[depthNow - 1] = {step.to, false};
+        Node node;
+        node.a = resolve(stack[depthNow - 1]);
+        node.level = static_cast<std::uint16_t>(depthNow - 1);
+        node.op = CompactOp::Negate;
+        push(node);
+        stack[depthNow - 1] = {RefStep | static_cast<std::uint32_t>(nodes.size() - 1), -1};
         break;
       }
       case OpEquals: {
         if (pc != n || depthNow != 2) return NoCompactForm;
-        CompactStep step;
-        step.a = stack[0].slot;
-        step.b = stack[1].slot;
-        step.op = CompactOp::Equals;
-        steps[nSteps++] = step;
+        Node node;
+        node.a = resolve(stack[0]);
+        node.b = resolve(stack[1]);
+        node.op = CompactOp::Equals;
+        push(node);
         ended = true;
         break;
       }
@@ -319,13 +399,173 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     }
   }
   if (!ended) return NoCompactForm;
-  head.firstRecord = static_cast<std::uint16_t>(firstRecord);
+
+  // The steps of one variable: those whose result depends on it, and those
+  // that run for every variable. They read the rest from the slots of the
+  // last full run: the results they read there are kept in slots of their
+  // own; every other result goes to the temporary of its stack level.
+  const std::size_t nSteps = nodes.size(), nNumbers = variables.size();
+  const Boolean partial = nNumbers >= 1 && nNumbers <= MaxPartialVariables;
+  const std::uint32_t every = partial ? static_cast<std::uint32_t>((std::uint64_t{1} << nNumbers) - 1) : 0;
+  std::size_t nKept = 0;
+  std::uint32_t counts[MaxPartialVariables] = {};
+  if (partial) {
+    for (Node& node : nodes) {
+      const std::uint32_t runs = RunsForEveryVariable(node.op) ? every : node.mask;
+      for (const std::uint32_t ref : {node.a, node.b})
+        if ((ref & RefKind) == RefStep) {
+          Node& from = nodes[ref & ~RefKind];
+          if (!from.kept && (runs & ~from.mask) != 0) {
+            from.kept = true;
+            ++nKept;
+          }
+        }
+      for (std::uint32_t m = runs; m != 0; m &= m - 1) ++counts[std::countr_zero(m)];
+    }
+  }
+  // A variable that reaches every step has steps of its own too: they keep
+  // the slots of the full run for the other variables.
+  std::size_t nPartialSteps = 0;
+  for (std::size_t k = 0; k < nNumbers && partial; ++k)
+    if (nSteps + nPartialSteps <= 65535)
+      nPartialSteps += counts[k];
+    else
+      counts[k] = 0;  // runs the whole form
+
+  // The slots by number: the copies, the changed variable's value, the
+  // constants and powers, the kept results, the temporaries.
+  const std::size_t changed = nNumbers, firstConstant = changed + (nPartialSteps != 0 ? 1 : 0),
+                    firstKept = firstConstant + own.size(), firstTemp = firstKept + nKept, end = firstTemp + depth;
+  // A copy of a value may move all 16 bytes of its type: the bytes end
+  // with room for the last slot's 6 more.
+  const std::size_t narrowBytes = 16 * nNumbers + 10 * (end - nNumbers) + 6;
+  const Boolean wide = narrowBytes - 16 > 65535;
+  if (wide && end > 32768) return NoCompactForm;
+  const std::size_t bytes = wide ? 16 * end : narrowBytes;
+  auto byteAt = [wide, nNumbers](std::size_t k) {
+    return wide || k < nNumbers ? 16 * k : 16 * nNumbers + 10 * (k - nNumbers);
+  };
+  auto slot = [wide, &byteAt](std::size_t k) { return static_cast<std::uint16_t>(wide ? 2 * k : byteAt(k)); };
+  p.values.resize(first + bytes);
+  char* const values = p.values.data() + first;
+  for (std::size_t k = 0; k < own.size(); ++k) std::memcpy(values + byteAt(firstConstant + k), &own[k], 10);
+  p.slotOf.resize(nSteps);
+  {
+    std::size_t kept = firstKept;
+    for (std::size_t j = 0; j < nSteps; ++j)
+      p.slotOf[j] = static_cast<std::uint32_t>(nodes[j].kept ? kept++ : firstTemp + nodes[j].level);
+  }
+  // The slot an operand reads; with a variable k (of partial), k's own
+  // results are read from the temporaries and its value from changed.
+  auto operand = [&](std::uint32_t ref, std::size_t k) -> std::uint16_t {
+    const std::uint32_t index = ref & ~RefKind;
+    switch (ref & RefKind) {
+      case RefVariable:
+        return slot(index == k ? changed : index);
+      case RefStep:
+        return slot(k < nNumbers && (nodes[index].mask >> k & 1) ? firstTemp + nodes[index].level : p.slotOf[index]);
+      default:
+        return slot(firstConstant + index);
+    }
+  };
+  const std::size_t firstStep = p.steps.size();
+  p.steps.resize(firstStep + nSteps + nPartialSteps);
+  CompactStep* out = p.steps.data() + firstStep;
+  auto emit = [&](const Node& node, std::size_t j, std::size_t k) {
+    CompactStep step;
+    step.op = node.op;
+    step.n = node.n;
+    step.a = operand(node.a, k);
+    if (node.op < CompactOp::PowerInt || node.op > CompactOp::PowerFour) step.b = operand(node.b, k);
+    if (node.op != CompactOp::Equals)
+      step.to = slot(k < nNumbers ? firstTemp + node.level : p.slotOf[j]);
+    *out++ = step;
+  };
+  for (std::size_t j = 0; j < nSteps; ++j) emit(nodes[j], j, nNumbers);
+  for (std::size_t k = 0; k < nNumbers; ++k) {
+    char* const copy = values + 16 * k;
+    const std::uint32_t number = variables[k];
+    std::memcpy(copy + NumberAt, &number, 4);
+    std::uint16_t at = 0;
+    if (counts[k] != 0) {
+      at = static_cast<std::uint16_t>(out - (p.steps.data() + firstStep));
+      for (std::size_t j = 0; j < nSteps; ++j)
+        if (((RunsForEveryVariable(nodes[j].op) ? every : nodes[j].mask) >> k) & 1) emit(nodes[j], j, k);
+    }
+    std::memcpy(copy + PartialAt, &at, 2);
+  }
+  FormHead head;
+  head.steps = static_cast<std::uint32_t>(firstStep);
+  head.values = static_cast<std::uint32_t>(first);
   head.nNumbers = static_cast<std::uint16_t>(nNumbers);
-  p.values.resize(head.values + firstRecord + nNumbers);
-  p.steps.resize(head.steps + nSteps);
-  p.numbers.resize(head.numbers + nNumbers);
+  head.handlers = wide ? WideHandlers : 0;
   p.heads.push_back(head);
   undo.armed = false;
+  ++p.live;
+  const CompactFormNo form = static_cast<CompactFormNo>(p.heads.size() - 1);
+  // The next code may be this one for other variables.
+  p.shapeForm = 0;
+  if (nNumbers <= MaxPartialVariables) {
+    p.shapeCode.assign(code.begin(), code.end());
+    for (std::size_t k = 0; k + 1 < code.size(); ++k)
+      if (code[k] == CodeVariable) {
+        const std::uint32_t v = static_cast<std::uint32_t>(code[++k]);
+        p.shapeCode[k] = static_cast<Integer>(std::find(variables.begin(), variables.end(), v) - variables.begin());
+      }
+    p.shapeConstants.assign(eqn.ConArray.begin(), eqn.ConArray.end());
+    p.shapeBytes = static_cast<std::uint32_t>(bytes);
+    p.shapeForm = form;
+  }
+  return form;
+}
+
+// The form of eqn when its code is that of the last form made anew but for
+// the numbers of its variables (named in the same order, as often): the
+// same steps over slots of its own, which start as a copy of that form's
+// (its constants and the variables' own steps). NoCompactForm when it is not.
+CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, FormPools& p) {
+  const CompactFormNo like = p.shapeForm;
+  const std::vector<Integer>& code = eqn.PolArray;
+  const std::size_t n = code.size();
+  if (like == 0 || like >= p.heads.size() || !block || n != p.shapeCode.size() ||
+      static_cast<std::size_t>(eqn.NPols) != n || eqn.ConArray.size() != p.shapeConstants.size() ||
+      p.heads.size() >= NoCompactForm || p.values.size() > std::numeric_limits<std::uint32_t>::max() - p.shapeBytes)
+    return NoCompactForm;
+  for (std::size_t k = 0; k < eqn.ConArray.size(); ++k)
+    if (!SameValueBits(&eqn.ConArray[k], &p.shapeConstants[k])) return NoCompactForm;
+  const FormHead model = p.heads[like];
+  std::uint32_t numbers[MaxPartialVariables];
+  std::size_t named = 0;
+  const Integer* const shape = p.shapeCode.data();
+  const std::size_t nVars = block->Variable.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    const Integer c = code[k];
+    if (c != shape[k]) return NoCompactForm;
+    if (c != CodeVariable) continue;
+    if (++k >= n) return NoCompactForm;
+    const Integer v = code[k];
+    if (v < 1 || static_cast<std::size_t>(v) >= nVars || !block->Variable[static_cast<std::size_t>(v)])
+      return NoCompactForm;
+    const std::size_t index = static_cast<std::size_t>(shape[k]);
+    if (index < named) {
+      if (numbers[index] != static_cast<std::uint32_t>(v)) return NoCompactForm;
+    } else {
+      if (index != named || named >= MaxPartialVariables) return NoCompactForm;
+      for (std::size_t j = 0; j < named; ++j)
+        if (numbers[j] == static_cast<std::uint32_t>(v)) return NoCompactForm;
+      numbers[named++] = static_cast<std::uint32_t>(v);
+    }
+  }
+  if (named != model.nNumbers) return NoCompactForm;
+  const std::size_t first = p.values.size();
+  p.values.resize(first + p.shapeBytes);
+  char* const values = p.values.data();
+  std::memcpy(values + first, values + model.values, p.shapeBytes);
+  for (std::size_t k = 0; k < named; ++k) std::memcpy(values + first + 16 * k + NumberAt, &numbers[k], 4);
+  FormHead head = model;
+  head.values = static_cast<std::uint32_t>(first);
+  head.baseHeld = false;
+  p.heads.push_back(head);
   ++p.live;
   return static_cast<CompactFormNo>(p.heads.size() - 1);
 }
@@ -341,18 +581,18 @@ FormPools& ThePools() {
 }  // namespace
 
 Cardinal CompactFormsMade = 0;
+Cardinal CompactOneVariableRuns = 0;
 
 std::size_t LiveCompactForms() { return Pools ? Pools->live : 0; }
 
 void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_t constants) {
   try {
     FormPools& p = ThePools();
-    // A step per operator and a variable number per two elements at most;
-    // the constants, and a power and a temporary per operator.
+    // A step per operator, and those of single variables, fewer again; the
+    // constants, and a power, a temporary and a copy per two elements.
     p.heads.reserve(p.heads.size() + forms);
-    p.steps.reserve(p.steps.size() + codeElements);
-    p.numbers.reserve(p.numbers.size() + codeElements / 2);
-    p.values.reserve(p.values.size() + constants + codeElements);
+    p.steps.reserve(p.steps.size() + 2 * codeElements);
+    p.values.reserve(p.values.size() + 10 * (constants + codeElements) + 16 * forms);
   } catch (const std::bad_alloc&) {
     // the pools grow as forms are made
   }
@@ -364,7 +604,8 @@ CompactFormNo MakeCompactFormAnew(EquationRec& eqn, const BlockRec* block) {
   try {
     FormPools& pools = ThePools();
     if (IsForm(old)) Release(old);
-    const CompactFormNo form = Decode(eqn, block, pools);
+    CompactFormNo form = DecodeLikeLast(eqn, block, pools);
+    if (form == NoCompactForm) form = Decode(eqn, block, pools);
     ++CompactFormsMade;
     eqn.CompactForm = form;
     return form == NoCompactForm ? 0 : form;
@@ -406,32 +647,45 @@ Boolean MapRaisedFlags(int raised) {
   return true;
 }
 
-// *to = *from, bits and all, without the x87 (a copy that only moves).
+// The number of the variable whose copy is at slot, and where its own steps
+// start (0: it has none).
+[[gnu::always_inline]] inline std::uint32_t NumberOfCopy(const Extended* slot) {
+  std::uint32_t n;
+  std::memcpy(&n, reinterpret_cast<const char*>(slot) + NumberAt, 4);
+  return n;
+}
+[[gnu::always_inline]] inline std::uint16_t PartialOfCopy(const Extended* slot) {
+  std::uint16_t at;
+  std::memcpy(&at, reinterpret_cast<const char*>(slot) + PartialAt, 2);
+  return at;
+}
+
+// *to = *from, the 10 bytes of the value without the x87 (a copy that only
+// moves); the rest of the slot stays as it is.
 [[gnu::always_inline]] inline void CopyValue(Extended* to, const Extended* from) {
   static_assert(sizeof(Extended) == 16);
-  std::uint64_t low, high;
+  std::uint64_t low;
+  std::uint16_t high;
   std::memcpy(&low, from, 8);
-  std::memcpy(&high, reinterpret_cast<const char*>(from) + 8, 8);
+  std::memcpy(&high, reinterpret_cast<const char*>(from) + 8, 2);
   std::memcpy(to, &low, 8);
-  std::memcpy(reinterpret_cast<char*>(to) + 8, &high, 8);
+  std::memcpy(reinterpret_cast<char*>(to) + 8, &high, 2);
 }
 
 // Copies the values of the variables the form names, those of block, into
 // its slots; false when block lacks one of them (the postfix code then says
 // so as it always does).
-[[gnu::always_inline]] inline Boolean LoadFrame(FormPools& p, const FormHead& h, const BlockRec& block) {
-  const std::uint32_t* const numbers = p.numbers.data() + h.numbers;
+[[gnu::always_inline]] inline Boolean LoadFrame(Extended* to, std::uint32_t nNumbers, const BlockRec& block) {
   const VariableHndl* const vars = block.Variable.data();
   const std::size_t nVars = block.Variable.size();
-  Extended* const to = p.values.data() + h.values + h.firstRecord;
-  auto copy = [numbers, vars, nVars, to](std::uint32_t k) __attribute__((always_inline)) {
-    const std::uint32_t n = numbers[k];
+  auto copy = [vars, nVars, to](std::uint32_t k) __attribute__((always_inline)) {
+    const std::uint32_t n = NumberOfCopy(&to[k]);
     if (n >= nVars || !vars[n]) return false;
     CopyValue(&to[k], &vars[n]->Value);
     return true;
   };
   // Most equations name a few variables: those take no loop.
-  switch (h.nNumbers) {
+  switch (nNumbers) {
     case 0:
       return true;
     case 1:
@@ -443,16 +697,64 @@ Boolean MapRaisedFlags(int raised) {
     case 4:
       return copy(0) && copy(1) && copy(2) && copy(3);
     default:
-      for (std::uint32_t k = 0; k < h.nNumbers; ++k)
+      for (std::uint32_t k = 0; k < nNumbers; ++k)
         if (!copy(k)) return false;
       return true;
   }
 }
 
+// The steps of variable varNo alone, when the slots hold a full run at a
+// point that differs from block's values in varNo only: its value is put in
+// its slot for them. nullptr otherwise.
+[[gnu::always_inline]] inline const CompactStep* StepsOfOneVariable(FormPools& p, const FormHead& h, char* values,
+                                                                   const BlockRec& block, Integer varNo) {
+  if (!h.baseHeld) return nullptr;
+  const VariableHndl* const vars = block.Variable.data();
+  const std::size_t nVars = block.Variable.size();
+  Extended* const copies = reinterpret_cast<Extended*>(values);
+  std::uint16_t at = 0;
+  const Extended* changed = nullptr;
+  // Copy k is varNo's (variable numbers start at 1), or holds its
+  // variable's value.
+  auto holds = [&](std::uint32_t k) __attribute__((always_inline)) {
+    const std::uint32_t n = NumberOfCopy(&copies[k]);
+    if (n >= nVars || !vars[n]) return false;
+    if (n != static_cast<std::uint32_t>(varNo)) return SameValueBits(&copies[k], &vars[n]->Value);
+    at = PartialOfCopy(&copies[k]);
+    changed = &vars[n]->Value;
+    return true;
+  };
+  Boolean held;
+  // Most equations name a few variables: those take no loop.
+  switch (h.nNumbers) {
+    case 1:
+      held = holds(0);
+      break;
+    case 2:
+      held = holds(0) && holds(1);
+      break;
+    case 3:
+      held = holds(0) && holds(1) && holds(2);
+      break;
+    case 4:
+      held = holds(0) && holds(1) && holds(2) && holds(3);
+      break;
+    default:
+      held = true;
+      for (std::uint32_t k = 0; k < h.nNumbers && held; ++k) held = holds(k);
+  }
+  if (!held || at == 0) return nullptr;
+  CopyValue(copies + h.nNumbers, changed);
+  return p.steps.data() + h.steps + at;
+}
+
 // The evaluation itself. One function from prologue to epilogue: the steps
 // are threaded code (every step jumps straight to the next one's handler),
-// which the compiler does not inline.
-Extended RunCompact(EquationRecHndl eqn, CompactFormNo form) {
+// which the compiler does not inline. OneVariable: only the steps that
+// depend on varNo run when the slots allow. keepBase lets a full run's slots
+// serve those (the caller takes it back when a flag was raised).
+template <bool OneVariable>
+Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase) {
   BlockRec* const block = CurrentBlock;
   // Only the plain case is taken here: the current form of an equation of a
   // real block with no error pending and a stack level ready for a hand-over.
@@ -480,89 +782,99 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form) {
   const Integer softError = ErrorNo;
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
-  static const void* const Handler[] = {&&add, &&sub, &&mul, &&div, &&addFirst, &&subFirst,
-                                        &&divLast, &&negate, &&power, &&powerInt, &&powerTwo,
-                                        &&powerThree, &&powerFour, &&equals};
-  static_assert(sizeof(Handler) / sizeof(Handler[0]) == static_cast<std::size_t>(CompactOp::Equals) + 1);
+  // The handlers of both slot scales (see FormHead), by op.
+  static const void* const Handler[2 * WideHandlers] = {
+      &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
+      &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
+      &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
+      &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
   FormPools& pools = *Pools;
-  const FormHead& head = pools.heads[form];
-  if (!LoadFrame(pools, head, *block)) return ContinuePostfixEvaluation(eqn);
-  char* const values = reinterpret_cast<char*>(pools.values.data() + head.values);
-  // A slot's number counts 8-byte units: one scaled address, no shift.
-  auto S = [values](std::uint16_t slot) -> Extended& {
+  FormHead& head = pools.heads[form];
+  char* const values = pools.values.data() + head.values;
+  // A slot's offset counts bytes, or 8-byte units in a wide form: one
+  // scaled address, no shift.
+  auto S1 = [values](std::uint16_t slot) -> Extended& { return *reinterpret_cast<Extended*>(values + slot); };
+  auto S8 = [values](std::uint16_t slot) -> Extended& {
     return *reinterpret_cast<Extended*>(values + 8 * static_cast<std::size_t>(slot));
   };
-  const CompactStep* p = pools.steps.data() + head.steps;
+  const CompactStep* p = OneVariable ? StepsOfOneVariable(pools, head, values, *block, varNo) : nullptr;
+  const Boolean full = !OneVariable || p == nullptr;
+  if (OneVariable && !full) ++CompactOneVariableRuns;
+  if (full) {
+    if (!LoadFrame(reinterpret_cast<Extended*>(values), head.nNumbers, *block)) {
+      head.baseHeld = false;
+      return ContinuePostfixEvaluation(eqn);
+    }
+    p = pools.steps.data() + head.steps;
+  }
+  const void* const* const H = Handler + head.handlers;
   Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
   Boolean scaling = false;
-#define ZOV_NEXT_STEP goto* Handler[static_cast<int>((++p)->op)]
-  goto* Handler[static_cast<int>(p->op)];
-add:
-  S(p->to) = S(p->a) + S(p->b);
-  ZOV_NEXT_STEP;
-sub:
-  S(p->to) = S(p->a) - S(p->b);
-  ZOV_NEXT_STEP;
-mul:
-  S(p->to) = S(p->a) * S(p->b);
-  ZOV_NEXT_STEP;
-div:
-  x = S(p->b);
-  if (x == 0) goto postfix;
-  S(p->to) = S(p->a) / x;
-  ZOV_NEXT_STEP;
-addFirst:
-  y = S(p->a);
-  if (firstAddend == 0) firstAddend = y;
-  S(p->to) = y + S(p->b);
-  ZOV_NEXT_STEP;
-subFirst:
-  y = S(p->a);
-  if (firstAddend == 0) firstAddend = y;
-  S(p->to) = y - S(p->b);
-  ZOV_NEXT_STEP;
-divLast:
-  x = S(p->b);
-  if (x == 0) goto postfix;
-  if (!ActiveFormatInfo.DontEnhanceConvergence) {
-    scaleDivisor = x;
-    scaling = true;
-  }
-  S(p->to) = S(p->a) / x;
-  ZOV_NEXT_STEP;
-negate:
-  S(p->to) = -S(p->a);
-  ZOV_NEXT_STEP;
-power:
-  if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix;
-  S(p->to) = v;
-  ZOV_NEXT_STEP;
-// A whole power n of v[a] as a product, when v[a] lies in the range of plain products.
-#define ZOV_WHOLE_POWER(n)                         \
-  y = S(p->a);                                     \
-  if (!InWholePowerRange(y)) goto powerOutOfRange; \
-  S(p->to) = WholePowerInRange(y, n);              \
-  ZOV_NEXT_STEP
-powerInt:
-  ZOV_WHOLE_POWER(p->n);
-powerTwo:
-  ZOV_WHOLE_POWER(2);
-powerThree:
-  ZOV_WHOLE_POWER(3);
-powerFour:
-  ZOV_WHOLE_POWER(4);
-#undef ZOV_WHOLE_POWER
-powerOutOfRange:
-  // y, the base of a whole power, lies outside the range of plain products.
-  if (!CompactPowerValue(y, S(p->b), v)) goto postfix;
-  S(p->to) = v;
-  ZOV_NEXT_STEP;
+#define ZOV_NEXT_STEP goto* H[static_cast<int>((++p)->op)]
+  goto* H[static_cast<int>(p->op)];
+// The steps on slots S, labels ending in X. A whole power n of v[a] is a
+// product when v[a] lies in the range of plain products.
+#define ZOV_STEPS(S, X)                                             \
+  add##X : S(p->to) = S(p->a) + S(p->b);                            \
+  ZOV_NEXT_STEP;                                                    \
+  sub##X : S(p->to) = S(p->a) - S(p->b);                            \
+  ZOV_NEXT_STEP;                                                    \
+  mul##X : S(p->to) = S(p->a) * S(p->b);                            \
+  ZOV_NEXT_STEP;                                                    \
+  div##X : x = S(p->b);                                             \
+  if (x == 0) goto postfix;                                         \
+  S(p->to) = S(p->a) / x;                                           \
+  ZOV_NEXT_STEP;                                                    \
+  addFirst##X : y = S(p->a);                                        \
+  if (firstAddend == 0) firstAddend = y;                            \
+  S(p->to) = y + S(p->b);                                           \
+  ZOV_NEXT_STEP;                                                    \
+  subFirst##X : y = S(p->a);                                        \
+  if (firstAddend == 0) firstAddend = y;                            \
+  S(p->to) = y - S(p->b);                                           \
+  ZOV_NEXT_STEP;                                                    \
+  divLast##X : x = S(p->b);                                         \
+  if (x == 0) goto postfix;                                         \
+  if (!ActiveFormatInfo.DontEnhanceConvergence) {                   \
+    scaleDivisor = x;                                               \
+    scaling = true;                                                 \
+  }                                                                 \
+  S(p->to) = S(p->a) / x;                                           \
+  ZOV_NEXT_STEP;                                                    \
+  negate##X : S(p->to) = -S(p->a);                                  \
+  ZOV_NEXT_STEP;                                                    \
+  power##X : if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix; \
+  S(p->to) = v;                                                     \
+  ZOV_NEXT_STEP;                                                    \
+  powerInt##X : y = S(p->a);                                        \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, p->n);                            \
+  ZOV_NEXT_STEP;                                                    \
+  powerTwo##X : y = S(p->a);                                        \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, 2);                               \
+  ZOV_NEXT_STEP;                                                    \
+  powerThree##X : y = S(p->a);                                      \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, 3);                               \
+  ZOV_NEXT_STEP;                                                    \
+  powerFour##X : y = S(p->a);                                       \
+  if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
+  S(p->to) = WholePowerInRange(y, 4);                               \
+  ZOV_NEXT_STEP;                                                    \
+  powerOutOfRange##X : if (!CompactPowerValue(y, static_cast<Extended>(p->n), v)) goto postfix; \
+  S(p->to) = v;                                                     \
+  ZOV_NEXT_STEP;                                                    \
+  equals##X : y = S(p->a);                                          \
+  x = S(p->b);                                                      \
+  goto equals;
+  ZOV_STEPS(S1, 1)
+  ZOV_STEPS(S8, 8)
+#undef ZOV_STEPS
 #undef ZOV_NEXT_STEP
 equals: {
-  // The left side and residual as the evaluator's "=" makes them, then its
-  // epilogue.
-  y = S(p->a);
-  x = S(p->b);
+  // The left side and residual as the evaluator's "=" makes them (y = x),
+  // then its epilogue.
   Extended lhs = EquationLHS(x, firstAddend);
   Extended r = y - x;
   if (scaling) {
@@ -570,6 +882,7 @@ equals: {
     lhs *= scaleDivisor;
   }
   e.LHS = lhs;
+  if (full) head.baseHeld = keepBase;
   EvaluatedBlockNo = NoEvaluatedBlock;
   if (softError < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
   StoreEquationRelRes(e, r);
@@ -578,26 +891,44 @@ equals: {
 postfix:
   // A case the steps leave open: the postfix loop repeats the same
   // operations from the start and decides it.
+  if (full) head.baseHeld = false;
   return ContinuePostfixEvaluation(eqn);
 }
 
-}  // namespace
 
-Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form) { return RunCompact(eqn, form); }
+// The slots of form no longer hold a run that raised no flag.
+void DropBase(CompactFormNo form) {
+  if (Pools && form < Pools->heads.size()) Pools->heads[form].baseHeld = false;
+}
 
-Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
+template <bool OneVariable>
+Extended SafeRun(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
   if (WatchedFlagsRaised()) {
     // Flags raised before: the full guard keeps them apart.
     FloatingPointGuard guard;
-    Extended r = RunCompact(eqn, form);
+    Extended r = RunCompact<OneVariable>(eqn, form, varNo, false);
     if (guard.MapToError()) return 1.0;
     return r;
   }
   // FloatingPointGuard with nothing raised before: one test afterwards.
   FlagsOfAnUnwind unwind;
-  Extended r = RunCompact(eqn, form);
+  Extended r = RunCompact<OneVariable>(eqn, form, varNo, true);
   unwind.armed = false;
-  if (const int raised = WatchedFlagsRaised())
+  if (const int raised = WatchedFlagsRaised()) {
+    DropBase(form);
     if (MapRaisedFlags(raised)) return 1.0;
+  }
   return r;
+}
+
+}  // namespace
+
+Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form) {
+  return RunCompact<false>(eqn, form, 0, false);
+}
+
+Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) { return SafeRun<false>(eqn, form, 0); }
+
+Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
+  return SafeRun<true>(eqn, form, varNo);
 }

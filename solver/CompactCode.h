@@ -32,7 +32,7 @@ enum class CompactOp : std::uint8_t {
   DivLast,     // the division just before "=": its divisor may scale the equation
   Negate,      // v[to] = -v[a]
   Power,       // v[to] = v[a] ^ v[b]
-  PowerInt,    // v[a] ^ n for a constant whole n = v[b], 0 < |n| <= 64
+  PowerInt,    // v[a] ^ n for a constant whole n, 0 < |n| <= 64
   PowerTwo,    // PowerInt for n = 2, 3 and 4, the commonest
   PowerThree,
   PowerFour,
@@ -40,8 +40,9 @@ enum class CompactOp : std::uint8_t {
 };
 
 // Small, as a Newton sweep runs the steps of thousands of rows. A slot is
-// given by its offset in 8-byte units (twice its index), which the run
-// scales in its address.
+// given by its offset from the form's first: in bytes, or in 8-byte units
+// in a form too large for that, which the run scales in its address. n is
+// the exponent of a whole power.
 struct CompactStep {
   std::uint16_t a = 0, b = 0, to = 0;
   CompactOp op = CompactOp::Add;
@@ -57,10 +58,12 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out);
 // after a compile meets the equation, kept for every solve after it, made
 // again when CodeChanged marked the code, and given back when the record is
 // freed (the pools empty when the last form goes). A form holds its steps,
-// its slots (the code's constants, the powers made of them, its temporaries
-// and the copies of its variables) and the numbers of the variables it
-// names: a run copies the values of those of the current block into their
-// slots, as the postfix evaluator reads the current block's variables.
+// those of each variable that a change of it alone reaches, and its slots
+// (the code's constants unless an earlier form holds them, the powers made
+// of them, its temporaries and the copies of its variables, which name
+// their variables): a run copies the values of those of the current block
+// into their slots, as the postfix evaluator reads the current block's
+// variables.
 using CompactFormNo = std::uint32_t;  // 0: none
 // In CompactForm: made, and the code has no compact form.
 constexpr CompactFormNo NoCompactForm = 0x7fffffffu;
@@ -85,6 +88,8 @@ inline CompactFormNo CompactFormOf(const EquationRec& eqn) {
 void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_t constants);
 // Forms made so far (tests count the work with it).
 extern Cardinal CompactFormsMade;
+// Runs of the steps of one variable alone (tests count them).
+extern Cardinal CompactOneVariableRuns;
 // Forms kept for living equations.
 std::size_t LiveCompactForms();
 
@@ -95,3 +100,9 @@ Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form);
 // The same with the floating-point faults of SafeEvaluate as errors 317, 318
 // and 319.
 Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form);
+// SafeEvaluateCompact where the variables may differ from the last
+// evaluation of eqn in varNo alone: when they do, and that run raised no
+// flag, only the steps that depend on varNo run, and the rest is taken as
+// that run left it (the same operations on the same values, so the same
+// bits). Otherwise the whole form runs.
+Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo);

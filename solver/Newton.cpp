@@ -75,6 +75,16 @@ inline Extended EvaluateRow(EquationRecHndl eqn, Boolean compact) {
   return SafeEvaluate(eqn);
 }
 
+// EvaluateRow where the variables differ from the row's last evaluation in
+// varNo at most: the compact form then runs only what varNo reaches.
+inline Extended EvaluateRowChanged(EquationRecHndl eqn, Boolean compact, Integer varNo) {
+  ++RowEvaluations;
+  if (compact)
+    if (const CompactFormNo form = MakeCompactForm(*eqn, CurrentBlock))
+      return SafeEvaluateCompactChanged(eqn, form, varNo);
+  return SafeEvaluate(eqn);
+}
+
 inline Boolean ErrorSet() { return ErrorNo > 0; }
 
 SparseMatrixPointerType RowHeadOf(BlockRec* block, Integer row) {
@@ -290,7 +300,7 @@ Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
     }
   }
 
-  Extended f1 = EvaluateRow(eqn, compact);
+  Extended f1 = EvaluateRowChanged(eqn, compact, varNo);
   if (ErrorSet()) {
     var->Value = x0;
     return -999;
@@ -303,7 +313,7 @@ Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
       h = 10 * (var->Value - x0);
       var->Value = x0 + h;
       ClampToBounds(varNo, var->Value, clamped);
-      f1 = EvaluateRow(eqn, compact);
+      f1 = EvaluateRowChanged(eqn, compact, varNo);
       if (ErrorSet()) break;
       if (h == 0) {
         var->Value = x0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,159 @@ TEST_F(CompactCodeTest, FormsGoWithTheirEquations) {
     EXPECT_EQ(LiveCompactForms(), before + 2);
   }
   EXPECT_EQ(LiveCompactForms(), before);
+}
+
+// A difference quotient's evaluation after a change of one variable: with
+// the slots of a full guarded run at the point before, only the steps the
+// variable reaches run, and the value, records, errors and flags are those
+// of the postfix code at the changed point, for every variable of sums,
+// products, quotients, powers, negations, constants-only parts and
+// variables named twice, at values that take the steps' other paths (a zero
+// first addend, a divisor that becomes 0, overflow).
+TEST_F(CompactCodeTest, AChangeOfOneVariableRunsOnlyTheStepsItReaches) {
+  const Integer a = model.Var("A", 0), b = model.Var("B", 0), c = model.Var("C", 0);
+  struct Expression {
+    const char* text;
+    std::function<void(CodeBuilder&)> build;
+  };
+  const Expression expressions[] = {
+      {"(A - 2*B + C)*1.4E10 = 4*(25*(B - 300) + 4.5E-8*(B^4 - 300^4))",
+       [&](CodeBuilder& k) {
+         k.Var(a).Const(2).Var(b).Op(OpMultiply).Op(OpSubtract).Var(c).Op(OpAdd).Const(1.4E10L).Op(OpMultiply);
+         k.Const(4).Const(25).Var(b).Const(300).Op(OpSubtract).Op(OpMultiply);
+         k.Const(4.5E-8L).Var(b).Const(4).Op(OpPower).Const(300).Const(4).Op(OpPower).Op(OpSubtract);
+         k.Op(OpMultiply).Op(OpAdd).Op(OpMultiply).Op(OpEquals);
+       }},
+      {"A*B*C = 7", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpMultiply).Const(7).Op(OpEquals); }},
+      {"A/B - C/A = 1",
+       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpDivide).Var(c).Var(a).Op(OpDivide).Op(OpSubtract).Const(1).Op(OpEquals); }},
+      {"-(A + B)^3 = C",
+       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Const(3).Op(OpPower).Op(OpNegate).Var(c).Op(OpEquals); }},
+      {"A^B = C^7", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpPower).Var(c).Const(7).Op(OpPower).Op(OpEquals); }},
+      {"A*A + B = -C", [&](CodeBuilder& k) { k.Var(a).Var(a).Op(OpMultiply).Var(b).Op(OpAdd).Var(c).Op(OpNegate).Op(OpEquals); }},
+      {"2^3*A + (4 - 1)*B = C", [&](CodeBuilder& k) {
+         k.Const(2).Const(3).Op(OpPower).Var(a).Op(OpMultiply).Const(4).Const(1).Op(OpSubtract).Var(b).Op(OpMultiply);
+         k.Op(OpAdd).Var(c).Op(OpEquals);
+       }},
+      {"A = B/C", [&](CodeBuilder& k) { k.Var(a).Var(b).Var(c).Op(OpDivide).Op(OpEquals); }},
+      {"A*B - C + B = 0", [&](CodeBuilder& k) {
+         k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpSubtract).Var(b).Op(OpAdd).Const(0).Op(OpEquals);
+       }},
+      {"0 = A - B*C", [&](CodeBuilder& k) { k.Const(0).Var(a).Var(b).Var(c).Op(OpMultiply).Op(OpSubtract).Op(OpEquals); }},
+  };
+  const Extended values[][3] = {
+      {3, 1.5L, 2}, {0, 0, 0}, {-2, 3, -1}, {400, 397.5L, 395}, {1, 2, -1E-5L}, {1E2000L, 1E2000L, 1}, {-1E-5L, 0, 4},
+  };
+  const Integer variables[] = {a, b, c};
+  for (const Expression& x : expressions) {
+    CodeBuilder code;
+    x.build(code);
+    EquationRec& e = code.Rec();
+    const CompactFormNo compact = MakeCompactForm(e, &model.Block());
+    ASSERT_NE(compact, 0u) << x.text;
+    SafeEvaluate(&e);  // readies the postfix evaluator's stack, which a compact run needs
+    for (const auto& v : values) {
+      for (std::size_t changed = 0; changed < 3; ++changed) {
+        SCOPED_TRACE(std::string(x.text) + " at " + std::to_string(static_cast<double>(v[0])) + ", " +
+                     std::to_string(static_cast<double>(v[1])) + ", " + std::to_string(static_cast<double>(v[2])) +
+                     ", variable " + std::to_string(changed));
+        for (std::size_t k = 0; k < 3; ++k) model.SetVar(variables[k], v[k]);
+        ClearErrorState();
+        std::feclearexcept(FE_ALL_EXCEPT);
+        SafeEvaluateCompact(&e, compact);
+        const bool baseRaised = ErrorNo != 0;
+        model.SetVar(variables[changed], v[changed] + 1E-5L);
+        const Cardinal runs = CompactOneVariableRuns;
+        ExpectSame(e, [&] { return SafeEvaluate(&e); },
+                   [&] { return SafeEvaluateCompactChanged(&e, compact, variables[changed]); });
+        // The base runs whole wherever its slots cannot serve: when it
+        // raised a flag.
+        EXPECT_EQ(CompactOneVariableRuns, runs + (baseRaised ? 0 : 1));
+      }
+    }
+  }
+}
+
+// Where the slots do not hold a clean full run at a point that differs in
+// the changed variable alone, the whole form runs and gives the postfix
+// code's value: more than one variable changed, a flag raised by the run
+// before (its steps that the variable does not reach would raise it
+// again), a run before without the guard, no compact form at all (a
+// function's call), a variable the code does not name.
+TEST_F(CompactCodeTest, AChangeTheSlotsCannotServeRunsTheWholeForm) {
+  const Integer a = model.Var("A", 2), b = model.Var("B", 3), c = model.Var("C", 5);
+  struct Case {
+    const char* what;
+    std::function<void(CodeBuilder&)> build;
+    Extended before[3];
+    std::function<void(EquationRec&, CompactFormNo)> run;  // the run before
+    Integer changed;
+    Extended after[3];
+  };
+  auto guarded = [](EquationRec& e, CompactFormNo form) { SafeEvaluateCompact(&e, form); };
+  auto product = [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Const(1).Op(OpEquals); };
+  const Case cases[] = {
+      {"two variables changed", product, {2, 3, 5}, guarded, c, {2, 4, 6}},
+      {"the run before raised a flag", product, {1E4000L, 1E4000L, 5}, guarded, c, {1E4000L, 1E4000L, 6}},
+      {"the run before was unguarded", product, {2, 3, 5},
+       [](EquationRec& e, CompactFormNo form) { EvaluateEquationCompact(&e, form); }, c, {7, 3, 6}},
+      {"a function", [&](CodeBuilder& k) { k.Var(a).Op(CodeSqrt).Var(b).Op(OpAdd).Var(c).Op(OpEquals); }, {4, 3, 5},
+       [](EquationRec& e, CompactFormNo) { SafeEvaluate(&e); }, c, {4, 3, 6}},
+      {"a variable the code does not name", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals); },
+       {2, 3, 5}, guarded, c, {2, 4, 6}},
+  };
+  const Integer variables[] = {a, b, c};
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.what);
+    CodeBuilder code;
+    x.build(code);
+    EquationRec& e = code.Rec();
+    const CompactFormNo form = MakeCompactForm(e, &model.Block());
+    SafeEvaluate(&e);  // readies the postfix evaluator's stack, which a compact run needs
+    for (std::size_t k = 0; k < 3; ++k) model.SetVar(variables[k], x.before[k]);
+    ClearErrorState();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    x.run(e, form);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    for (std::size_t k = 0; k < 3; ++k) model.SetVar(variables[k], x.after[k]);
+    const Cardinal runs = CompactOneVariableRuns;
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompactChanged(&e, form, x.changed); });
+    EXPECT_EQ(CompactOneVariableRuns, runs);
+  }
+  ClearErrorState();
+}
+
+// Rows of the same code for other variables (a discretised field), whose
+// forms are made from the one before: each reads its own variables and
+// constants (one row's differ) and gives its own postfix code's value,
+// before and after a change of one variable.
+TEST_F(CompactCodeTest, RowsOfOneShapeEachReadTheirOwnVariables) {
+  constexpr int N = 6;
+  std::vector<Integer> t;
+  for (int i = 0; i < N; ++i) t.push_back(model.Var("T" + std::to_string(i), 300 + 10 * i));
+  std::vector<std::unique_ptr<CodeBuilder>> rows;
+  for (int i = 1; i + 1 < N; ++i) {
+    auto k = std::make_unique<CodeBuilder>();
+    k->Var(t[i - 1]).Const(2).Var(t[i]).Op(OpMultiply).Op(OpSubtract).Var(t[i + 1]).Op(OpAdd);
+    k->Const(i == 3 ? 2E-8L : 1E-8L).Var(t[i]).Const(4).Op(OpPower).Op(OpMultiply).Op(OpEquals);
+    ASSERT_NE(MakeCompactForm(k->Rec(), &model.Block()), 0u);
+    rows.push_back(std::move(k));
+  }
+  for (auto& row : rows) {
+    EquationRec& e = row->Rec();
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, CompactFormOf(e)); });
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EquationRec& e = rows[r]->Rec();
+    const Integer v = t[r + 1];  // the row's middle variable
+    SCOPED_TRACE(r);
+    const Extended old = model.Block().Variable[static_cast<std::size_t>(v)]->Value;
+    model.SetVar(v, old * 1.00001L);
+    const Cardinal runs = CompactOneVariableRuns;
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompactChanged(&e, CompactFormOf(e), v); });
+    EXPECT_EQ(CompactOneVariableRuns, runs + 1);
+    model.SetVar(v, old);
+  }
 }
 
 // Whole Newton solves of the fin, with every row's equation evaluated from its
