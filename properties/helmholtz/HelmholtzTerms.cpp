@@ -440,19 +440,29 @@ inline void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.valid = true;
   s.haveLn = false;
   s.level = -1;
-  // x^k = x^(k-1) x, one product after the other as Powers forms them.
+  // x^k = x^(k-1) x, one product after the other as Powers forms them: the
+  // odd ones first, then four to a pass (none beyond the largest the plan
+  // uses, which might overflow where the others do not).
   Extended* w = s.powers;
-  const int m = plan.maxPower;
+  const Extended* end = w + plan.maxPower;
   Extended p = 1;
   w[0] = p;
-  int k = 1;
-  for (; k + 3 <= m; k += 4) {
-    w[k] = p = p * x;
-    w[k + 1] = p = p * x;
-    w[k + 2] = p = p * x;
-    w[k + 3] = p = p * x;
+  switch (plan.maxPower & 3) {
+    case 3:
+      *++w = p = p * x;
+      [[fallthrough]];
+    case 2:
+      *++w = p = p * x;
+      [[fallthrough]];
+    case 1:
+      *++w = p = p * x;
   }
-  for (; k <= m; ++k) w[k] = p = p * x;
+  for (; w < end; w += 4) {
+    w[1] = p = p * x;
+    w[2] = p = p * x;
+    w[3] = p = p * x;
+    w[4] = p = p * x;
+  }
 }
 
 // x^e as Powers gives it, for an exponent not in the table.
@@ -530,6 +540,47 @@ void FillTable(Side& s, const SidePlan& plan, Extended x) {
   }
 }
 
+// exp(-g x^l) for each (g, l) of the plan, after a 1 for the factors without.
+inline void FillExps(Side& s, const SidePlan& plan) {
+  const Extended* pw = s.powers;
+  Extended* ex = s.exps.data();
+  ex[0] = 1;
+  const size_t ne = plan.expG.size();
+  for (size_t k = 0; k < ne; ++k) {
+    const SidePlan::ExpLoad& e = plan.expLoads[k];
+    ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
+  }
+}
+
+// The factors from nt on at a new point: E, x^p and (with values) the value;
+// with first also q, p x^(p-1) and the first derivative.
+template <bool values>
+void FillOthers(Side& s, const SidePlan& plan, size_t nt, bool first) {
+  const Extended x = s.x;
+  const bool nonzero = x != 0;
+  const Extended* ex = s.exps.data();
+  const size_t n = plan.factors.size();
+  for (size_t i = nt; i < n; ++i) {
+    const FactorConst& c = plan.factors[i];
+    Extended E = 1;
+    if (c.hasG) E = ex[c.exp + 1];
+    if (c.hasA) {
+      const Extended dx = x - c.e;
+      E *= std::exp(-c.a * dx * dx);
+    }
+    const Extended xp = PowerOf(s, c.xp);
+    s.E[i] = E;
+    s.xp[i] = xp;
+    if constexpr (values) s.v[i] = xp * E;
+    if (first) {
+      const First f = FirstOf(s, c, E, xp, x, nonzero);
+      s.q[i] = f.q;
+      s.xp1[i] = f.xp1;
+      s.v1[i] = f.v1;
+    }
+  }
+}
+
 // Every factor's values up to level (0: v, 1: v1, 2: v2). At x != 0 the
 // table factors keep only these: E and x^p come back from the side's exps
 // and powers when a later level needs them. The others keep E, x^p, q and
@@ -540,19 +591,13 @@ void Fill(Side& s, const SidePlan& plan, int level) {
   const size_t n = plan.factors.size();
   const size_t nt = nonzero ? plan.table.size() : 0;
   const Extended* pw = s.powers;
-  Extended* ex = s.exps.data();
-  Extended* V = s.v.data();
+  const Extended* ex = s.exps.data();
   Extended* V1 = s.v1.data();
   const TableFactor* tf = plan.table.data();
   if (s.level < 0) {
-    ex[0] = 1;
-    const size_t ne = plan.expG.size();
-    for (size_t k = 0; k < ne; ++k) {
-      const SidePlan::ExpLoad& e = plan.expLoads[k];
-      ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
-    }
-    // A new point asked for first derivatives (the density searches) gets
-    // both levels in one pass over the factors.
+    FillExps(s, plan);
+    // A new point asked for first derivatives gets both levels in one pass
+    // over the factors.
     const bool first = level >= 1;
     if (nt > 0) {
       if (first)
@@ -560,26 +605,9 @@ void Fill(Side& s, const SidePlan& plan, int level) {
       else
         FillTable<true, false>(s, plan, x);
     }
-    for (size_t i = nt; i < n; ++i) {
-      const FactorConst& c = plan.factors[i];
-      Extended E = 1;
-      if (c.hasG) E = ex[c.exp + 1];
-      if (c.hasA) {
-        const Extended dx = x - c.e;
-        E *= std::exp(-c.a * dx * dx);
-      }
-      const Extended xp = PowerOf(s, c.xp);
-      s.E[i] = E;
-      s.xp[i] = xp;
-      V[i] = xp * E;
-      if (first) {
-        const First f = FirstOf(s, c, E, xp, x, nonzero);
-        s.q[i] = f.q;
-        s.xp1[i] = f.xp1;
-        V1[i] = f.v1;
-      }
-    }
+    FillOthers<true>(s, plan, nt, first);
     s.level = first ? 1 : 0;
+    s.values = true;
   }
   auto Eof = [&](size_t i) { return i < nt ? ex[tf[i].slot] : s.E[i]; };
   auto XPof = [&](size_t i) { return i < nt ? pw[tf[i].kp] : s.xp[i]; };
@@ -602,6 +630,25 @@ void Fill(Side& s, const SidePlan& plan, int level) {
     }
     s.level = 2;
   }
+}
+
+// A new point x != 0 asked for first derivatives alone (the density
+// searches): the values wait for FillValues.
+void FillFirsts(Side& s, const SidePlan& plan) {
+  FillExps(s, plan);
+  const size_t nt = plan.table.size();
+  if (nt > 0) FillTable<false, true>(s, plan, s.x);
+  FillOthers<false>(s, plan, nt, true);
+  s.level = 1;
+  s.values = false;
+}
+
+// The values FillFirsts left, as the first pass forms them.
+void FillValues(Side& s, const SidePlan& plan) {
+  const size_t n = plan.factors.size(), nt = plan.table.size();
+  if (nt > 0) FillTable<true, false>(s, plan, s.x);
+  for (size_t i = nt; i < n; ++i) s.v[i] = s.xp[i] * s.E[i];
+  s.values = true;
 }
 
 std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel& m) {
@@ -633,6 +680,21 @@ Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const E
   return r;
 }
 
+// The same with the tau values in place beside n (the density searches at
+// one tau): each term n A B as SumTerms forms it.
+Extended SumSearch(const HelmholtzEvaluator::SearchTerm* k, const HelmholtzEvaluator::SearchTerm* end,
+                   const Extended* A) {
+  Extended r = 0;
+  for (; k + 3 < end; k += 4) {
+    r += k[0].n * At(A, k[0].a) * k[0].b;
+    r += k[1].n * At(A, k[1].a) * k[1].b;
+    r += k[2].n * At(A, k[2].a) * k[2].b;
+    r += k[3].n * At(A, k[3].a) * k[3].b;
+  }
+  for (; k < end; ++k) r += k->n * At(A, k->a) * k->b;
+  return r;
+}
+
 // Levels of the delta and tau factors each value needs.
 int DeltaLevel(unsigned need) {
   if (need & NeedDD) return 2;
@@ -651,6 +713,29 @@ HelmholtzEvaluator::HelmholtzEvaluator(const HelmholtzResidualModel* res, const 
     : res_(res), id_(id) {}
 
 const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta, unsigned need) {
+  // The density searches: phi_delta alone at a new delta, tau kept.
+  if (need == NeedD && searchTau_ && tau == tau_.x && delta != delta_.x) return Search(delta);
+  return General(tau, delta, need);
+}
+
+const HelmholtzDerivs& HelmholtzEvaluator::Search(Extended delta) {
+  const HelmholtzResidualPlan& plan = *plan_;
+  if (!searchReady_) {
+    for (size_t k = 0; k < plan.terms.size(); ++k)
+      search_[k] = {plan.terms[k].n, At(tau_.v.data(), plan.terms[k].b), plan.terms[k].a};
+    searchReady_ = true;
+  }
+  Reset(delta_, plan.delta, delta);
+  if (delta != 0)
+    FillFirsts(delta_, plan.delta);
+  else
+    Fill(delta_, plan.delta, 1);
+  lastRes_.d = SumSearch(search_.data(), search_.data() + search_.size(), delta_.v1.data());
+  resHave_ = NeedD;
+  return lastRes_;
+}
+
+const HelmholtzDerivs& HelmholtzEvaluator::General(Extended tau, Extended delta, unsigned need) {
   if (!res_) {
     lastRes_ = HelmholtzDerivs{};
     return lastRes_;
@@ -659,24 +744,16 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
     plan_ = PlanOf(*res_);
     Prepare(delta_, plan_->delta);
     Prepare(tau_, plan_->tau);
+    search_.resize(plan_->terms.size());
   }
   const HelmholtzResidualPlan& plan = *plan_;
-  // The density searches: phi_delta alone at a new delta, tau kept.
-  if (need == NeedD && delta != delta_.x && delta_.valid && tau_.valid && tau == tau_.x && tau_.level >= 0 &&
-      plan.nonAnalytic.empty()) {
-    Reset(delta_, plan.delta, delta);
-    Fill(delta_, plan.delta, 1);
-    nonAnalyticValid_ = false;
-    lastRes_.d = SumTerms(plan.terms, delta_.v1.data(), tau_.v.data());
-    resHave_ = NeedD;
-    return lastRes_;
-  }
   if (!delta_.valid || delta != delta_.x) {
     Reset(delta_, plan.delta, delta);
     resHave_ = 0;
   }
   if (!tau_.valid || tau != tau_.x) {
     Reset(tau_, plan.tau, tau);
+    searchTau_ = searchReady_ = false;
     resHave_ = 0;
   }
   if (resHave_ == 0) nonAnalyticValid_ = false;
@@ -686,6 +763,9 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   const int la = DeltaLevel(missing), lb = TauLevel(missing);
   if (delta_.level < la) Fill(delta_, plan.delta, la);
   if (tau_.level < lb) Fill(tau_, plan.tau, lb);
+  if (!delta_.values && (missing & (NeedPhi | NeedT | NeedTT))) FillValues(delta_, plan.delta);
+  // Both sides are there now: a search at this tau may go by Search.
+  searchTau_ = plan.nonAnalytic.empty();
 
   // The non-analytic contributions of the values missing, each from zero as
   // EvaluateResidual forms it.

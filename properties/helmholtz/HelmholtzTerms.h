@@ -96,16 +96,30 @@ class HelmholtzEvaluator {
     Extended x = 0, ln = 0;
     bool valid = false, haveLn = false;
     int level = -1;
+    bool values = false;  // v filled (a search may fill v1 alone)
     Extended powers[64] = {};  // x^k up to the plan's largest whole exponent
     std::vector<Extended> exps;  // 1, then exp(-g x^l) per distinct (g, l)
     std::vector<Extended> E, xp, q, xp1, v, v1, v2;
   };
+  // A term as the density searches sum it: n, its tau factor's value and
+  // the byte offset of its delta factor.
+  struct SearchTerm {
+    Extended n, b;
+    long a;
+  };
 
  private:
+  const HelmholtzDerivs& Search(Extended delta);
+  [[gnu::noinline]] const HelmholtzDerivs& General(Extended tau, Extended delta, unsigned need);
+
   const HelmholtzResidualModel* res_;
   const HelmholtzIdealModel* id_;
   std::shared_ptr<const HelmholtzResidualPlan> plan_;
   Side delta_, tau_;
+  // phi_delta at a new delta goes by Search once both sides are filled at
+  // tau_.x (searchTau_), with the terms' tau values in search_ once searchReady_.
+  std::vector<SearchTerm> search_;
+  bool searchTau_ = false, searchReady_ = false;
   HelmholtzDerivs lastRes_, lastId_;
   // Contributions of the non-analytic terms at the point, once computed.
   std::vector<HelmholtzDerivs> nonAnalytic_;
