@@ -11,7 +11,10 @@ namespace {
 class LogOf {
  public:
   explicit LogOf(Extended x) : x_(x) {}
+  LogOf(Extended x, Extended ln, bool have) : x_(x), ln_(ln), have_(have) {}
   Extended x() const { return x_; }
+  bool Have() const { return have_; }
+  Extended Ln() const { return ln_; }
   Extended operator()() {
     if (!have_) {
       ln_ = std::log(x_);
@@ -52,11 +55,12 @@ Extended Pow(Extended x, Extended e) {
 // c * x^e, 0 whenever c is 0 (x^e may then be infinite at x = 0).
 Extended CPow(Extended c, LogOf& x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
 
-// The ideal-gas terms at tau: each term's phi into phi[i], and the sums of
-// their first and second derivatives, term by term from zero.
-void IdealTauParts(const HelmholtzIdealModel& model, Extended tau, Extended* phi, Extended& t, Extended& tt) {
-  LogOf lt(tau);
-  t = tt = 0;
+// The ideal-gas terms at tau: each term's phi into phi[i] and the sum of
+// their first derivatives, term by term from zero; aux[i] keeps what the
+// second derivative of term i takes from the first.
+void IdealPhiT(const HelmholtzIdealModel& model, LogOf& lt, Extended* phi, Extended* aux, Extended& t) {
+  const Extended tau = lt.x();
+  t = 0;
   for (size_t i = 0; i < model.Terms.size(); ++i) {
     const IdealTerm& k = model.Terms[i];
     switch (k.kind) {
@@ -67,36 +71,67 @@ void IdealTauParts(const HelmholtzIdealModel& model, Extended tau, Extended* phi
       case IdealKind::LogTau:
         phi[i] = k.c1 * lt();
         t += k.c1 / tau;
-        tt -= k.c1 / (tau * tau);
         break;
       case IdealKind::PowerTau:
         phi[i] = k.c1 * Pow(lt, k.c2);
         t += CPow(k.c1 * k.c2, lt, k.c2 - 1);
+        break;
+      case IdealKind::PlanckEinstein: {
+        const Extended e = aux[i] = std::exp(-k.c2 * tau);
+        phi[i] = k.c1 * std::log(1 - e);
+        t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+        break;
+      }
+      case IdealKind::LogSinh: {
+        const Extended s = aux[i] = std::sinh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(std::fabs(s));
+        t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+        break;
+      }
+      case IdealKind::LogCosh: {
+        const Extended c = aux[i] = std::cosh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(c);
+        t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+        break;
+      }
+    }
+  }
+}
+
+// The sum of the second derivatives, term by term from zero, with the aux
+// IdealPhiT left.
+Extended IdealTT(const HelmholtzIdealModel& model, LogOf& lt, const Extended* aux) {
+  const Extended tau = lt.x();
+  Extended tt = 0;
+  for (size_t i = 0; i < model.Terms.size(); ++i) {
+    const IdealTerm& k = model.Terms[i];
+    switch (k.kind) {
+      case IdealKind::Lead:
+        break;
+      case IdealKind::LogTau:
+        tt -= k.c1 / (tau * tau);
+        break;
+      case IdealKind::PowerTau:
         tt += CPow(k.c1 * k.c2 * (k.c2 - 1), lt, k.c2 - 2);
         break;
       case IdealKind::PlanckEinstein: {
-        const Extended e = std::exp(-k.c2 * tau);
-        phi[i] = k.c1 * std::log(1 - e);
-        t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+        const Extended e = aux[i];
         tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
         break;
       }
       case IdealKind::LogSinh: {
-        const Extended s = std::sinh(k.c2 * tau);
-        phi[i] = k.c1 * std::log(std::fabs(s));
-        t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+        const Extended s = aux[i];
         tt -= k.c1 * k.c2 * k.c2 / (s * s);
         break;
       }
       case IdealKind::LogCosh: {
-        const Extended c = std::cosh(k.c2 * tau);
-        phi[i] = k.c1 * std::log(c);
-        t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+        const Extended c = aux[i];
         tt += k.c1 * k.c2 * k.c2 / (c * c);
         break;
       }
     }
   }
+  return tt;
 }
 
 // Powers of one variable for one evaluation: whole exponents from a table,
@@ -247,8 +282,10 @@ HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended t
 
 HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Extended delta) {
   HelmholtzDerivs r;
-  std::vector<Extended> phi(model.Terms.size());
-  IdealTauParts(model, tau, phi.data(), r.t, r.tt);
+  std::vector<Extended> phi(model.Terms.size()), aux(model.Terms.size());
+  LogOf lt(tau);
+  IdealPhiT(model, lt, phi.data(), aux.data(), r.t);
+  r.tt = IdealTT(model, lt, aux.data());
   r.phi = std::log(delta);
   r.d = 1 / delta;
   r.dd = -1 / (delta * delta);
@@ -332,6 +369,7 @@ struct SidePlan {
     long offset;
   };
   std::vector<ExpLoad> expLoads;
+  bool expsInTable = true;  // every x^l in the powers
 
   void Note(const Exponent& x) {
     if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
@@ -402,8 +440,11 @@ struct SidePlan {
     }
     factors = std::move(sorted);
     expLoads.clear();
-    for (size_t k = 0; k < expG.size(); ++k)
+    expsInTable = true;
+    for (size_t k = 0; k < expG.size(); ++k) {
       expLoads.push_back({-expG[k], expL[k].table && expL[k].k >= 0 ? expL[k].k * size : -1});
+      expsInTable = expsInTable && expLoads.back().offset >= 0;
+    }
     return place;
   }
 };
@@ -512,8 +553,9 @@ inline Extended SecondOf(Side& s, const FactorConst& c, Extended E, Extended xp,
   return E * (xp2 + 2 * f.xp1 * f.q + xp * (f.q * f.q + q1));
 }
 
-// The table factors' values and (with firsts) first derivatives at x != 0.
-template <bool values, bool firsts>
+// The table factors' values and (with firsts) first derivatives at x != 0;
+// finite when x > 0 and its largest power is finite.
+template <bool values, bool firsts, bool finite = false>
 void FillTable(Side& s, const SidePlan& plan, Extended x) {
   const Extended* pw = s.powers;
   const Extended* ex = s.exps.data();
@@ -521,12 +563,14 @@ void FillTable(Side& s, const SidePlan& plan, Extended x) {
   Extended* V1 = s.v1.data();
   const TableLoad* c = plan.loads.data();
   // Without exponential E is 1 and q is +0: E's products leave the bits,
-  // xp q does not (its sign, or a NaN for an infinite power).
+  // xp q does not (its sign, or a NaN for an infinite power) but where
+  // finite holds: then it is +0 and p x^p / x is not -0.
   const TableLoad* end = c + plan.plain;
   for (; c < end; ++c, ++V, ++V1) {
     const Extended xp = At(pw, c->kp);
     if constexpr (values) *V = xp;
-    if constexpr (firsts) *V1 = c->p * xp / x + xp * Extended(0);
+    if constexpr (firsts && finite) *V1 = c->p * xp / x;
+    if constexpr (firsts && !finite) *V1 = c->p * xp / x + xp * Extended(0);
   }
   for (end = plan.loads.data() + plan.table.size(); c < end; ++c, ++V, ++V1) {
     const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
@@ -545,11 +589,14 @@ inline void FillExps(Side& s, const SidePlan& plan) {
   const Extended* pw = s.powers;
   Extended* ex = s.exps.data();
   ex[0] = 1;
-  const size_t ne = plan.expG.size();
-  for (size_t k = 0; k < ne; ++k) {
-    const SidePlan::ExpLoad& e = plan.expLoads[k];
-    ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
+  const SidePlan::ExpLoad* e = plan.expLoads.data();
+  const SidePlan::ExpLoad* end = e + plan.expLoads.size();
+  if (plan.expsInTable) {
+    for (++ex; e < end; ++e, ++ex) *ex = std::exp(e->minusG * At(pw, e->offset));
+    return;
   }
+  for (size_t k = 0; e < end; ++e, ++k)
+    ex[k + 1] = std::exp(e->minusG * (e->offset >= 0 ? At(pw, e->offset) : PowerOf(s, plan.expL[k])));
 }
 
 // The factors from nt on at a new point: E, x^p and (with values) the value;
@@ -637,7 +684,13 @@ void Fill(Side& s, const SidePlan& plan, int level) {
 void FillFirsts(Side& s, const SidePlan& plan) {
   FillExps(s, plan);
   const size_t nt = plan.table.size();
-  if (nt > 0) FillTable<false, true>(s, plan, s.x);
+  const Extended x = s.x;
+  if (nt > 0) {
+    if (x > 0 && std::isfinite(s.powers[plan.maxPower]))
+      FillTable<false, true, true>(s, plan, x);
+    else
+      FillTable<false, true>(s, plan, x);
+  }
   FillOthers<false>(s, plan, nt, true);
   s.level = 1;
   s.values = false;
@@ -799,30 +852,45 @@ const HelmholtzDerivs& HelmholtzEvaluator::General(Extended tau, Extended delta,
   return lastRes_;
 }
 
-const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta) {
-  if (idValid_ && tau == idTau_ && delta == idDelta_) return lastId_;
-  idTau_ = tau;
-  idDelta_ = delta;
-  idValid_ = true;
+const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta, bool tt) {
+  if (idValid_ && tau == idTau_ && delta == idDelta_ && (idTTValid_ || !tt)) return lastId_;
   if (!id_) {
+    idTau_ = tau;
+    idDelta_ = delta;
+    idValid_ = true;
     lastId_ = HelmholtzDerivs{};
     return lastId_;
   }
   // The tau-only parts, as EvaluateIdeal forms them: t and tt whole, phi
-  // term by term (its sum starts from ln delta).
+  // term by term (its sum starts from ln delta); tt only once asked.
   if (!idTauValid_ || tau != idTauOnly_) {
     idPhiTerms_.resize(id_->Terms.size());
-    IdealTauParts(*id_, tau, idPhiTerms_.data(), idT_, idTT_);
+    idAux_.resize(id_->Terms.size());
+    LogOf lt(tau);
+    IdealPhiT(*id_, lt, idPhiTerms_.data(), idAux_.data(), idT_);
     idTauOnly_ = tau;
     idTauValid_ = true;
+    idTTValid_ = false;
+    idHaveLn_ = lt.Have();
+    idLn_ = lt.Ln();
   }
-  HelmholtzDerivs r;
-  r.phi = std::log(delta);
-  r.d = 1 / delta;
-  r.dd = -1 / (delta * delta);
-  for (Extended phi : idPhiTerms_) r.phi += phi;
-  r.t = idT_;
-  r.tt = idTT_;
-  lastId_ = r;
+  if (tt && !idTTValid_) {
+    LogOf lt(tau, idLn_, idHaveLn_);
+    idTT_ = IdealTT(*id_, lt, idAux_.data());
+    idTTValid_ = true;
+  }
+  if (!idValid_ || tau != idTau_ || delta != idDelta_) {
+    HelmholtzDerivs r;
+    r.phi = std::log(delta);
+    r.d = 1 / delta;
+    r.dd = -1 / (delta * delta);
+    for (Extended phi : idPhiTerms_) r.phi += phi;
+    r.t = idT_;
+    lastId_ = r;
+    idTau_ = tau;
+    idDelta_ = delta;
+    idValid_ = true;
+  }
+  lastId_.tt = idTTValid_ ? idTT_ : 0;
   return lastId_;
 }

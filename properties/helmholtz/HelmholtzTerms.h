@@ -88,7 +88,8 @@ class HelmholtzEvaluator {
   // At least the values of need (HelmholtzNeed bits) are those at (tau, delta).
   // The model is read once, at the first call: it must not change after.
   const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll);
-  const HelmholtzDerivs& Ideal(Extended tau, Extended delta);
+  // Without tt, tt is 0 unless asked before at this tau.
+  const HelmholtzDerivs& Ideal(Extended tau, Extended delta, bool tt = true);
 
   // One variable's factors at its present value, all filled to one level
   // (-1 none, 0 the values, 1 also the first derivatives, 2 also the second).
@@ -127,8 +128,9 @@ class HelmholtzEvaluator {
   unsigned resHave_ = 0;
   Extended idTau_ = -1, idDelta_ = -1;
   bool idValid_ = false;
-  // The ideal part's tau-only values at idTauOnly_: t, tt and each term's phi.
-  Extended idTauOnly_ = -1, idT_ = 0, idTT_ = 0;
-  std::vector<Extended> idPhiTerms_;
-  bool idTauValid_ = false;
+  // The ideal part's tau-only values at idTauOnly_: t, tt (once idTTValid_),
+  // each term's phi and what its tt takes from its t.
+  Extended idTauOnly_ = -1, idT_ = 0, idTT_ = 0, idLn_ = 0;
+  std::vector<Extended> idPhiTerms_, idAux_;
+  bool idTauValid_ = false, idTTValid_ = false, idHaveLn_ = false;
 };
