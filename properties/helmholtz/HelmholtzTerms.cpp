@@ -585,18 +585,23 @@ void FillTable(Side& s, const SidePlan& plan, Extended x) {
 }
 
 // exp(-g x^l) for each (g, l) of the plan, after a 1 for the factors without.
-inline void FillExps(Side& s, const SidePlan& plan) {
+[[gnu::noinline]] void FillOtherExps(Side& s, const SidePlan& plan) {
   const Extended* pw = s.powers;
   Extended* ex = s.exps.data();
+  for (size_t k = 0; k < plan.expLoads.size(); ++k) {
+    const SidePlan::ExpLoad& e = plan.expLoads[k];
+    ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
+  }
+}
+
+inline void FillExps(Side& s, const SidePlan& plan) {
+  Extended* ex = s.exps.data();
   ex[0] = 1;
+  if (!plan.expsInTable) return FillOtherExps(s, plan);
+  const Extended* pw = s.powers;
   const SidePlan::ExpLoad* e = plan.expLoads.data();
   const SidePlan::ExpLoad* end = e + plan.expLoads.size();
-  if (plan.expsInTable) {
-    for (++ex; e < end; ++e, ++ex) *ex = std::exp(e->minusG * At(pw, e->offset));
-    return;
-  }
-  for (size_t k = 0; e < end; ++e, ++k)
-    ex[k + 1] = std::exp(e->minusG * (e->offset >= 0 ? At(pw, e->offset) : PowerOf(s, plan.expL[k])));
+  for (++ex; e < end; ++e, ++ex) *ex = std::exp(e->minusG * At(pw, e->offset));
 }
 
 // The factors from nt on at a new point: E, x^p and (with values) the value;
@@ -765,12 +770,6 @@ int TauLevel(unsigned need) {
 HelmholtzEvaluator::HelmholtzEvaluator(const HelmholtzResidualModel* res, const HelmholtzIdealModel* id)
     : res_(res), id_(id) {}
 
-const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta, unsigned need) {
-  // The density searches: phi_delta alone at a new delta, tau kept.
-  if (need == NeedD && searchTau_ && tau == tau_.x && delta != delta_.x) return Search(delta);
-  return General(tau, delta, need);
-}
-
 const HelmholtzDerivs& HelmholtzEvaluator::Search(Extended delta) {
   const HelmholtzResidualPlan& plan = *plan_;
   if (!searchReady_) {
@@ -806,6 +805,10 @@ const HelmholtzDerivs& HelmholtzEvaluator::General(Extended tau, Extended delta,
   }
   if (!tau_.valid || tau != tau_.x) {
     Reset(tau_, plan.tau, tau);
+    if (idTauValid_ && idTauOnly_ == tau && idHaveLn_) {
+      tau_.ln = idLn_;
+      tau_.haveLn = true;
+    }
     searchTau_ = searchReady_ = false;
     resHave_ = 0;
   }
@@ -866,7 +869,9 @@ const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta, b
   if (!idTauValid_ || tau != idTauOnly_) {
     idPhiTerms_.resize(id_->Terms.size());
     idAux_.resize(id_->Terms.size());
-    LogOf lt(tau);
+    // ln tau as the residual's tau side took it, when it has.
+    const bool shared = tau_.valid && tau_.x == tau && tau_.haveLn;
+    LogOf lt(tau, shared ? tau_.ln : 0, shared);
     IdealPhiT(*id_, lt, idPhiTerms_.data(), idAux_.data(), idT_);
     idTauOnly_ = tau;
     idTauValid_ = true;

@@ -87,7 +87,11 @@ class HelmholtzEvaluator {
   explicit HelmholtzEvaluator(const HelmholtzResidualModel* res = nullptr, const HelmholtzIdealModel* id = nullptr);
   // At least the values of need (HelmholtzNeed bits) are those at (tau, delta).
   // The model is read once, at the first call: it must not change after.
-  const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll);
+  const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll) {
+    // The density searches: phi_delta alone at a new delta, tau kept.
+    if (need == NeedD && searchTau_ && tau == tau_.x && delta != delta_.x) return Search(delta);
+    return General(tau, delta, need);
+  }
   // Without tt, tt is 0 unless asked before at this tau.
   const HelmholtzDerivs& Ideal(Extended tau, Extended delta, bool tt = true);
 
@@ -111,7 +115,7 @@ class HelmholtzEvaluator {
 
  private:
   const HelmholtzDerivs& Search(Extended delta);
-  [[gnu::noinline]] const HelmholtzDerivs& General(Extended tau, Extended delta, unsigned need);
+  const HelmholtzDerivs& General(Extended tau, Extended delta, unsigned need);
 
   const HelmholtzResidualModel* res_;
   const HelmholtzIdealModel* id_;
