@@ -738,6 +738,20 @@ Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const E
   return r;
 }
 
+// The sums of n A B (phi) and n A B1 (t) in one pass, each as SumTerms
+// forms it: n A once for both.
+void SumPhiT(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A, const Extended* B,
+             const Extended* B1, Extended& phi, Extended& t) {
+  Extended r = 0, r1 = 0;
+  for (const HelmholtzResidualPlan::Term& k : terms) {
+    const Extended nA = k.n * At(A, k.a);
+    r += nA * At(B, k.b);
+    r1 += nA * At(B1, k.b);
+  }
+  phi = r;
+  t = r1;
+}
+
 // The same with the tau values in place beside n (the density searches at
 // one tau): each term n A B as SumTerms forms it.
 Extended SumSearch(const HelmholtzEvaluator::SearchTerm* k, const HelmholtzEvaluator::SearchTerm* end,
@@ -840,9 +854,13 @@ const HelmholtzDerivs& HelmholtzEvaluator::General(Extended tau, Extended delta,
     for (const HelmholtzDerivs& c : nonAnalytic_) r += c.*out;
     lastRes_.*out = r;
   };
+  // A state asks for phi with t: phi comes with t at little more.
+  const bool phiWithT = (missing & NeedT) && !(resHave_ & NeedPhi) && plan.nonAnalytic.empty();
+  if (phiWithT) SumPhiT(plan.terms, delta_.v.data(), tau_.v.data(), tau_.v1.data(), lastRes_.phi, lastRes_.t);
+  const unsigned summed = phiWithT ? NeedPhi | NeedT : 0;
   auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, const std::vector<Extended>& a,
                  const std::vector<Extended>& b) {
-    if (!(missing & bit)) return;
+    if (!(missing & bit) || (summed & bit)) return;
     finish(SumTerms(plan.terms, a.data(), b.data()), out);
   };
   sum(NeedPhi, &HelmholtzDerivs::phi, delta_.v, tau_.v);
@@ -851,7 +869,7 @@ const HelmholtzDerivs& HelmholtzEvaluator::General(Extended tau, Extended delta,
   sum(NeedT, &HelmholtzDerivs::t, delta_.v, tau_.v1);
   sum(NeedTT, &HelmholtzDerivs::tt, delta_.v, tau_.v2);
   sum(NeedDT, &HelmholtzDerivs::dt, delta_.v1, tau_.v1);
-  resHave_ |= missing;
+  resHave_ |= missing | summed;
   return lastRes_;
 }
 
