@@ -584,7 +584,7 @@ void FillTable(Side& s, const SidePlan& plan, Extended x) {
   }
 }
 
-// exp(-g x^l) for each (g, l) of the plan, after a 1 for the factors without.
+// exp(-g x^l) for each (g, l) of the plan, some x^l not in the table.
 [[gnu::noinline]] void FillOtherExps(Side& s, const SidePlan& plan) {
   const Extended* pw = s.powers;
   Extended* ex = s.exps.data();
@@ -594,6 +594,7 @@ void FillTable(Side& s, const SidePlan& plan, Extended x) {
   }
 }
 
+// exp(-g x^l) for each (g, l) of the plan, after a 1 for the factors without.
 inline void FillExps(Side& s, const SidePlan& plan) {
   Extended* ex = s.exps.data();
   ex[0] = 1;
