@@ -533,7 +533,8 @@ struct First {
   Extended q, xp1, v1;
 };
 
-inline First FirstOf(Side& s, const FactorConst& c, Extended E, Extended xp, Extended x, bool nonzero) {
+[[gnu::always_inline]] inline First FirstOf(Side& s, const FactorConst& c, Extended E, Extended xp, Extended x,
+                                            bool nonzero) {
   Extended q = 0;
   if (c.hasGl) q -= c.gl * PowerOf(s, c.xlm1);
   if (c.hasA) {
@@ -556,7 +557,7 @@ inline Extended SecondOf(Side& s, const FactorConst& c, Extended E, Extended xp,
 // The table factors' values and (with firsts) first derivatives at x != 0;
 // finite when x > 0 and its largest power is finite.
 template <bool values, bool firsts, bool finite = false>
-void FillTable(Side& s, const SidePlan& plan, Extended x) {
+[[gnu::always_inline]] inline void FillTable(Side& s, const SidePlan& plan, Extended x) {
   const Extended* pw = s.powers;
   const Extended* ex = s.exps.data();
   Extended* V = s.v.data();
@@ -725,7 +726,8 @@ std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel
 }
 
 // The sum over the terms of n A B, term by term from zero.
-Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A, const Extended* B) {
+[[gnu::noinline]] Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A,
+                                    const Extended* B) {
   const HelmholtzResidualPlan::Term* k = terms.data();
   const HelmholtzResidualPlan::Term* end = k + terms.size();
   Extended r = 0;
