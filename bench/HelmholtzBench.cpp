@@ -11,8 +11,9 @@
 //        zov_bench_helmholtz dump file [all]   every state of a grid of (T,P),
 //          (P,h), (P,s) and (P,u) calls of several fluids (all: of every
 //          fluid of the catalogue), bit for bit, to compare two builds.
-//        zov_bench_helmholtz states [rounds] [TP|Ph]   R134a calls at a fixed
-//          set of states (liquid, vapour, supercritical; (P,h) also two-phase),
+//        zov_bench_helmholtz states [rounds] [TP|Ph|Ps]   R134a calls at a fixed
+//          set of states (liquid, vapour, supercritical; (P,h) and (P,s) also
+//          two-phase),
 //          the last state forgotten before each; instructions per call are
 //          the callgrind count of n rounds less that of 0 rounds, over n
 //          times the states.
@@ -57,6 +58,7 @@ const StateCase StateCases[] = {
     {"water (P,s)", "Steam_IAPWS", &PropertyObject::Temperature, 2, 5, 100, 30000, 0.5L, 8},
     {"R134a (T,P)", "R134a", &PropertyObject::Enthalpy, 1, 2, 240, 450, 100, 6000},
     {"R134a (P,h)", "R134a", &PropertyObject::Temperature, 2, 3, 100, 6000, -20, 380},
+    {"R134a (P,s)", "R134a", &PropertyObject::Temperature, 2, 5, 100, 6000, 0.9L, 2},
 };
 
 int StateCalls(long calls, const char* only) {
@@ -175,8 +177,8 @@ int Dump(const char* file, bool every) {
   return 0;
 }
 
-// Liquid, vapour and supercritical R134a (K, kPa); (P,h) takes the enthalpy
-// of each and one two-phase state.
+// Liquid, vapour and supercritical R134a (K, kPa); (P,h) and (P,s) take the
+// enthalpy and entropy of each and one two-phase state.
 struct FixedState {
   const char* phase;
   Extended T, P;
@@ -202,16 +204,23 @@ int FixedStateCalls(long rounds, const char* only) {
     const Extended y = (obj->*op)(v);
     return ErrorNo > 0 ? Extended(-999) : y;
   };
-  const bool tp = only == nullptr || std::string(only) == "TP", ph = only == nullptr || std::string(only) == "Ph";
-  Extended h[5];
-  for (int k = 0; k < 4; ++k) h[k] = call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Enthalpy);
+  const std::string o = only == nullptr ? "" : only;
+  const bool tp = o.empty() || o == "TP", ph = o.empty() || o == "Ph", ps = o.empty() || o == "Ps";
+  Extended h[5], s[5];
+  for (int k = 0; k < 4; ++k) {
+    h[k] = call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Enthalpy);
+    s[k] = call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Entropy);
+  }
   h[4] = (call(2, 7, 500, 0, &PropertyObject::Enthalpy) + call(2, 7, 500, 1, &PropertyObject::Enthalpy)) / 2;
+  s[4] = (call(2, 7, 500, 0, &PropertyObject::Entropy) + call(2, 7, 500, 1, &PropertyObject::Entropy)) / 2;
   Extended sum = 0;
   for (long i = 0; i < rounds; ++i) {
     for (int k = 0; k < 4; ++k)
       if (tp) sum += call(1, 2, FixedStates[k].T, FixedStates[k].P, &PropertyObject::Enthalpy);
-    for (int k = 0; k < 5; ++k)
+    for (int k = 0; k < 5; ++k) {
       if (ph) sum += call(2, 3, k < 4 ? FixedStates[k].P : 500, h[k], &PropertyObject::Temperature);
+      if (ps) sum += call(2, 5, k < 4 ? FixedStates[k].P : 500, s[k], &PropertyObject::Temperature);
+    }
   }
   for (int k = 0; k < 4; ++k)
     std::printf("%-16s T %.3Lf K  P %.1Lf kPa  h %.12Lg kJ/kg\n", FixedStates[k].phase, FixedStates[k].T,

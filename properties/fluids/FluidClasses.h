@@ -146,6 +146,13 @@ class R134a : public HelmholtzFluid<GenEOST4> {
   Extended Viscosity(const PropInfoItems& Value) override;
   // Pa-s at T (K) and rho (kg/m3); error 100 beyond the density limit.
   Extended ViscositySI(Extended T, Extended rho);
+
+ private:
+  // The last saturation pressure and estimated saturated densities, each
+  // with its T: one resolution asks for them at a temperature several times.
+  Extended psatT_ = -1, psat_ = 0, liquidT_ = -1, liquid_ = 0, vapourT_ = -1, vapour_ = 0;
+  Extended LiquidEstimate(Extended T);
+  Extended VapourEstimate(Extended T);
 };
 
 class R22_ha : public HelmholtzFluid<GenEOST4> {

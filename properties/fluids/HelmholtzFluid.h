@@ -12,8 +12,8 @@
 template <class Parent>
 class HelmholtzFluid : public Parent {
  public:
-  Extended Phi_id(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta).phi; }
-  Extended dPhi_id_tau(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta).t; }
+  Extended Phi_id(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta, false).phi; }
+  Extended dPhi_id_tau(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta, false).t; }
   Extended dPhi_id_tau_tau(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta).tt; }
   Extended phi_res(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedPhi).phi; }
   Extended dPhi_res_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedD).d; }

@@ -97,10 +97,13 @@ R134a::R134a() : HelmholtzFluid(R134aResidual(), R134aIdeal()) {
 
 Extended R134a::PSat(Extended T, Extended) {
   if (SaturationTemperatureInvalid(T)) return -999;
+  if (T == psatT_) return psat_;
   const Extended x = T / 374.18L, a = 1 - x;
-  return PCC * std::exp((2.311791L * RealPower(a, 1.5L) - 7.686556L * a - 2.039554L * a * a -
-                         3.583758L * IntegerPower(4, a)) /
-                        x);
+  psat_ = PCC * std::exp((2.311791L * RealPower(a, 1.5L) - 7.686556L * a - 2.039554L * a * a -
+                          3.583758L * IntegerPower(4, a)) /
+                         x);
+  psatT_ = T;
+  return psat_;
 }
 
 namespace {
@@ -118,13 +121,29 @@ Extended R134aVapourEstimate(Extended T) {
 
 }  // namespace
 
-Extended R134a::rho_f(Extended T) { return Improve_rho(T, R134aLiquidEstimate(T), 0); }
+Extended R134a::LiquidEstimate(Extended T) {
+  if (T != liquidT_) {
+    liquid_ = R134aLiquidEstimate(T);
+    liquidT_ = T;
+  }
+  return liquid_;
+}
 
-Extended R134a::rho_g(Extended T) { return Improve_rho(T, R134aVapourEstimate(T), 1); }
+Extended R134a::VapourEstimate(Extended T) {
+  if (T != vapourT_) {
+    vapour_ = R134aVapourEstimate(T);
+    vapourT_ = T;
+  }
+  return vapour_;
+}
+
+Extended R134a::rho_f(Extended T) { return Improve_rho(T, LiquidEstimate(T), 0); }
+
+Extended R134a::rho_g(Extended T) { return Improve_rho(T, VapourEstimate(T), 1); }
 
 bool R134a::SaturatedDensityEstimates(Extended T, Extended& rhoL, Extended& rhoV) {
-  rhoL = R134aLiquidEstimate(T);
-  rhoV = R134aVapourEstimate(T);
+  rhoL = LiquidEstimate(T);
+  rhoV = VapourEstimate(T);
   return true;
 }
 

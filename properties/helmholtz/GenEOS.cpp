@@ -57,6 +57,21 @@ class KeepInputs {
   Boolean checking_;
 };
 
+// The pool index InternString gives a phase text, remembered while that
+// entry holds the very text: InternString puts a text in the first free slot
+// of its probe, and a slot is freed only with the whole pool, so it still
+// finds that entry first (a new pool is asked again).
+Integer PhaseIndex(const char* phase) {
+  static const char* texts[4] = {};
+  static Integer indices[4] = {};
+  int i = 0;
+  while (i < 3 && texts[i] != phase && texts[i] != nullptr) ++i;
+  if (texts[i] == phase && PooledString(indices[i]) == phase) return indices[i];
+  texts[i] = phase;
+  indices[i] = InternString(phase);
+  return indices[i];
+}
+
 SubstanceRec& EntryOf(Integer id) {
   static SubstanceRec none;
   if (id >= 0 && id < static_cast<Integer>(SubstanceTable.size())) return SubstanceTable[id];
@@ -355,7 +370,7 @@ void GenEOS::doCalc(Integer NIndVars, Integer DepVar, Integer In1, Integer In2, 
     if (rec.P > PCC && rec.T > TCC) phase = "supercritical";
     if (rec.x < 100) phase = "saturated";
     if (rec.x < 0) phase = "liquid";
-    EOSLastState[12] = InternString(phase);
+    EOSLastState[12] = PhaseIndex(phase);
   }
   Extended T = rec.T, P = rec.P, h = rec.h, u = rec.u, s = rec.s, v = rec.v;
   ToUserUnits(1, T);

@@ -11,7 +11,10 @@ namespace {
 class LogOf {
  public:
   explicit LogOf(Extended x) : x_(x) {}
+  LogOf(Extended x, Extended ln, bool have) : x_(x), ln_(ln), have_(have) {}
   Extended x() const { return x_; }
+  bool Have() const { return have_; }
+  Extended Ln() const { return ln_; }
   Extended operator()() {
     if (!have_) {
       ln_ = std::log(x_);
@@ -52,11 +55,12 @@ Extended Pow(Extended x, Extended e) {
 // c * x^e, 0 whenever c is 0 (x^e may then be infinite at x = 0).
 Extended CPow(Extended c, LogOf& x, Extended e) { return c == 0 ? 0 : c * Pow(x, e); }
 
-// The ideal-gas terms at tau: each term's phi into phi[i], and the sums of
-// their first and second derivatives, term by term from zero.
-void IdealTauParts(const HelmholtzIdealModel& model, Extended tau, Extended* phi, Extended& t, Extended& tt) {
-  LogOf lt(tau);
-  t = tt = 0;
+// The ideal-gas terms at tau: each term's phi into phi[i] and the sum of
+// their first derivatives, term by term from zero; aux[i] keeps what the
+// second derivative of term i takes from the first.
+void IdealPhiT(const HelmholtzIdealModel& model, LogOf& lt, Extended* phi, Extended* aux, Extended& t) {
+  const Extended tau = lt.x();
+  t = 0;
   for (size_t i = 0; i < model.Terms.size(); ++i) {
     const IdealTerm& k = model.Terms[i];
     switch (k.kind) {
@@ -67,36 +71,67 @@ void IdealTauParts(const HelmholtzIdealModel& model, Extended tau, Extended* phi
       case IdealKind::LogTau:
         phi[i] = k.c1 * lt();
         t += k.c1 / tau;
-        tt -= k.c1 / (tau * tau);
         break;
       case IdealKind::PowerTau:
         phi[i] = k.c1 * Pow(lt, k.c2);
         t += CPow(k.c1 * k.c2, lt, k.c2 - 1);
+        break;
+      case IdealKind::PlanckEinstein: {
+        const Extended e = aux[i] = std::exp(-k.c2 * tau);
+        phi[i] = k.c1 * std::log(1 - e);
+        t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+        break;
+      }
+      case IdealKind::LogSinh: {
+        const Extended s = aux[i] = std::sinh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(std::fabs(s));
+        t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+        break;
+      }
+      case IdealKind::LogCosh: {
+        const Extended c = aux[i] = std::cosh(k.c2 * tau);
+        phi[i] = k.c1 * std::log(c);
+        t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+        break;
+      }
+    }
+  }
+}
+
+// The sum of the second derivatives, term by term from zero, with the aux
+// IdealPhiT left.
+Extended IdealTT(const HelmholtzIdealModel& model, LogOf& lt, const Extended* aux) {
+  const Extended tau = lt.x();
+  Extended tt = 0;
+  for (size_t i = 0; i < model.Terms.size(); ++i) {
+    const IdealTerm& k = model.Terms[i];
+    switch (k.kind) {
+      case IdealKind::Lead:
+        break;
+      case IdealKind::LogTau:
+        tt -= k.c1 / (tau * tau);
+        break;
+      case IdealKind::PowerTau:
         tt += CPow(k.c1 * k.c2 * (k.c2 - 1), lt, k.c2 - 2);
         break;
       case IdealKind::PlanckEinstein: {
-        const Extended e = std::exp(-k.c2 * tau);
-        phi[i] = k.c1 * std::log(1 - e);
-        t += k.c1 * k.c2 * (1 / (1 - e) - 1);
+        const Extended e = aux[i];
         tt -= k.c1 * k.c2 * k.c2 * e / ((1 - e) * (1 - e));
         break;
       }
       case IdealKind::LogSinh: {
-        const Extended s = std::sinh(k.c2 * tau);
-        phi[i] = k.c1 * std::log(std::fabs(s));
-        t += k.c1 * k.c2 * std::cosh(k.c2 * tau) / s;
+        const Extended s = aux[i];
         tt -= k.c1 * k.c2 * k.c2 / (s * s);
         break;
       }
       case IdealKind::LogCosh: {
-        const Extended c = std::cosh(k.c2 * tau);
-        phi[i] = k.c1 * std::log(c);
-        t += k.c1 * k.c2 * std::tanh(k.c2 * tau);
+        const Extended c = aux[i];
         tt += k.c1 * k.c2 * k.c2 / (c * c);
         break;
       }
     }
   }
+  return tt;
 }
 
 // Powers of one variable for one evaluation: whole exponents from a table,
@@ -247,8 +282,10 @@ HelmholtzDerivs EvaluateResidual(const HelmholtzResidualModel& model, Extended t
 
 HelmholtzDerivs EvaluateIdeal(const HelmholtzIdealModel& model, Extended tau, Extended delta) {
   HelmholtzDerivs r;
-  std::vector<Extended> phi(model.Terms.size());
-  IdealTauParts(model, tau, phi.data(), r.t, r.tt);
+  std::vector<Extended> phi(model.Terms.size()), aux(model.Terms.size());
+  LogOf lt(tau);
+  IdealPhiT(model, lt, phi.data(), aux.data(), r.t);
+  r.tt = IdealTT(model, lt, aux.data());
   r.phi = std::log(delta);
   r.d = 1 / delta;
   r.dd = -1 / (delta * delta);
@@ -332,6 +369,7 @@ struct SidePlan {
     long offset;
   };
   std::vector<ExpLoad> expLoads;
+  bool expsInTable = true;  // every x^l in the powers
 
   void Note(const Exponent& x) {
     if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
@@ -402,8 +440,11 @@ struct SidePlan {
     }
     factors = std::move(sorted);
     expLoads.clear();
-    for (size_t k = 0; k < expG.size(); ++k)
+    expsInTable = true;
+    for (size_t k = 0; k < expG.size(); ++k) {
       expLoads.push_back({-expG[k], expL[k].table && expL[k].k >= 0 ? expL[k].k * size : -1});
+      expsInTable = expsInTable && expLoads.back().offset >= 0;
+    }
     return place;
   }
 };
@@ -440,19 +481,29 @@ inline void Reset(Side& s, const SidePlan& plan, Extended x) {
   s.valid = true;
   s.haveLn = false;
   s.level = -1;
-  // x^k = x^(k-1) x, one product after the other as Powers forms them.
+  // x^k = x^(k-1) x, one product after the other as Powers forms them: the
+  // odd ones first, then four to a pass (none beyond the largest the plan
+  // uses, which might overflow where the others do not).
   Extended* w = s.powers;
-  const int m = plan.maxPower;
+  const Extended* end = w + plan.maxPower;
   Extended p = 1;
   w[0] = p;
-  int k = 1;
-  for (; k + 3 <= m; k += 4) {
-    w[k] = p = p * x;
-    w[k + 1] = p = p * x;
-    w[k + 2] = p = p * x;
-    w[k + 3] = p = p * x;
+  switch (plan.maxPower & 3) {
+    case 3:
+      *++w = p = p * x;
+      [[fallthrough]];
+    case 2:
+      *++w = p = p * x;
+      [[fallthrough]];
+    case 1:
+      *++w = p = p * x;
   }
-  for (; k <= m; ++k) w[k] = p = p * x;
+  for (; w < end; w += 4) {
+    w[1] = p = p * x;
+    w[2] = p = p * x;
+    w[3] = p = p * x;
+    w[4] = p = p * x;
+  }
 }
 
 // x^e as Powers gives it, for an exponent not in the table.
@@ -482,7 +533,8 @@ struct First {
   Extended q, xp1, v1;
 };
 
-inline First FirstOf(Side& s, const FactorConst& c, Extended E, Extended xp, Extended x, bool nonzero) {
+[[gnu::always_inline]] inline First FirstOf(Side& s, const FactorConst& c, Extended E, Extended xp, Extended x,
+                                            bool nonzero) {
   Extended q = 0;
   if (c.hasGl) q -= c.gl * PowerOf(s, c.xlm1);
   if (c.hasA) {
@@ -502,21 +554,24 @@ inline Extended SecondOf(Side& s, const FactorConst& c, Extended E, Extended xp,
   return E * (xp2 + 2 * f.xp1 * f.q + xp * (f.q * f.q + q1));
 }
 
-// The table factors' values and (with firsts) first derivatives at x != 0.
-template <bool values, bool firsts>
-void FillTable(Side& s, const SidePlan& plan, Extended x) {
+// The table factors' values and (with firsts) first derivatives at x != 0;
+// finite when x > 0 and its largest power is finite.
+template <bool values, bool firsts, bool finite = false>
+[[gnu::always_inline]] inline void FillTable(Side& s, const SidePlan& plan, Extended x) {
   const Extended* pw = s.powers;
   const Extended* ex = s.exps.data();
   Extended* V = s.v.data();
   Extended* V1 = s.v1.data();
   const TableLoad* c = plan.loads.data();
   // Without exponential E is 1 and q is +0: E's products leave the bits,
-  // xp q does not (its sign, or a NaN for an infinite power).
+  // xp q does not (its sign, or a NaN for an infinite power) but where
+  // finite holds: then it is +0 and p x^p / x is not -0.
   const TableLoad* end = c + plan.plain;
   for (; c < end; ++c, ++V, ++V1) {
     const Extended xp = At(pw, c->kp);
     if constexpr (values) *V = xp;
-    if constexpr (firsts) *V1 = c->p * xp / x + xp * Extended(0);
+    if constexpr (firsts && finite) *V1 = c->p * xp / x;
+    if constexpr (firsts && !finite) *V1 = c->p * xp / x + xp * Extended(0);
   }
   for (end = plan.loads.data() + plan.table.size(); c < end; ++c, ++V, ++V1) {
     const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
@@ -526,6 +581,56 @@ void FillTable(Side& s, const SidePlan& plan, Extended x) {
       q -= c->gl * At(pw, c->klm1);
       const Extended xp1 = c->p * xp / x;
       *V1 = e * (xp1 + xp * q);
+    }
+  }
+}
+
+// exp(-g x^l) for each (g, l) of the plan, some x^l not in the table.
+[[gnu::noinline]] void FillOtherExps(Side& s, const SidePlan& plan) {
+  const Extended* pw = s.powers;
+  Extended* ex = s.exps.data();
+  for (size_t k = 0; k < plan.expLoads.size(); ++k) {
+    const SidePlan::ExpLoad& e = plan.expLoads[k];
+    ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
+  }
+}
+
+// exp(-g x^l) for each (g, l) of the plan, after a 1 for the factors without.
+inline void FillExps(Side& s, const SidePlan& plan) {
+  Extended* ex = s.exps.data();
+  ex[0] = 1;
+  if (!plan.expsInTable) return FillOtherExps(s, plan);
+  const Extended* pw = s.powers;
+  const SidePlan::ExpLoad* e = plan.expLoads.data();
+  const SidePlan::ExpLoad* end = e + plan.expLoads.size();
+  for (++ex; e < end; ++e, ++ex) *ex = std::exp(e->minusG * At(pw, e->offset));
+}
+
+// The factors from nt on at a new point: E, x^p and (with values) the value;
+// with first also q, p x^(p-1) and the first derivative.
+template <bool values>
+void FillOthers(Side& s, const SidePlan& plan, size_t nt, bool first) {
+  const Extended x = s.x;
+  const bool nonzero = x != 0;
+  const Extended* ex = s.exps.data();
+  const size_t n = plan.factors.size();
+  for (size_t i = nt; i < n; ++i) {
+    const FactorConst& c = plan.factors[i];
+    Extended E = 1;
+    if (c.hasG) E = ex[c.exp + 1];
+    if (c.hasA) {
+      const Extended dx = x - c.e;
+      E *= std::exp(-c.a * dx * dx);
+    }
+    const Extended xp = PowerOf(s, c.xp);
+    s.E[i] = E;
+    s.xp[i] = xp;
+    if constexpr (values) s.v[i] = xp * E;
+    if (first) {
+      const First f = FirstOf(s, c, E, xp, x, nonzero);
+      s.q[i] = f.q;
+      s.xp1[i] = f.xp1;
+      s.v1[i] = f.v1;
     }
   }
 }
@@ -540,19 +645,13 @@ void Fill(Side& s, const SidePlan& plan, int level) {
   const size_t n = plan.factors.size();
   const size_t nt = nonzero ? plan.table.size() : 0;
   const Extended* pw = s.powers;
-  Extended* ex = s.exps.data();
-  Extended* V = s.v.data();
+  const Extended* ex = s.exps.data();
   Extended* V1 = s.v1.data();
   const TableFactor* tf = plan.table.data();
   if (s.level < 0) {
-    ex[0] = 1;
-    const size_t ne = plan.expG.size();
-    for (size_t k = 0; k < ne; ++k) {
-      const SidePlan::ExpLoad& e = plan.expLoads[k];
-      ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
-    }
-    // A new point asked for first derivatives (the density searches) gets
-    // both levels in one pass over the factors.
+    FillExps(s, plan);
+    // A new point asked for first derivatives gets both levels in one pass
+    // over the factors.
     const bool first = level >= 1;
     if (nt > 0) {
       if (first)
@@ -560,26 +659,9 @@ void Fill(Side& s, const SidePlan& plan, int level) {
       else
         FillTable<true, false>(s, plan, x);
     }
-    for (size_t i = nt; i < n; ++i) {
-      const FactorConst& c = plan.factors[i];
-      Extended E = 1;
-      if (c.hasG) E = ex[c.exp + 1];
-      if (c.hasA) {
-        const Extended dx = x - c.e;
-        E *= std::exp(-c.a * dx * dx);
-      }
-      const Extended xp = PowerOf(s, c.xp);
-      s.E[i] = E;
-      s.xp[i] = xp;
-      V[i] = xp * E;
-      if (first) {
-        const First f = FirstOf(s, c, E, xp, x, nonzero);
-        s.q[i] = f.q;
-        s.xp1[i] = f.xp1;
-        V1[i] = f.v1;
-      }
-    }
+    FillOthers<true>(s, plan, nt, first);
     s.level = first ? 1 : 0;
+    s.values = true;
   }
   auto Eof = [&](size_t i) { return i < nt ? ex[tf[i].slot] : s.E[i]; };
   auto XPof = [&](size_t i) { return i < nt ? pw[tf[i].kp] : s.xp[i]; };
@@ -604,6 +686,31 @@ void Fill(Side& s, const SidePlan& plan, int level) {
   }
 }
 
+// A new point x != 0 asked for first derivatives alone (the density
+// searches): the values wait for FillValues.
+void FillFirsts(Side& s, const SidePlan& plan) {
+  FillExps(s, plan);
+  const size_t nt = plan.table.size();
+  const Extended x = s.x;
+  if (nt > 0) {
+    if (x > 0 && std::isfinite(s.powers[plan.maxPower]))
+      FillTable<false, true, true>(s, plan, x);
+    else
+      FillTable<false, true>(s, plan, x);
+  }
+  FillOthers<false>(s, plan, nt, true);
+  s.level = 1;
+  s.values = false;
+}
+
+// The values FillFirsts left, as the first pass forms them.
+void FillValues(Side& s, const SidePlan& plan) {
+  const size_t n = plan.factors.size(), nt = plan.table.size();
+  if (nt > 0) FillTable<true, false>(s, plan, s.x);
+  for (size_t i = nt; i < n; ++i) s.v[i] = s.xp[i] * s.E[i];
+  s.values = true;
+}
+
 std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel& m) {
   auto plan = std::make_shared<HelmholtzResidualPlan>();
   for (const HelmholtzTerm& k : m.Terms)
@@ -619,7 +726,8 @@ std::shared_ptr<const HelmholtzResidualPlan> PlanOf(const HelmholtzResidualModel
 }
 
 // The sum over the terms of n A B, term by term from zero.
-Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A, const Extended* B) {
+[[gnu::noinline]] Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A,
+                                    const Extended* B) {
   const HelmholtzResidualPlan::Term* k = terms.data();
   const HelmholtzResidualPlan::Term* end = k + terms.size();
   Extended r = 0;
@@ -630,6 +738,35 @@ Extended SumTerms(const std::vector<HelmholtzResidualPlan::Term>& terms, const E
     r += k[3].n * At(A, k[3].a) * At(B, k[3].b);
   }
   for (; k < end; ++k) r += k->n * At(A, k->a) * At(B, k->b);
+  return r;
+}
+
+// The sums of n A B (phi) and n A B1 (t) in one pass, each as SumTerms
+// forms it: n A once for both.
+void SumPhiT(const std::vector<HelmholtzResidualPlan::Term>& terms, const Extended* A, const Extended* B,
+             const Extended* B1, Extended& phi, Extended& t) {
+  Extended r = 0, r1 = 0;
+  for (const HelmholtzResidualPlan::Term& k : terms) {
+    const Extended nA = k.n * At(A, k.a);
+    r += nA * At(B, k.b);
+    r1 += nA * At(B1, k.b);
+  }
+  phi = r;
+  t = r1;
+}
+
+// The same with the tau values in place beside n (the density searches at
+// one tau): each term n A B as SumTerms forms it.
+Extended SumSearch(const HelmholtzEvaluator::SearchTerm* k, const HelmholtzEvaluator::SearchTerm* end,
+                   const Extended* A) {
+  Extended r = 0;
+  for (; k + 3 < end; k += 4) {
+    r += k[0].n * At(A, k[0].a) * k[0].b;
+    r += k[1].n * At(A, k[1].a) * k[1].b;
+    r += k[2].n * At(A, k[2].a) * k[2].b;
+    r += k[3].n * At(A, k[3].a) * k[3].b;
+  }
+  for (; k < end; ++k) r += k->n * At(A, k->a) * k->b;
   return r;
 }
 
@@ -650,7 +787,24 @@ int TauLevel(unsigned need) {
 HelmholtzEvaluator::HelmholtzEvaluator(const HelmholtzResidualModel* res, const HelmholtzIdealModel* id)
     : res_(res), id_(id) {}
 
-const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta, unsigned need) {
+const HelmholtzDerivs& HelmholtzEvaluator::Search(Extended delta) {
+  const HelmholtzResidualPlan& plan = *plan_;
+  if (!searchReady_) {
+    for (size_t k = 0; k < plan.terms.size(); ++k)
+      search_[k] = {plan.terms[k].n, At(tau_.v.data(), plan.terms[k].b), plan.terms[k].a};
+    searchReady_ = true;
+  }
+  Reset(delta_, plan.delta, delta);
+  if (delta != 0)
+    FillFirsts(delta_, plan.delta);
+  else
+    Fill(delta_, plan.delta, 1);
+  lastRes_.d = SumSearch(search_.data(), search_.data() + search_.size(), delta_.v1.data());
+  resHave_ = NeedD;
+  return lastRes_;
+}
+
+const HelmholtzDerivs& HelmholtzEvaluator::General(Extended tau, Extended delta, unsigned need) {
   if (!res_) {
     lastRes_ = HelmholtzDerivs{};
     return lastRes_;
@@ -659,24 +813,20 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
     plan_ = PlanOf(*res_);
     Prepare(delta_, plan_->delta);
     Prepare(tau_, plan_->tau);
+    search_.resize(plan_->terms.size());
   }
   const HelmholtzResidualPlan& plan = *plan_;
-  // The density searches: phi_delta alone at a new delta, tau kept.
-  if (need == NeedD && delta != delta_.x && delta_.valid && tau_.valid && tau == tau_.x && tau_.level >= 0 &&
-      plan.nonAnalytic.empty()) {
-    Reset(delta_, plan.delta, delta);
-    Fill(delta_, plan.delta, 1);
-    nonAnalyticValid_ = false;
-    lastRes_.d = SumTerms(plan.terms, delta_.v1.data(), tau_.v.data());
-    resHave_ = NeedD;
-    return lastRes_;
-  }
   if (!delta_.valid || delta != delta_.x) {
     Reset(delta_, plan.delta, delta);
     resHave_ = 0;
   }
   if (!tau_.valid || tau != tau_.x) {
     Reset(tau_, plan.tau, tau);
+    if (idTauValid_ && idTauOnly_ == tau && idHaveLn_) {
+      tau_.ln = idLn_;
+      tau_.haveLn = true;
+    }
+    searchTau_ = searchReady_ = false;
     resHave_ = 0;
   }
   if (resHave_ == 0) nonAnalyticValid_ = false;
@@ -686,6 +836,9 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   const int la = DeltaLevel(missing), lb = TauLevel(missing);
   if (delta_.level < la) Fill(delta_, plan.delta, la);
   if (tau_.level < lb) Fill(tau_, plan.tau, lb);
+  if (!delta_.values && (missing & (NeedPhi | NeedT | NeedTT))) FillValues(delta_, plan.delta);
+  // Both sides are there now: a search at this tau may go by Search.
+  searchTau_ = plan.nonAnalytic.empty();
 
   // The non-analytic contributions of the values missing, each from zero as
   // EvaluateResidual forms it.
@@ -704,9 +857,13 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
     for (const HelmholtzDerivs& c : nonAnalytic_) r += c.*out;
     lastRes_.*out = r;
   };
+  // A state asks for phi with t: phi comes with t at little more.
+  const bool phiWithT = (missing & NeedT) && !(resHave_ & NeedPhi) && plan.nonAnalytic.empty();
+  if (phiWithT) SumPhiT(plan.terms, delta_.v.data(), tau_.v.data(), tau_.v1.data(), lastRes_.phi, lastRes_.t);
+  const unsigned summed = phiWithT ? NeedPhi | NeedT : 0;
   auto sum = [&](unsigned bit, Extended HelmholtzDerivs::*out, const std::vector<Extended>& a,
                  const std::vector<Extended>& b) {
-    if (!(missing & bit)) return;
+    if (!(missing & bit) || (summed & bit)) return;
     finish(SumTerms(plan.terms, a.data(), b.data()), out);
   };
   sum(NeedPhi, &HelmholtzDerivs::phi, delta_.v, tau_.v);
@@ -715,34 +872,51 @@ const HelmholtzDerivs& HelmholtzEvaluator::Residual(Extended tau, Extended delta
   sum(NeedT, &HelmholtzDerivs::t, delta_.v, tau_.v1);
   sum(NeedTT, &HelmholtzDerivs::tt, delta_.v, tau_.v2);
   sum(NeedDT, &HelmholtzDerivs::dt, delta_.v1, tau_.v1);
-  resHave_ |= missing;
+  resHave_ |= missing | summed;
   return lastRes_;
 }
 
-const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta) {
-  if (idValid_ && tau == idTau_ && delta == idDelta_) return lastId_;
-  idTau_ = tau;
-  idDelta_ = delta;
-  idValid_ = true;
+const HelmholtzDerivs& HelmholtzEvaluator::Ideal(Extended tau, Extended delta, bool tt) {
+  if (idValid_ && tau == idTau_ && delta == idDelta_ && (idTTValid_ || !tt)) return lastId_;
   if (!id_) {
+    idTau_ = tau;
+    idDelta_ = delta;
+    idValid_ = true;
     lastId_ = HelmholtzDerivs{};
     return lastId_;
   }
   // The tau-only parts, as EvaluateIdeal forms them: t and tt whole, phi
-  // term by term (its sum starts from ln delta).
+  // term by term (its sum starts from ln delta); tt only once asked.
   if (!idTauValid_ || tau != idTauOnly_) {
     idPhiTerms_.resize(id_->Terms.size());
-    IdealTauParts(*id_, tau, idPhiTerms_.data(), idT_, idTT_);
+    idAux_.resize(id_->Terms.size());
+    // ln tau as the residual's tau side took it, when it has.
+    const bool shared = tau_.valid && tau_.x == tau && tau_.haveLn;
+    LogOf lt(tau, shared ? tau_.ln : 0, shared);
+    IdealPhiT(*id_, lt, idPhiTerms_.data(), idAux_.data(), idT_);
     idTauOnly_ = tau;
     idTauValid_ = true;
+    idTTValid_ = false;
+    idHaveLn_ = lt.Have();
+    idLn_ = lt.Ln();
   }
-  HelmholtzDerivs r;
-  r.phi = std::log(delta);
-  r.d = 1 / delta;
-  r.dd = -1 / (delta * delta);
-  for (Extended phi : idPhiTerms_) r.phi += phi;
-  r.t = idT_;
-  r.tt = idTT_;
-  lastId_ = r;
+  if (tt && !idTTValid_) {
+    LogOf lt(tau, idLn_, idHaveLn_);
+    idTT_ = IdealTT(*id_, lt, idAux_.data());
+    idTTValid_ = true;
+  }
+  if (!idValid_ || tau != idTau_ || delta != idDelta_) {
+    HelmholtzDerivs r;
+    r.phi = std::log(delta);
+    r.d = 1 / delta;
+    r.dd = -1 / (delta * delta);
+    for (Extended phi : idPhiTerms_) r.phi += phi;
+    r.t = idT_;
+    lastId_ = r;
+    idTau_ = tau;
+    idDelta_ = delta;
+    idValid_ = true;
+  }
+  lastId_.tt = idTTValid_ ? idTT_ : 0;
   return lastId_;
 }

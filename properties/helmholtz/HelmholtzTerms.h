@@ -87,8 +87,13 @@ class HelmholtzEvaluator {
   explicit HelmholtzEvaluator(const HelmholtzResidualModel* res = nullptr, const HelmholtzIdealModel* id = nullptr);
   // At least the values of need (HelmholtzNeed bits) are those at (tau, delta).
   // The model is read once, at the first call: it must not change after.
-  const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll);
-  const HelmholtzDerivs& Ideal(Extended tau, Extended delta);
+  const HelmholtzDerivs& Residual(Extended tau, Extended delta, unsigned need = NeedAll) {
+    // The density searches: phi_delta alone at a new delta, tau kept.
+    if (need == NeedD && searchTau_ && tau == tau_.x && delta != delta_.x) return Search(delta);
+    return General(tau, delta, need);
+  }
+  // Without tt, tt is 0 unless asked before at this tau.
+  const HelmholtzDerivs& Ideal(Extended tau, Extended delta, bool tt = true);
 
   // One variable's factors at its present value, all filled to one level
   // (-1 none, 0 the values, 1 also the first derivatives, 2 also the second).
@@ -96,16 +101,30 @@ class HelmholtzEvaluator {
     Extended x = 0, ln = 0;
     bool valid = false, haveLn = false;
     int level = -1;
+    bool values = false;  // v filled (a search may fill v1 alone)
     Extended powers[64] = {};  // x^k up to the plan's largest whole exponent
     std::vector<Extended> exps;  // 1, then exp(-g x^l) per distinct (g, l)
     std::vector<Extended> E, xp, q, xp1, v, v1, v2;
   };
+  // A term as the density searches sum it: n, its tau factor's value and
+  // the byte offset of its delta factor.
+  struct SearchTerm {
+    Extended n, b;
+    long a;
+  };
 
  private:
+  const HelmholtzDerivs& Search(Extended delta);
+  const HelmholtzDerivs& General(Extended tau, Extended delta, unsigned need);
+
   const HelmholtzResidualModel* res_;
   const HelmholtzIdealModel* id_;
   std::shared_ptr<const HelmholtzResidualPlan> plan_;
   Side delta_, tau_;
+  // phi_delta at a new delta goes by Search once both sides are filled at
+  // tau_.x (searchTau_), with the terms' tau values in search_ once searchReady_.
+  std::vector<SearchTerm> search_;
+  bool searchTau_ = false, searchReady_ = false;
   HelmholtzDerivs lastRes_, lastId_;
   // Contributions of the non-analytic terms at the point, once computed.
   std::vector<HelmholtzDerivs> nonAnalytic_;
@@ -113,8 +132,9 @@ class HelmholtzEvaluator {
   unsigned resHave_ = 0;
   Extended idTau_ = -1, idDelta_ = -1;
   bool idValid_ = false;
-  // The ideal part's tau-only values at idTauOnly_: t, tt and each term's phi.
-  Extended idTauOnly_ = -1, idT_ = 0, idTT_ = 0;
-  std::vector<Extended> idPhiTerms_;
-  bool idTauValid_ = false;
+  // The ideal part's tau-only values at idTauOnly_: t, tt (once idTTValid_),
+  // each term's phi and what its tt takes from its t.
+  Extended idTauOnly_ = -1, idT_ = 0, idTT_ = 0, idLn_ = 0;
+  std::vector<Extended> idPhiTerms_, idAux_;
+  bool idTauValid_ = false, idTTValid_ = false, idHaveLn_ = false;
 };

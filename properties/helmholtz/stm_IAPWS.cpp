@@ -164,8 +164,8 @@ void stm_IAPWS::ARESID(bool LPHI, bool LPHID, bool LPHIDD, bool LPHIT, bool LPHI
        {&PHI, &PHID, &PHIDD, &PHIT, &PHITT, &PHIDT});
 }
 
-Extended stm_IAPWS::Phi_id(Extended tau, Extended delta) { return eval_.Ideal(tau, delta).phi; }
-Extended stm_IAPWS::dPhi_id_tau(Extended tau, Extended delta) { return eval_.Ideal(tau, delta).t; }
+Extended stm_IAPWS::Phi_id(Extended tau, Extended delta) { return eval_.Ideal(tau, delta, false).phi; }
+Extended stm_IAPWS::dPhi_id_tau(Extended tau, Extended delta) { return eval_.Ideal(tau, delta, false).t; }
 Extended stm_IAPWS::dPhi_id_tau_tau(Extended tau, Extended delta) { return eval_.Ideal(tau, delta).tt; }
 Extended stm_IAPWS::phi_res(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedPhi).phi; }
 Extended stm_IAPWS::dPhi_res_delta(Extended tau, Extended delta) { return eval_.Residual(tau, delta, NeedD).d; }

@@ -102,6 +102,26 @@ TEST_F(HelmholtzFluidCasesTest, R32VapourBelow220KStartsFromTheIdealGas) {
   EXPECT_NE(r32->rho_g(T), r32->rho_g(220.001L));
 }
 
+// The phase of a state names its text in the string pool, also after a new
+// pool has put other texts where the phase texts were.
+TEST_F(HelmholtzFluidCasesTest, PhaseTextsSurviveANewStringPool) {
+  GenEOS* f = Fluid(47);
+  auto phase = [&](Extended T, Extended P) {
+    ForgetEOSLastState();
+    const Extended index = Call(f, &PropertyObject::Phase, {{cT, T}, {cP, P}});
+    EXPECT_EQ(ErrorNo, 0);
+    return PooledString(static_cast<Integer>(index));
+  };
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(phase(250, 1000), "liquid") << round;
+    EXPECT_EQ(phase(300, 200), "superheated") << round;
+    EXPECT_EQ(phase(420, 6000), "supercritical") << round;
+    EXPECT_EQ(phase(250, 1000), "liquid") << round;
+    CreateStringPool();
+    for (const char* text : {"superheated", "LIQUID", "a", "b", "supercritical"}) InternString(text);
+  }
+}
+
 TEST_F(HelmholtzFluidCasesTest, R134aViscosityStopsAboveItsDensityLimit) {
   GenEOS* f = Fluid(47);
   EXPECT_GT(Call(f, &PropertyObject::Viscosity, {{cT, 210}, {cV, 1 / (2.97L * 511.9L)}}), 0);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ErrorState.h"
 #include "properties/helmholtz/HelmholtzTerms.h"
+#include "properties/fluids/FluidClasses.h"
 #include "properties/fluids/FluidTermTables.h"
 #include "properties/helmholtz/stm_IAPWS.h"
 
@@ -153,6 +155,93 @@ TEST(HelmholtzTermsTest, EvaluatorGivesTheOnePassBitsInAnyOrderOfAsking) {
         EXPECT_EQ(std::memcmp(&got, &want, 10), 0) << "search at tau " << tau << " delta " << delta;
       }
   }
+}
+
+// A density search fills only the first delta derivatives at each new
+// density; the values asked there afterwards (a state at the density the
+// search ended on) have the one-pass bits, also at densities whose powers
+// overflow, at zero and below it.
+TEST(HelmholtzTermsTest, ValuesAfterASearchHaveTheOnePassBits) {
+  const Extended HelmholtzDerivs::*fields[6] = {&HelmholtzDerivs::phi, &HelmholtzDerivs::d,  &HelmholtzDerivs::dd,
+                                                 &HelmholtzDerivs::t,   &HelmholtzDerivs::tt, &HelmholtzDerivs::dt};
+  HelmholtzResidualModel tableModel;  // power and exponential terms only, from the power table
+  tableModel.Terms = {{0.5L, 1, 0}, {-0.2L, 3, 1.5L}, {0.1L, 0, 2}, {0.3L, 2, 1, 1, 1}, {-0.05L, 4, 2, 1, 3}};
+  HelmholtzResidualModel powerModel;  // no exponential to hide an infinite power's slope
+  powerModel.Terms = {{0.5L, 1, 0}, {-0.2L, 3, 1.5L}};
+  const std::vector<Extended> deltas = {0.3L, 2.7L, 1e-300L, 1e400L, 1e1000L, 1e2000L, 0, -0.6L};
+  const HelmholtzResidualModel* models[] = {&R134aResidual(), &CarbonDioxideResidual(), &tableModel, &powerModel};
+  for (const HelmholtzResidualModel* m : models) {
+    HelmholtzEvaluator eval(m, nullptr);
+    const Extended tau = 1.3L;
+    eval.Residual(tau, 0.9L, NeedD);  // the search's first density: its tau filled
+    for (Extended delta : deltas) {
+      const HelmholtzDerivs want = EvaluateResidual(*m, tau, delta);
+      eval.Residual(tau, delta, NeedD);
+      for (unsigned need : {unsigned(NeedD), NeedPhi | NeedT, unsigned(NeedTT), NeedDD | NeedDT}) {
+        const HelmholtzDerivs& got = eval.Residual(tau, delta, need);
+        for (int i = 0; i < 6; ++i) {
+          if (!(need & (1u << i))) continue;
+          EXPECT_EQ(std::memcmp(&(got.*fields[i]), &(want.*fields[i]), 10), 0)
+              << "value " << i << " at delta " << delta << ": " << got.*fields[i] << " " << want.*fields[i];
+        }
+      }
+    }
+  }
+}
+
+// The ideal part keeps tt until asked: phi and t first, tt later at the
+// same tau or with the residual's ln tau already taken, each to the bits
+// of the one-pass sum, for every kind of term.
+TEST(HelmholtzTermsTest, IdealSecondDerivativeAskedLaterHasTheOnePassBits) {
+  HelmholtzIdealModel id;
+  id.Terms = {{IdealKind::Lead, 1, 2},        {IdealKind::LogTau, 3, 0},  {IdealKind::PowerTau, 0.5L, -1.5L},
+              {IdealKind::PlanckEinstein, 0.9L, 3}, {IdealKind::LogSinh, 0.4L, 1.2L}, {IdealKind::LogCosh, 0.6L, 0.8L},
+              {IdealKind::PowerTau, -2, 0.25L}};
+  HelmholtzResidualModel res;
+  res.Terms = {{0.7L, 1, -0.5L}, {0.2L, 2, 1.25L}};
+  for (const HelmholtzIdealModel* m : {static_cast<const HelmholtzIdealModel*>(&id), &IAPWS95Ideal()}) {
+    HelmholtzEvaluator eval(&res, m);
+    for (Extended tau : {1.3L, 0.7L, 0.7L, 2.5L}) {
+      const Extended delta = 0.8L;
+      const HelmholtzDerivs want = EvaluateIdeal(*m, tau, delta);
+      eval.Residual(tau, delta, NeedT);  // ln tau taken on the residual's side
+      const HelmholtzDerivs first = eval.Ideal(tau, delta, false);
+      EXPECT_EQ(std::memcmp(&first.phi, &want.phi, 10), 0) << tau;
+      EXPECT_EQ(std::memcmp(&first.t, &want.t, 10), 0) << tau;
+      const HelmholtzDerivs& later = eval.Ideal(tau, delta);
+      EXPECT_EQ(std::memcmp(&later.tt, &want.tt, 10), 0) << tau;
+      EXPECT_EQ(std::memcmp(&later.phi, &want.phi, 10), 0) << tau;
+      const HelmholtzDerivs& again = eval.Ideal(tau, 1.1L, false);
+      const HelmholtzDerivs other = EvaluateIdeal(*m, tau, 1.1L);
+      EXPECT_EQ(std::memcmp(&again.tt, &other.tt, 10), 0) << tau;
+      EXPECT_EQ(std::memcmp(&again.phi, &other.phi, 10), 0) << tau;
+    }
+  }
+}
+
+// R134a remembers its last saturation pressure and estimated saturated
+// densities: going back to a temperature gives the bits a new object
+// gives, and a temperature at or below zero is refused each time.
+TEST(HelmholtzTermsTest, R134aRememberedSaturationValuesAreThoseOfTheirTemperature) {
+  R134a kept;
+  for (Extended T : {250.0L, 300.0L, 250.0L, 360.0L, 360.0L, 300.0L}) {
+    R134a fresh;
+    const Extended p = kept.PSat(T, 0), pFresh = fresh.PSat(T, 1);
+    EXPECT_EQ(std::memcmp(&p, &pFresh, 10), 0) << T;
+    Extended l, v, lFresh, vFresh;
+    ASSERT_TRUE(kept.SaturatedDensityEstimates(T, l, v));
+    ASSERT_TRUE(fresh.SaturatedDensityEstimates(T, lFresh, vFresh));
+    EXPECT_EQ(std::memcmp(&l, &lFresh, 10), 0) << T;
+    EXPECT_EQ(std::memcmp(&v, &vFresh, 10), 0) << T;
+    const Extended rf = kept.rho_f(T), rfFresh = R134a().rho_f(T);
+    EXPECT_EQ(std::memcmp(&rf, &rfFresh, 10), 0) << T;
+  }
+  for (Extended T : {0.0L, -5.0L}) {
+    ClearErrorState();
+    EXPECT_EQ(kept.PSat(T, 0), -999);
+    EXPECT_EQ(ErrorNo, 4);
+  }
+  ClearErrorState();
 }
 
 }  // namespace
