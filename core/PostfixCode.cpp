@@ -102,6 +102,33 @@ void EmitStringConstant(Integer poolIndex) {
 
 void AddConstantOnly(std::string_view unitText, Extended value) { StoreConstant(unitText, value); }
 
+namespace {
+// Below this many unused bytes a copy is dearer than the room it returns.
+constexpr std::size_t WorthFitting = 64;
+
+template <class T>
+bool Fit(std::vector<T>& items, bool always) {
+  if (items.capacity() == items.size()) return false;
+  if (!always && (items.capacity() - items.size()) * sizeof(T) < WorthFitting) return false;
+  try {
+    items.shrink_to_fit();
+  } catch (const std::bad_alloc&) {
+    return false;  // keeping the room is no fault
+  }
+  return true;
+}
+}  // namespace
+
+void FitEquationArrays(EquationRec& eqn) {
+  bool moved = Fit(eqn.PolArray, false);
+  // Constants and their units are appended together: fitted together.
+  if (Fit(eqn.ConArray, false)) {
+    Fit(eqn.ConUnitsArray, true);
+    moved = true;
+  }
+  if (moved) CodeChanged(eqn);
+}
+
 void AddStringOnly(Integer poolIndex) { StoreString(poolIndex); }
 
 FunctionRefHndl NewFunctionRef(Integer funcNo, std::string_view name, FunctionRefHndl& listHead) {
