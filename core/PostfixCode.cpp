@@ -10,9 +10,6 @@
 
 namespace {
 
-// The counts are the truth; a vector that drifted from its count (a caller
-// cut NPols back) is brought in line before the append. Out of memory: the
-// element is not stored.
 // The first room of an array: as much as a line of the record's text length
 // is likely to need (most lines are short), between least and most; most
 // when the text is not known.
@@ -22,6 +19,9 @@ struct FirstRoom {
 constexpr FirstRoom CodeRoom{8, 32, 2};       // about an element per two characters
 constexpr FirstRoom ConstantsRoom{2, 8, 8};   // about a constant per eight
 
+// The counts are the truth; a vector that drifted from its count (a caller
+// cut NPols back) is brought in line before the append. Out of memory: the
+// element is not stored.
 template <class T>
 [[gnu::noinline]] bool AppendItemSlowly(std::vector<T>& items, Integer& count, T value, const FirstRoom& room,
                                         std::size_t textLength) {
