@@ -225,6 +225,7 @@ void CompileEquation(std::string& text, Integer textPos, Integer spare, Boolean 
   if (CurrentEqnHndl != own) return;
   if (ErrorNo != 0) CurrentEqnHndl->Skip = false;
   ConstantEquationPass();
+  if (!reused && CurrentEqnHndl == own) FitEquationArrays(*own);
 }
 
 Boolean CompileGoto(std::string& text) {

@@ -312,6 +312,10 @@ struct EquationRec {
   // first block solve after a compile: 0 none made yet. Whoever changes
   // PolArray or ConArray of a record calls CodeChanged.
   std::uint32_t CompactForm = 0;
+  Boolean Skip = false;
+  Boolean OneUnknown = true;     // may be solved for one unknown by itself
+  RealImagType EType = realPart;
+  Boolean CallsFunction = false;
   PropertyObject* FirstPropFunc = nullptr;    // substance objects, chained by NextObject
   ParRecHndl FirstDParHndl = nullptr;   // first local read by the current evaluation
   IntegralRecPtr FirstIntegral = nullptr;     // integral terms
@@ -336,21 +340,17 @@ struct EquationRec {
   Integer ResPVPos = 0;          // row in the Residuals window
   Integer CallBlockNo = 0;       // block called by a CALL statement
   Integer CountUseWarning = 0;
-  Integer DuplicateInd = 0;      // 1 loop start, -1 loop bookkeeping, 2 loop end, 0 other
   TRect FormatEqnRect;
+  SmallInt DuplicateInd = 0;     // 1 loop start, -1 loop bookkeeping, 2 loop end, 0 other
   SmallInt ExtraER = 0;
   SmallInt UnitsOK = 0;          // result of the unit check
   SmallInt OffsetX = 0, OffsetY = 0;
-  Boolean Skip = false;
   Boolean DoCheckUnits = false;
   Boolean FormatEqnSelected = false;
   Boolean IsLoopEqn = false;
   Boolean EHide = false;
   Boolean isDiagramEqn = false;
-  Boolean OneUnknown = true;     // may be solved for one unknown by itself
-  RealImagType EType = realPart;
   Boolean RealonLeft = false, ImagonLeft = false;
-  Boolean CallsFunction = false;
   Boolean isVarInfoEqn = false;
   Boolean DoWarning = false;
 
@@ -368,10 +368,10 @@ inline void CodeChanged(EquationRec& e) { e.CompactForm |= CompactFormOutOfDate;
 
 // ---- VariableRec ------------------------------------------------------------------------------
 
-// One variable of a block. Its fields up to Show, but for isStringVar and the
-// partition's DebugUse, DebugBlock and Extra, are the 122 bytes a model
-// document stores (documents/VariableRecIO.h writes
-// them in the order Name, Value, Guess, Lower, Upper, DidJCCalc ... Show).
+// One variable of a block. A model document stores Name, Value, Guess, Lower,
+// Upper, DidJCCalc, InUse, DisplayF, Units, GuessVarNo, LowerVarNo,
+// UpperVarNo, KeyVarNo, ArrayNo, ColNo and Show, in that order
+// (documents/VariableRecIO.h); the order of the fields here is free.
 //
 // Extra is a working field shared by several users, each for the time it
 // needs it: the solver's blocking keeps the number of the equation block
@@ -393,34 +393,35 @@ struct VariableRec {
   SmallInt InUse = 0;
   SmallInt DebugUse = 0, DebugBlock = 0;
   SmallInt Extra = 0;            // see above
-  VariableString Name;
+  // The rest is grouped so that no field pads the next: tens of thousands of
+  // records in a big model.
   Extended Guess = 1;
-  DecForm DisplayF;
+  Extended Uncertainty = NotSetValue;
+  Extended HoldValue = NotSetValue;
+  VariableString Name;
+  Boolean AutoSetUnits = false;
   UnitString Units;
+  Boolean inStatus = false;      // referred to by a DUPLICATE template statement
+  VariableString UCName;         // key of the name hash
+  RealImagType EType = realPart;
+  DecForm DisplayF;
   SmallInt KeyVarNo = 0;         // order among the key variables, 0 = none
   SmallInt ArrayNo = NoArrayNo;
   SmallInt ColNo = 0;
   // Display code: complex style * 1000 + text colour * 100 + background * 10 +
   // highlight (0 hidden); negative while selected in the Solution window.
   SmallInt Show = 1;
-  // ---- end of the stored part ----
-  VariableString UCName;         // key of the name hash
-  Boolean AutoSetUnits = false;
   SmallInt CommonVarNo = 0;      // main-block variable it is shared with
-  TRect SolnRect;
-  Extended Uncertainty = NotSetValue;
-  Boolean RelativeUC = false;
-  Boolean showedWarning = false;
   SmallInt UncertaintyPos = NewUncertaintyPos;
   SmallInt UCXTra = 0;
-  RealImagType EType = realPart;
   SmallInt PVarNo = 0;           // the other part of a complex pair
-  Extended HoldValue = NotSetValue;
   SmallInt IntegralColWidth = 0;
-  Boolean inStatus = false;      // referred to by a DUPLICATE template statement
   SmallInt IFBlock = 0;          // equation block, or IFBlock... source code
   SmallInt IFXTRA = 0;
   SmallInt IFVarNo = 0;
+  TRect SolnRect;
+  Boolean RelativeUC = false;
+  Boolean showedWarning = false;
 };
 
 // ---- ParRec -----------------------------------------------------------------------------------

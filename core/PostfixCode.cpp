@@ -10,19 +10,27 @@
 
 namespace {
 
+// The first room of an array: as much as a line of the record's text length
+// is likely to need (most lines are short), between least and most; most
+// when the text is not known.
+struct FirstRoom {
+  std::size_t least, most, charsPerItem;
+};
+constexpr FirstRoom CodeRoom{8, 32, 2};       // about an element per two characters
+constexpr FirstRoom ConstantsRoom{2, 8, 8};   // about a constant per eight
+
 // The counts are the truth; a vector that drifted from its count (a caller
 // cut NPols back) is brought in line before the append. Out of memory: the
 // element is not stored.
-constexpr std::size_t CodeCapacity = 32;
-constexpr std::size_t ConstantsCapacity = 8;
-
 template <class T>
-[[gnu::noinline]] bool AppendItemSlowly(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
+[[gnu::noinline]] bool AppendItemSlowly(std::vector<T>& items, Integer& count, T value, const FirstRoom& room,
+                                        std::size_t textLength) {
   try {
     if (count < 0) count = 0;
     if (items.size() != static_cast<std::size_t>(count)) items.resize(static_cast<std::size_t>(count));
-    // Room for a usual equation at once rather than a doubling per element.
-    if (items.capacity() == 0) items.reserve(firstCapacity);
+    // Room for the equation at once rather than a doubling per element.
+    if (items.capacity() == 0)
+      items.reserve(textLength == 0 ? room.most : std::clamp(textLength / room.charsPerItem, room.least, room.most));
     items.push_back(value);
   } catch (const std::bad_alloc&) {
     SetError(OutOfMemoryError);
@@ -35,13 +43,24 @@ template <class T>
 // The usual case, the vector matching its count with room for one more, is
 // kept apart from the rest so that it costs a few instructions.
 template <class T>
+inline bool AppendItem(std::vector<T>& items, Integer& count, T value, const FirstRoom& room,
+                       const EquationRec& eqn) {
+  if (count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity()) {
+    items.push_back(value);
+    ++count;
+    return true;
+  }
+  return AppendItemSlowly(items, count, value, room, eqn.PEqn.size());
+}
+
+template <class T>
 inline bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
   if (count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity()) {
     items.push_back(value);
     ++count;
     return true;
   }
-  return AppendItemSlowly(items, count, value, firstCapacity);
+  return AppendItemSlowly(items, count, value, FirstRoom{firstCapacity, firstCapacity, 1}, 0);
 }
 
 void StoreConstant(std::string_view unitText, Extended value) {
@@ -51,8 +70,8 @@ void StoreConstant(std::string_view unitText, Extended value) {
   // Both side arrays stay one entry per constant.
   CodeChanged(*eqn);
   Integer unitsCount = eqn->NCons;
-  if (!AppendItem(eqn->ConArray, eqn->NCons, value, ConstantsCapacity)) return;
-  if (!AppendItem(eqn->ConUnitsArray, unitsCount, unitIndex, ConstantsCapacity)) {
+  if (!AppendItem(eqn->ConArray, eqn->NCons, value, ConstantsRoom, *eqn)) return;
+  if (!AppendItem(eqn->ConUnitsArray, unitsCount, unitIndex, ConstantsRoom, *eqn)) {
     eqn->ConArray.pop_back();
     eqn->NCons = static_cast<Integer>(eqn->ConArray.size());
   }
@@ -84,7 +103,7 @@ void EmitCode(Integer element) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn == nullptr) return;
   CodeChanged(*eqn);
-  AppendItem(eqn->PolArray, eqn->NPols, element, CodeCapacity);
+  AppendItem(eqn->PolArray, eqn->NPols, element, CodeRoom, *eqn);
 }
 
 void EmitConstant(std::string_view unitText, Extended value) {
@@ -101,6 +120,33 @@ void EmitStringConstant(Integer poolIndex) {
 }
 
 void AddConstantOnly(std::string_view unitText, Extended value) { StoreConstant(unitText, value); }
+
+namespace {
+// Below this many unused bytes a copy is dearer than the room it returns.
+constexpr std::size_t WorthFitting = 64;
+
+template <class T>
+bool Fit(std::vector<T>& items, bool always) {
+  if (items.capacity() == items.size()) return false;
+  if (!always && (items.capacity() - items.size()) * sizeof(T) < WorthFitting) return false;
+  try {
+    items.shrink_to_fit();
+  } catch (const std::bad_alloc&) {
+    return false;  // keeping the room is no fault
+  }
+  return true;
+}
+}  // namespace
+
+void FitEquationArrays(EquationRec& eqn) {
+  bool moved = Fit(eqn.PolArray, false);
+  // Constants and their units are appended together: fitted together.
+  if (Fit(eqn.ConArray, false)) {
+    Fit(eqn.ConUnitsArray, true);
+    moved = true;
+  }
+  if (moved) CodeChanged(eqn);
+}
 
 void AddStringOnly(Integer poolIndex) { StoreString(poolIndex); }
 

@@ -161,6 +161,11 @@ void EmitStringConstant(Integer poolIndex);
 // of a module call's binding section.
 void AddConstantOnly(std::string_view unitText, Extended value);
 void AddStringOnly(Integer poolIndex);
+// Gives back the room the code and constant arrays of a compiled equation
+// took in advance and did not fill, where it is worth a copy: a model of
+// short equations would otherwise hold more room than code. Contents and
+// counts stay as they are.
+void FitEquationArrays(EquationRec& eqn);
 
 // A new function reference (name cut to 30, counts 0) put in front of the
 // list listHead; nil with error 229 when it cannot be made.

@@ -235,7 +235,7 @@ void BuildSparseStructure() {
     if (row > n) {
       GiveSparseRow(b.RowHead[row]);
       b.RowHead[row] = nullptr;
-      if (row >= static_cast<Integer>(SparseWork.Assigned.size()) && !SparseWork.Reserve(row)) return;
+      if (row >= static_cast<Integer>(SparseWork.Assigned.size()) && !SparseWork.ReservePartition(row)) return;
       SparseWork.Assigned[row] = 0;
     }
     // The unknowns enter each row once. Only the first row clears the marks
@@ -452,7 +452,7 @@ void PartitionBlock() {
     ShowErrorAlert();
     return;
   }
-  if (!SparseWork.Reserve(n)) {
+  if (!SparseWork.ReservePartition(n)) {
     ShowErrorAlert();
     return;
   }

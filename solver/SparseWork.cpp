@@ -210,7 +210,7 @@ void Grow(std::vector<T>& v, std::size_t size) {
 }
 }  // namespace
 
-Boolean TSparseWork::Reserve(Integer n) {
+Boolean TSparseWork::ReservePartition(Integer n) {
   if (n < 0) n = 0;
   auto size = static_cast<std::size_t>(n) + 1;
   try {
@@ -225,6 +225,24 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(SearchNext, size);
     Grow(SearchRow, size);
     Grow(HeadCopy, size);
+    // Lists filled by push_back: capacity only.
+    VisitedCols.reserve(size);
+    RowVars.reserve(size);
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return false;
+  } catch (const std::length_error&) {
+    SetError(75);
+    return false;
+  }
+  return true;
+}
+
+Boolean TSparseWork::Reserve(Integer n) {
+  if (!ReservePartition(n)) return false;
+  if (n < 0) n = 0;
+  auto size = static_cast<std::size_t>(n) + 1;
+  try {
     Grow(StepOfRow, size);
     Grow(RowOfStep, size);
     Grow(StepOfCol, size);
@@ -239,9 +257,6 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(W, size);
     Grow(EntryOfCol, size);
     Grow(Scratch, size);
-    // Lists filled by push_back: capacity only.
-    VisitedCols.reserve(size);
-    RowVars.reserve(size);
   } catch (const std::bad_alloc&) {
     SetError(75);
     return false;

@@ -86,5 +86,9 @@ struct TSparseWork {
   // slots are zero. Never shrinks. Sets error 75 and returns false when
   // memory runs out.
   Boolean Reserve(Integer n);
+  // The same for the partition's arrays only: a model whose blocks all have
+  // one unknown never factorises, and a large one would carry the linear
+  // solve's arrays for nothing.
+  Boolean ReservePartition(Integer n);
 };
 extern TSparseWork SparseWork;

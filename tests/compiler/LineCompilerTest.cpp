@@ -118,6 +118,33 @@ TEST_F(LineCompilerTest, TextBecomesPostfixCode) {
   EXPECT_EQ(PooledString(e->ConUnitsArray[2]), "m");
 }
 
+// A model of twelve thousand short lines would otherwise hold more room than
+// code: a compiled line keeps what its code and constants take, give or take
+// less than 64 bytes, and the counts still match the arrays.
+TEST_F(LineCompilerTest, CompiledLineKeepsNoMoreRoomThanItsCodeTakes) {
+  const std::string lines[] = {
+      "X[12] = X[11]*1.001 + 0.5/12",
+      "y = 1",
+      "a = b + c*(2 + 3*d) - 4/e + 5^f",
+      "(T[1] - 2*T[2] + T[3])*1.437601E+10 = 4*(25*(T[2] - 300) + 4.5362992E-8*(T[2]^4 - 8.1E9))",
+      "(400 - 2*T[1] + T[2])*1.437601E+10 = 4*(25*(T[1] - 300) + 4.5362992E-8*(T[1]^4 - 8.1E9))",
+      "z = 1 [m] + 2 [m] + 3 [m] + 4 [m] + 5 [m] + 6 [m] + 7 [m] + 8 [m] + 9 [m]",
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    NewModel();
+    EquationRecHndl e = CompileOneLine(line);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->PolArray.size(), static_cast<std::size_t>(e->NPols));
+    EXPECT_EQ(e->ConArray.size(), static_cast<std::size_t>(e->NCons));
+    EXPECT_EQ(e->ConUnitsArray.size(), e->ConArray.size());
+    EXPECT_LT((e->PolArray.capacity() - e->PolArray.size()) * sizeof(Integer), 64u);
+    EXPECT_LT((e->ConArray.capacity() - e->ConArray.size()) * sizeof(Extended), 64u);
+    EXPECT_LE(e->ConUnitsArray.capacity(), e->ConArray.capacity());
+  }
+}
+
 TEST_F(LineCompilerTest, BadLinesEndInTheirErrors) {
   struct Case {
     std::string text;

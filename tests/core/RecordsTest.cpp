@@ -191,6 +191,15 @@ TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
   EXPECT_EQ(r.ArgCount[1], 0);
 }
 
+// A large model holds one variable and one equation record per line: no
+// field may pad the next. Six and three long doubles take 16 bytes each; the
+// rest packs into the bytes after them.
+TEST(RecordsSize, VariablesAndEquationsCarryNoPadding) {
+  EXPECT_LE(sizeof(VariableRec), 256u);
+  EXPECT_LE(sizeof(EquationRec), 352u);
+  EXPECT_LE(sizeof(SparseMatrixRecordType), 64u);
+}
+
 TEST_F(RecordsTest, NewBlockIsWholeButHasNoSolverArrays) {
   BlockRec* b = NewBlockRec();
   EXPECT_EQ(b->Tag, 1);

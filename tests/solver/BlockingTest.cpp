@@ -365,6 +365,37 @@ TEST_F(BlockingTest, TwelveThousandUnknownsArePartitioned) {
   EXPECT_EQ(B().RowHead[n]->EqnHndl->Block, n);
 }
 
+// A chain of single unknowns is never factorised: its partition asks no
+// memory for the linear solve's arrays (a quarter of a megabyte per 12,000
+// unknowns each); a simultaneous block still finds them when it is solved.
+TEST_F(BlockingTest, PartitionLeavesTheLinearSolveArraysToTheSolve) {
+  SparseWork = TSparseWork();
+  const Integer n = 50;
+  std::vector<Integer> x(n + 1);
+  for (Integer i = 1; i <= n; ++i) x[i] = AddVar("X" + std::to_string(i));
+  std::vector<Integer> columns;
+  for (Integer i = 1; i <= n; ++i) {
+    AddEqn(i == 1 ? std::vector<Integer>{x[1]} : std::vector<Integer>{x[i], x[i - 1]});
+    columns.push_back(x[i]);
+  }
+  SetUnknowns(columns);
+
+  BlockEquations(MainBlock);
+
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(B().Blocks, n);
+  EXPECT_GT(SparseWork.RowOrder.size(), static_cast<std::size_t>(n));
+  for (const auto* linear : {&SparseWork.StepOfRow, &SparseWork.RowOfStep, &SparseWork.StepOfCol,
+                             &SparseWork.ColOfStep, &SparseWork.RowCount, &SparseWork.CountHead,
+                             &SparseWork.CountNext, &SparseWork.CountPrev, &SparseWork.ColLen})
+    EXPECT_EQ(linear->capacity(), 0u);
+  EXPECT_EQ(SparseWork.W.capacity(), 0u);
+  EXPECT_EQ(SparseWork.Scratch.capacity(), 0u);
+  EXPECT_EQ(SparseWork.PivotOfRow.capacity(), 0u);
+  EXPECT_EQ(SparseWork.EntryOfCol.capacity(), 0u);
+  EXPECT_EQ(SparseWork.InCountList.capacity(), 0u);
+}
+
 TEST_F(BlockingTest, MoreThanTwelveThousandUnknownsIsError26AndNothingIsPartitioned) {
   Integer x = AddVar("X");
   AddEqn({x});
