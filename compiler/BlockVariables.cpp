@@ -61,20 +61,22 @@ struct RememberedName {
 constexpr std::size_t RememberedNames = 512;
 RememberedName remembered[RememberedNames];
 
-std::size_t RememberedIndex(std::string_view key) {
-  std::uint64_t h = key.size();
-  std::size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, key.data() + i, 8);
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-  }
-  if (i < key.size()) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, key.data() + i, key.size() - i);
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-  }
+// From the length and the first and last eight characters: names of a
+// model mostly differ in their digits at the end.
+inline std::size_t RememberedIndex(const VariableString& key) {
+  const std::size_t n = key.size();
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, key.data(), n < 8 ? n : 8);
+  if (n > 8) std::memcpy(&tail, key.data() + n - 8, 8);
+  const std::uint64_t h = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ n) * 0xC2B2AE3D27D4EB4Full;
   return static_cast<std::size_t>(h >> 40) % RememberedNames;
+}
+
+// The whole key, its length and the bytes past it: a copy matches its
+// original (a key padded otherwise only misses).
+inline bool SameKey(const VariableString& a, const VariableString& b) {
+  return std::memcmp(&a, &b, sizeof(VariableString)) == 0;
 }
 
 void Remember(RememberedName& r, BlockRec* block, const VariableString& key, Integer varNo) {
@@ -89,11 +91,10 @@ void Remember(RememberedName& r, BlockRec* block, const VariableString& key, Int
 Integer FindRememberedVariable(const VariableString& key) {
   BlockRec* block = CurrentBlock;
   if (block->Tag > 0) return FindVariableByKey(key);
-  const std::string_view name = key.view();
-  RememberedName& r = remembered[RememberedIndex(name)];
-  if (r.block == block && r.stamp == block->VarNameSlots.Stamp() && r.key.view() == name) {
+  RememberedName& r = remembered[RememberedIndex(key)];
+  if (r.block == block && r.stamp == block->VarNameSlots.Stamp() && SameKey(r.key, key)) {
     const VariableRec* v = BlockVariableAt(*block, r.varNo);
-    if (v != nullptr && v->UCName.view() == name) return r.varNo;
+    if (v != nullptr && v->UCName.view() == key.view()) return r.varNo;
   }
   const Integer varNo = FindVariableByKey(key);
   if (varNo > 0) Remember(r, block, key, varNo);
@@ -105,7 +106,7 @@ void RememberAddedVariable(const VariableString& key, Integer varNo) {
   BlockRec* block = CurrentBlock;
   const VariableRec* v = BlockVariableAt(*block, varNo);
   if (block->Tag > 0 || v == nullptr || v->UCName.view() != key.view()) return;
-  Remember(remembered[RememberedIndex(key.view())], block, key, varNo);
+  Remember(remembered[RememberedIndex(key)], block, key, varNo);
 }
 
 }  // namespace

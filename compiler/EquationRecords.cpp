@@ -1,6 +1,7 @@
 #include "compiler/EquationRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -238,6 +239,16 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
 
 namespace {
 
+// What the subscript scan stops at: a blank (or its mark) and the brackets.
+enum : unsigned char { GroupBlank = 1, GroupOpen, GroupClose };
+constexpr std::array<unsigned char, 256> GroupClass = [] {
+  std::array<unsigned char, 256> t{};
+  t[static_cast<unsigned char>(' ')] = t[static_cast<unsigned char>(KeptBlank)] = GroupBlank;
+  t[static_cast<unsigned char>('[')] = GroupOpen;
+  t[static_cast<unsigned char>(']')] = GroupClose;
+  return t;
+}();
+
 // The subscripts' blanks of a line that quotes nothing. The groups are found
 // as below, through a pointer of the function's own (a store through the
 // string's would make the compiler fetch its data for every character).
@@ -249,12 +260,13 @@ void MarkUnquotedSubscriptBlanks(std::string& line, std::size_t open) {
     int depth = 0;
     bool blank = false;
     for (std::size_t i = open; i < n; ++i) {
-      const char c = text[i];
-      if (c == ' ' || c == KeptBlank) {
+      const unsigned char k = GroupClass[static_cast<unsigned char>(text[i])];
+      if (k == 0) continue;
+      if (k == GroupBlank) {
         blank = true;
-      } else if (c == '[') {
+      } else if (k == GroupOpen) {
         ++depth;
-      } else if (c == ']' && --depth == 0) {
+      } else if (--depth == 0) {
         close = i;
         break;
       }

@@ -884,6 +884,10 @@ struct ArrayNames {
   std::uint64_t stamp = 0;
   Integer scanned = 0;
   std::unordered_map<std::string, ArrayName> names;
+  // The entry met last and its name: the elements of an array mostly come
+  // one after another.
+  std::string lastBase;
+  ArrayName* last = nullptr;
 };
 ArrayNames arrayNames;
 
@@ -903,17 +907,27 @@ const ArrayName* FindArrayName(std::string_view base, Integer before) {
     a.stamp = block->VarNameSlots.Stamp();
     a.scanned = 0;
     a.names.clear();
+    a.last = nullptr;
   }
+  // The entry of a name, found and entered (first at v) when not yet there.
+  const auto entryOf = [&a](std::string_view name, Integer v) -> ArrayName& {
+    if (a.last == nullptr || !EqualNoCase(name, a.lastBase)) {
+      a.lastBase = UpperText(name);
+      a.last = &a.names.try_emplace(a.lastBase, ArrayName{v, false}).first->second;
+    }
+    return *a.last;
+  };
   for (Integer v = a.scanned + 1; v < before; ++v) {
     const VariableRec* other = CurrentBlockVariable(v);
     if (other == nullptr) continue;
     const std::string_view name = other->Name.view();
     const std::size_t open = name.find('[');
     if (open == std::string_view::npos) continue;
-    ArrayName& entry = a.names.try_emplace(UpperText(name.substr(0, open)), ArrayName{v, false}).first->second;
+    ArrayName& entry = entryOf(name.substr(0, open), v);
     if (EqualNoCase(name.substr(open), "[I]")) entry.hasTemplate = true;
   }
   a.scanned = std::max(a.scanned, before - 1);
+  if (a.last != nullptr && EqualNoCase(base, a.lastBase)) return a.last->first < before ? a.last : nullptr;
   const auto found = a.names.find(UpperText(base));
   return found != a.names.end() && found->second.first < before ? &found->second : nullptr;
 }
