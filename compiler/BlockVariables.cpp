@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "compiler/CompilerState.h"
@@ -46,6 +48,67 @@ Integer VariableOfBlock(BlockRec& block, std::string_view key) {
   return block.Variable[static_cast<std::size_t>(n)] ? n : 0;
 }
 
+// Recent look-ups of names in the main block: most names of an equation were
+// met a line or two before. A remembered number holds while the block's name
+// index keeps its stamp (no name left the hash or moved in it since) and the
+// record still carries the name; anything else asks the hash.
+struct RememberedName {
+  const BlockRec* block = nullptr;
+  std::uint64_t stamp = 0;
+  VariableString key;
+  Integer varNo = 0;
+};
+constexpr std::size_t RememberedNames = 512;
+RememberedName remembered[RememberedNames];
+
+// From the length and the first and last eight characters: names of a
+// model mostly differ in their digits at the end.
+inline std::size_t RememberedIndex(const VariableString& key) {
+  const std::size_t n = key.size();
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::memcpy(&head, key.data(), n < 8 ? n : 8);
+  if (n > 8) std::memcpy(&tail, key.data() + n - 8, 8);
+  const std::uint64_t h = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ n) * 0xC2B2AE3D27D4EB4Full;
+  return static_cast<std::size_t>(h >> 40) % RememberedNames;
+}
+
+// The whole key, its length and the bytes past it: a copy matches its
+// original (a key padded otherwise only misses).
+inline bool SameKey(const VariableString& a, const VariableString& b) {
+  return std::memcmp(&a, &b, sizeof(VariableString)) == 0;
+}
+
+void Remember(RememberedName& r, BlockRec* block, const VariableString& key, Integer varNo) {
+  r.block = block;
+  r.stamp = block->VarNameSlots.Stamp();
+  r.key = key;
+  r.varNo = varNo;
+}
+
+// FindVariableByKey for the main block (a subprogram's look-up also checks
+// the block's own name), remembering what it found.
+Integer FindRememberedVariable(const VariableString& key) {
+  BlockRec* block = CurrentBlock;
+  if (block->Tag > 0) return FindVariableByKey(key);
+  RememberedName& r = remembered[RememberedIndex(key)];
+  if (r.block == block && r.stamp == block->VarNameSlots.Stamp() && SameKey(r.key, key)) {
+    const VariableRec* v = BlockVariableAt(*block, r.varNo);
+    if (v != nullptr && v->UCName.view() == key.view()) return r.varNo;
+  }
+  const Integer varNo = FindVariableByKey(key);
+  if (varNo > 0) Remember(r, block, key, varNo);
+  return varNo;
+}
+
+// A variable just added under key is what the hash gives for it from now on.
+void RememberAddedVariable(const VariableString& key, Integer varNo) {
+  BlockRec* block = CurrentBlock;
+  const VariableRec* v = BlockVariableAt(*block, varNo);
+  if (block->Tag > 0 || v == nullptr || v->UCName.view() != key.view()) return;
+  Remember(remembered[RememberedIndex(key)], block, key, varNo);
+}
+
 }  // namespace
 
 VariableRec* CurrentBlockVariable(Integer varNo) { return BlockVariableAt(CurrentBlock, varNo); }
@@ -60,7 +123,7 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
   VariableString madeKey;
   if (givenKey == nullptr) madeKey = UpperCaseName(written);
   const VariableString& key = givenKey != nullptr ? *givenKey : madeKey;
-  Integer varNo = FindVariableByKey(key);
+  Integer varNo = FindRememberedVariable(key);
   if (varNo <= 0) {
     // A subprogram or module cannot have a variable named like itself.
     if (CurrentBlock->Tag > 0 && key == CurrentBlock->UCName) return 0;
@@ -68,6 +131,7 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
     AddVariable(written);
     if (CurrentBlock->NVars <= before) return 0;
     varNo = CurrentBlock->NVars;
+    RememberAddedVariable(key, varNo);
   } else if (ActiveFormatInfo.SameCase) {
     VariableHndl v = CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
     if (v != nullptr) NormalizeNameCase(written, v->Name.view(), namePos, NameKindVariable);

@@ -1,8 +1,10 @@
 #include "compiler/EquationRecords.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -235,11 +237,73 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
 
 // ---- line clean-up ------------------------------------------------------------------------
 
+namespace {
+
+// What the subscript scan stops at: a blank (or its mark) and the brackets.
+enum : unsigned char { GroupBlank = 1, GroupOpen, GroupClose };
+constexpr std::array<unsigned char, 256> GroupClass = [] {
+  std::array<unsigned char, 256> t{};
+  t[static_cast<unsigned char>(' ')] = t[static_cast<unsigned char>(KeptBlank)] = GroupBlank;
+  t[static_cast<unsigned char>('[')] = GroupOpen;
+  t[static_cast<unsigned char>(']')] = GroupClose;
+  return t;
+}();
+
+// The subscripts' blanks of a line that quotes nothing. The groups are found
+// as below, through a pointer of the function's own (a store through the
+// string's would make the compiler fetch its data for every character).
+void MarkUnquotedSubscriptBlanks(std::string& line, std::size_t open) {
+  for (;;) {
+    const char* const text = line.data();
+    const std::size_t n = line.size();
+    std::size_t close = std::string::npos;
+    int depth = 0;
+    bool blank = false;
+    for (std::size_t i = open; i < n; ++i) {
+      const unsigned char k = GroupClass[static_cast<unsigned char>(text[i])];
+      if (k == 0) continue;
+      if (k == GroupBlank) {
+        blank = true;
+      } else if (k == GroupOpen) {
+        ++depth;
+      } else if (--depth == 0) {
+        close = i;
+        break;
+      }
+    }
+    if (close == std::string::npos) return;
+    std::size_t from = close + 1;
+    if (blank) {
+      std::string group;
+      for (std::size_t i = open + 1; i < close; ++i) {
+        char c = text[i];
+        if (c == ' ' || c == KeptBlank) {
+          if (!group.empty() && group.back() == KeptBlank) continue;  // one mark for a run
+          c = KeptBlank;
+        }
+        group.push_back(c);
+      }
+      line.replace(open + 1, close - open - 1, group);
+      from = open + 1 + group.size() + 1;
+    }
+    if (from >= line.size()) return;
+    const void* next = std::memchr(line.data() + from, '[', line.size() - from);
+    if (next == nullptr) return;
+    open = static_cast<std::size_t>(static_cast<const char*>(next) - line.data());
+  }
+}
+
+}  // namespace
+
 void MarkSubscriptBlanks(std::string& line) {
-  if (line.find('[') == std::string::npos) return;  // no subscript
-  // Most lines quote nothing and have no blank in a subscript: no mask is
-  // made and nothing is rewritten for them.
+  const std::size_t first = line.find('[');
+  if (first == std::string::npos) return;  // no subscript
+  // Most lines quote nothing: no mask is made for them.
   const bool quotes = line.find('\'') != std::string::npos;
+  if (!quotes) {
+    MarkUnquotedSubscriptBlanks(line, first);
+    return;
+  }
   std::vector<bool> quoted;
   auto isQuoted = [&](std::size_t i) { return quotes && quoted[i]; };
   std::size_t from = 0;
@@ -340,6 +404,26 @@ void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
   char* const text = line.data();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
+    // Eight characters at a time up to the next blank.
+    while (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, text + i, 8);
+      const std::uint64_t x = w ^ 0x2020202020202020ull;  // a blank is a zero byte
+      const std::uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
+      if (zero == 0) {
+        std::memcpy(text + kept, &w, 8);
+        kept += 8;
+        i += 8;
+        continue;
+      }
+      // The lowest flag marks the first blank exactly.
+      const std::size_t before = static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
+      for (std::size_t k = 0; k < before; ++k) text[kept + k] = text[i + k];
+      kept += before;
+      i += before;
+      break;
+    }
+    if (i >= n) break;
     const char c = text[i];
     if (c != ' ') {
       text[kept++] = c;

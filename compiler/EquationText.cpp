@@ -156,22 +156,81 @@ DepthScan ScanEqualSign(std::string_view line) {
   return d;
 }
 
-// What the pair scan does at a character: a stop of the scans (ScanStops
-// and the argument separator), a string mark; 0 for a character it passes.
-constexpr unsigned char PairStop = 1;
-constexpr unsigned char PairStringMark = 2;
+// What the pair scan does at a character: pass it (0), note a string mark,
+// or stop at it as the first of a pair, of one of the classes below; and
+// the class of the character after a stop, as the second of a pair.
+constexpr unsigned char PairStringMark = 1;
+enum : unsigned char { FirstEqual = 2, FirstCaret, FirstOpen, FirstClose, FirstStar, FirstSlash, FirstPlus,
+                       FirstMinus, FirstBracket, FirstSeparator, FirstClasses };
+enum : unsigned char { SecondStar = 1, SecondSlash, SecondMinus, SecondPlus, SecondClose, SecondOpen, SecondSeparator,
+                       SecondColon, SecondClasses };
+
+// The pair each first and second class make.
+constexpr std::array<std::array<std::uint32_t, SecondClasses>, FirstClasses> PairBits = [] {
+  std::array<std::array<std::uint32_t, SecondClasses>, FirstClasses> t{};
+  t[FirstEqual][SecondStar] = EqualStar;
+  t[FirstEqual][SecondSlash] = EqualSlash;
+  t[FirstEqual][SecondMinus] = EqualMinus;
+  t[FirstCaret][SecondPlus] = CaretPlus;
+  t[FirstCaret][SecondClose] = CaretClose;
+  t[FirstOpen][SecondClose] = EmptyParentheses;
+  t[FirstOpen][SecondStar] = OpenStar;
+  t[FirstOpen][SecondSlash] = OpenSlash;
+  t[FirstOpen][SecondMinus] = OpenMinus;
+  t[FirstClose][SecondOpen] = CloseOpen;
+  t[FirstStar][SecondClose] = StarClose;
+  t[FirstStar][SecondPlus] = StarPlus;
+  t[FirstStar][SecondMinus] = StarMinus;
+  t[FirstStar][SecondStar] = StarStar;
+  t[FirstSlash][SecondClose] = SlashClose;
+  t[FirstPlus][SecondClose] = PlusClose;
+  t[FirstPlus][SecondMinus] = PlusMinus;
+  t[FirstPlus][SecondPlus] = PlusPlus;
+  t[FirstMinus][SecondClose] = MinusClose;
+  t[FirstMinus][SecondMinus] = MinusMinus;
+  t[FirstMinus][SecondPlus] = MinusPlus;
+  t[FirstSeparator][SecondSeparator] = SeparatorTwice;
+  t[FirstSeparator][SecondColon] = SeparatorColon;
+  t[FirstSeparator][SecondClose] = SeparatorClose;
+  return t;
+}();
+
+struct PairClassTables {
+  unsigned char first[256];
+  unsigned char second[256];
+};
 
 // The classes under the argument separator, made again when it changes.
-const std::array<unsigned char, 256>& PairClasses(char separator) {
-  static std::array<unsigned char, 256> classes{};
+const PairClassTables& PairClasses(char separator) {
+  static PairClassTables t{};
   static int madeFor = -1;
   if (madeFor != static_cast<unsigned char>(separator)) {
-    for (std::size_t c = 0; c < classes.size(); ++c) classes[c] = ScanStops[c] ? PairStop : 0;
-    classes[static_cast<unsigned char>(separator)] = PairStop;
-    classes['$'] = classes['\''] = PairStringMark;
+    t = PairClassTables{};
+    const auto set = [](unsigned char* table, char c, unsigned char k) { table[static_cast<unsigned char>(c)] = k; };
+    set(t.first, '=', FirstEqual);
+    set(t.first, '^', FirstCaret);
+    set(t.first, '(', FirstOpen);
+    set(t.first, ')', FirstClose);
+    set(t.first, '*', FirstStar);
+    set(t.first, '/', FirstSlash);
+    set(t.first, '+', FirstPlus);
+    set(t.first, '-', FirstMinus);
+    set(t.first, '[', FirstBracket);
+    set(t.first, ']', FirstBracket);
+    set(t.first, separator, FirstSeparator);
+    set(t.first, '$', PairStringMark);
+    set(t.first, '\'', PairStringMark);
+    set(t.second, '*', SecondStar);
+    set(t.second, '/', SecondSlash);
+    set(t.second, '-', SecondMinus);
+    set(t.second, '+', SecondPlus);
+    set(t.second, ')', SecondClose);
+    set(t.second, '(', SecondOpen);
+    set(t.second, ':', SecondColon);
+    set(t.second, separator, SecondSeparator);
     madeFor = static_cast<unsigned char>(separator);
   }
-  return classes;
+  return t;
 }
 
 // What the framing of the line as "(left)=(right)" and the end mark needs
@@ -190,21 +249,22 @@ struct Framing {
 // the equal sign and what the framing needs go along, valid while the line
 // is not changed after it.
 std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d, Framing& f) {
-  const std::array<unsigned char, 256>& classes = PairClasses(separator);
+  const PairClassTables& classes = PairClasses(separator);
   std::uint32_t found = 0;
   const std::size_t n = line.size();
   const char* const text = line.data();
+  DepthScan depth = d;  // in registers while the line is read
   std::size_t rightFrom = n;  // the first index of the right side once the "=" is met
   for (std::size_t i = 0; i < n; ++i) {
     const char a = text[i];
-    const unsigned char k = classes[static_cast<unsigned char>(a)];
+    const unsigned char k = classes.first[static_cast<unsigned char>(a)];
     if (k == 0) continue;
     if (k == PairStringMark) {
       f.stringMarks = true;
       continue;
     }
-    ScanDepth(line, i, d);
-    if (a == '=' && d.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) {
+    ScanDepth(line, i, depth);
+    if (a == '=' && depth.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) {
       rightFrom = i + 1;
     } else if ((a == '+' || a == '-') &&
                OperatorCodeOf(i == 0 || i == rightFrom ? '(' : text[i - 1]) >= OpOpen) {
@@ -213,39 +273,10 @@ std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d,
       else
         f.unaryMinus[f.minusCount++] = i;
     }
-    if (i + 1 == n) continue;
-    const char b = text[i + 1];
-    switch (a) {
-      case '=':
-        found |= b == '*' ? EqualStar : b == '/' ? EqualSlash : b == '-' ? EqualMinus : 0u;
-        break;
-      case '^':
-        found |= b == '+' ? CaretPlus : b == ')' ? CaretClose : 0u;
-        break;
-      case '(':
-        found |= b == ')' ? EmptyParentheses : b == '*' ? OpenStar : b == '/' ? OpenSlash : b == '-' ? OpenMinus : 0u;
-        break;
-      case ')':
-        found |= b == '(' ? CloseOpen : 0u;
-        break;
-      case '*':
-        found |= b == ')' ? StarClose : b == '+' ? StarPlus : b == '-' ? StarMinus : b == '*' ? StarStar : 0u;
-        break;
-      case '/':
-        found |= b == ')' ? SlashClose : 0u;
-        break;
-      case '+':
-        found |= b == ')' ? PlusClose : b == '-' ? PlusMinus : b == '+' ? PlusPlus : 0u;
-        break;
-      case '-':
-        found |= b == ')' ? MinusClose : b == '-' ? MinusMinus : b == '+' ? MinusPlus : 0u;
-        break;
-      default:
-        break;
-    }
-    if (a == separator)
-      found |= b == separator ? SeparatorTwice : b == ':' ? SeparatorColon : b == ')' ? SeparatorClose : 0u;
+    const unsigned char b = i + 1 < n ? classes.second[static_cast<unsigned char>(text[i + 1])] : 0;
+    found |= PairBits[k][b];
   }
+  d = depth;
   return found;
 }
 

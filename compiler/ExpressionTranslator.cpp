@@ -261,9 +261,10 @@ void ReadNameOperand(std::string& text, Integer& position) {
 
   TNameContext ctx;
   ctx.Text = &text;
-  ctx.Name.assign(text, static_cast<std::size_t>(start - 1), static_cast<std::size_t>(p - start));
+  // Appended to the empty strings: cheaper than a general assignment.
+  ctx.Name.append(text.data() + (start - 1), static_cast<std::size_t>(p - start));
   const VariableString key = UpperCaseName(ctx.Name);
-  ctx.UCName.assign(key.view());
+  ctx.UCName.append(key.data(), key.size());
   ctx.NameLen = p - start;
   ctx.NextChar = p <= n ? text[p - 1] : '\0';
   if (ctx.NextChar != '\0') {
@@ -276,7 +277,7 @@ void ReadNameOperand(std::string& text, Integer& position) {
   Boolean taken = false;
   // A call is a name before "(" (or PI); inside a function the user function
   // compiler also marks the function's own name assigned.
-  if (ctx.NextChar == '(' || ctx.UCName == "PI" || CompiledFunction() != nullptr) {
+  if (ctx.NextChar == '(' || ctx.UCName == "PI" || (CurrentFunctionNo >= 1 && CompiledFunction() != nullptr)) {
     taken = CompileBuiltInCall(NamePos, ctx);
     if (!taken && ErrorNo == 0) taken = CompileExternalFunctionCall(NamePos, ctx);
     if (!taken && ErrorNo == 0) taken = CompilePropertyCall(NamePos, ctx);
@@ -287,7 +288,10 @@ void ReadNameOperand(std::string& text, Integer& position) {
     position = NamePos;
     return;
   }
-  if (ReadNamedConstant(ctx) || ErrorNo != 0 || ReadSystemName(ctx) || ErrorNo != 0) {
+  // Named constants and system names end in "#" or "$".
+  const char last = ctx.UCName.empty() ? '\0' : ctx.UCName.back();
+  if ((last == '#' || last == '$') &&
+      (ReadNamedConstant(ctx) || ErrorNo != 0 || ReadSystemName(ctx) || ErrorNo != 0)) {
     position = lastChar;
     return;
   }

@@ -1,8 +1,11 @@
 #include "compiler/Names.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
@@ -863,6 +866,74 @@ void AssignArrayRange(const std::string& line) {
   ErrorNo = -900;
 }
 
+namespace {
+
+// The first variable of each array name (the part before its "[", in upper
+// case) among the current block's variables 1..scanned, and whether one of
+// them is the array's template (the name with "[I]"), so that a new element
+// finds its array without passing every variable before it. Taken afresh
+// for another block, when the block's name index changes its stamp (a name
+// left or moved: a removal, a rename, a purge) or when the block holds
+// fewer variables than were scanned.
+struct ArrayName {
+  Integer first = 0;
+  bool hasTemplate = false;
+};
+struct ArrayNames {
+  const BlockRec* block = nullptr;
+  std::uint64_t stamp = 0;
+  Integer scanned = 0;
+  std::unordered_map<std::string, ArrayName> names;
+  // The entry met last and its name: the elements of an array mostly come
+  // one after another.
+  std::string lastBase;
+  ArrayName* last = nullptr;
+};
+ArrayNames arrayNames;
+
+std::string UpperText(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = UpperChar(c);
+  return upper;
+}
+
+// The array name base among variables 1..before-1 (whose name before its
+// "[" is base in any case); nullptr when there is none.
+const ArrayName* FindArrayName(std::string_view base, Integer before) {
+  BlockRec* block = CurrentBlock;
+  ArrayNames& a = arrayNames;
+  if (a.block != block || a.stamp != block->VarNameSlots.Stamp() || a.scanned > block->NVars) {
+    a.block = block;
+    a.stamp = block->VarNameSlots.Stamp();
+    a.scanned = 0;
+    a.names.clear();
+    a.last = nullptr;
+  }
+  // The entry of a name, found and entered (first at v) when not yet there.
+  const auto entryOf = [&a](std::string_view name, Integer v) -> ArrayName& {
+    if (a.last == nullptr || !EqualNoCase(name, a.lastBase)) {
+      a.lastBase = UpperText(name);
+      a.last = &a.names.try_emplace(a.lastBase, ArrayName{v, false}).first->second;
+    }
+    return *a.last;
+  };
+  for (Integer v = a.scanned + 1; v < before; ++v) {
+    const VariableRec* other = CurrentBlockVariable(v);
+    if (other == nullptr) continue;
+    const std::string_view name = other->Name.view();
+    const std::size_t open = name.find('[');
+    if (open == std::string_view::npos) continue;
+    ArrayName& entry = entryOf(name.substr(0, open), v);
+    if (EqualNoCase(name.substr(open), "[I]")) entry.hasTemplate = true;
+  }
+  a.scanned = std::max(a.scanned, before - 1);
+  if (a.last != nullptr && EqualNoCase(base, a.lastBase)) return a.last->first < before ? a.last : nullptr;
+  const auto found = a.names.find(UpperText(base));
+  return found != a.names.end() && found->second.first < before ? &found->second : nullptr;
+}
+
+}  // namespace
+
 void InheritArrayElementSettings() {
   if (CurrentBlock == nullptr) return;
   const Integer newNo = CurrentBlock->NVars;
@@ -875,17 +946,14 @@ void InheritArrayElementSettings() {
   if (open == std::string::npos) return;
   const std::string_view writtenBase = written.substr(0, open);
 
-  VariableRec* array = nullptr;
-  for (Integer v = 1; v < newNo && array == nullptr; ++v) {
-    VariableRec* other = CurrentBlockVariable(v);
-    if (other == nullptr) continue;
-    const std::string_view otherName = other->Name.view();
-    const std::size_t o = otherName.find('[');
-    if (o == writtenBase.size() && EqualNoCase(otherName.substr(0, o), writtenBase)) array = other;
-  }
+  const ArrayName* arrayName = FindArrayName(writtenBase, newNo);
+  const VariableRec* array = arrayName != nullptr ? CurrentBlockVariable(arrayName->first) : nullptr;
   if (array == nullptr) return;
   element->Units = array->Units;
   element->AutoSetUnits = false;
+  // Without a template among the variables before, the hash has none to
+  // give (a name too long for the key is looked up all the same).
+  if (!arrayName->hasTemplate && writtenBase.size() + 3 <= VariableString::Capacity) return;
 
   const Integer heldError = ErrorNo;
   std::string templateName(writtenBase);  // found in any case

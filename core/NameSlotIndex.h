@@ -4,6 +4,7 @@
 // allocates nothing of its own. The names are keys of at most 30 characters.
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -52,7 +53,14 @@ class NameSlotIndex {
     keys_.push_back(Key{VariableString(key), slot});
   }
 
+  // Changes whenever a key may have lost its slot or changed it (an erase or a
+  // clear; entering a new key changes no other key's slot). No two indexes,
+  // nor one index before and after such a change, share a stamp: a look-up
+  // remembered under a stamp stays true while the stamp is unchanged.
+  std::uint64_t Stamp() const { return stamp_; }
+
   void Erase(std::string_view key) {
+    stamp_ = NextStamp();
     if (entries_.empty()) return;
     const std::uint32_t h = Hash(key);
     for (std::size_t i = h & Mask();; i = (i + 1) & Mask()) {
@@ -68,6 +76,7 @@ class NameSlotIndex {
   }
 
   void Clear() {
+    stamp_ = NextStamp();
     entries_.clear();
     keys_.clear();
   }
@@ -86,10 +95,30 @@ class NameSlotIndex {
     SmallInt slot = Erased;
   };
 
+  static std::uint64_t NextStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+  }
+
+  // Eight bytes at a time: names are short, a byte at a time cost more than
+  // the probe.
   static std::uint32_t Hash(std::string_view key) {
-    std::uint32_t h = 2166136261u;
-    for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h ^ (h >> 15);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, key.data() + i, 8);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    if (i < key.size()) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, key.data() + i, key.size() - i);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
   std::size_t Mask() const { return entries_.size() - 1; }
 
@@ -117,4 +146,5 @@ class NameSlotIndex {
 
   std::vector<Entry> entries_;
   std::vector<Key> keys_;  // one per entry in use (erased ones included)
+  std::uint64_t stamp_ = NextStamp();
 };

@@ -56,6 +56,9 @@ inline bool AppendItem(std::vector<T>& items, Integer& count, T value, const Fir
 template <class T>
 inline bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
   if (count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity()) {
+    // Said in the vector's own terms, the room lets the compiler drop the
+    // growth from this path, and with it the saving of registers.
+    if (items.end() == items.begin() + static_cast<std::ptrdiff_t>(items.capacity())) __builtin_unreachable();
     items.push_back(value);
     ++count;
     return true;

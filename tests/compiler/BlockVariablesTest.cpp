@@ -221,6 +221,65 @@ TEST_F(BlockVariablesTest, DetachedSymbolicElementBecomesTheTemplateElement) {
   EXPECT_EQ(name, "Y[k]");  // the template exists already
 }
 
+// A name that left the hash (its record kept, as a rename does first) is
+// not found again from what an earlier look-up of it remembered.
+TEST_F(BlockVariablesTest, LookUpsFollowNamesThatLeaveTheHash) {
+  ASSERT_EQ(FindOrAddVariable("x", 0, 0), 1);
+  ASSERT_EQ(FindOrAddVariable("y", 0, 0), 2);
+  EXPECT_EQ(FindOrAddVariable("X", 0, 0), 1);
+  EXPECT_EQ(FindOrAddVariable("Y", 0, 0), 2);
+
+  RemoveVariableName(*CurrentBlock, 1);
+  EXPECT_EQ(FindOrAddVariable("x", 0, 0), 3);
+  EXPECT_EQ(Var(3).Name, "x");
+
+  // Renamed in place: the old name is new again, the new one finds the record.
+  RemoveVariableName(*CurrentBlock, 2);
+  Var(2).Name = "w";
+  Var(2).UCName = UpperCaseName("w");
+  InsertVariableName(*CurrentBlock, 2);
+  EXPECT_EQ(FindOrAddVariable("w", 0, 0), 2);
+  EXPECT_EQ(FindOrAddVariable("y", 0, 0), 4);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+// A new element takes the units of its array's first variable however many
+// plain variables stand before, and the links of the array's template
+// ("[I]") for its own subscript; after the first element is renamed the
+// next first one gives its units.
+TEST_F(BlockVariablesTest, ArrayElementsTakeTheirArraysUnitsAndTemplateLinks) {
+  for (int k = 1; k <= 3000; ++k) AddVariable("p" + std::to_string(k));
+  AddVariable("A[1]");
+  Var(CurrentBlock->NVars).Units = "m";
+  AddVariable("g[3]");
+  AddVariable("a[2]");
+  EXPECT_EQ(Var(CurrentBlock->NVars).Units, "m");
+
+  AddVariable("G[i]");
+  const Integer guessTemplate = CurrentBlock->NVars;
+  AddVariable("a[i]");
+  Var(CurrentBlock->NVars).GuessVarNo = static_cast<SmallInt>(guessTemplate);
+  AddVariable("A[3]");
+  EXPECT_EQ(Var(CurrentBlock->NVars).GuessVarNo, FindVariable("G[3]"));
+  EXPECT_EQ(Var(CurrentBlock->NVars).Units, "m");
+  AddVariable("A[4]");  // no G[4]
+  EXPECT_EQ(Var(CurrentBlock->NVars).GuessVarNo, 0);
+  AddVariable("B[1]");
+  AddVariable("b[2]");  // no template of B
+  EXPECT_EQ(Var(CurrentBlock->NVars).GuessVarNo, 0);
+
+  const Integer first = FindVariable("A[1]");
+  const Integer second = FindVariable("a[2]");
+  RemoveVariableName(*CurrentBlock, first);
+  Var(first).Name = "Q[1]";
+  Var(first).UCName = UpperCaseName("Q[1]");
+  InsertVariableName(*CurrentBlock, first);
+  Var(second).Units = "kg";
+  AddVariable("A[5]");
+  EXPECT_EQ(Var(CurrentBlock->NVars).Units, "kg");
+  EXPECT_EQ(ErrorNo, 0);
+}
+
 TEST_F(BlockVariablesTest, NewLocalsGetNumbersInListOrder) {
   MakeFunction("F", 0);
   EXPECT_EQ(FindOrAddParameter("F", 0), 0);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,9 @@ class CompiledLineSamenessTest : public ::testing::Test {
     EndCompilerModel();
   }
 
-  std::string Compile(const SamenessCase& c) {
+  // With messages, the error's arguments, text and help topic of each line
+  // and the warnings' texts are part of the outcome.
+  std::string Compile(const SamenessCase& c, bool messages = false) {
     EndCompilerModel();
     StartCompilerModel();
     SetDecimalSeparator(c.mark);
@@ -130,8 +134,15 @@ class CompiledLineSamenessTest : public ::testing::Test {
       CompileLine(text, 1, 0, lineNo++);
       texts.push_back(text);
       errors.push_back(ErrorNo);
+      if (messages && ErrorNo != 0) {
+        for (int k = 1; k <= MaxErrorArgs; ++k) texts.back() += "|" + std::string(ErrorArgs[k].view());
+        texts.back() += "|" + std::string(ErrorText.view()) + "|" + std::to_string(ErrorHelpContext);
+      }
     }
-    return Outcome(texts, errors, env_);
+    std::string outcome = Outcome(texts, errors, env_);
+    if (messages)
+      for (const auto& w : env_.Warnings) outcome += "warning " + Hex(std::string(w)) + "\n";
+    return outcome;
   }
 
   SamenessEnvironment env_;
@@ -173,6 +184,196 @@ TEST_F(CompiledLineSamenessTest, CompiledLinesKeepTheirCodeConstantsAndNames) {
   for (const SamenessCase& c : cases) {
     const std::string got = Compile(c);
     EXPECT_EQ(Fingerprint(got), c.pinned) << "first line: " << c.lines.front() << "\n" << got;
+  }
+}
+
+
+// Lines made by chance from the pieces the compiler treats apart: names in
+// any case, with subscripts and blanks in them, too long or marked as
+// strings, constants or parts; numbers in every spelling; signs that fold or
+// collide; units, quotes, calls, CONVERT, comments, labels, stray marks and
+// blanks. About one line in four is then damaged by a character put in,
+// taken out or changed.
+class RandomLines {
+ public:
+  explicit RandomLines(std::uint64_t seed) : state_(seed) {}
+
+  std::string Line(char mark) {
+    mark_ = mark;
+    std::string line;
+    // Most lines are well formed; the rest try the corners.
+    wild_ = Below(10) < 3;
+    const unsigned shape = wild_ ? Below(40) : 40;
+    if (shape == 0) line += std::to_string(Below(40)) + ":";
+    if (shape == 1) line += Pick({"IF ", "if ", "g1.hide", "G[2].show", "CALL ", "Duplicate "});
+    if (shape == 2) line += Blanks(3);
+    line += Expression(0);
+    if (shape != 3) {
+      line += Blanks(1);
+      line += wild_ ? Pick({"=", "=", "=", ":=", "==", "=-", "=+"}) : "=";
+      line += Blanks(1);
+      line += Expression(0);
+    }
+    if (shape == 4) line += Pick({" = y", "=", "+", " {c}", "  ", " \"note\""});
+    if (Below(12) == 0) line += Pick({" {comment}", "  ", "\t", " // note", "\r"});
+    if (wild_ && Below(3) == 0) Damage(line);
+    return line;
+  }
+
+ private:
+  unsigned Below(unsigned n) {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((state_ >> 33) % n);
+  }
+  const char* Pick(std::initializer_list<const char*> items) { return items.begin()[Below(static_cast<unsigned>(items.size()))]; }
+  std::string Blanks(unsigned most) {
+    const unsigned n = Below(most * 3 + 1);
+    return n > most ? std::string() : std::string(n, ' ');
+  }
+
+  std::string Name() {
+    std::string name = Pick({"x", "X", "y", "Y1", "t", "T", "velocity_1", "Velocity_1", "z_r", "Z_I", "s$", "S$", "a",
+                             "b", "c", "e", "E", "pi", "PI", "G#", "g#", "tablerun#", "q", "AbC_dEf", "i", "j", "w2"});
+    const unsigned kind = Below(14);
+    if (kind == 0) name = "n" + std::to_string(Below(30000));
+    if (kind == 1 && wild_) name = "abcdefghij_klmnopqrst_uvwxyz_0123456789";
+    if (kind == 2) name = std::string(30, 'k');
+    if (kind >= 3 && kind <= 6) name = Pick({"T", "t", "A", "b", "Xx"}) + Subscript();
+    if (kind == 7 && wild_) name += Pick({"_r", "_i", "$", "#", "..", "_"});
+    return name;
+  }
+
+  std::string Subscript() {
+    std::string s = "[";
+    const unsigned n = 1 + Below(Below(4) == 0 ? 3 : 1);
+    for (unsigned k = 0; k < n; ++k) {
+      if (k > 0) s += wild_ ? Pick({",", ", ", " ,", ";"}) : mark_ == ',' ? ";" : ",";
+      s += Blanks(1);
+      const unsigned kind = Below(wild_ ? 9 : 5);
+      if (kind <= 3) s += std::to_string(Below(kind == 0 ? 20000 : 12));
+      if (kind == 4) s += Pick({"i", "I", "j+1", "i - 1", "N", "2*i", "k"});
+      if (kind == 5) s += Pick({"1..3", "i..j", "1 .. 2"});
+      if (kind == 6) s += Pick({"", " ", "a b", "x[1]", "t[ 2 ]"});
+      if (kind == 7) s += "-" + std::to_string(Below(5));
+      if (kind == 8) s += Number();
+      s += Blanks(1);
+    }
+    if (Below(30) != 0) s += "]";
+    return s;
+  }
+
+  std::string Number() {
+    std::string token;
+    const unsigned digits = Below(Below(6) == 0 ? 24 : 6);
+    const unsigned point = Below(digits + 3);
+    const char mark = wild_ && Below(8) == 0 ? (mark_ == '.' ? ',' : '.') : mark_;
+    for (unsigned k = 0; k < digits; ++k) {
+      if (k == point) token += mark;
+      token += Below(3) == 0 ? '0' : static_cast<char>('0' + Below(10));
+    }
+    if (point == digits) token += mark;
+    if (token.empty() || token == "." || token == ",") token = std::to_string(Below(100));
+    if (Below(4) == 0) {
+      token += Below(2) == 0 ? 'E' : 'e';
+      const unsigned sign = Below(3);
+      if (sign == 1) token += '+';
+      if (sign == 2) token += '-';
+      const unsigned expDigits = wild_ ? Below(6) : 1 + Below(3);
+      for (unsigned k = 0; k < expDigits; ++k) token += static_cast<char>('0' + Below(10));
+    }
+    if (wild_ && Below(25) == 0) token += Pick({":30", ":30:15", "e5e3", ".2.3", "deg", "rad", "j"});
+    return token;
+  }
+
+  std::string Units() {
+    return std::string(Blanks(1)) + "[" + Pick({"m", "m/s", "kJ/kg-K", "m^2", "s", "", "W", "kg m", "1/s", "C"}) + "]";
+  }
+
+  std::string Operand(int depth, bool first) {
+    std::string s;
+    const unsigned sign = wild_ || first ? Below(10) : 10;
+    if (sign == 0) s += "-";
+    if (sign == 1) s += "+";
+    if (sign == 2) s += "--";
+    const unsigned kind = depth > 3 ? Below(2) : Below(wild_ ? 12 : 9);
+    if (kind == 0 || kind == 2 || kind == 3) {
+      s += Name();
+    } else if (kind == 1 || kind == 4) {
+      s += Number();
+      if (Below(8) == 0) s += Units();
+    } else if (kind == 5 || kind == 6) {
+      s += "(" + Blanks(1) + Expression(depth + 1) + Blanks(1) + ")";
+      if (Below(6) == 0) s += Units();
+    } else if (kind == 7 || kind == 8) {
+      if (!wild_) {
+        const bool two = Below(3) == 0;
+        s += two ? Pick({"max", "MIN"}) : Pick({"sin", "EXP", "ln", "abs", "Sqrt"});
+        s += "(" + Expression(depth + 1);
+        if (two) s += (mark_ == ',' ? ";" : ",") + Blanks(1) + Expression(depth + 1);
+      } else {
+        s += Pick({"sin", "EXP", "ln", "abs", "max", "min", "sum", "f", "Sqrt", "convert", "CONVERT", "lookup", "integral"});
+        s += Blanks(1) + "(" + Expression(depth + 1);
+        const unsigned more = Below(3);
+        for (unsigned k = 0; k < more; ++k) s += Pick({",", ", ", ";", ",,"}) + Blanks(1) + Expression(depth + 1);
+      }
+      s += ")";
+    } else if (kind == 9) {
+      s += Pick({"'a  b'", "'it''s'", "''", "'q'", "'x=1'", "'[m]'"});
+    } else if (kind == 10) {
+      s += Pick({"convert(kJ, kg m)", "CONVERT(W, J / s)", "convert(m,ft)", "Convert (C, F)"});
+    } else {
+      s += Pick({"3 <30", "2 + 3*j", "45deg", "1rad", "a b", "x..y", "%,1", "%,-)"});
+    }
+    if (wild_ && Below(25) == 0) s += Pick({"^+2", "**2", "^-1", "[m]x", "!"});
+    return s;
+  }
+
+  std::string Expression(int depth) {
+    std::string s = Operand(depth, true);
+    const unsigned n = wild_ ? Below(depth == 0 ? 6 : 3) : Below(depth == 0 ? 5 : 2);
+    for (unsigned k = 0; k < n; ++k) {
+      s += Blanks(1);
+      s += wild_ ? Pick({"+", "-", "*", "/", "^", "+", "-", "*", "**", "--", "+-", "-+", "++", "*-", "/(", "||", "&"})
+                 : Pick({"+", "-", "*", "/", "^", "+", "-", "*", "**", "--", "+-", "-"});
+      s += Blanks(1);
+      s += Operand(depth, false);
+    }
+    return s;
+  }
+
+  void Damage(std::string& line) {
+    static const char marks[] = {' ', '(', ')', '[', ']', '=', '\'', '-', '+', '*', '^', ',', ';', ':', '.', '$', '#',
+                                 '\x01', '\x05', '\x08', '\xB7', '\xC0', '\xC1', '\xE9', '{', '"', '%', '!', '<', 'e'};
+    const std::size_t at = line.empty() ? 0 : Below(static_cast<unsigned>(line.size()));
+    const char c = marks[Below(sizeof marks)];
+    const unsigned how = Below(3);
+    if (how == 0 || line.empty()) line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), c);
+    else if (how == 1) line.erase(at, 1);
+    else line[at] = c;
+  }
+
+  std::uint64_t state_;
+  bool wild_ = false;
+  char mark_ = '.';
+};
+
+// Forty thousand lines, in models of eighty under the three notations: a
+// change to how lines are cleaned, checked or translated that moves any
+// outcome moves the fingerprint of its group.
+TEST_F(CompiledLineSamenessTest, SeededRandomLinesKeepTheirOutcome) {
+  const std::uint64_t pinned[] = {1972794920878086533ULL,  16969426721195886867ULL, 14753351450438122783ULL,
+                                   1498484278046379156ULL,  13993877661457868507ULL, 3845208654096190190ULL,
+                                   9673413186129849006ULL,  9109908598787472781ULL,  18316645265205291165ULL,
+                                   16728432818907103173ULL};
+  RandomLines lines(20261214);
+  for (std::size_t group = 0; group < std::size(pinned); ++group) {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (int model = 0; model < 50; ++model) {
+      SamenessCase c{model % 5 == 4 ? ',' : '.', model % 7 == 6, {}, 0};
+      for (int k = 0; k < 80; ++k) c.lines.push_back(lines.Line(c.mark));
+      h = (h ^ Fingerprint(Compile(c, true))) * 1099511628211ULL;
+    }
+    EXPECT_EQ(h, pinned[group]) << "group " << group;
   }
 }
 

@@ -237,6 +237,10 @@ TEST_F(EquationRecordsTest, CleaningRemovesBlanksAndMarksSubscripts) {
       {"x = y[ i  + 1 ]", "x=y[" + B + "i" + B + "+" + B + "1" + B + "]", 0},
       {"x = y[1, 2] + z[ k ]", "x=y[1," + B + "2]+z[" + B + "k" + B + "]", 0},
       {"x = a\xA0" "b", "x=a\xA0" "b", 0},
+      // Long runs without blanks and blanks at every place in eight.
+      {"alpha_beta_gamma  =  delta_epsilon +   zeta_eta_theta_iota*(kappa)  ", "alpha_beta_gamma=delta_epsilon+zeta_eta_theta_iota*(kappa)", 0},
+      {" a = b +c -  d* e/ f ^g  *( h ) ", "a=b+c-d*e/f^g*(h)", 1},
+      {"(T[11988] - 2*T[11989] + T[11990])*1.437601E+10 = 4*(25*(T[11989] - 300))", "(T[11988]-2*T[11989]+T[11990])*1.437601E+10=4*(25*(T[11989]-300))", 0},
   };
   for (const Case& c : cases) {
     ClearErrorState();
@@ -259,6 +263,7 @@ TEST_F(EquationRecordsTest, BlankBetweenNamesIsASyntaxError) {
       {"if x = a b", 244, 150, "if x = a b", 0},
       {" if(x) = a b", 244, 150, "if(x)=a b", 1},
       {"GOTO 10", 9, 0, "GOTO 10", 0},  // a label jump only exists in functions
+      {"a_long_name_one = another_long_name two + 1", 9, 0, "a_long_name_one=another_long_name two + 1", 0},
   };
   for (const Case& c : cases) {
     ClearErrorState();
@@ -466,6 +471,7 @@ TEST(SubscriptBlanks, AreMarkedInsideBracketsOnly) {
       {"A[1 = 2", "A[1 = 2"},
       {"A[1] = B[2 ", "A[1] = B[2 "},
       {"A[ " + m + " 1] = 0", "A[" + m + "1] = 0"},
+      {"A[1" + m + m + "2] = B[3 " + m + "4]", "A[1" + m + "2] = B[3" + m + "4]"},
       {"no subscript = 1", "no subscript = 1"},
   };
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -54,6 +55,26 @@ TEST(NameSlotIndexTest, AgreesWithAMapUnderMixedUse) {
     }
   }
   EXPECT_EQ(index.Find(""), 0);
+}
+
+// The stamp moves with every erase and clear, stays while names are only
+// entered, and no two indexes share one.
+TEST(NameSlotIndexTest, StampMovesWhenANameLeavesOrTheIndexIsCleared) {
+  NameSlotIndex index;
+  NameSlotIndex other;
+  EXPECT_NE(index.Stamp(), other.Stamp());
+  const std::uint64_t made = index.Stamp();
+  index.Put("X", 1, false);
+  index.Put("Y", 2, false);
+  index.Put("X", 3, true);
+  EXPECT_EQ(index.Stamp(), made);
+  index.Erase("X");
+  const std::uint64_t erased = index.Stamp();
+  EXPECT_NE(erased, made);
+  index.Clear();
+  EXPECT_NE(index.Stamp(), erased);
+  EXPECT_NE(index.Stamp(), made);
+  EXPECT_NE(index.Stamp(), other.Stamp());
 }
 
 }  // namespace
