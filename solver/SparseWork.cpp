@@ -208,12 +208,28 @@ template <class T>
 void Grow(std::vector<T>& v, std::size_t size) {
   if (v.size() < size) v.resize(size, T{});
 }
+
+// Runs grow; memory that cannot be had is error 75.
+template <class GrowAll>
+Boolean GrownOrError(GrowAll growAll) {
+  try {
+    growAll();
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return false;
+  } catch (const std::length_error&) {
+    SetError(75);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Boolean TSparseWork::ReservePartition(Integer n) {
   if (n < 0) n = 0;
   auto size = static_cast<std::size_t>(n) + 1;
-  try {
+  return GrownOrError([&] {
     Grow(RowOrder, size);
     Grow(Stack, size);
     Grow(Path, size);
@@ -228,21 +244,14 @@ Boolean TSparseWork::ReservePartition(Integer n) {
     // Lists filled by push_back: capacity only.
     VisitedCols.reserve(size);
     RowVars.reserve(size);
-  } catch (const std::bad_alloc&) {
-    SetError(75);
-    return false;
-  } catch (const std::length_error&) {
-    SetError(75);
-    return false;
-  }
-  return true;
+  });
 }
 
 Boolean TSparseWork::Reserve(Integer n) {
   if (!ReservePartition(n)) return false;
   if (n < 0) n = 0;
   auto size = static_cast<std::size_t>(n) + 1;
-  try {
+  return GrownOrError([&] {
     Grow(StepOfRow, size);
     Grow(RowOfStep, size);
     Grow(StepOfCol, size);
@@ -257,12 +266,5 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(W, size);
     Grow(EntryOfCol, size);
     Grow(Scratch, size);
-  } catch (const std::bad_alloc&) {
-    SetError(75);
-    return false;
-  } catch (const std::length_error&) {
-    SetError(75);
-    return false;
-  }
-  return true;
+  });
 }
