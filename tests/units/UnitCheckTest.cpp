@@ -217,6 +217,12 @@ TEST_F(UnitCheckTest, AutomaticUnitsOfABatchFollowTheUnitSystem) {
 }
 
 TEST_F(UnitCheckTest, SimplifiedUnitsAndParentheses) {
+  UnitDims dims;
+  dims[1] = 2;
+  ErrorNo = 0;
+  EXPECT_EQ(ParseUnitString("", dims), 1);
+  EXPECT_TRUE(dims == UnitDims());
+  EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(SimplifyUnitString("(kJ/kg)*(kg)"), "kJ");
   EXPECT_EQ(SimplifyUnitString("kg/kg"), "-");
   EXPECT_EQ(SimplifyUnitString("m^2/m"), "m");
