@@ -35,6 +35,17 @@ std::string SimplifyUnitString(const std::string& units);
 // itself when the list has no such name or the text is one name already.
 std::string NamedUnitFor(const std::string& units);
 
+// While one lives, the units an automatic setting would give an operand are
+// worked out once for each unit text: for a pass over many equations in which
+// the units list does not change.
+class UnitsToGiveMemo {
+ public:
+  UnitsToGiveMemo();
+  ~UnitsToGiveMemo();
+  UnitsToGiveMemo(const UnitsToGiveMemo&) = delete;
+  UnitsToGiveMemo& operator=(const UnitsToGiveMemo&) = delete;
+};
+
 // Rewrites line lineNo (from 1) of the Equations window: the first
 // occurrence of textB becomes "(textB)*convert(unitsB,unitsA)", or, without
 // one, that of textA "(textA)*convert(unitsA,unitsB)".

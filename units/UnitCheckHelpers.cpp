@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
@@ -434,15 +436,30 @@ ParRec* FunctionVariableNamed(Integer funcNo, const std::string& name) {
   return nullptr;
 }
 
+Integer memoUsers = 0;
+std::unordered_map<std::string, std::string> namedUnits;
+
+std::string UnitsNamedFor(const std::string& units) {
+  if (memoUsers == 0) return NamedUnitFor(SimplifyUnitString(units));
+  const auto found = namedUnits.find(units);
+  if (found != namedUnits.end()) return found->second;
+  return namedUnits.emplace(units, NamedUnitFor(SimplifyUnitString(units))).first->second;
+}
+
 // When exactly one of the two operands has no units: its text and the
 // simplified units of the other ("" when there is nothing to give).
 Boolean UnitsToGive(TUnitCheck& c, std::string& name, std::string& units) {
   const UnitCheckEntry& a = c.A();
   const UnitCheckEntry& b = c.B();
   if (a.Units.empty() == b.Units.empty()) return false;
+  units = UnitsNamedFor(a.Units.empty() ? b.Units : a.Units);
+  if (units.empty() || units == "-") return false;
+  if (c.Quiet) {
+    c.NeedsText = true;
+    return false;
+  }
   name = a.Units.empty() ? a.OperandText : b.OperandText;
-  units = NamedUnitFor(SimplifyUnitString(a.Units.empty() ? b.Units : a.Units));
-  return !units.empty() && units != "-";
+  return true;
 }
 
 Boolean AutoSetVariableUnits(TUnitCheck& c) {
@@ -466,6 +483,12 @@ Boolean AutoSetParameterUnits(TUnitCheck& c) {
 }
 
 }  // namespace
+
+UnitsToGiveMemo::UnitsToGiveMemo() { ++memoUsers; }
+
+UnitsToGiveMemo::~UnitsToGiveMemo() {
+  if (--memoUsers == 0) namedUnits.clear();
+}
 
 Boolean TryAutoSetUnits(TUnitCheck& c, Integer op) {
   if (!ActiveFormatInfo.DoAutoSetUnits || (op != 5 && op != 6 && op != 7)) return false;
@@ -503,6 +526,10 @@ void CheckSameUnits(TUnitCheck& c, Integer op) {
   for (int i = 1; i <= 9; ++i) {
     if (std::fabs(a.Dims[i] - b.Dims[i]) <= 0.0001L) continue;
     if (i == 5 && (std::fabs(a.Factor / b.Factor - 1) <= 1E-5L || (a.Dims[5] != 0 && b.Dims[5] != 0))) continue;
+    if (c.Quiet) {
+      c.NeedsText = true;
+      return;
+    }
     std::string a1 = argument(a), a2 = argument(b);
     if (Upper(a1).find("ANY") != std::string::npos || Upper(a2).find("ANY") != std::string::npos ||
         (!a.OperandText.empty() && a.OperandText.back() == '$')) {
@@ -527,7 +554,12 @@ void CheckSameUnits(TUnitCheck& c, Integer op) {
     return;
   }
   if (IsDimensionless(a.Dims)) TryAutoSetUnits(c, op);
+  if (c.NeedsText) return;
   if (std::fabs(a.Factor / b.Factor - 1) > 0.0001L) {
+    if (c.Quiet) {
+      c.NeedsText = true;
+      return;
+    }
     const std::string ratio = FormatNumberAuto(a.Factor / b.Factor, 4);
     const std::string a1 = SpaceAroundStars(DropRedundantParentheses(argument(a)));
     const std::string a2 = SpaceAroundStars(DropRedundantParentheses(argument(b)));

@@ -43,6 +43,10 @@ struct TUnitCheck {
   std::array<std::pair<std::string, std::string>, MaxUnitCheckEntries + 2> ScaleLettersBefore;
   Boolean TempDifferenceSeen = false, ConvertTempSeen = false, StopWalk = false;
   Boolean EndAtOnce = false;    // a rule ended the check: no end rule
+  // A walk without operand texts, for the many equations whose check finds
+  // nothing: it stops with NeedsText where a text would be read, and the
+  // equation is checked again with them.
+  Boolean Quiet = false, NeedsText = false;
   PropertyObject* CurrentProp = nullptr;
   std::string LeftUnits, RightUnits;  // units of the operands before an operator's rule
 

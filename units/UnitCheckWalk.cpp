@@ -89,7 +89,7 @@ void PushConstant(TUnitCheck& c) {
     if (e.Units == "-") e.Units.clear();
     e.Factor = ParseUnitString(e.Units, e.Dims);
   }
-  e.OperandText = FormatNumber(ConstantForm(), e.Value);
+  if (!c.Quiet) e.OperandText = FormatNumber(ConstantForm(), e.Value);
   e.IsConstant = true;
   ScanScaleLetters(c, e, false);
 }
@@ -129,7 +129,7 @@ void PushVariable(TUnitCheck& c, Integer n) {
     e.Value = v->InUse == -1 ? v->Value : v->Guess;
   }
   if (!ParseOperandUnits(c, e, v->Name.str(), v->isStringVar)) return;
-  e.OperandText = v->Name.str();
+  if (!c.Quiet) e.OperandText = v->Name.str();
   if (!v->isStringVar) ScanScaleLetters(c, e, true);
 }
 
@@ -199,7 +199,7 @@ void SumOrEquals(TUnitCheck& c, Integer op) {
     if (u == "C" || u == "F") c.TempDifferenceSeen = true;
   }
   CheckSameUnits(c, op);
-  if (ErrorNo != 0) return;
+  if (ErrorNo != 0 || c.Quiet) return;
   if (op == 7)
     l.OperandText = ParenthesizeIfOperator(l.OperandText + "=" + r.OperandText);
   else
@@ -237,7 +237,7 @@ void Multiply(TUnitCheck& c) {
     l.Units = ParenthesizeIfOperator(c.LeftUnits);
   l.Factor *= r.Factor;
   l.Value *= r.Value;
-  l.OperandText = ParenthesizeIfSum(l.OperandText) + "*" + ParenthesizeIfSum(r.OperandText);
+  if (!c.Quiet) l.OperandText = ParenthesizeIfSum(l.OperandText) + "*" + ParenthesizeIfSum(r.OperandText);
   for (int i = 1; i <= 9; ++i) l.Dims[i] += r.Dims[i];
 }
 
@@ -261,7 +261,7 @@ void Divide(TUnitCheck& c) {
     l.Units = "1/" + ParenthesizeIfOperator(c.RightUnits);
   else
     l.Units = ParenthesizeIfOperator(c.LeftUnits);
-  l.OperandText = ParenthesizeIfSum(l.OperandText) + "/" + ParenthesizeIfSum(r.OperandText);
+  if (!c.Quiet) l.OperandText = ParenthesizeIfSum(l.OperandText) + "/" + ParenthesizeIfSum(r.OperandText);
   for (int i = 1; i <= 9; ++i) l.Dims[i] -= r.Dims[i];
   if (ratio) c.StopWalk = true;
 }
@@ -286,12 +286,12 @@ void Power(TUnitCheck& c) {
   if (!c.Pop()) return;
   const Extended n = r.Value;
   if (n != 0) {
-    const std::string shown = FormatNumber(ConstantForm(), n);
-    l.Units = l.Units.empty() ? "dim" : ParenthesizeIfOperator(l.Units) + "^" + ParenthesizeIfOperator(shown);
+    const auto shown = [n] { return ParenthesizeIfOperator(FormatNumber(ConstantForm(), n)); };
+    l.Units = l.Units.empty() ? "dim" : ParenthesizeIfOperator(l.Units) + "^" + shown();
     l.Factor = l.Factor > 0 ? RealPower(l.Factor, n) : 0;
     // The known value of the power, so that x^(2^2) reads an exponent of 4.
     l.Value = RealPower(l.Value, n);
-    l.OperandText = Parenthesize(l.OperandText) + "^" + ParenthesizeIfOperator(shown);
+    if (!c.Quiet) l.OperandText = Parenthesize(l.OperandText) + "^" + shown();
     for (int i = 1; i <= 9; ++i) l.Dims[i] *= n;
   } else {
     l.Units.clear();
@@ -302,6 +302,11 @@ void Power(TUnitCheck& c) {
 }
 
 void ApplyOperator(TUnitCheck& c, Integer e) {
+  // The rules of functions, property calls and relations read operand texts.
+  if (c.Quiet && !(e >= 5 && e <= 11) && e != CodeErrorWarning && e != CodeInterpolate2D && e != 254 && e != 255) {
+    c.NeedsText = true;
+    return;
+  }
   c.RightUnits = c.Top >= 1 ? c.S[c.Top].Units : std::string();
   c.LeftUnits = c.Top >= 2 ? c.S[c.Top - 1].Units : std::string();
   switch (e) {
@@ -353,6 +358,10 @@ void ApplyOperand(TUnitCheck& c, Integer e) {
       if (PushEntry(c, false)) PushVariable(c, n);
       return;
     case CodeLocal:
+      if (c.Quiet) {
+        c.NeedsText = true;
+        return;
+      }
       if (!NextOperand(c, n)) return;
       if (PushEntry(c, true)) PushLocalOperand(c, n);
       return;
@@ -418,22 +427,72 @@ class CheckStack {
     entries_ = stacks[depth_++]->data();
   }
   ~CheckStack() {
-    // Rules read and write at most one entry above the top; without a check
-    // to tell, every entry.
-    const Integer last = check_ ? std::min<Integer>(check_->HighestTop + 2, MaxUnitCheckEntries + 1)
-                                : MaxUnitCheckEntries + 1;
+    // Rules read and write at most one entry above the top; without a walk
+    // that ended, every entry.
+    const Integer last = std::min<Integer>(highestTop_ + 2, MaxUnitCheckEntries + 1);
     for (Integer k = 0; k <= last; ++k) entries_[k] = UnitCheckEntry();
     --depth_;
   }
   CheckStack(const CheckStack&) = delete;
   CheckStack& operator=(const CheckStack&) = delete;
   UnitCheckEntry* Entries() const { return entries_; }
-  void Watch(const TUnitCheck& check) { check_ = &check; }
+  void Ended(const TUnitCheck& check) { highestTop_ = check.HighestTop; }
 
  private:
   static inline std::size_t depth_ = 0;
   UnitCheckEntry* entries_ = nullptr;
-  const TUnitCheck* check_ = nullptr;
+  Integer highestTop_ = MaxUnitCheckEntries;
+};
+
+// False when a walk without texts came where it needs them (nothing of the
+// walk's own is changed by then but the error state).
+Boolean Walk(TUnitCheck& c, EquationRec& eqn) {
+  const Integer n = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
+  while (c.Pc < n && ErrorNo <= 0 && !c.StopWalk) {
+    const Integer e = eqn.PolArray[c.Pc++];
+    if (e > 0)
+      ApplyOperator(c, e);
+    else
+      ApplyOperand(c, e);
+    if (c.NeedsText) return false;
+    if (c.EndAtOnce) return true;
+  }
+  if (ErrorNo <= 0 && c.Top != 1) SetError(9);
+  if (ErrorNo == StackOverflowError) ErrorNo = 0;
+  return true;
+}
+
+Boolean WalkEquation(EquationRec& eqn, Integer helpContext, Integer funcNo, Boolean suggestFix, Boolean quiet) {
+  CheckStack stack;
+  TUnitCheck c(stack.Entries());
+  c.Eqn = &eqn;
+  c.HelpContext = helpContext;
+  c.FunctionNo = funcNo;
+  c.SuggestFix = suggestFix;
+  c.CurrentProp = eqn.FirstPropFunc;
+  c.Quiet = quiet;
+  const Boolean done = Walk(c, eqn);
+  stack.Ended(c);
+  return done;
+}
+
+// The error state as it was before a walk without texts.
+class HeldErrorState {
+ public:
+  HeldErrorState() : no_(ErrorNo), help_(ErrorHelpContext), text_(ErrorText) {
+    std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(args_));
+  }
+  void Restore() const {
+    ErrorNo = no_;
+    ErrorHelpContext = help_;
+    ErrorText = text_;
+    std::copy(std::begin(args_), std::end(args_), std::begin(ErrorArgs));
+  }
+
+ private:
+  Integer no_, help_;
+  String255 text_;
+  String120 args_[MaxErrorArgs + 1];
 };
 
 }  // namespace
@@ -447,24 +506,11 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
   }
   for (PropertyObject* p = eqn.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
 
-  CheckStack stack;
-  TUnitCheck c(stack.Entries());
-  stack.Watch(c);
-  c.Eqn = &eqn;
-  c.HelpContext = helpContext;
-  c.FunctionNo = funcNo;
-  c.SuggestFix = suggestFix;
-  c.CurrentProp = eqn.FirstPropFunc;
-
-  const Integer n = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
-  while (c.Pc < n && ErrorNo <= 0 && !c.StopWalk) {
-    const Integer e = eqn.PolArray[c.Pc++];
-    if (e > 0)
-      ApplyOperator(c, e);
-    else
-      ApplyOperand(c, e);
-    if (c.EndAtOnce) return;
+  // Most equations pass; their operand texts would only be thrown away.
+  {
+    const HeldErrorState held;
+    if (WalkEquation(eqn, helpContext, funcNo, suggestFix, true)) return;
+    held.Restore();
   }
-  if (ErrorNo <= 0 && c.Top != 1) SetError(9);
-  if (ErrorNo == StackOverflowError) ErrorNo = 0;
+  WalkEquation(eqn, helpContext, funcNo, suggestFix, false);
 }

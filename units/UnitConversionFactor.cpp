@@ -312,6 +312,11 @@ std::string StripUnitBrackets(std::string_view s) {
 }
 
 Extended ParseUnitString(std::string_view text, UnitDims& dims) {
+  // Most operands of a check have no units.
+  if (text.empty()) {
+    dims = UnitDims();
+    return 1;
+  }
   std::string t = StripNameComments(text);
   if (t.size() > UnitTextLength) t.resize(UnitTextLength);
   StarToDash(t);

@@ -669,6 +669,7 @@ Boolean BlockWasCalled(const BlockRec& b) { return b.NCalls > 0 || b.AppendtoMai
 // that block's variables.
 Integer CountModelUnitProblems() {
   const CurrentBlockScope heldBlock;
+  const UnitsToGiveMemo memo;
   CurrentBlock = MainBlock;
   Boolean local = ActiveFormatInfo.ShowLocal;
   Integer k1 = 0;

@@ -159,7 +159,70 @@ TEST_F(UnitCheckTest, ConvertOfTemperatureScalesIsReportedWithTheWarningText) {
   EXPECT_EQ(Check("z = convert(ft, m)*L", {{"z", "m"}, {"L", "ft"}}), 0);
 }
 
+// A problem found late in an equation is reported with the texts of the
+// operands before it, whatever was checked before, and the error state of a
+// problem-free check is the one it started from.
+TEST_F(UnitCheckTest, MessagesNameTheOperandsBeforeTheProblem) {
+  struct Case {
+    const char* line;
+    std::map<std::string, std::string> units;
+    Integer error;
+    const char* text;
+  } cases[] = {
+      {"x1 = 2.5*y1 + 3 [ft]", {{"x1", "m"}, {"y1", "m"}}, 100,
+       "The units of 2.5 * y1 [m] and 3 [ft] differ by a factor of 3.281."},
+      {"x2 = (y2 + 1E-7)^2*z2 - w2/(4 + y2)", {{"x2", "m"}, {"w2", "s"}}, 100,
+       "The dimensions of ((y2+1.000E-07)^2) * z2 [dim] and w2/(4+y2) [s] are inconsistent."},
+      {"x3 = (4.5362992E-8*(y3^4 - 8.1E9))*1.437601E+10", {{"x3", "kg"}}, 100,
+       "The dimensions of x3 [kg] and (4.536E-08 * (y3)^4-8.100E+09) * (1.438E+10) [dim] are inconsistent."},
+      {"x4 = y4 - 300 + 12.25*z4", {{"x4", "C"}, {"y4", "C"}, {"z4", "K"}}, 100,
+       "The dimensions of y4 [C] and 300 [dim] are inconsistent."},
+      {"x5 = (y5 - 2*z5 + w5)*1.437601E+10", {}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ErrorText = "before";
+    EquationRecHndl e = CompileOneLine(c.line);
+    ASSERT_NE(e, nullptr) << c.line;
+    for (const auto& [name, u] : c.units) MainVariable(name)->Units = u;
+    ErrorNo = 0;
+    ErrorText = "before";
+    CheckEquationUnits(*e, 0, 0, false);
+    EXPECT_EQ(ErrorNo, c.error) << c.line;
+    if (c.error == 0) EXPECT_EQ(ErrorText.str(), "before") << c.line;
+    else EXPECT_EQ(Text(), c.text) << c.line;
+  }
+}
+
+// Units given automatically while many equations are checked at once are
+// those of the unit system then in force.
+TEST_F(UnitCheckTest, AutomaticUnitsOfABatchFollowTheUnitSystem) {
+  ActiveFormatInfo.DoAutoSetUnits = true;
+  ActiveUnitInfo.Units = UnitType::SI;
+  {
+    const UnitsToGiveMemo memo;
+    EXPECT_EQ(Check("p1 = q1", {{"q1", "lbf/in^2"}}), 0);
+    EXPECT_EQ(Check("p2 = 2*q2 + s2", {{"q2", "lbf/in^2"}}), 0);
+    EXPECT_EQ(Check("p3 = q3*2 + r3", {{"q3", "kg-m^2/s^3"}, {"p3", "W"}}), 0);
+  }
+  EXPECT_EQ(MainVariable("p1")->Units.str(), "lbf/in^2");
+  EXPECT_EQ(MainVariable("s2")->Units.str(), "lbf/in^2");
+  EXPECT_EQ(MainVariable("p2")->Units.str(), "lbf/in^2");
+  EXPECT_EQ(MainVariable("r3")->Units.str(), "W");
+  ActiveUnitInfo.Units = UnitType::Eng;
+  {
+    const UnitsToGiveMemo memo;
+    EXPECT_EQ(Check("p4 = q4", {{"q4", "lbf/in^2"}}), 0);
+  }
+  EXPECT_EQ(MainVariable("p4")->Units.str(), "psia");
+}
+
 TEST_F(UnitCheckTest, SimplifiedUnitsAndParentheses) {
+  UnitDims dims;
+  dims[1] = 2;
+  ErrorNo = 0;
+  EXPECT_EQ(ParseUnitString("", dims), 1);
+  EXPECT_TRUE(dims == UnitDims());
+  EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(SimplifyUnitString("(kJ/kg)*(kg)"), "kJ");
   EXPECT_EQ(SimplifyUnitString("kg/kg"), "-");
   EXPECT_EQ(SimplifyUnitString("m^2/m"), "m");

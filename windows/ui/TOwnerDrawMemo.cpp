@@ -658,6 +658,29 @@ void TOwnerDrawMemo::ScanLinks(Integer from, Integer to) {
   }
 }
 
+QTextBlock TOwnerDrawMemo::BlockAtHeight(qreal y) const {
+  const QTextDocument* doc = document();
+  const QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  const int count = doc->blockCount();
+  const auto above = [&](int n) { return layout->blockBoundingRect(doc->findBlockByNumber(n)).top() < y; };
+  // Steps that double from the top first: the layout below the view is not
+  // asked for when the view is near the top.
+  int low = 0, step = 1;
+  while (low + step < count && above(low + step)) {
+    low += step;
+    step *= 2;
+  }
+  int high = std::min(count, low + step);
+  while (high - low > 1) {
+    const int mid = low + (high - low) / 2;
+    if (above(mid))
+      low = mid;
+    else
+      high = mid;
+  }
+  return doc->findBlockByNumber(low);
+}
+
 void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
   const bool readOnly = form_ && form_->isReadOnly;
   painter.fillRect(image->rect(), readOnly ? ReadOnlyTint : QColor(Qt::white));
@@ -675,7 +698,7 @@ void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
   const int height = viewport()->height();
   QAbstractTextDocumentLayout* layout = document()->documentLayout();
   bool firstVisibleSeen = false;
-  for (QTextBlock b = cursorForPosition(QPoint(0, 0)).block(); b.isValid(); b = b.next()) {
+  for (QTextBlock b = BlockAtHeight(scroll); b.isValid(); b = b.next()) {
     const QRectF box = layout->blockBoundingRect(b);
     if (box.top() - scroll > height) break;
     QTextLayout* lines = b.layout();

@@ -93,6 +93,10 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void SelectionChanged();
   // Draws this pane's margin on image (background, continuation marks).
   void PaintMargin(QPainter& painter, QWidget* image);
+  // The block a hit test at document height y finds: the last one whose top
+  // is above y, the first when none is. Found by the blocks' places in the
+  // layout, without passing every block above it.
+  QTextBlock BlockAtHeight(qreal y) const;
   // Room for added characters in place of the selection (the text limit).
   Boolean RoomFor(Integer added) const;
   // The offset of the character under a viewport point.

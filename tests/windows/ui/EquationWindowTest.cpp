@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -665,6 +666,34 @@ TEST_F(EquationWindow, WrappedLinesPaintWithoutTrouble) {
   form->isReadOnly = false;
   form->MakeReadOnly();
   EXPECT_EQ(SymbolCharToUnicode(static_cast<char>(188)), U'\u2026');
+}
+
+// The margin's marks start from the block at the top of the view: the one a
+// hit test there finds, at every scroll position, wrapped lines or not.
+TEST_F(EquationWindow, TheMarginStartsAtTheBlockUnderTheTopOfTheView) {
+  ActiveFormatInfo.WordWrap = true;
+  ActiveFormatInfo.ShowLineBreaks = true;
+  form->SetFontInfo();
+  std::string text;
+  for (int k = 1; k <= 300; ++k)
+    text += (k % 7 == 0 ? std::string(static_cast<std::size_t>(40 * (k % 5 + 3)), 'w') : "v_" + std::to_string(k) + " = 1") + "\r";
+  editor->SetPlainText(text);
+  Settle();
+  // The margin is painted after the pane, which lays the text out.
+  form->grab();
+  QScrollBar* bar = editor->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 1000);
+  // Above the first block, in the document's margin, there is nothing to hit.
+  EXPECT_EQ(editor->BlockAtHeight(0).blockNumber(), 0);
+  for (int v = 13; v <= bar->maximum(); v += 13) {
+    bar->setValue(v);
+    EXPECT_EQ(editor->BlockAtHeight(bar->value()).blockNumber(), editor->cursorForPosition(QPoint(0, 0)).blockNumber())
+        << v;
+  }
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(editor->BlockAtHeight(bar->value()).blockNumber(), editor->cursorForPosition(QPoint(0, 0)).blockNumber());
+  EXPECT_EQ(editor->BlockAtHeight(-5).blockNumber(), 0);
+  EXPECT_EQ(editor->BlockAtHeight(1E9).blockNumber(), editor->document()->blockCount() - 1);
 }
 
 TEST_F(EquationWindow, BookmarkAndWheelSelection) {
