@@ -649,6 +649,10 @@ Boolean MapRaisedFlags(int raised) {
 
 // The number of the variable whose copy is at slot, and where its own steps
 // start (0: it has none).
+// A value in a slot: slots of 10 bytes lie at any byte, which the x87's
+// loads and stores take as they are.
+typedef Extended SlotValue __attribute__((aligned(1)));
+
 [[gnu::always_inline]] inline std::uint32_t NumberOfCopy(const Extended* slot) {
   std::uint32_t n;
   std::memcpy(&n, reinterpret_cast<const char*>(slot) + NumberAt, 4);
@@ -793,9 +797,9 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   char* const values = pools.values.data() + head.values;
   // A slot's offset counts bytes, or 8-byte units in a wide form: one
   // scaled address, no shift.
-  auto S1 = [values](std::uint16_t slot) -> Extended& { return *reinterpret_cast<Extended*>(values + slot); };
-  auto S8 = [values](std::uint16_t slot) -> Extended& {
-    return *reinterpret_cast<Extended*>(values + 8 * static_cast<std::size_t>(slot));
+  auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
+  auto S8 = [values](std::uint16_t slot) -> SlotValue& {
+    return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
   };
   const CompactStep* p = OneVariable ? StepsOfOneVariable(pools, head, values, *block, varNo) : nullptr;
   const Boolean full = !OneVariable || p == nullptr;

@@ -107,11 +107,11 @@ TEST_F(DiagramMovies, WithoutABackendOrAReadableFileNothingPlaysAndTheUserIsTold
 // Deleting the playing button, or emptying the diagram, must leave the player
 // holding nothing: its end-of-movie call and the control row's Play read it.
 TEST_F(DiagramMovies, ThePlayerLetsGoOfAButtonThatLeavesTheDiagram) {
+  const TPlotButton kept = *movie;
   for (const bool wholeDiagram : {false, true}) {
     SCOPED_TRACE(wholeDiagram ? "Clear" : "Delete");
     if (wholeDiagram) {
-      auto b = std::make_unique<TPlotButton>(*movie);
-      DiagramLists.ButtonList.push_back(std::move(b));
+      DiagramLists.ButtonList.push_back(std::make_unique<TPlotButton>(kept));
       movie = DiagramLists.ButtonList.back().get();
     }
     movie->AutoRepeat = true;
