@@ -14,6 +14,17 @@ void SetError(Integer id, std::initializer_list<std::string_view> args) {
   }
 }
 
+TErrorStateHold::TErrorStateHold() {
+  for (int k = 0; k <= MaxErrorArgs; ++k) Args[k] = ErrorArgs[k];
+}
+
+void TErrorStateHold::Restore() const {
+  ErrorNo = No;
+  ErrorHelpContext = HelpContext;
+  ErrorText = Text;
+  for (int k = 0; k <= MaxErrorArgs; ++k) ErrorArgs[k] = Args[k];
+}
+
 void ClearErrorState() {
   ErrorNo = 0;
   for (auto& a : ErrorArgs) a.clear();

@@ -20,3 +20,15 @@ void SetError(Integer id, std::initializer_list<std::string_view> args = {});
 
 // Clears ErrorNo, the argument texts, the help context and ErrorText.
 void ClearErrorState();
+
+// The error state (number, help context, text, arguments) as it was when
+// this was made, for work that may set errors of its own in between.
+struct TErrorStateHold {
+  Integer No = ErrorNo;
+  Integer HelpContext = ErrorHelpContext;
+  String255 Text = ErrorText;
+  String120 Args[MaxErrorArgs + 1];
+  TErrorStateHold();
+  // Puts the held state back.
+  void Restore() const;
+};

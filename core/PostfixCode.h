@@ -35,6 +35,12 @@ constexpr Integer CodeRadians = -14;        // after a "RAD" constant: to degree
 constexpr Integer CodeBindingStart = -21;   // a module call's binding section; evaluation ends here
 constexpr Integer CodeBindingEnd = -22;     // end of the copied elements of a binding section
 constexpr Integer CodePixelsPerInch = -31;  // PIXELSPERINCH#
+// Every code a walk for variable operands stops at (the operand codes, the
+// table run and the bindings) lies below CodeVariable: a walk passes over
+// the constants and operators, nearly all of the code, with one test.
+static_assert(CodeVariable > CodeLocal && CodeVariable > CodeGoto && CodeVariable > CodeTableRun &&
+              CodeVariable > CodeNamedConstant && CodeVariable > CodeImagVariable &&
+              CodeVariable > CodeBindingStart);
 
 // The label of RETURN and of the END of a function.
 constexpr Integer ReturnLabel = 32766;

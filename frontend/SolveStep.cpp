@@ -148,30 +148,6 @@ constexpr int YesNoError = 3;
 constexpr int OkWarning = 4;
 constexpr int YesNoInformation = 5;
 
-// Everything a message needs, kept while other work may set errors of its own.
-struct ErrorSnapshot {
-  Integer No = 0;
-  Integer HelpContext = 0;
-  String255 Text;
-  String120 Args[MaxErrorArgs + 1];
-};
-
-ErrorSnapshot TakeErrorSnapshot() {
-  ErrorSnapshot s;
-  s.No = ErrorNo;
-  s.HelpContext = ErrorHelpContext;
-  s.Text = ErrorText;
-  for (int k = 1; k <= MaxErrorArgs; ++k) s.Args[k] = ErrorArgs[k];
-  return s;
-}
-
-void RestoreErrorSnapshot(const ErrorSnapshot& s) {
-  ErrorNo = s.No;
-  ErrorHelpContext = s.HelpContext;
-  ErrorText = s.Text;
-  for (int k = 1; k <= MaxErrorArgs; ++k) ErrorArgs[k] = s.Args[k];
-}
-
 // Text of message id with its arguments, for an alert that sets no error.
 std::string MessageWith(Integer id, std::initializer_list<std::string_view> args) {
   int k = 1;
@@ -395,7 +371,7 @@ void SolveAndPostProcess() {
 
   // Post-processing, also after a failed solve: the directives work with the
   // values at hand.
-  const ErrorSnapshot solveError = TakeErrorSnapshot();
+  const TErrorStateHold solveError;
   ErrorNo = 0;
   if (!ExportList.empty()) host.DoExportDirectives(ExportList);
   if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
@@ -409,10 +385,10 @@ void SolveAndPostProcess() {
   if (!AnimationRuns()) {
     if ((DegreesOfFreedom == 0 && !minMax) || (DegreesOfFreedom > 0 && minMax))
       showSolution = !host.DiagramHasInputOrOutput();
-    const ErrorSnapshot held = TakeErrorSnapshot();
+    const TErrorStateHold held;
     host.UpdateArraysTables(showSolution);
     if (held.No != 0) host.HideArraysTable();
-    RestoreErrorSnapshot(held);
+    held.Restore();
     if (host.DebugWindowVisible()) host.HideArraysTable();
     if (host.DebugWindowInTable())
       host.BringDebugWindowToFront();
@@ -431,9 +407,9 @@ void SolveAndPostProcess() {
   // A failed solve stays the outcome even though the windows were arranged:
   // quiet callers and the animation loop must see it.
   if (solveError.No > 0)
-    RestoreErrorSnapshot(solveError);
+    solveError.Restore();
   else if (ErrorNo <= 0 && !windowsArranged)
-    RestoreErrorSnapshot(solveError);
+    solveError.Restore();
 }
 
 // ---- $INTEGRALTABLE ----------------------------------------------------------------------

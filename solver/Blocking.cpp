@@ -191,11 +191,6 @@ void PrefetchOperandVariables(const BlockRec& b, const EquationRec& eqn) {
 
 }  // namespace
 
-// The walks of the code skip everything above CodeVariable at once.
-static_assert(CodeVariable > CodeLocal && CodeVariable > CodeGoto && CodeVariable > CodeTableRun &&
-              CodeVariable > CodeNamedConstant && CodeVariable > CodeImagVariable &&
-              CodeVariable > CodeBindingStart);
-
 void BuildSparseStructure() {
   BlockRec& b = *CurrentBlock;
   ++SparseListsVersion;

@@ -74,29 +74,47 @@ void ApplyVariableBounds(Integer varNo, Boolean takeGuess) {
   }
 }
 
-void ApplyBoundsOfEquation(EquationRecHndl eqn) {
-  if (!eqn || !CurrentBlock) return;
-  const Integer n = std::min<Integer>(eqn->NPols, static_cast<Integer>(eqn->PolArray.size()));
+void TEquationOperands::Read(const EquationRec& e) {
+  vars.clear();
+  imaginary.clear();
+  tableRunAt = -1;
+  const Integer* code = e.PolArray.data();
+  const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
   for (Integer i = 0; i < n; ++i) {
-    const Integer code = eqn->PolArray[static_cast<std::size_t>(i)];
-    if (code == CodeBindingStart) break;  // the rest is data
-    switch (code) {
-      case CodeVariable: {
-        if (i + 1 >= n) return;
-        const Integer varNo = eqn->PolArray[static_cast<std::size_t>(++i)];
-        if (VariableRec* v = BlockVariableAt(CurrentBlock, varNo); v && v->InUse > 0) ApplyVariableBounds(varNo, true);
-        break;
-      }
-      case CodeLocal:
-      case CodeGoto:
-      case CodeNamedConstant:
-      case CodeImagVariable:
-        ++i;  // the operand is data, never a code
-        break;
-      default:
-        break;
+    const Integer c = code[i];
+    if (c > CodeVariable) continue;  // a constant or an operator
+    if (c == CodeBindingStart) break;  // the rest is data
+    if (c == CodeTableRun) {
+      if (tableRunAt < 0) tableRunAt = static_cast<Integer>(vars.size());
+      continue;
     }
+    if (c == CodeLocal || c == CodeGoto || c == CodeNamedConstant) {
+      ++i;  // the operand is data
+      continue;
+    }
+    if (c != CodeVariable && c != CodeImagVariable) continue;
+    if (++i >= n) break;
+    vars.push_back(code[i]);
+    imaginary.push_back(c == CodeImagVariable);
   }
+}
+
+void ApplyBoundsOfOperands(const TEquationOperands& ops) {
+  BlockRec* block = CurrentBlock;
+  if (!block) return;
+  const std::size_t n = ops.vars.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (ops.imaginary[k]) continue;
+    const Integer w = ops.vars[k];
+    if (VariableRec* v = BlockVariableAt(block, w); v && v->InUse > 0) ApplyVariableBounds(w, true);
+  }
+}
+
+void ApplyBoundsOfEquation(EquationRecHndl eqn) {
+  if (!eqn) return;
+  TEquationOperands ops;
+  ops.Read(*eqn);
+  ApplyBoundsOfOperands(ops);
 }
 
 void ApplyAllVariableBounds() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/Types.h"
@@ -19,7 +20,20 @@
 // when takeGuess (or the guess is linked). Nothing for a string variable or a
 // block not in use.
 void ApplyVariableBounds(Integer varNo, Boolean takeGuess);
-// ApplyVariableBounds(v, true) for each variable operand of eqn that is an unknown.
+// The variable operands of an equation's code (those of CodeVariable and
+// CodeImagVariable up to the bindings), in code order: a visit of the
+// sweeps reads the code once for its bounds and for its unknowns.
+struct TEquationOperands {
+  std::vector<Integer> vars;
+  std::vector<unsigned char> imaginary;
+  // Operands before the first CodeTableRun; -1: the code has none.
+  Integer tableRunAt = -1;
+
+  void Read(const EquationRec& e);
+};
+// ApplyVariableBounds(v, true) for each real variable operand that is an unknown.
+void ApplyBoundsOfOperands(const TEquationOperands& ops);
+// The same for the operands of eqn.
 void ApplyBoundsOfEquation(EquationRecHndl eqn);
 // ApplyVariableBounds(v, true) for every VarRefNo entry of every block in
 // use, in list order, while no error is set; CurrentBlock is restored.

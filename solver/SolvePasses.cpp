@@ -89,60 +89,7 @@ void NotConverged(const VariableRec& v) {
   ErrorHelpContext = NotConvergedHelp;
 }
 
-// The walks of the code skip everything above CodeVariable at once.
-static_assert(CodeVariable > CodeLocal && CodeVariable > CodeGoto && CodeVariable > CodeTableRun &&
-              CodeVariable > CodeNamedConstant && CodeVariable > CodeImagVariable &&
-              CodeVariable > CodeBindingStart);
-
-// The variable operands of an equation's code (those of CodeVariable and
-// CodeImagVariable up to the bindings), in code order: a visit of the sweeps
-// reads the code once for its bounds and for its unknowns.
-struct TOperands {
-  std::vector<Integer> vars;
-  std::vector<unsigned char> imaginary;
-  // Operands before the first CodeTableRun; -1: the code has none.
-  Integer tableRunAt = -1;
-
-  void Read(const EquationRec& e) {
-    vars.clear();
-    imaginary.clear();
-    tableRunAt = -1;
-    const Integer* code = e.PolArray.data();
-    const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
-    for (Integer i = 0; i < n; ++i) {
-      const Integer c = code[i];
-      // Constants and operators, nearly all of the code, are above the codes looked for.
-      if (c > CodeVariable) continue;
-      if (c == CodeBindingStart) break;  // the rest is data
-      if (c == CodeTableRun) {
-        if (tableRunAt < 0) tableRunAt = static_cast<Integer>(vars.size());
-        continue;
-      }
-      if (c == CodeLocal || c == CodeGoto || c == CodeNamedConstant) {
-        ++i;  // the operand is data
-        continue;
-      }
-      if (c != CodeVariable && c != CodeImagVariable) continue;
-      if (++i >= n) break;
-      vars.push_back(code[i]);
-      imaginary.push_back(c == CodeImagVariable);
-    }
-  }
-};
-
-// ApplyBoundsOfEquation from the equation's operands.
-void ApplyBoundsOfOperands(const TOperands& ops) {
-  BlockRec* block = CurrentBlock;
-  if (!block) return;
-  const std::size_t n = ops.vars.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    if (ops.imaginary[k]) continue;
-    const Integer w = ops.vars[k];
-    if (VariableRec* v = BlockVariableAt(block, w); v && v->InUse > 0) ApplyVariableBounds(w, true);
-  }
-}
-
-void SolveOneEquationOf(EquationRecHndl eqn, const TOperands& ops, Integer& counter, Boolean& solved,
+void SolveOneEquationOf(EquationRecHndl eqn, const TEquationOperands& ops, Integer& counter, Boolean& solved,
                         Boolean randomStart);
 
 // What the last SolveOneEquation did beyond looking at the equation's
@@ -165,7 +112,7 @@ Integer LowestSingleBlock(const BlockRec& block) {
 void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Boolean randomStart) try {
   solved = false;
   if (!eqn || !CurrentBlock) return;
-  TOperands ops;
+  TEquationOperands ops;
   ops.Read(*eqn);
   SolveOneEquationOf(eqn, ops, counter, solved, randomStart);
 } catch (const std::bad_alloc&) {
@@ -175,7 +122,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
 namespace {
 
 // SolveOneEquation with the equation's operands read.
-void SolveOneEquationOf(EquationRecHndl eqn, const TOperands& ops, Integer& counter, Boolean& solved,
+void SolveOneEquationOf(EquationRecHndl eqn, const TEquationOperands& ops, Integer& counter, Boolean& solved,
                         Boolean randomStart) try {
   solved = false;
   BlockRec* block = CurrentBlock;
@@ -515,7 +462,7 @@ void SolveEquationsPass(Boolean blockFirst) {
     // One visit: the equation at pos tried and perhaps solved.
     Boolean tried = false, solved = false;
     // The visit's own: an equation's evaluation may run a pass of its own.
-    TOperands ops;
+    TEquationOperands ops;
     auto visit = [&](EquationRecHndl e) {
       tried = solved = false;
       if (SweepSkips(*e)) return;

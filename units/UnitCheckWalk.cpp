@@ -476,24 +476,6 @@ Boolean WalkEquation(EquationRec& eqn, Integer helpContext, Integer funcNo, Bool
   return done;
 }
 
-// The error state as it was before a walk without texts.
-class HeldErrorState {
- public:
-  HeldErrorState() : no_(ErrorNo), help_(ErrorHelpContext), text_(ErrorText) {
-    std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(args_));
-  }
-  void Restore() const {
-    ErrorNo = no_;
-    ErrorHelpContext = help_;
-    ErrorText = text_;
-    std::copy(std::begin(args_), std::end(args_), std::begin(ErrorArgs));
-  }
-
- private:
-  Integer no_, help_;
-  String255 text_;
-  String120 args_[MaxErrorArgs + 1];
-};
 
 }  // namespace
 
@@ -508,7 +490,7 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
 
   // Most equations pass; their operand texts would only be thrown away.
   {
-    const HeldErrorState held;
+    const TErrorStateHold held;
     if (WalkEquation(eqn, helpContext, funcNo, suggestFix, true)) return;
     held.Restore();
   }

@@ -627,22 +627,13 @@ Boolean AutoCheckOn() { return ActiveFormatInfo.AutoCheckUnits && UnitCheckAvail
 // finding is no failed command, and a pending error is not lost).
 class HeldErrorState {
  public:
-  HeldErrorState() : no_(ErrorNo), help_(ErrorHelpContext), text_(ErrorText) {
-    std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(args_));
-  }
-  ~HeldErrorState() {
-    ErrorNo = no_;
-    ErrorHelpContext = help_;
-    ErrorText = text_;
-    std::copy(std::begin(args_), std::end(args_), std::begin(ErrorArgs));
-  }
+  HeldErrorState() = default;
+  ~HeldErrorState() { held_.Restore(); }
   HeldErrorState(const HeldErrorState&) = delete;
   HeldErrorState& operator=(const HeldErrorState&) = delete;
 
  private:
-  Integer no_, help_;
-  String255 text_;
-  String120 args_[MaxErrorArgs + 1];
+  const TErrorStateHold held_;
 };
 
 // Checks the unchecked equations of a chain; counts those with a problem.
