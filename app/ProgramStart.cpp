@@ -315,6 +315,7 @@ void PostTrim(void (*task)()) { RunWhenQuiet(task, QuietBeforeTrimMs); }
 
 int RunProgram(QApplication& app) {
   SetIdleTaskPoster(&PostTrim);
+  LayHeapOutForModels();
   QtUiHost uiHost;
   SetUiHost(&uiHost);
   SetCompiledCodeAsker(&AskAboutCompiledCode);

@@ -38,6 +38,7 @@
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "platform/Process.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -145,6 +146,8 @@ struct Timings {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The in-process side lays its heap out as the program does at its start.
+  LayHeapOutForModels();
   const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
   const int finSize = std::max(2, argc > 2 ? std::atoi(argv[2]) : 11990);
   const int pairs = std::max(0, argc > 3 ? std::atoi(argv[3]) : 100);

@@ -3,7 +3,9 @@
 // (cold: the process touches its memory for the first time) and then warm
 // runs, phase by phase (see BenchSolve.h), with the user-mode instructions of
 // each phase, the rows the Newton sweeps evaluated, and the memory the cold
-// run touched (minor page faults). Also the road of Solve in the front end
+// run touched (growth of resident anonymous memory, and the faults that
+// brought it in). The heap is laid out as the program lays it out at its
+// start (ZOV_BENCH_PLAIN_HEAP=1 leaves the allocator's defaults). Also the road of Solve in the front end
 // (the editor's text compiled and solved by the compile driver), warm.
 // Prints; asserts nothing. bench/yardstick.sh runs it in fresh processes,
 // interleaved with the outside solver.
@@ -24,6 +26,7 @@
 #include "BenchCompile.h"
 #include "BenchSolve.h"
 #include "platform/FileIO.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -59,6 +62,20 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
+// Resident anonymous memory in KiB ("RssAnon" of /proc/self/status).
+long ResidentAnonKb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0;
+  char text[256];
+  long kb = 0;
+  while (std::fgets(text, sizeof text, f) != nullptr)
+    if (std::sscanf(text, "RssAnon: %ld", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
+double KbMb(long kb) { return static_cast<double>(kb) / 1024.0; }
+
 double PagesMb(long pages) { return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0; }
 
 struct Measured {
@@ -66,22 +83,26 @@ struct Measured {
   std::uint64_t instructions[bench::Phases] = {};
   std::uint64_t evaluations = 0;
   double touchedMb = 0;
+  long faults = 0;
   double phaseMb[bench::Phases] = {};
 };
 
-Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCounter& counter) {
+Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCounter& counter, bool layOut) {
   Measured m;
+  // As the program's compile does.
+  if (layOut) PrepareHeapForWork();
   const long faults = MinorFaults();
+  const long resident = ResidentAnonKb();
   const std::uint64_t evaluations = RowEvaluations;
   std::uint64_t last = counter.Read();
-  long lastFaults = faults;
+  long lastResident = resident;
   m.run = bench::SolveLines(lines, [&](bench::Phase phase) {
     const std::uint64_t now = counter.Read();
     m.instructions[phase] = now - last;
     last = now;
-    const long nowFaults = MinorFaults();
-    m.phaseMb[phase] = PagesMb(nowFaults - lastFaults);
-    lastFaults = nowFaults;
+    const long nowResident = ResidentAnonKb();
+    m.phaseMb[phase] = KbMb(nowResident - lastResident);
+    lastResident = nowResident;
   });
   m.evaluations = RowEvaluations - evaluations;
   // Marked inside the pass: the pass's own figures include it.
@@ -89,7 +110,8 @@ Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCou
   m.phaseMb[bench::Pass] += m.phaseMb[bench::Partition];
   for (int p : {bench::Compile, bench::Pass, bench::Again, bench::Newton})
     m.instructions[bench::Total] += m.instructions[p];
-  m.touchedMb = PagesMb(MinorFaults() - faults);
+  m.touchedMb = KbMb(ResidentAnonKb() - resident);
+  m.faults = MinorFaults() - faults;
   return m;
 }
 
@@ -100,7 +122,8 @@ void Print(const char* label, const std::vector<Measured>& all, bool counted) {
               static_cast<unsigned long long>(one.evaluations), one.run.firstValue,
               static_cast<unsigned long long>(one.run.bits));
   if (one.run.error > 0) std::printf("  error %d", one.run.error);
-  std::printf("  touched %.1f MB\n", one.touchedMb);
+  std::printf("  touched %.1f MB (%ld faults, %.1f MB in 4 KiB pages)\n", one.touchedMb, one.faults,
+              PagesMb(one.faults));
   for (int p = 0; p < bench::Phases; ++p) {
     std::vector<double> ms;
     for (const Measured& m : all) ms.push_back(m.run.ms[p]);
@@ -122,6 +145,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zov_bench_yardstick MODEL [warm runs]\n");
     return 2;
   }
+  const char* plain = std::getenv("ZOV_BENCH_PLAIN_HEAP");
+  const bool layOut = plain == nullptr || std::string(plain) != "1";
+  if (layOut) LayHeapOutForModels();
   const int warmRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const bool frontEnd = argc > 3 ? std::atoi(argv[3]) != 0 : true;
   std::vector<std::uint8_t> data;
@@ -144,9 +170,9 @@ int main(int argc, char** argv) {
   if (!line.empty()) lines.push_back(line);
 
   const InstructionCounter counter;
-  std::vector<Measured> cold{MeasureOnce(lines, counter)};
+  std::vector<Measured> cold{MeasureOnce(lines, counter, layOut)};
   std::vector<Measured> warm;
-  for (int k = 0; k < warmRuns; ++k) warm.push_back(MeasureOnce(lines, counter));
+  for (int k = 0; k < warmRuns; ++k) warm.push_back(MeasureOnce(lines, counter, layOut));
   std::printf("model %s  lines %zu\n", argv[1], lines.size());
   Print("cold", cold, counter.Works());
   Print("warm", warm, counter.Works());

@@ -17,6 +17,7 @@
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
+#include "platform/Process.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Evaluator.h"
 #include "solver/SolverServices.h"
@@ -84,6 +85,7 @@ void TCompiling::OKBtnClick() { AbortFlag = true; }
 
 void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) {
   FrontEndHost().CloseFormattedEquations();
+  PrepareHeapForWork();
 
   ArrayDimensionsUsed = false;
   ClearWarnings();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <mutex>
 #include <thread>
 
@@ -243,12 +247,67 @@ IdleTaskPoster idlePoster = nullptr;
 bool trimWaiting = false;
 int heapTrims = 0;
 
+#if defined(__GLIBC__)
+constexpr std::uintptr_t HugePageBytes = 2u << 20;
+// Room taken ahead of the top: a 12,000-equation model's work fits in it.
+// Below the allocator's largest heap block, so that it comes from the heap.
+constexpr size_t HeapRoomBytes = 30u << 20;
+// The heap below this was the program's start-up; 0: not laid out yet.
+std::uintptr_t heapFrom = 0;
+// The range given 2 MiB pages last (empty: none).
+std::uintptr_t advisedFrom = 0, advisedTo = 0;
+
+std::uintptr_t HugeDown(std::uintptr_t a) { return a & ~(HugePageBytes - 1); }
+std::uintptr_t HugeUp(std::uintptr_t a) { return HugeDown(a + HugePageBytes - 1); }
+std::uintptr_t HeapEnd() { return reinterpret_cast<std::uintptr_t>(sbrk(0)); }
+
+bool HugePagesOnAsk() {
+  static const bool onAsk = [] {
+    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string mode;
+    std::getline(file, mode);
+    return mode.find("[madvise]") != std::string::npos || mode.find("[always]") != std::string::npos;
+  }();
+  return onAsk;
+}
+
+bool AdviseHugePages(std::uintptr_t from, std::uintptr_t to) {
+  // A range past the heap (a block from a map of its own) is not laid out.
+  if (to <= from || to - from > (size_t{1} << 36)) return false;
+  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return false;
+  advisedFrom = advisedFrom == advisedTo ? from : std::min(advisedFrom, from);
+  advisedTo = std::max(advisedTo, to);
+  return true;
+}
+
+// Moves the top out by the room when it is shorter, with a block taken and
+// freed at once, and gives the fresh room 2 MiB pages. The pages the block's
+// headers touched lie outside it, so nothing in it is resident: an idle
+// program's room is not filled by the kernel's collapsing of ranges.
+void ReserveHeapRoom() {
+  void* probe = std::malloc(HeapRoomBytes);
+  if (probe == nullptr) return;
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(probe);
+  std::free(probe);
+  AdviseHugePages(HugeUp(from + 1), HugeDown(from + HeapRoomBytes));
+}
+#endif
+
 void TrimHeap() {
   ++heapTrims;
 #if defined(__GLIBC__)
   // Trimming walks the heap: worth it only when much is held free.
   constexpr size_t worthTrimming = 8u << 20;
-  if (mallinfo2().fordblks >= worthTrimming) malloc_trim(0);
+  if (mallinfo2().fordblks < worthTrimming) return;
+  const bool laidOut = heapFrom != 0 && HugePagesOnAsk();
+  if (laidOut && advisedTo > advisedFrom) {
+    // While idle the kernel would collapse the ranges the trim thins back
+    // into whole 2 MiB pages; the next model's work asks for them again.
+    madvise(reinterpret_cast<void*>(advisedFrom), advisedTo - advisedFrom, MADV_NOHUGEPAGE);
+    advisedFrom = advisedTo = 0;
+  }
+  malloc_trim(0);
+  if (laidOut) ReserveHeapRoom();
 #endif
 }
 
@@ -275,6 +334,28 @@ void NoteProgramBusy() {
 }
 
 int HeapTrimCount() { return heapTrims; }
+
+void LayHeapOutForModels() {
+#if defined(__GLIBC__)
+  if (heapFrom != 0) return;
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_TOP_PAD, 16 << 20);
+  heapFrom = HugeUp(HeapEnd());
+  if (HugePagesOnAsk()) ReserveHeapRoom();
+#endif
+}
+
+std::size_t PrepareHeapForWork() {
+#if defined(__GLIBC__)
+  if (heapFrom == 0 || !HugePagesOnAsk()) return 0;
+  // The free ranges a model before left (thinned by the trim) and the room.
+  const std::uintptr_t to = HugeDown(HeapEnd());
+  return AdviseHugePages(heapFrom, to) ? to - heapFrom : 0;
+#else
+  return 0;
+#endif
+}
 
 void SetIdleTaskPoster(IdleTaskPoster poster) {
   idlePoster = poster;

@@ -54,6 +54,20 @@ void ReturnFreedMemory();
 void NoteProgramBusy();
 // Walks of the heap done so far (for tests).
 int HeapTrimCount();
+// Lays the heap out for models' work (the program, once at its start):
+// blocks up to 32 MiB come from the heap rather than from maps of their own
+// (each faulted in page by page and unmapped at its free), freed memory stays
+// with the program until ReturnFreedMemory, and the heap's free ranges and
+// the room ahead of its top are taken from the system in 2 MiB pages where it
+// has them: a first touch costs one fault where 4 KiB pages cost 512, and on
+// these machines each fault is dear. ReturnFreedMemory's trim takes the large
+// pages back from the heap (an idle program's memory stays thin) and lays
+// fresh room out.
+void LayHeapOutForModels();
+// Before each compile: the heap's free ranges and room take 2 MiB pages again.
+// Returns the bytes of heap laid out (0 when the heap is not laid out or the
+// system gives no such pages).
+std::size_t PrepareHeapForWork();
 // Queues a task for when the program has waited for input a while; a task
 // posted again before it ran waits anew. nullptr: none.
 using IdleTaskPoster = void (*)(void (*task)());

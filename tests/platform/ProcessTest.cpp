@@ -1,6 +1,15 @@
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <cerrno>
 #include <chrono>
@@ -162,4 +171,79 @@ TEST(FreedMemory, TrimWaitsForQuietAndWorkStartsTheWaitAnew) {
   ReturnFreedMemory();
   EXPECT_EQ(HeapTrimCount(), trims + 2);
   EXPECT_EQ(postedTasks.size(), 3u);
+}
+
+namespace {
+
+long MinorFaultsNow() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+long ResidentAnonKbNow() {
+  const std::string text = ReadFileText("/proc/self/status");
+  const std::size_t at = text.find("RssAnon:");
+  return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + 8, nullptr, 10);
+}
+
+// The flags the kernel keeps for the mapping that holds address: "hg" when it
+// asked for 2 MiB pages.
+std::string MappingFlags(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::istringstream maps(ReadFileText("/proc/self/smaps"));
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    // A mapping's first line starts with its range; its fields do not.
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2 && line.find('-') < line.find(' '))
+      inside = at >= from && at < to;
+    else if (inside && line.rfind("VmFlags:", 0) == 0)
+      return line.substr(8) + " ";
+  }
+  return "";
+}
+
+// A model's work: many small blocks, each written.
+std::vector<char*> TouchSmallBlocks(std::size_t bytes) {
+  std::vector<char*> blocks;
+  blocks.reserve(bytes / 200);
+  for (std::size_t done = 0; done < bytes; done += 200) {
+    char* p = static_cast<char*>(std::malloc(200));
+    std::memset(p, 1, 200);
+    blocks.push_back(p);
+  }
+  return blocks;
+}
+
+}  // namespace
+
+// The laid-out heap asks for 2 MiB pages where a model's memory goes, the
+// trim takes that back before it thins the heap (an idle program's freed
+// ranges are not filled again by the kernel) and still hands the memory back,
+// and the next model's work asks for large pages again, in the thinned ranges
+// too. Faults are reported, not asserted: whether the kernel has 2 MiB pages
+// free at the moment is its own affair.
+TEST(FreedMemory, LaidOutHeapAsksForLargePagesAndTheTrimStillGivesMemoryBack) {
+  SetIdleTaskPoster(nullptr);
+  LayHeapOutForModels();
+  if (PrepareHeapForWork() == 0) GTEST_SKIP() << "the system gives no 2 MiB pages on request";
+  constexpr std::size_t bytes = 16u << 20;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_GT(PrepareHeapForWork(), bytes) << "round " << round;
+    const long faults = MinorFaultsNow();
+    const long resident = ResidentAnonKbNow();
+    std::vector<char*> blocks = TouchSmallBlocks(bytes);
+    RecordProperty("faults" + std::to_string(round), static_cast<int>(MinorFaultsNow() - faults));
+    const char* middle = blocks[blocks.size() / 2];
+    EXPECT_NE(MappingFlags(middle).find(" hg "), std::string::npos) << "round " << round;
+    EXPECT_GE(ResidentAnonKbNow() - resident, long{bytes / 1024}) << "round " << round;
+    const long held = ResidentAnonKbNow();
+    for (char* p : blocks) std::free(p);
+    blocks = {};
+    ReturnFreedMemory();
+    EXPECT_EQ(MappingFlags(middle).find(" hg "), std::string::npos) << "round " << round << ": kept after the trim";
+    EXPECT_LT(ResidentAnonKbNow(), held - long{(bytes * 3 / 4) / 1024}) << "round " << round << ": not given back";
+  }
 }
