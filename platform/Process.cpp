@@ -293,8 +293,12 @@ void ReserveHeapRoom() {
 }
 #endif
 
+void (*trimTasks[8])() = {};
+
 void TrimHeap() {
   ++heapTrims;
+  for (auto task : trimTasks)
+    if (task != nullptr) task();
 #if defined(__GLIBC__)
   // Trimming walks the heap: worth it only when much is held free.
   constexpr size_t worthTrimming = 8u << 20;
@@ -334,6 +338,16 @@ void NoteProgramBusy() {
 }
 
 int HeapTrimCount() { return heapTrims; }
+
+void AddTrimTask(void (*task)()) {
+  for (auto& slot : trimTasks) {
+    if (slot == task) return;
+    if (slot == nullptr) {
+      slot = task;
+      return;
+    }
+  }
+}
 
 void LayHeapOutForModels() {
 #if defined(__GLIBC__)

@@ -54,6 +54,10 @@ void ReturnFreedMemory();
 void NoteProgramBusy();
 // Walks of the heap done so far (for tests).
 int HeapTrimCount();
+// Work the trim does before it walks the heap: a part of the program that
+// keeps room for its next model gives it up once the program has been idle
+// a while (at most eight; the same task once).
+void AddTrimTask(void (*task)());
 // Lays the heap out for models' work (the program, once at its start):
 // blocks up to 32 MiB come from the heap rather than from maps of their own
 // (each faulted in page by page and unmapped at its free), freed memory stays

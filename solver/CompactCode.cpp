@@ -18,6 +18,7 @@
 #include "core/Numeric.h"
 #include "core/PostfixCode.h"
 #include "core/Settings.h"
+#include "platform/Process.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 
@@ -570,9 +571,23 @@ CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, Form
   return static_cast<CompactFormNo>(p.heads.size() - 1);
 }
 
+template <class T>
+std::size_t HeldBytes(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+// The room of empty pools, kept from a New to the next model so that its
+// forms move nothing, goes when the program has been idle a while.
+void GiveUpRoomOfEmptyPools() {
+  if (Pools == nullptr || Pools->live != 0) return;
+  FormPools empty;
+  std::swap(*Pools, empty);
+}
+
 FormPools& ThePools() {
   if (!Pools) {
     RegisterFreedEquationHook(&ForgetFormOfFreedEquation);
+    AddTrimTask(&GiveUpRoomOfEmptyPools);
     Pools = new FormPools;
   }
   return *Pools;
@@ -584,6 +599,14 @@ Cardinal CompactFormsMade = 0;
 Cardinal CompactOneVariableRuns = 0;
 
 std::size_t LiveCompactForms() { return Pools ? Pools->live : 0; }
+
+std::size_t CompactPoolBytes() {
+  if (Pools == nullptr) return 0;
+  const FormPools& p = *Pools;
+  return HeldBytes(p.heads) + HeldBytes(p.steps) + HeldBytes(p.values) + HeldBytes(p.shapeCode) +
+         HeldBytes(p.shapeConstants) + HeldBytes(p.stack) + HeldBytes(p.nodes) + HeldBytes(p.variables) +
+         HeldBytes(p.slotOf) + HeldBytes(p.constants);
+}
 
 void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_t constants) {
   try {

@@ -92,6 +92,9 @@ extern Cardinal CompactFormsMade;
 extern Cardinal CompactOneVariableRuns;
 // Forms kept for living equations.
 std::size_t LiveCompactForms();
+// Bytes the pools hold, in use or kept as room for the next model's forms:
+// the room goes with the program's idle trim once no form lives.
+std::size_t CompactPoolBytes();
 
 // EvaluateEquation(eqn, 0) for an equation of the current block, run from
 // code, the compact form of its postfix code: the same effects, result and

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/PostfixCode.h"
+#include "platform/Process.h"
 #include "solver/CompactCode.h"
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
@@ -350,6 +351,39 @@ TEST_F(CompactCodeTest, FormsGoWithTheirEquations) {
     EXPECT_EQ(LiveCompactForms(), before + 2);
   }
   EXPECT_EQ(LiveCompactForms(), before);
+}
+
+// Emptied pools keep their room for the next model's forms (a New does not
+// give it up only for the next run to fault it in again); the program's idle
+// trim takes it, but never while a form lives.
+TEST_F(CompactCodeTest, EmptiedPoolsKeepTheirRoomUntilTheIdleTrim) {
+  SetIdleTaskPoster(nullptr);
+  const Integer a = model.Var("A", 5);
+  auto makeForms = [&](int count) {
+    std::vector<std::unique_ptr<CodeBuilder>> codes;
+    for (int k = 0; k < count; ++k) {
+      codes.push_back(std::make_unique<CodeBuilder>());
+      codes.back()->Var(a).Const(k + 2).Op(OpMultiply).Const(k).Op(OpAdd).Const(1).Op(OpEquals);
+      EXPECT_NE(MakeCompactForm(codes.back()->Rec(), &model.Block()), 0u);
+    }
+    return codes;
+  };
+  ASSERT_EQ(LiveCompactForms(), 0u);
+  {
+    auto held = makeForms(1);
+    makeForms(2000);
+    const std::size_t room = CompactPoolBytes();
+    ReturnFreedMemory();
+    EXPECT_EQ(CompactPoolBytes(), room) << "given up while a form lives";
+    EXPECT_NE(EvaluateEquation(held.front()->Get(), 0), 0.0L);
+  }
+  ASSERT_EQ(LiveCompactForms(), 0u);
+  const std::size_t room = CompactPoolBytes();
+  EXPECT_GT(room, 2000 * sizeof(Extended));
+  ReturnFreedMemory();
+  EXPECT_LT(CompactPoolBytes(), 256u);
+  auto again = makeForms(3);
+  EXPECT_EQ(LiveCompactForms(), 3u);
 }
 
 // A difference quotient's evaluation after a change of one variable: with
