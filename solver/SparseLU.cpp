@@ -50,12 +50,14 @@ void ListInsertHead(Integer r, Integer count) {
   if (count < LowestCount) LowestCount = count;
 }
 
-// Entries of row r in columns not pivoted yet, at most CountCap.
+// Entries of row r in columns not pivoted yet, at most CountCap. The count
+// stays in Unpivoted, where the pivots and the fill-in keep it.
 Integer UnpivotedCount(Integer r) {
   const Integer* stepOfCol = SparseWork.StepOfCol.data();
   Integer count = 0;
   for (SparseMatrixPointerType e = CurrentBlock->RowHead[r]; e; e = e->RowNext)
     if (stepOfCol[e->Col] == 0) ++count;
+  SparseWork.Unpivoted[r] = count;
   return std::min(count, CountCap);
 }
 
@@ -473,7 +475,10 @@ void ForgetFactorPattern() {
 
 SparseMatrixPointerType NewFillInNode(Integer row, Integer col) {
   SparseMatrixPointerType node = NewSparseNode(row, col, 0, nullptr);
-  if (node) ++SparseWork.ColLen[col];
+  if (node) {
+    ++SparseWork.ColLen[col];
+    ++SparseWork.Unpivoted[row];
+  }
   return node;
 }
 
@@ -583,23 +588,31 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
 }
 
 void UpdateRowCounts(Integer q, Integer first, Integer last) {
-  const TSparseWork& w = SparseWork;
-  for (SparseMatrixPointerType e = CurrentBlock->ColHead[q]; e; e = e->ColNext) {
+  TSparseWork& w = SparseWork;
+  Integer* const unpivoted = w.Unpivoted.data();
+  const SparseMatrixPointerType head = CurrentBlock->ColHead[q];
+  // Column q has just been pivoted: each of its entries leaves its row's
+  // count, which then needs no walk along the row.
+  for (SparseMatrixPointerType e = head; e; e = e->ColNext)
+    if (e->Row >= first && e->Row <= last) --unpivoted[e->Row];
+  for (SparseMatrixPointerType e = head; e; e = e->ColNext) {
     Integer r = e->Row;
     if (w.StepOfRow[r] != 0 || r < first || r > last) continue;
     ListRemove(r);
-    ListInsertHead(r, UnpivotedCount(r));
+    ListInsertHead(r, std::min(unpivoted[r], CountCap));
   }
 }
 
 namespace {
 
-// Every row of first..last at the head of the list of its count.
-void StartCountLists(Integer first, Integer last) {
+// Every row of first..last at the head of the list of its count; counted
+// says Unpivoted already holds the counts.
+void StartCountLists(Integer first, Integer last, Boolean counted = false) {
   CountCap = CurrentBlock->RowStop;
   RowsInLists = 0;
   LowestCount = CountCap + 4;
-  for (Integer r = first; r <= last; ++r) ListInsertHead(r, UnpivotedCount(r));
+  for (Integer r = first; r <= last; ++r)
+    ListInsertHead(r, counted ? std::min(SparseWork.Unpivoted[r], CountCap) : UnpivotedCount(r));
 }
 
 void EmptyCountLists(Integer first, Integer last) {
@@ -713,9 +726,17 @@ void SparseFactor(Integer first, Integer last) {
     w.StepOfCol[i] = 0;
     w.ColLen[i] = 0;
   }
-  for (Integer r = first; r <= last; ++r)
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++w.ColLen[e->Col];
-  StartCountLists(first, last);
+  // The column lengths and the rows' counts in one walk.
+  const Integer* stepOfCol = w.StepOfCol.data();
+  for (Integer r = first; r <= last; ++r) {
+    Integer count = 0;
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
+      ++w.ColLen[e->Col];
+      if (stepOfCol[e->Col] == 0) ++count;
+    }
+    w.Unpivoted[r] = count;
+  }
+  StartCountLists(first, last, true);
   SearchSteps(first, last, first - 1, 0);
 }
 

@@ -257,6 +257,7 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(StepOfCol, size);
     Grow(ColOfStep, size);
     Grow(RowCount, size);
+    Grow(Unpivoted, size);
     Grow(CountHead, size + 3);
     Grow(CountNext, size);
     Grow(CountPrev, size);

@@ -72,6 +72,7 @@ struct TSparseWork {
   // ---- linear solve ----
   std::vector<Integer> StepOfRow, RowOfStep, StepOfCol, ColOfStep;  // 0 = not pivoted
   std::vector<Integer> RowCount;      // unpivoted entries of each row (capped)
+  std::vector<Integer> Unpivoted;     // the same, not capped, kept up to date during a factorisation
   std::vector<Integer> CountHead;     // first row of each count value, index 0..; 0 = empty
   std::vector<Integer> CountNext, CountPrev;  // doubly linked count lists, per row
   std::vector<Byte> InCountList;      // the row is in a count list now

@@ -366,6 +366,112 @@ INSTANTIATE_TEST_SUITE_P(Patterns, SparseLUPinnedTest,
                                            PinnedCase{90, 0.04, 12, 0, 26, 0x4f3202d98679ac4dULL},
                                            PinnedCase{25, 0.15, 0, 7, 27, 0x9a93ef306af0469fULL}));
 
+struct ShapeCase {
+  const char* name;
+  Integer n;
+  double density;
+  Integer offset;   // positions before the block's range
+  Integer twice;    // entries placed a second time in their row and column
+  Integer copyRow;  // this row repeats the values of row 1 (0: none)
+  Integer zeroRow;  // a row whose values are all 0 (0: none)
+  bool reuse;       // the recorded pattern may be replayed between searches
+  bool levels;      // values of a few magnitudes (else any in -1..1)
+  unsigned seed;
+  std::uint64_t pinned;
+};
+
+class SparseLUShapeTest : public SparseLUTest, public ::testing::WithParamInterface<ShapeCase> {
+ protected:
+  static void Mix(std::uint64_t& h, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      h ^= bytes[i];
+      h *= 1099511628211ULL;
+    }
+  }
+  static void MixValue(std::uint64_t& h, Extended v) { Mix(h, &v, 10); }
+};
+
+// Values of a few magnitudes, so that pivots tie in size and columns in
+// length; fill-in enough to grow rows and columns several times; rows that
+// repeat or vanish. Six solves in a row on the lists with their fill-in,
+// with values now barely moved, now moved far. Pinned as the list
+// factorisation gave them: the corrections, the factors and both list
+// orders entry by entry (where fill-in went), pivot order, last pivot,
+// error and the entries made.
+TEST_P(SparseLUShapeTest, ListsAndBitsStay) {
+  const ShapeCase& c = GetParam();
+  ReuseFactorPattern = c.reuse;
+  ForgetFactorPattern();
+  std::mt19937 gen(c.seed);
+  std::uniform_int_distribution<int> level(-2, 2);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Integer> perm;
+  Dense a = RandomRegular(gen, c.n, c.density, perm);
+  if (c.levels)
+    for (auto& row : a)
+      for (auto& x : row)
+        if (x != 0) x = level(gen) == 0 ? 1 : level(gen);
+  if (c.copyRow) a[c.copyRow - 1] = a[0];
+  for (Integer r = 1; r <= c.offset; ++r) NewSparseNode(r, r, r, eqn_.get())->Value = 99;
+  Place(a, c.offset);
+  std::uniform_int_distribution<Integer> position(0, c.n - 1);
+  for (Integer t = 0; t < c.twice; ++t) {
+    const Integer i = position(gen);
+    NewSparseNode(c.offset + i + 1, c.offset + perm[i] + 1, c.offset + perm[i] + 1, eqn_.get());
+  }
+  const std::size_t cutBefore = SparseNodesCut() - SparseNodePool.FreeCount;
+
+  std::uint64_t h = 1469598103934665603ULL;
+  const double changes[] = {0, 1e-4, 1e-4, 0.5, 1e-4, 1e-4};
+  for (const double change : changes) {
+    ClearErrorState();
+    for (Integer i = 1; i <= c.n; ++i) {
+      const Integer r = c.offset + i;
+      for (SparseMatrixPointerType e = B().RowHead[r]; e; e = e->RowNext) {
+        const long double base = a[i - 1][e->Col - c.offset - 1];
+        e->Value = e->VarNo == 0 || i == c.zeroRow ? 0 : base * (1 + change * std::floor(4 * unit(gen)));
+      }
+    }
+    std::vector<Extended> rhs(c.offset + c.n + 1, 0);
+    for (Integer i = 1; i <= c.n; ++i) rhs[c.offset + i] = level(gen);
+    SparseSolve(rhs.data());
+    Mix(h, &ErrorNo, sizeof ErrorNo);
+    MixValue(h, LastPivotMagnitude);
+    const std::size_t made = SparseNodesCut() - SparseNodePool.FreeCount - cutBefore;
+    Mix(h, &made, sizeof made);
+    for (Integer r = c.offset + 1; r <= c.offset + c.n; ++r) {
+      MixValue(h, rhs[r]);
+      Mix(h, &SparseWork.RowOfStep[r], sizeof(Integer));
+      Mix(h, &SparseWork.ColOfStep[r], sizeof(Integer));
+      for (SparseMatrixPointerType e = B().RowHead[r]; e; e = e->RowNext) {
+        Mix(h, &e->Col, sizeof e->Col);
+        Mix(h, &e->VarNo, sizeof e->VarNo);
+        MixValue(h, e->Value);
+      }
+      for (SparseMatrixPointerType e = B().ColHead[r]; e; e = e->ColNext) Mix(h, &e->Row, sizeof e->Row);
+    }
+    for (Integer r = 1; r <= c.offset; ++r) EXPECT_EQ(B().RowHead[r]->Value, 99);
+  }
+  ReuseFactorPattern = true;
+  ForgetFactorPattern();
+  EXPECT_EQ(h, c.pinned) << std::hex << "0x" << h;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SparseLUShapeTest,
+    ::testing::Values(ShapeCase{"Ties", 30, 0.12, 0, 0, 0, 0, false, true, 31, 0x65eca06d9703734bULL},
+                      ShapeCase{"HeavyFillIn", 40, 0.3, 0, 0, 0, 0, false, true, 32, 0x46dc63a60350362fULL},
+                      ShapeCase{"DenseWithOffset", 16, 1, 5, 0, 0, 0, false, true, 33, 0xd34d6f87c2c561a8ULL},
+                      ShapeCase{"TwiceSolved", 35, 0.1, 2, 9, 0, 0, false, false, 40, 0xc425f7cf89eb8730ULL},
+                      ShapeCase{"Twice", 35, 0.1, 2, 9, 0, 0, false, true, 34, 0xc3568d4714bfc478ULL},
+                      ShapeCase{"RepeatedRow", 24, 0.15, 0, 0, 9, 0, false, true, 35, 0xa8802a00b339ee7cULL},
+                      ShapeCase{"ZeroRow", 24, 0.15, 3, 0, 0, 11, false, true, 36, 0x2bd5b0d605950661ULL},
+                      ShapeCase{"GrowingFillIn", 50, 0.08, 0, 0, 0, 0, true, false, 37, 0x14c459c150bc3c7cULL},
+                      ShapeCase{"ReplayWithTwice", 30, 0.1, 4, 6, 0, 0, true, false, 38, 0x1fc999518cf00f02ULL},
+                      ShapeCase{"LargeAndSparse", 200, 0.015, 0, 0, 0, 0, true, false, 39, 0xfbe7f1aaaa26f726ULL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Two blocks built alike, A factorised with the pattern reuse and B always
 // with a fresh pivot search, must agree to the bit after every solve:
 // corrections, factor values, pivot order, last pivot and error.
