@@ -182,7 +182,7 @@ FunctionRefHndl CopyFunctionRefs(FunctionRefHndl source) {
 }
 
 void FreeEquationContents(EquationRec& e) {
-  FreeLinkedList(e.FirstNArgFuncRefHndl);
+  if (EquationExtrasRec* x = e.ExtrasIfAny()) FreeLinkedList(x->FirstNArgFuncRefHndl);
   FreeLinkedList(e.FirstFuncRefHndl);
   while (e.FirstPropFunc) {
     PropertyObject* next = e.FirstPropFunc->NextObject;
@@ -190,7 +190,7 @@ void FreeEquationContents(EquationRec& e) {
     e.FirstPropFunc = next;
   }
   FreeLinkedList(e.FirstIntegral);
-  FreeLinkedList(e.FirstSumProdInfo);
+  if (EquationExtrasRec* x = e.ExtrasIfAny()) FreeLinkedList(x->FirstSumProdInfo);
   DisposeLoopEquationInfo(&e);
 }
 
@@ -216,7 +216,7 @@ void CopyEquationArrays(EquationRec& target, const EquationRec& source) {
     *objectLink = made;
     objectLink = &made->NextObject;
   }
-  target.FirstNArgFuncRefHndl = CopyFunctionRefs(source.FirstNArgFuncRefHndl);
+  target.SetExtra(&EquationExtrasRec::FirstNArgFuncRefHndl, CopyFunctionRefs(source.Extras().FirstNArgFuncRefHndl));
   target.FirstFuncRefHndl = CopyFunctionRefs(source.FirstFuncRefHndl);
   IntegralRecPtr* integralLink = &target.FirstIntegral;
   for (IntegralRecPtr r = source.FirstIntegral; r != nullptr; r = r->next) {
@@ -270,13 +270,13 @@ void InstantiateModuleEquations(BlockRec& module) {
     e.Skip = false;
     e.Block = 0;
     e.EHide = true;
-    e.LoopEqnInfo = nullptr;
+    e.SetExtra(&EquationExtrasRec::LoopEqnInfo, nullptr);
     e.SelBeg = source->SelBeg;
     e.SelEnd = source->SelEnd;
     e.LineNo = source->LineNo;
     e.DoCheckUnits = source->DoCheckUnits;
     e.UnitsOK = source->UnitsOK;
-    e.EqnLabel = source->EqnLabel;
+    e.SetExtra(&EquationExtrasRec::EqnLabel, source->Extras().EqnLabel);
     e.IsLoopEqn = source->IsLoopEqn;
     e.DuplicateInd = source->DuplicateInd;
     e.OneUnknown = source->OneUnknown;

@@ -156,9 +156,11 @@ Boolean ReuseCompiledEquation(const std::string& text) {
   }
   CurrentEqnHndl = found;
   // Links into the previous compile's records are made again by this one.
-  found->GoToHndl = nullptr;
-  delete found->TestHndl;
-  found->TestHndl = nullptr;
+  if (EquationExtrasRec* x = found->ExtrasIfAny()) {
+    x->GoToHndl = nullptr;
+    delete x->TestHndl;
+    x->TestHndl = nullptr;
+  }
   found->FirstDParHndl = nullptr;
 
   if (CurrentFunctionNo == 0) {
@@ -227,7 +229,7 @@ Boolean NewEquationRecord(const std::string& text, Integer lineNo) {
       std::find(UnitCheckExcludedTexts.begin(), UnitCheckExcludedTexts.end(), text) == UnitCheckExcludedTexts.end();
   eqn->EHide = CompilingHiddenText;
   eqn->CountUse = 0;
-  eqn->CountUseWarning = 0;
+  eqn->SetExtra(&EquationExtrasRec::CountUseWarning, 0);
   eqn->IterationNo = 0;
   eqn->DuplicateInd = 0;
   eqn->DoWarning = ActiveFormatInfo.ShowWarnings && !CompilingWrittenForm;

@@ -213,8 +213,9 @@ void CompileIfStatement(std::string& text) {
     PendingTestHasElse = hadElse;
   }
   EquationRecHndl testEqn = CurrentEqnHndl;
-  delete testEqn->TestHndl;
-  testEqn->TestHndl = test;
+  EquationExtrasRec& extras = testEqn->EditExtras();
+  delete extras.TestHndl;
+  extras.TestHndl = test;
 
   const std::string afterUpper = AsciiUpperText(after);
   const std::size_t elsePos = afterUpper.find(" ELSE ");

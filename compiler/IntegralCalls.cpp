@@ -417,7 +417,7 @@ void ExpandSumProduct(char joiner, TNameContext& ctx) {
   info->LastS = lastS;
   info->Index = LowerText(indexName);
   if (CurrentEqnHndl != nullptr) {
-    SumProdInfoRecHndl* tail = &CurrentEqnHndl->FirstSumProdInfo;
+    SumProdInfoRecHndl* tail = &CurrentEqnHndl->EditExtras().FirstSumProdInfo;
     while (*tail != nullptr) tail = &(*tail)->next;
     *tail = info;
   } else {

@@ -287,7 +287,7 @@ void CheckLabelAndLeftSide(std::string& text, Boolean isCondition) {
       return;
     }
     NormalizeNameCase(digits, digits, EquationTextPos, NameKindKeyword);
-    CurrentEqnHndl->EqnLabel = static_cast<Integer>(label);
+    CurrentEqnHndl->SetExtra(&EquationExtrasRec::EqnLabel, static_cast<Integer>(label));
     text.erase(0, colon + 1);
   }
 

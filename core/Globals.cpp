@@ -71,14 +71,26 @@ EquationRec::EquationRec() { ++LiveEquationRecords; }
 EquationRec::~EquationRec() {
   --LiveEquationRecords;
   ForgetFreedEquation(this);
+  delete extras_;
+  extras_ = nullptr;
+  FreeLinkedList(FirstFuncRefHndl);
+  FreePropertyObjectChain(FirstPropFunc);
+  FreeLinkedList(FirstIntegral);
+}
+
+const EquationExtrasRec EquationRec::NoEquationExtras{};
+
+EquationExtrasRec& EquationRec::EditExtras() {
+  if (extras_ == nullptr) extras_ = new EquationExtrasRec;
+  return *extras_;
+}
+
+EquationExtrasRec::~EquationExtrasRec() {
   delete TestHndl;
   TestHndl = nullptr;
   delete LoopEqnInfo;
   LoopEqnInfo = nullptr;
   FreeLinkedList(FirstNArgFuncRefHndl);
-  FreeLinkedList(FirstFuncRefHndl);
-  FreePropertyObjectChain(FirstPropFunc);
-  FreeLinkedList(FirstIntegral);
   FreeLinkedList(FirstSumProdInfo);
 }
 
@@ -132,7 +144,7 @@ void RejoinElseStatements(EquationRecHndl first) {
   std::unordered_set<EquationRecHndl> chained;
   for (EquationRecHndl e = first; e && chained.insert(e).second; e = e->NextEqn) {}
   for (EquationRecHndl e = first; e; e = e->NextEqn) {
-    TestInfoRecHndl t = e->TestHndl;
+    TestInfoRecHndl t = e->Extras().TestHndl;
     if (!t || !t->ThenEqnHndl || !t->ElseEqnHndl || chained.count(t->ElseEqnHndl)) continue;
     if (!chained.count(t->ThenEqnHndl)) continue;
     EquationRecHndl orphan = t->ElseEqnHndl;

@@ -294,6 +294,31 @@ struct IntegralGroupRec {
 extern long LiveEquationRecords;
 extern long LiveBlockRecords;
 
+// The fields of an equation that ordinary lines leave at their defaults,
+// kept apart so that a big model of plain lines does not carry them: the
+// links of IF, GOTO, SUM/PRODUCT and DUPLICATE statements, the calls of
+// built-ins with a variable argument count, the statement label, the last
+// warning and the place of the equation in the Formatted and Debug windows.
+// Owned by its equation, with the chains it links (not the GOTO target).
+struct EquationExtrasRec {
+  TestInfoRecHndl TestHndl = nullptr;   // THEN and ELSE targets of an IF statement
+  EquationRecHndl GoToHndl = nullptr;   // target of a GOTO
+  SumProdInfoRecHndl FirstSumProdInfo = nullptr;
+  LoopEqnRecHndl LoopEqnInfo = nullptr;
+  FunctionRefHndl FirstNArgFuncRefHndl = nullptr; // built-ins with a variable argument count
+  TRect FormatEqnRect;
+  Integer EqnLabel = 0;          // statement label, 0 = none
+  Integer CountUseWarning = 0;   // CountUse when the last warning was issued
+  SmallInt OffsetX = 0, OffsetY = 0;
+  SmallInt ExtraER = 0;
+  Boolean FormatEqnSelected = false;
+
+  EquationExtrasRec() = default;
+  EquationExtrasRec(const EquationExtrasRec&) = delete;
+  EquationExtrasRec& operator=(const EquationExtrasRec&) = delete;
+  ~EquationExtrasRec();
+};
+
 // One compiled equation or statement. New records start with Res and RelRes
 // not set, OneUnknown true, every link nil and every other field 0; the
 // creator sets LineNo, SelBeg, SelEnd, DoCheckUnits, EHide and DoWarning.
@@ -328,25 +353,14 @@ struct EquationRec {
   Integer NStrs = 0;
   Integer NPols = 0;
   FunctionRefHndl FirstFuncRefHndl = nullptr;     // calls of user and external functions
-  FunctionRefHndl FirstNArgFuncRefHndl = nullptr; // built-ins with a variable argument count
   EquationRecHndl NextEqn = nullptr;
-  TestInfoRecHndl TestHndl = nullptr;   // THEN and ELSE targets of an IF statement
-  EquationRecHndl GoToHndl = nullptr;   // target of a GOTO
-  SumProdInfoRecHndl FirstSumProdInfo = nullptr;
-  LoopEqnRecHndl LoopEqnInfo = nullptr;
   Integer SelBeg = 0, SelEnd = 0;  // character range in the Equations window
   Integer LineNo = 0;
-  Integer EqnLabel = 0;          // statement label, 0 = none
   Integer ResPVPos = 0;          // row in the Residuals window
   Integer CallBlockNo = 0;       // block called by a CALL statement
-  Integer CountUseWarning = 0;
-  TRect FormatEqnRect;
   SmallInt DuplicateInd = 0;     // 1 loop start, -1 loop bookkeeping, 2 loop end, 0 other
-  SmallInt ExtraER = 0;
   SmallInt UnitsOK = 0;          // result of the unit check
-  SmallInt OffsetX = 0, OffsetY = 0;
   Boolean DoCheckUnits = false;
-  Boolean FormatEqnSelected = false;
   Boolean IsLoopEqn = false;
   Boolean EHide = false;
   Boolean isDiagramEqn = false;
@@ -359,6 +373,22 @@ struct EquationRec {
   EquationRec& operator=(const EquationRec&) = delete;
   // Frees what the record owns; not NextEqn.
   ~EquationRec();
+
+  // The fields of EquationExtrasRec: read through Extras (the defaults when
+  // the record has none), written through EditExtras, which makes them.
+  const EquationExtrasRec& Extras() const { return extras_ != nullptr ? *extras_ : NoEquationExtras; }
+  EquationExtrasRec* ExtrasIfAny() const { return extras_; }
+  EquationExtrasRec& EditExtras();
+  // Writes one field; a record without extras keeps none for a default value.
+  template <class T, class U>
+  void SetExtra(T EquationExtrasRec::*field, const U& value) {
+    if (extras_ == nullptr && value == NoEquationExtras.*field) return;
+    EditExtras().*field = value;
+  }
+
+ private:
+  EquationExtrasRec* extras_ = nullptr;
+  static const EquationExtrasRec NoEquationExtras;
 };
 
 // Set in EquationRec::CompactForm when the code changed: the form, if any,

@@ -118,9 +118,10 @@ void DisposeEquationChain(EquationRecHndl& h) {
 }
 
 void DisposeLoopEquationInfo(EquationRecHndl h) {
-  if (!h || !h->LoopEqnInfo) return;
-  delete h->LoopEqnInfo;
-  h->LoopEqnInfo = nullptr;
+  EquationExtrasRec* x = h ? h->ExtrasIfAny() : nullptr;
+  if (!x || !x->LoopEqnInfo) return;
+  delete x->LoopEqnInfo;
+  x->LoopEqnInfo = nullptr;
 }
 
 void DisposeParList(ParRecHndl& first) { FreeLinkedList(first); }

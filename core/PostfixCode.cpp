@@ -211,7 +211,7 @@ void AppendNArgFunctionRef(FunctionRefHndl ref) {
     SetError(StackError);
     return;
   }
-  LinkLast(CurrentEqnHndl->FirstNArgFuncRefHndl, ref);
+  LinkLast(CurrentEqnHndl->EditExtras().FirstNArgFuncRefHndl, ref);
 }
 
 Boolean IsStringNameText(std::string_view text) {

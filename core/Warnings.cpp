@@ -168,7 +168,7 @@ void TWarningsList::InsertLine(const std::string& text, EquationRecHndl current,
   Lines.push_back(text);
   std::unique_ptr<TWarningInfo> info;
   if (current) {
-    current->CountUseWarning = current->CountUse;
+    current->SetExtra(&EquationExtrasRec::CountUseWarning, current->CountUse);
     const std::string& eqnText = current->PEqn;
     if (!eqnText.empty() && !(eqnText.size() > 1 && eqnText[1] == '~')) {
       info = std::make_unique<TWarningInfo>();

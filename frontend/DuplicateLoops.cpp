@@ -128,7 +128,7 @@ void AttachLoopIndexInfo(EquationRecHndl eqn, EquationRecHndl loopEqn, std::vect
     *link = r;
     link = &r->next;
   }
-  eqn->LoopEqnInfo = info;
+  eqn->SetExtra(&EquationExtrasRec::LoopEqnInfo, info);
 }
 
 Integer CountChain(EquationRecHndl e) {

@@ -74,7 +74,7 @@ std::vector<EquationRecHndl> BodyEquations(const FunctionRec& f) {
   for (EquationRecHndl e = f.FirstEqnHndl; e != nullptr && list.size() < 1000000; e = e->NextEqn) list.push_back(e);
   const std::size_t chained = list.size();
   for (std::size_t i = 0; i < chained; ++i) {
-    TestInfoRecHndl t = list[i]->TestHndl;
+    TestInfoRecHndl t = list[i]->Extras().TestHndl;
     if (t != nullptr && t->ElseEqnHndl != nullptr &&
         std::find(list.begin(), list.end(), t->ElseEqnHndl) == list.end())
       list.push_back(t->ElseEqnHndl);
@@ -430,7 +430,7 @@ void CheckFunctionLabels(Integer funcNo) {
   const std::vector<EquationRecHndl> body = BodyEquations(*f);
   std::map<Integer, std::vector<EquationRecHndl>> labelled;
   for (EquationRecHndl e : body)
-    if (e->EqnLabel != 0) labelled[e->EqnLabel].push_back(e);
+    if (e->Extras().EqnLabel != 0) labelled[e->Extras().EqnLabel].push_back(e);
   for (EquationRecHndl e : body) {
     if (e->NPols != 2 || e->PolArray.size() < 2 || e->PolArray[0] != CodeGoto) continue;
     const Integer label = e->PolArray[1];
@@ -443,17 +443,20 @@ void CheckFunctionLabels(Integer funcNo) {
       StatementStop = e->SelEnd;
     };
     if (label == ReturnLabel) {
-      e->GoToHndl = nullptr;
-      delete e->TestHndl;
-      e->TestHndl = nullptr;
+      if (EquationExtrasRec* x = e->ExtrasIfAny()) {
+        x->GoToHndl = nullptr;
+        delete x->TestHndl;
+        x->TestHndl = nullptr;
+      }
       continue;
     }
     auto found = labelled.find(label);
     const std::size_t count = found == labelled.end() ? 0 : found->second.size();
     if (count == 1) {
-      e->GoToHndl = found->second.front();
-      delete e->TestHndl;
-      e->TestHndl = nullptr;
+      EquationExtrasRec& x = e->EditExtras();
+      x.GoToHndl = found->second.front();
+      delete x.TestHndl;
+      x.TestHndl = nullptr;
     } else if (count == 0) {
       if (label < GeneratedLabelStart) {
         fail(341, true);

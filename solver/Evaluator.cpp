@@ -679,7 +679,7 @@ Extended EvaluateEquation(EquationRecHndl eqn, Integer funcNo) {
   f.PropCursor = e.FirstPropFunc;
   for (PropertyObject* p = e.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
   f.FuncRefCursor = e.FirstFuncRefHndl;
-  f.NArgFuncRefCursor = e.FirstNArgFuncRefHndl;
+  f.NArgFuncRefCursor = e.Extras().FirstNArgFuncRefHndl;
   f.IntegralCursor = e.FirstIntegral;
   e.FirstDParHndl = nullptr;
   EvaluatedBlockNo = NoEvaluatedBlock;
@@ -718,7 +718,7 @@ Extended ContinuePostfixEvaluation(EquationRecHndl eqn) {
   f.I = stacks.I;
   f.PropCursor = e.FirstPropFunc;
   f.FuncRefCursor = e.FirstFuncRefHndl;
-  f.NArgFuncRefCursor = e.FirstNArgFuncRefHndl;
+  f.NArgFuncRefCursor = e.Extras().FirstNArgFuncRefHndl;
   f.IntegralCursor = e.FirstIntegral;
   f.Complex = CurrentBlock && CurrentBlock->doComplex;
   f.S[0] = 0;

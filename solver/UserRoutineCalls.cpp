@@ -243,13 +243,13 @@ Boolean RunBody(FunctionRec& f, Integer n, EvalFrame& caller) {
     if (e->PolArray[0] == CodeGoto) {
       // A loop of GOTOs evaluates nothing, so it polls for Esc here.
       CheckUserAbort();
-      e = e->GoToHndl;
+      e = e->Extras().GoToHndl;
       continue;
     }
     Extended v = EvaluateEquation(e, n);
     if (ErrorNo > 0) return false;
-    if (e->TestHndl) {
-      e = v > 0.9L ? e->TestHndl->ThenEqnHndl : e->TestHndl->ElseEqnHndl;
+    if (e->Extras().TestHndl) {
+      e = v > 0.9L ? e->Extras().TestHndl->ThenEqnHndl : e->Extras().TestHndl->ElseEqnHndl;
       continue;
     }
     const Integer first = e->PolArray[0];

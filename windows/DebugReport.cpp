@@ -336,7 +336,7 @@ void PaintConstrainedMode(TDebugState& s, Painter& p) {
   bool anyEqn = false;
   for (BlockRec* b : ConstrainedBlocks())
     for (EquationRecHndl e = b->FirstEqnHndl; e; e = e->NextEqn) {
-      e->ExtraER = 0;
+      e->SetExtra(&EquationExtrasRec::ExtraER, 0);
       if (!(std::fabs(e->RelRes) > ActiveStopCriteria.ResidTol)) continue;
       if (!anyEqn) {
         p.Put(1, GetMessageText(554), RedUnderlined);
@@ -346,7 +346,7 @@ void PaintConstrainedMode(TDebugState& s, Painter& p) {
       std::string text = FixAtSigns(ShownEquationText(*e));
       if (b != MainBlock) text = b->Name.str() + ": " + text;
       p.Put(1, text, Black);
-      e->ExtraER = static_cast<SmallInt>(p.R());
+      e->SetExtra(&EquationExtrasRec::ExtraER, static_cast<SmallInt>(p.R()));
       DebugRowTarget& t = p.Target(p.R());
       t.Eqn = e;
       t.Block = b;
@@ -383,7 +383,7 @@ bool CheckOne(Painter& p, EquationRec& e, Integer funcNo, BlockRec* block, const
   std::string text = ShownEquationText(e);
   text = functionText ? RestoreComparisons(text) : FixAtSigns(text);
   p.Put(1, text, Black);
-  e.ExtraER = static_cast<SmallInt>(p.R());
+  e.SetExtra(&EquationExtrasRec::ExtraER, static_cast<SmallInt>(p.R()));
   // Built apart: the message row's Target call may grow the table under a reference.
   DebugRowTarget t;
   t.Eqn = &e;
@@ -408,7 +408,7 @@ void PaintChkUnitsMode(TDebugState& s, Painter& p) {
       bool headed = false;
       const std::string heading = std::string(fn->NOuts > 0 ? "Procedure " : "Function ") + fn->Name.str();
       for (EquationRecHndl e = fn->FirstEqnHndl; e; e = e->NextEqn) {
-        e->ExtraER = -1;
+        e->SetExtra(&EquationExtrasRec::ExtraER, -1);
         if (CheckOne(p, *e, f, nullptr, heading, headed, true)) anyProblem = drawn = true;
       }
     }

@@ -332,7 +332,7 @@ void GenEOS::doCalc(Integer NIndVars, Integer DepVar, Integer In1, Integer In2, 
 
   const Integer refState = RefStateOf();
   const EquationRecHndl e = CurrentEquation;
-  const bool fresh = e != nullptr && e->DoWarning && e->CountUseWarning > 0 && e->CountUseWarning != e->CountUse;
+  const bool fresh = e != nullptr && e->DoWarning && e->Extras().CountUseWarning > 0 && e->Extras().CountUseWarning != e->CountUse;
   auto same = [fresh](Extended a, Extended b) { return !fresh && std::fabs(a - b) < 1e-9L; };
   if (EOSLastState[10] == ID && same(Value1, EOSLastState[In1]) && same(Value2, EOSLastState[In2]) &&
       EOSLastState[11] == refState && !(In1 <= 2 && In2 <= 2) && EOSLastUnits == ActiveUnitInfo) {

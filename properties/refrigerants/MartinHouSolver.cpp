@@ -1361,7 +1361,7 @@ void TransportState(Extended T, Extended P) {
 bool SameInput(Extended a, Extended b) {
   if (!(std::fabs(a - b) < 1e-9L)) return false;
   const EquationRecHndl e = CurrentEquation;
-  if (e != nullptr && e->DoWarning && e->CountUseWarning > 0 && e->CountUseWarning != e->CountUse) return false;
+  if (e != nullptr && e->DoWarning && e->Extras().CountUseWarning > 0 && e->Extras().CountUseWarning != e->CountUse) return false;
   return true;
 }
 

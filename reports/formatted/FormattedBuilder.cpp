@@ -293,13 +293,13 @@ SItemRec* TFormatBuilder::FormatEquation(EquationRec& eqn, Integer vPos, Integer
   if (eqn.DuplicateInd != 0) return FormatDuplicateLine(eqn);
 
   if (eqn.IsLoopEqn) {
-    if (!eqn.LoopEqnInfo) return nullptr;
+    if (!eqn.Extras().LoopEqnInfo) return nullptr;
     loopOwner_ = &eqn;
     // The statement as written stands for the loop; without it, the first
     // copy does.
-    if (eqn.LoopEqnInfo->LoopEqnHndl) {
-      eqn_ = eqn.LoopEqnInfo->LoopEqnHndl;
-      ownNames_ = &eqn.LoopEqnInfo->LoopEqnNames;
+    if (eqn.Extras().LoopEqnInfo->LoopEqnHndl) {
+      eqn_ = eqn.Extras().LoopEqnInfo->LoopEqnHndl;
+      ownNames_ = &eqn.Extras().LoopEqnInfo->LoopEqnNames;
     }
   }
   EquationRec& q = *eqn_;
@@ -324,9 +324,9 @@ SItemRec* TFormatBuilder::FormatEquation(EquationRec& eqn, Integer vPos, Integer
 
   PropCursor = q.FirstPropFunc;
   FuncRefCursor = q.FirstFuncRefHndl;
-  NArgFuncRefCursor = q.FirstNArgFuncRefHndl;
+  NArgFuncRefCursor = q.Extras().FirstNArgFuncRefHndl;
   IntegralCursor = q.FirstIntegral;
-  SumProdCursor = q.FirstSumProdInfo;
+  SumProdCursor = q.Extras().FirstSumProdInfo;
 
   SItemRec* labelResult = nullptr;
   if (HandleLabel(q, labelResult)) return labelResult;

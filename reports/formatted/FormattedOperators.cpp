@@ -84,7 +84,7 @@ bool TFormatBuilder::IsFunctionApplication(const SItemRec* chain) {
 
 void TFormatBuilder::MakeBinaryOperation(Integer code) {
   if (LacksOperands(2)) return;
-  if (code == OpEquals && eqn_->TestHndl) {
+  if (code == OpEquals && eqn_->Extras().TestHndl) {
     MakeIfStatement();
     return;
   }

@@ -43,9 +43,9 @@ const SItemRec* FirstVisible(const SItemRec* chain) {
 }
 
 bool IsUntilTest(const EquationRec& q) {
-  const EquationRec* then = q.TestHndl ? q.TestHndl->ThenEqnHndl : nullptr;
+  const EquationRec* then = q.Extras().TestHndl ? q.Extras().TestHndl->ThenEqnHndl : nullptr;
   if (!then) return false;
-  if (then->GoToHndl) return then->GoToHndl->EqnLabel > FirstRepeatLabel;
+  if (then->Extras().GoToHndl) return then->Extras().GoToHndl->Extras().EqnLabel > FirstRepeatLabel;
   return then->NPols >= 2 && then->PolArray.size() >= 2 && then->PolArray[0] == CodeGoto &&
          then->PolArray[1] > FirstRepeatLabel;
 }
@@ -64,7 +64,7 @@ SItemRec* TFormatBuilder::FormatDuplicateLine(EquationRec& eqn) {
   const Integer indentStep = settings_.IndentIf;
   if (eqn.DuplicateInd == 1) {
     std::string text = "Duplicate ";
-    const LoopIndexRec* index = eqn.LoopEqnInfo ? eqn.LoopEqnInfo->LoopIndexInfo : nullptr;
+    const LoopIndexRec* index = eqn.Extras().LoopEqnInfo ? eqn.Extras().LoopEqnInfo->LoopIndexInfo : nullptr;
     if (index)
       text += index->LoopVar.str() + "=" + index->LowLoopS.str() + ListSeparator + index->HighLoopS.str();
     result = StatementLine(text, (state_.IfDepth + state_.DuplicateDepth) * indentStep, true);
@@ -86,7 +86,7 @@ SItemRec* TFormatBuilder::FormatDuplicateLine(EquationRec& eqn) {
 
 bool TFormatBuilder::HandleLabel(EquationRec& eqn, SItemRec*& result) {
   result = nullptr;
-  const Integer label = eqn.EqnLabel;
+  const Integer label = eqn.Extras().EqnLabel;
   const Integer step = settings_.IndentIf;
   if (label <= 0) return false;
   if (label == HiddenLabel || label == ReturnLabel) return true;
@@ -429,7 +429,7 @@ SItemRec* TFormatBuilder::PrefixCallWord(SItemRec* nameItem) {
 }
 
 void TFormatBuilder::AddLoopSuffix(SItemRec* chain, const EquationRec& loopEqn) {
-  if (!chain || !loopEqn.LoopEqnInfo) return;
+  if (!chain || !loopEqn.Extras().LoopEqnInfo) return;
   Integer x = ChainUnionBox(chain).Right;
   SItemRec* head = nullptr;
   SItemRec* tail = nullptr;
@@ -450,7 +450,7 @@ void TFormatBuilder::AddLoopSuffix(SItemRec* chain, const EquationRec& loopEqn) 
   };
   add("        ", true, false, false);
   bool first = true;
-  for (const LoopIndexRec* index = loopEqn.LoopEqnInfo->LoopIndexInfo; index; index = index->next) {
+  for (const LoopIndexRec* index = loopEqn.Extras().LoopEqnInfo->LoopIndexInfo; index; index = index->next) {
     if (!index->didInsert) continue;
     add(first ? std::string("for ") : std::string(1, ListSeparator), true, true, false);
     first = false;

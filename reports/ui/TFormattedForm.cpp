@@ -402,7 +402,7 @@ class TFormattedLayout {
   }
 
   Boolean Shown(const EquationRec& e, const BlockRec* block) const {
-    if (o_.ToClip && !e.FormatEqnSelected) return false;
+    if (o_.ToClip && !e.Extras().FormatEqnSelected) return false;
     if (e.EHide || e.isDiagramEqn) return false;
     if (block && block->doComplex && e.EType == imagPart && !e.ImagonLeft && !e.IsLoopEqn) return false;
     return true;
@@ -426,18 +426,19 @@ class TFormattedLayout {
     const Boolean heldPending = pendingAdvance_;
     if (sameLine) FormatY = prevBox_.Top + uy;
     else MakePendingAdvance();
-    const Boolean stored = !o_.DrawAll && funcNo == 0 && e.FormatEqnRect.Bottom > 0 &&
-                           !(e.FormatEqnRect.Top <= o_.Visible.bottom() && e.FormatEqnRect.Bottom >= o_.Visible.top());
+    const TRect& last = e.Extras().FormatEqnRect;
+    const Boolean stored = !o_.DrawAll && funcNo == 0 && last.Bottom > 0 &&
+                           !(last.Top <= o_.Visible.bottom() && last.Bottom >= o_.Visible.top());
     if (stored && !sameLine && reserve_ == 0) {
       // Out of view: its bookmarks keep the positions of the last full pass,
       // and it stays the record before the next one shown.
       while (nextBookmark_ < bookmarks_.size() && e.LineNo >= 0 && bookmarks_[nextBookmark_].LineNo <= e.LineNo)
         ++nextBookmark_;
-      storedTop_ = e.FormatEqnRect.Top;
+      storedTop_ = last.Top;
       storedAfter_ = form_.formatRecs_.size();
-      FormatY = e.FormatEqnRect.Top + uy;
-      AdvanceFormatY(e.FormatEqnRect.Bottom - e.FormatEqnRect.Top - 2 * uy);
-      prevBox_ = SItemBox{e.FormatEqnRect.Left, e.FormatEqnRect.Top, e.FormatEqnRect.Right, e.FormatEqnRect.Bottom};
+      FormatY = last.Top + uy;
+      AdvanceFormatY(last.Bottom - last.Top - 2 * uy);
+      prevBox_ = SItemBox{last.Left, last.Top, last.Right, last.Bottom};
       prevLine_ = e.LineNo;
       havePrev_ = true;
       prevEnd_ = e.SelEnd;
@@ -482,16 +483,17 @@ class TFormattedLayout {
       }
       box = OverallBox(chain.get(), ux, uy);
     }
-    const Integer dx = o_.Printing ? static_cast<Integer>(std::lround(e.OffsetX * double(PrintDPI) / 96)) : e.OffsetX;
-    const Integer dy = o_.Printing ? static_cast<Integer>(std::lround(e.OffsetY * double(PrintDPIY) / 96)) : e.OffsetY;
+    const SmallInt ox = e.Extras().OffsetX, oy = e.Extras().OffsetY;
+    const Integer dx = o_.Printing ? static_cast<Integer>(std::lround(ox * double(PrintDPI) / 96)) : ox;
+    const Integer dy = o_.Printing ? static_cast<Integer>(std::lround(oy * double(PrintDPIY) / 96)) : oy;
     const QRect shown(QPoint(box.Left + x + dx, box.Top + dy), QPoint(box.Right + x + dx, box.Bottom + dy));
-    if (e.FormatEqnSelected && !o_.ToClip) Highlight(shown);
+    if (e.Extras().FormatEqnSelected && !o_.ToClip) Highlight(shown);
     Integer parenNo = 0;
     if (o_.Printing) DrawWrapped(chain.get(), x + dx, dy, h);
     else DrawFormattedEqn(ctx_, chain.get(), x + dx, dy, parenNo);
     const Integer top = box.Top;
     if (!o_.Printing && !o_.ToClip)
-      e.FormatEqnRect = TRect{box.Left + x, box.Top, box.Right + x, box.Bottom};
+      e.SetExtra(&EquationExtrasRec::FormatEqnRect, TRect{box.Left + x, box.Top, box.Right + x, box.Bottom});
     FormatRec rec;
     rec.theEqn = &e;
     rec.theBox = TRect{box.Left + x, top, box.Right + x, box.Bottom};
@@ -1095,7 +1097,7 @@ void TFormattedForm::doJumptoFMTEquation() {
   const Integer caret = eq->theEditor()->SelStart();
   Integer top = 0;
   for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
-    if (e->SelBeg < caret) top = e->FormatEqnRect.Top;
+    if (e->SelBeg < caret) top = e->Extras().FormatEqnRect.Top;
   ScrollTo(0, top);
 }
 
@@ -1105,18 +1107,18 @@ void TFormattedForm::UnselectAll() {
   for (Integer i = 1; i <= MaxFunctions; ++i)
     if (FunctionRec* f = FunctionTable[i]) {
       f->FormatHeaderSelected = f->FormatFooterSelected = false;
-      for (EquationRecHndl e = f->FirstEqnHndl; e; e = e->NextEqn) e->FormatEqnSelected = false;
+      for (EquationRecHndl e = f->FirstEqnHndl; e; e = e->NextEqn) e->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
     }
   for (BlockRec* b : BlockList)
     if (b) {
       b->FormatHeaderSelected = b->FormatFooterSelected = false;
-      for (EquationRecHndl e = b->FirstEqnHndl; e; e = e->NextEqn) e->FormatEqnSelected = false;
+      for (EquationRecHndl e = b->FirstEqnHndl; e; e = e->NextEqn) e->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
     }
   if (MainBlock)
-    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) e->FormatEqnSelected = false;
-  if (single_.Eqn) single_.Eqn->FormatEqnSelected = false;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) e->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
+  if (single_.Eqn) single_.Eqn->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
   for (const FormatRec& r : formatRecs_)
-    if (r.theEqn) r.theEqn->FormatEqnSelected = false;
+    if (r.theEqn) r.theEqn->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
   for (CommentInfoRecHndl c = FirstComment; c; c = c->next) c->FormatSelected = false;
 }
 
@@ -1124,7 +1126,7 @@ namespace {
 
 // The selection flag a record stands for.
 Boolean* SelectionFlag(const FormatRec& r) {
-  if (r.theEqn) return &r.theEqn->FormatEqnSelected;
+  if (r.theEqn) return &r.theEqn->EditExtras().FormatEqnSelected;
   if (r.FuncNo != 0) {
     FunctionRec* f = std::abs(r.FuncNo) <= MaxFunctions ? FunctionTable[std::abs(r.FuncNo)] : nullptr;
     if (!f) return nullptr;
@@ -1137,7 +1139,10 @@ Boolean* SelectionFlag(const FormatRec& r) {
 
 // The user offset of a record (16-bit fields of the model).
 std::pair<SmallInt*, SmallInt*> OffsetOf(const FormatRec& r) {
-  if (r.theEqn) return {&r.theEqn->OffsetX, &r.theEqn->OffsetY};
+  if (r.theEqn) {
+    EquationExtrasRec& x = r.theEqn->EditExtras();
+    return {&x.OffsetX, &x.OffsetY};
+  }
   if (r.FuncNo != 0) {
     FunctionRec* f = std::abs(r.FuncNo) <= MaxFunctions ? FunctionTable[std::abs(r.FuncNo)] : nullptr;
     if (!f) return {nullptr, nullptr};
@@ -1152,6 +1157,7 @@ std::pair<SmallInt*, SmallInt*> OffsetOf(const FormatRec& r) {
 }
 
 QRect ShownBox(const FormatRec& r) {
+  if (r.theEqn) return ToQRect(r.theBox).translated(r.theEqn->Extras().OffsetX, r.theEqn->Extras().OffsetY);
   auto [ox, oy] = OffsetOf(r);
   return ToQRect(r.theBox).translated(ox ? *ox : 0, oy ? *oy : 0);
 }
@@ -1368,14 +1374,14 @@ std::string TFormattedForm::GetSelectedText(const FormatRec& rec) {
   const std::string all = EquationEditor() ? EquationEditor()->Text() : std::string();
   if (rec.theEqn) {
     EquationRec* e = rec.theEqn;
-    if (!e->FormatEqnSelected) return {};
-    e->FormatEqnSelected = false;
+    if (!e->Extras().FormatEqnSelected) return {};
+    e->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
     EquationRec* used = e;
     LoopIndexRecHndl loops = nullptr;
-    if (e->IsLoopEqn && e->LoopEqnInfo) {
-      if (e->LoopEqnInfo->LoopEqnHndl) used = e->LoopEqnInfo->LoopEqnHndl;
-      loops = e->LoopEqnInfo->LoopIndexInfo;
-      used->FormatEqnSelected = false;
+    if (e->IsLoopEqn && e->Extras().LoopEqnInfo) {
+      if (e->Extras().LoopEqnInfo->LoopEqnHndl) used = e->Extras().LoopEqnInfo->LoopEqnHndl;
+      loops = e->Extras().LoopEqnInfo->LoopIndexInfo;
+      used->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
     }
     text = used->PEqn;
     if (text.size() >= 6 && text[0] == '3' && text[5] == ':') return {};
@@ -1383,9 +1389,10 @@ std::string TFormattedForm::GetSelectedText(const FormatRec& rec) {
       const Integer from = used->SelBeg - 1, n = used->SelEnd - used->SelBeg - 1;
       text = (from >= 0 && n > 0 && from < Integer(all.size())) ? cutComments(all.substr(std::size_t(from), std::size_t(n)))
                                                                  : std::string();
-      if (used->TestHndl && UpperCopy(text).find(" THEN ") != std::string::npos) {
-        for (EquationRecHndl t = used->TestHndl->ThenEqnHndl; t; t = t->NextEqn) t->FormatEqnSelected = false;
-        for (EquationRecHndl t = used->TestHndl->ElseEqnHndl; t; t = t->NextEqn) t->FormatEqnSelected = false;
+      if (used->Extras().TestHndl && UpperCopy(text).find(" THEN ") != std::string::npos) {
+        const TestInfoRec& test = *used->Extras().TestHndl;
+        for (EquationRecHndl t = test.ThenEqnHndl; t; t = t->NextEqn) t->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
+        for (EquationRecHndl t = test.ElseEqnHndl; t; t = t->NextEqn) t->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
       }
     }
     if (!text.empty() && text[0] == '~') text.erase(0, 1);
@@ -1492,7 +1499,7 @@ Boolean TFormattedForm::CopytoClip() {
       order.push_back(-Integer(texts.size()));
       continue;
     }
-    if (!r.theEqn->FormatEqnSelected) continue;
+    if (!r.theEqn->Extras().FormatEqnSelected) continue;
     // The equation alone, at the clipboard's size, its top at 0.
     TFormatWindowState state;
     TFormattedFonts fonts(1.0);
@@ -1548,7 +1555,7 @@ Boolean TFormattedForm::CopytoClip() {
       painter.end();
       pic.Png = PngOf(image);
     }
-    r.theEqn->FormatEqnSelected = false;
+    r.theEqn->SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
     pictures.push_back(std::move(pic));
     order.push_back(Integer(pictures.size()) - 1);
   }

@@ -195,7 +195,7 @@ TEST_F(BuiltInCallsTest, PiIsOneConstantAndTheTextStays) {
 TEST_F(BuiltInCallsTest, MinMaxFamilyDescribesItsArgumentsInOneReference) {
   Outcome o = Resolve("MAX(a,b,c)");
   ASSERT_EQ(ErrorNo, 0);
-  FunctionRefHndl ref = own_->FirstNArgFuncRefHndl;
+  FunctionRefHndl ref = own_->Extras().FirstNArgFuncRefHndl;
   ASSERT_NE(ref, nullptr);
   EXPECT_EQ(ref->next, nullptr);
   EXPECT_EQ(ref->theFuncNo, -3);
@@ -447,7 +447,7 @@ TEST_F(BuiltInCallsTest, RangeArgumentsAreDescribedElementByElement) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   // Four values reach the evaluator: X[1], X[2], X[3] and y.
   EXPECT_EQ(CallOf(o), Byte(233) + "(2,X[1..3],y,4)");
-  FunctionRefHndl ref = own_->FirstNArgFuncRefHndl;
+  FunctionRefHndl ref = own_->Extras().FirstNArgFuncRefHndl;
   ASSERT_NE(ref, nullptr);
   const Integer key = InternString("X_1..3\x0B");
   EXPECT_EQ(std::vector<Integer>(ref->ArgArray.begin(), ref->ArgArray.begin() + ref->NArgs),
@@ -512,8 +512,8 @@ TEST_F(BuiltInCallsTest, SumOverAnArrayRange) {
   EquationRecHndl e = CompileOneLine("s = SUM(X[1..5])");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   ASSERT_NE(e, nullptr);
-  ASSERT_NE(e->FirstNArgFuncRefHndl, nullptr);
-  EXPECT_EQ(e->FirstNArgFuncRefHndl->NArgs, 5);
+  ASSERT_NE(e->Extras().FirstNArgFuncRefHndl, nullptr);
+  EXPECT_EQ(e->Extras().FirstNArgFuncRefHndl->NArgs, 5);
   // The elements of a range follow each other without separators.
   Code expected = ExpectedCode({CodeVariable, "s", CodeConstant, CodeVariable, "X[1]", CodeVariable, "X[2]",
                             CodeVariable, "X[3]", CodeVariable, "X[4]", CodeVariable, "X[5]", OpSeparator,

@@ -157,7 +157,7 @@ TEST_F(EquationRecordsTest, UnchangedTextReusesItsRecordAndRegistersItsVariables
   auto* integral = new IntegralRec;
   integral->VarNo = 2;
   old->FirstIntegral = integral;
-  old->GoToHndl = old;
+  old->EditExtras().GoToHndl = old;
   StatementStart = 40;
   MainBlock->NEqns = 0;
 
@@ -167,7 +167,7 @@ TEST_F(EquationRecordsTest, UnchangedTextReusesItsRecordAndRegistersItsVariables
   EXPECT_FALSE(old->Skip);
   EXPECT_EQ(old->LineNo, 8);
   EXPECT_EQ(old->SelBeg, 40);
-  EXPECT_EQ(old->GoToHndl, nullptr);
+  EXPECT_EQ(old->Extras().GoToHndl, nullptr);
   EXPECT_EQ(old->NextEqn, nullptr);
   EXPECT_EQ(VarRefOrder(), (std::vector<Integer>{3, 1, 2}));
   EXPECT_EQ(Var(3).InUse, 1);
@@ -175,6 +175,40 @@ TEST_F(EquationRecordsTest, UnchangedTextReusesItsRecordAndRegistersItsVariables
   ASSERT_NE(ReuseList, nullptr);
   EXPECT_EQ(ReuseList->PEqn, "q=1");
   EXPECT_EQ(ReuseList->NextEqn, nullptr);
+}
+
+// What the user did to a line in the Formatted window and its label stay
+// with its record from compile to compile; the links into the previous
+// compile and the warning count do not. A line compiled afresh has none.
+TEST_F(EquationRecordsTest, ReuseKeepsTheExtrasOfTheLineButNotItsLinks) {
+  AddVariable("X");
+  EquationRecHndl old = Previous("x=1", {-2, 1, -1, 7});
+  EquationExtrasRec& x = old->EditExtras();
+  x.OffsetX = 12;
+  x.OffsetY = -3;
+  x.FormatEqnSelected = true;
+  x.FormatEqnRect = TRect{1, 2, 30, 40};
+  x.EqnLabel = 20;
+  x.CountUseWarning = 5;
+  x.GoToHndl = old;
+  x.TestHndl = new TestInfoRec;
+  MainBlock->NEqns = 0;
+
+  EXPECT_TRUE(NewEquationRecord("x=1", 2));
+  ASSERT_EQ(CurrentEqnHndl, old);
+  ASSERT_EQ(old->ExtrasIfAny(), &x);
+  EXPECT_EQ(x.OffsetX, 12);
+  EXPECT_EQ(x.OffsetY, -3);
+  EXPECT_TRUE(x.FormatEqnSelected);
+  EXPECT_EQ(x.FormatEqnRect, (TRect{1, 2, 30, 40}));
+  EXPECT_EQ(x.EqnLabel, 20);
+  EXPECT_EQ(x.CountUseWarning, 0);
+  EXPECT_EQ(x.GoToHndl, nullptr);
+  EXPECT_EQ(x.TestHndl, nullptr);
+
+  EXPECT_FALSE(NewEquationRecord("y=2", 3));
+  ASSERT_NE(CurrentEqnHndl, old);
+  EXPECT_EQ(CurrentEqnHndl->ExtrasIfAny(), nullptr);
 }
 
 TEST_F(EquationRecordsTest, ReuseStopsAtTheBindingSectionAndSkipsOperands) {

@@ -102,16 +102,16 @@ TEST_F(FunctionStatementsTest, IfWithElseLinksThreeRecords) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   ASSERT_NE(test, nullptr);
   test = LastTestEquation;
-  ASSERT_NE(test->TestHndl, nullptr);
-  EquationRecHndl thenEqn = test->TestHndl->ThenEqnHndl;
-  EquationRecHndl elseEqn = test->TestHndl->ElseEqnHndl;
+  ASSERT_NE(test->Extras().TestHndl, nullptr);
+  EquationRecHndl thenEqn = test->Extras().TestHndl->ThenEqnHndl;
+  EquationRecHndl elseEqn = test->Extras().TestHndl->ElseEqnHndl;
   ASSERT_TRUE(thenEqn && elseEqn);
   EXPECT_EQ(thenEqn->PEqn, "y:=1");
   EXPECT_EQ(elseEqn->PEqn, "y:=2");
   EquationRecHndl next = Line("f:=y");
   EXPECT_EQ(thenEqn->NextEqn, next);
   EXPECT_EQ(elseEqn->NextEqn, next);
-  EXPECT_EQ(test->TestHndl->ElseEqnHndl, elseEqn);
+  EXPECT_EQ(test->Extras().TestHndl->ElseEqnHndl, elseEqn);
   Close();
   EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
 }
@@ -119,17 +119,17 @@ TEST_F(FunctionStatementsTest, IfWithElseLinksThreeRecords) {
 TEST_F(FunctionStatementsTest, RepeatUntilBecomesLabelAndNegatedJump) {
   Define("FUNCTION f(x)");
   EquationRecHndl label = Line("REPEAT");
-  EXPECT_EQ(label->EqnLabel, 32001);
+  EXPECT_EQ(label->Extras().EqnLabel, 32001);
   Line("x := x + 1");
   Line("UNTIL x>5");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EquationRecHndl test = LastTestEquation;
   ASSERT_NE(test, nullptr);
-  ASSERT_NE(test->TestHndl, nullptr);
+  ASSERT_NE(test->Extras().TestHndl, nullptr);
   EXPECT_EQ(test->ConArray[0], RelLessEqual);  // IFNOT x>5 tests x<=5
-  EquationRecHndl jump = test->TestHndl->ThenEqnHndl;
+  EquationRecHndl jump = test->Extras().TestHndl->ThenEqnHndl;
   EXPECT_EQ(CodeOf(jump), (PostfixElements{CodeGoto, 32001}));
-  EXPECT_EQ(Line("REPEAT")->EqnLabel, 32002);
+  EXPECT_EQ(Line("REPEAT")->Extras().EqnLabel, 32002);
   std::string until = "UNTIL x>6";
   CompileRepeatUntil(until);
   EXPECT_EQ(until, "IFNOT x>6 THEN GOTO 32002");

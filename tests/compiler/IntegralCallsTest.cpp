@@ -345,7 +345,7 @@ TEST_F(SumProductTest, IndexFormIsExpandedIntoPiecesForTheTranslator) {
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(text, "(y)=(SUM(\xC2");
   EXPECT_EQ(Chunks(), (std::vector<std::string>{"x[1]+\xC2", "x[2]+\xC2", "x[3],\xC5\xC5)+1)" + End}));
-  SumProdInfoRec* info = e->FirstSumProdInfo;
+  SumProdInfoRec* info = e->Extras().FirstSumProdInfo;
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->Term.str(), "x[i]");
   EXPECT_EQ(info->FirstS.str(), "1");
@@ -393,7 +393,7 @@ TEST_F(SumProductTest, LimitNamesAreReplacedByTheirValuesInTheStoredText) {
   EXPECT_EQ(Chunks().size(), 5u);
   EXPECT_EQ(Chunks().back(), "a[5],\xC5\xC5))" + End);
   EXPECT_EQ(e->PEqn, "~y=5+SUM(a[j],j=1,5)+NN+N[2]");
-  EXPECT_EQ(e->FirstSumProdInfo->LastS.str(), "N");
+  EXPECT_EQ(e->Extras().FirstSumProdInfo->LastS.str(), "N");
 }
 
 TEST_F(SumProductTest, ReplaceLimitLeavesDigitsAndValuesAlone) {
@@ -477,9 +477,9 @@ TEST_F(SumProductTest, SumsSideBySideBothExpand) {
   EXPECT_EQ(last, "a[2],\xC5\xC5)*SUM(\xC2");
   EXPECT_EQ(Chunks(), (std::vector<std::string>{"b[1]+\xC2", "b[2],\xC5\xC5))" + End}));
   // one info record per SUM, in order
-  ASSERT_NE(CurrentEqnHndl->FirstSumProdInfo, nullptr);
-  ASSERT_NE(CurrentEqnHndl->FirstSumProdInfo->next, nullptr);
-  EXPECT_EQ(CurrentEqnHndl->FirstSumProdInfo->next->Term.str(), "b[i]");
+  ASSERT_NE(CurrentEqnHndl->Extras().FirstSumProdInfo, nullptr);
+  ASSERT_NE(CurrentEqnHndl->Extras().FirstSumProdInfo->next, nullptr);
+  EXPECT_EQ(CurrentEqnHndl->Extras().FirstSumProdInfo->next->Term.str(), "b[i]");
 }
 
 TEST_F(SumProductTest, DuplicateIndexCannotBeTheSumIndex) {

@@ -504,13 +504,13 @@ TEST_F(LineCompilerTest, StatementLabels) {
   std::string text = "20: x := 1";
   CompileEquation(text, 1, 0, false, 1);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(CurrentEqnHndl->EqnLabel, 20);
+  EXPECT_EQ(CurrentEqnHndl->Extras().EqnLabel, 20);
   EXPECT_EQ(Local("x")->Value, 1);
 
   text = "30:";
   CompileEquation(text, 1, 0, false, 2);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(CurrentEqnHndl->EqnLabel, 30);
+  EXPECT_EQ(CurrentEqnHndl->Extras().EqnLabel, 30);
   EXPECT_EQ(CurrentEqnHndl->NPols, 0);
 
   struct Case {
@@ -536,7 +536,7 @@ TEST_F(LineCompilerTest, StatementLabels) {
       EXPECT_EQ(ErrorHelpContext, 324);
     } else {
       EXPECT_EQ(ErrorNo, 0);
-      EXPECT_EQ(CurrentEqnHndl->EqnLabel, c.label);
+      EXPECT_EQ(CurrentEqnHndl->Extras().EqnLabel, c.label);
     }
   }
 
@@ -547,7 +547,7 @@ TEST_F(LineCompilerTest, StatementLabels) {
   text = "40:x:=" + longRight;
   CompileEquation(text, 1, 0, false, 4);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(CurrentEqnHndl->EqnLabel, 40);
+  EXPECT_EQ(CurrentEqnHndl->Extras().EqnLabel, 40);
   EXPECT_EQ(CurrentEqnHndl->PolArray[CurrentEqnHndl->NPols - 1], 7);
   EXPECT_GT(CurrentEqnHndl->NCons, 60);
 }

@@ -68,7 +68,7 @@ class MalformedLinesTest : public ::testing::Test {
     EXPECT_EQ(e->ConArray.size(), e->ConUnitsArray.size()) << Printable(line);
     EXPECT_EQ(static_cast<size_t>(e->NStrs), e->StrArray.size()) << Printable(line);
     const bool gotoStatement = e->NPols == 2 && e->PolArray[0] == -4;
-    const bool labelAlone = e->NPols == 0 && e->EqnLabel != 0;
+    const bool labelAlone = e->NPols == 0 && e->Extras().EqnLabel != 0;
     const bool equation = e->NPols >= 3 && e->PolArray.back() == 7;
     EXPECT_TRUE(gotoStatement || labelAlone || equation) << Printable(line);
   }

@@ -176,7 +176,7 @@ TEST_F(PostfixCodeTest, AppendLinksLastAndNeverTwice) {
 
   FunctionRefHndl c = NewFunctionRef(-3, "MAX", scratch);
   AppendNArgFunctionRef(c);
-  EXPECT_EQ(eqn->FirstNArgFuncRefHndl, c);
+  EXPECT_EQ(eqn->Extras().FirstNArgFuncRefHndl, c);
   EXPECT_EQ(c->next, nullptr);
 
   AppendFunctionRef(nullptr);

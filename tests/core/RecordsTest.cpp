@@ -62,18 +62,18 @@ EquationRecHndl MakeFullEquation() {
   e->NPols = 4;
   e->FirstFuncRefHndl = new FunctionRefRec;
   e->FirstFuncRefHndl->next = new FunctionRefRec;
-  e->FirstNArgFuncRefHndl = new FunctionRefRec;
+  e->EditExtras().FirstNArgFuncRefHndl = new FunctionRefRec;
   e->FirstPropFunc = new CountedObject;
   e->FirstPropFunc->NextObject = new CountedObject;
   e->FirstIntegral = new IntegralRec;
   e->FirstIntegral->next = new IntegralRec;
-  e->TestHndl = new TestInfoRec;
-  e->FirstSumProdInfo = new SumProdInfoRec;
-  e->FirstSumProdInfo->next = new SumProdInfoRec;
-  e->LoopEqnInfo = new LoopEqnRec;
-  e->LoopEqnInfo->LoopEqnHndl = new EquationRec;
-  e->LoopEqnInfo->LoopIndexInfo = new LoopIndexRec;
-  e->LoopEqnInfo->LoopIndexInfo->next = new LoopIndexRec;
+  e->EditExtras().TestHndl = new TestInfoRec;
+  e->EditExtras().FirstSumProdInfo = new SumProdInfoRec;
+  e->Extras().FirstSumProdInfo->next = new SumProdInfoRec;
+  e->EditExtras().LoopEqnInfo = new LoopEqnRec;
+  e->Extras().LoopEqnInfo->LoopEqnHndl = new EquationRec;
+  e->Extras().LoopEqnInfo->LoopIndexInfo = new LoopIndexRec;
+  e->Extras().LoopEqnInfo->LoopIndexInfo->next = new LoopIndexRec;
   return e;
 }
 
@@ -196,8 +196,53 @@ TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
 // rest packs into the bytes after them.
 TEST(RecordsSize, VariablesAndEquationsCarryNoPadding) {
   EXPECT_LE(sizeof(VariableRec), 256u);
-  EXPECT_LE(sizeof(EquationRec), 352u);
+  EXPECT_LE(sizeof(EquationRec), 288u);
   EXPECT_LE(sizeof(SparseMatrixRecordType), 64u);
+}
+
+// Most lines never use the extras: reading them makes no record and neither
+// does writing a default; any other value makes one, which the equation owns.
+TEST(RecordsExtras, MissingExtrasReadAsDefaultsAndOnlyOtherValuesMakeThem) {
+  EquationRec e;
+  EXPECT_EQ(e.ExtrasIfAny(), nullptr);
+  const EquationExtrasRec& none = e.Extras();
+  EXPECT_EQ(none.TestHndl, nullptr);
+  EXPECT_EQ(none.GoToHndl, nullptr);
+  EXPECT_EQ(none.FirstSumProdInfo, nullptr);
+  EXPECT_EQ(none.LoopEqnInfo, nullptr);
+  EXPECT_EQ(none.FirstNArgFuncRefHndl, nullptr);
+  EXPECT_EQ(none.FormatEqnRect, TRect{});
+  EXPECT_EQ(none.EqnLabel, 0);
+  EXPECT_EQ(none.CountUseWarning, 0);
+  EXPECT_EQ(none.OffsetX, 0);
+  EXPECT_EQ(none.OffsetY, 0);
+  EXPECT_EQ(none.ExtraER, 0);
+  EXPECT_FALSE(none.FormatEqnSelected);
+
+  e.SetExtra(&EquationExtrasRec::EqnLabel, 0);
+  e.SetExtra(&EquationExtrasRec::GoToHndl, nullptr);
+  e.SetExtra(&EquationExtrasRec::FormatEqnRect, TRect{});
+  e.SetExtra(&EquationExtrasRec::FormatEqnSelected, false);
+  EXPECT_EQ(e.ExtrasIfAny(), nullptr);
+
+  e.SetExtra(&EquationExtrasRec::ExtraER, -1);
+  ASSERT_NE(e.ExtrasIfAny(), nullptr);
+  EXPECT_EQ(&e.Extras(), e.ExtrasIfAny());
+  EXPECT_EQ(e.Extras().ExtraER, -1);
+  // Once made, the record takes defaults too; the fields beside keep theirs.
+  e.SetExtra(&EquationExtrasRec::EqnLabel, 20);
+  e.SetExtra(&EquationExtrasRec::ExtraER, 0);
+  EXPECT_EQ(e.Extras().ExtraER, 0);
+  EXPECT_EQ(e.Extras().EqnLabel, 20);
+  EXPECT_EQ(&e.EditExtras(), e.ExtrasIfAny());
+
+  // The defaults other records read were not written.
+  EquationRec other;
+  EXPECT_EQ(other.Extras().EqnLabel, 0);
+  EXPECT_EQ(other.Extras().ExtraER, 0);
+  other.EditExtras().OffsetX = 7;
+  EXPECT_EQ(e.Extras().OffsetX, 0);
+  EXPECT_EQ(EquationRec().Extras().OffsetX, 0);
 }
 
 TEST_F(RecordsTest, NewBlockIsWholeButHasNoSolverArrays) {
@@ -387,7 +432,7 @@ TEST_F(RecordsTest, DisposersFollowTheirChains) {
   EXPECT_EQ(none, nullptr);
 
   DisposeLoopEquationInfo(h);
-  EXPECT_EQ(h->LoopEqnInfo, nullptr);
+  EXPECT_EQ(h->Extras().LoopEqnInfo, nullptr);
   DisposeLoopEquationInfo(h);  // nothing left to free
   DisposeEquationChain(h);
   EXPECT_EQ(h, nullptr);

@@ -104,7 +104,7 @@ TEST_F(WarningsTest, SameEquationReplacesItsLineOutsideFunctions) {
   EXPECT_EQ(info.SelBeg, 1);
   EXPECT_EQ(info.SelEnd, 4);
   EXPECT_EQ(info.theIterationNo, 5);
-  EXPECT_EQ(a->CountUseWarning, 7);
+  EXPECT_EQ(a->Extras().CountUseWarning, 7);
 }
 
 TEST_F(WarningsTest, InsideFunctionOtherTextsStaySameTextMovesToEnd) {

@@ -305,7 +305,7 @@ TEST_F(BlocksAndLoopsTest, DuplicateInAFunctionRunsAtRunTime) {
   EXPECT_NEAR(Value("w"), 2, 1e-12);
   std::vector<Integer> labels;
   for (EquationRecHndl e = Function("TRI")->FirstEqnHndl; e; e = e->NextEqn)
-    if (e->EqnLabel >= 28000 && e->EqnLabel < 29000) labels.push_back(e->EqnLabel);
+    if (e->Extras().EqnLabel >= 28000 && e->Extras().EqnLabel < 29000) labels.push_back(e->Extras().EqnLabel);
   EXPECT_EQ(labels, (std::vector<Integer>{28001, 28002}));
 }
 

@@ -22,7 +22,7 @@ class FunctionModelTest : public ModelFixture {
   static std::vector<Integer> Labels(const FunctionRec& f) {
     std::vector<Integer> labels;
     for (EquationRecHndl e = f.FirstEqnHndl; e; e = e->NextEqn)
-      if (e->EqnLabel) labels.push_back(e->EqnLabel);
+      if (e->Extras().EqnLabel) labels.push_back(e->Extras().EqnLabel);
     return labels;
   }
 };
@@ -379,13 +379,13 @@ TEST_F(FunctionModelTest, ChangedConstantsRebuildEveryEntry) {
   const std::vector<std::string> model = {"FUNCTION f(x)", "f := x + N#", "END", "y = f(1)"};
   Check(model);
   ASSERT_EQ(ErrorNo, 0) << Message();
-  Function("F")->FirstEqnHndl->OffsetX = 77;  // marks the record of this compile
+  Function("F")->FirstEqnHndl->EditExtras().OffsetX = 77;  // marks the record of this compile
   Check(model);
-  EXPECT_EQ(Function("F")->FirstEqnHndl->OffsetX, 77);  // kept and reused
+  EXPECT_EQ(Function("F")->FirstEqnHndl->Extras().OffsetX, 77);  // kept and reused
   ConstantsChanged = true;
   Check(model);
   ASSERT_EQ(ErrorNo, 0) << Message();
-  EXPECT_EQ(Function("F")->FirstEqnHndl->OffsetX, 0);
+  EXPECT_EQ(Function("F")->FirstEqnHndl->Extras().OffsetX, 0);
   EXPECT_FALSE(ConstantsChanged);
 }
 

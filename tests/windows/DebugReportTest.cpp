@@ -162,7 +162,7 @@ TEST_F(DebugReportTest, ConstrainedVariablesAndEquations) {
   EXPECT_TRUE(s.Targets[static_cast<std::size_t>(x->Row)].LowerBound);
   EXPECT_EQ(ItemWith(s, "y"), nullptr);
   EXPECT_NE(ItemWith(s, GetMessageText(554)), nullptr);
-  EXPECT_EQ(s.Targets[static_cast<std::size_t>(MainBlock->FirstEqnHndl->ExtraER)].Eqn, MainBlock->FirstEqnHndl);
+  EXPECT_EQ(s.Targets[static_cast<std::size_t>(MainBlock->FirstEqnHndl->Extras().ExtraER)].Eqn, MainBlock->FirstEqnHndl);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class CopyAsLatexTest : public RunningProgramTest {
   // Selects the first n equations of the main program.
   void Select(int n) {
     int i = 0;
-    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e && i < n; e = e->NextEqn, ++i) e->FormatEqnSelected = true;
+    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e && i < n; e = e->NextEqn, ++i) e->EditExtras().FormatEqnSelected = true;
     ASSERT_EQ(i, n);
   }
 
@@ -71,9 +71,9 @@ TEST_F(CopyAsLatexTest, ALoopStatementIsCopiedAsWrittenWithItsRange) {
   Open("N = 3\rDUPLICATE i=1,N\r  X[i] = i^2\rEND");
   EquationRecHndl loop = nullptr;
   for (EquationRecHndl e = MainBlock->FirstEqnHndl; e && !loop; e = e->NextEqn)
-    if (e->IsLoopEqn && e->LoopEqnInfo) loop = e;
+    if (e->IsLoopEqn && e->Extras().LoopEqnInfo) loop = e;
   ASSERT_NE(loop, nullptr);
-  loop->FormatEqnSelected = true;
+  loop->EditExtras().FormatEqnSelected = true;
   ASSERT_TRUE(form->CopyasLaTeX1Click());
   const std::string text = QGuiApplication::clipboard()->text().toStdString();
   EXPECT_NE(text.find("X_{i}=i^{2}   \\mbox{\\ \\ \\mbox{for}\\ }i=1\\mbox{\\ \\mbox{to}\\ }N"), std::string::npos)

@@ -257,27 +257,27 @@ TEST_F(FormattedWindowTest, ShortDragTogglesSelectionLongerDragMovesAndStays) {
   const QPoint p = Middle(Rec(0).theBox);
   form->MouseDownAt(p, false);
   form->MouseUpAt(p + QPoint(1, 1));
-  EXPECT_TRUE(first->FormatEqnSelected);
-  EXPECT_EQ(first->OffsetX, 0);
+  EXPECT_TRUE(first->Extras().FormatEqnSelected);
+  EXPECT_EQ(first->Extras().OffsetX, 0);
   form->MouseDownAt(p, false);
   form->MouseUpAt(p + QPoint(1, 0));
-  EXPECT_FALSE(first->FormatEqnSelected);
+  EXPECT_FALSE(first->Extras().FormatEqnSelected);
 
   form->MouseDownAt(p, false);
   form->MouseMoveTo(p + QPoint(3, 2));
   form->MouseUpAt(p + QPoint(5, 5));
-  EXPECT_FALSE(first->FormatEqnSelected);
-  EXPECT_EQ(first->OffsetX, 5);
-  EXPECT_EQ(first->OffsetY, 5);
+  EXPECT_FALSE(first->Extras().FormatEqnSelected);
+  EXPECT_EQ(first->Extras().OffsetX, 5);
+  EXPECT_EQ(first->Extras().OffsetY, 5);
   Paint();
-  EXPECT_EQ(first->OffsetX, 5);
+  EXPECT_EQ(first->Extras().OffsetX, 5);
   // The moved equation is hit where it is drawn now, not where it was.
   form->MouseDownAt(Middle(Rec(0).theBox) + QPoint(5, 5), false);
   form->MouseUpAt(Middle(Rec(0).theBox) + QPoint(5, 5));
-  EXPECT_TRUE(first->FormatEqnSelected);
+  EXPECT_TRUE(first->Extras().FormatEqnSelected);
   // A click on empty space clears every selection.
   form->MouseDownAt(QPoint(900, 1900), false);
-  EXPECT_FALSE(first->FormatEqnSelected);
+  EXPECT_FALSE(first->Extras().FormatEqnSelected);
 }
 
 TEST_F(FormattedWindowTest, CommentOnItsOwnLineIsFollowedByTwoLineSteps) {
@@ -384,7 +384,7 @@ TEST_F(FormattedWindowTest, ADocumentReopensTheWindowInItsPlace) {
 TEST_F(FormattedWindowTest, SelectAllAndCopyOneEquationGivesAPictureOnly) {
   Open("x = 1\ry = 2/x");
   QGuiApplication::clipboard()->setText("before");
-  Rec(1).theEqn->FormatEqnSelected = true;
+  Rec(1).theEqn->EditExtras().FormatEqnSelected = true;
   ASSERT_TRUE(form->CopytoClip());
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
@@ -395,7 +395,7 @@ TEST_F(FormattedWindowTest, SelectAllAndCopyOneEquationGivesAPictureOnly) {
   EXPECT_FALSE(form->IsSelected(false));
 
   form->SelectAll();
-  EXPECT_TRUE(Rec(0).theEqn->FormatEqnSelected && Rec(1).theEqn->FormatEqnSelected);
+  EXPECT_TRUE(Rec(0).theEqn->Extras().FormatEqnSelected && Rec(1).theEqn->Extras().FormatEqnSelected);
   ASSERT_TRUE(form->CopytoClip());
   mime = QGuiApplication::clipboard()->mimeData();
   EXPECT_TRUE(mime->hasFormat("text/rtf"));
@@ -433,12 +433,12 @@ TEST_F(FormattedWindowTest, SelectedTextOfAnEquationIsItsSource) {
   Open("N = 3\rDUPLICATE i=1,N\r  x[i] = i*2 {twice}\rEND");
   std::string loopText;
   for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
-    if (!e->IsLoopEqn || !e->LoopEqnInfo) continue;
+    if (!e->IsLoopEqn || !e->Extras().LoopEqnInfo) continue;
     FormatRec r;
     r.theEqn = e;
-    e->FormatEqnSelected = true;
+    e->EditExtras().FormatEqnSelected = true;
     loopText = form->GetSelectedText(r);
-    EXPECT_FALSE(e->FormatEqnSelected);
+    EXPECT_FALSE(e->Extras().FormatEqnSelected);
     EXPECT_EQ(form->GetSelectedText(r), "");
     break;
   }
@@ -461,15 +461,15 @@ TEST_F(FormattedWindowTest, AWideEquationPrintsOnSeveralLinesAtItsBreakPoints) {
 
 TEST_F(FormattedWindowTest, AnUnwritablePdfPathFailsClearlyAndChangesNothing) {
   Open("x = 1\ry = 2");
-  Rec(0).theEqn->FormatEqnSelected = true;
-  Rec(1).theEqn->OffsetX = 7;
+  Rec(0).theEqn->EditExtras().FormatEqnSelected = true;
+  Rec(1).theEqn->EditExtras().OffsetX = 7;
   const std::string bad = temp.Path("no/such/folder/out.pdf");
   TQtPrintTarget target(bad);
   const PrintOutcome outcome = RunPrintJob(target, "x", [this](TQtPrintTarget&) { form->Print(); });
   EXPECT_EQ(outcome, PrintOutcome::NotWritten);
   EXPECT_FALSE(PrintOutcomeText(outcome, target).empty());
-  EXPECT_TRUE(Rec(0).theEqn->FormatEqnSelected);
-  EXPECT_EQ(Rec(1).theEqn->OffsetX, 7);
+  EXPECT_TRUE(Rec(0).theEqn->Extras().FormatEqnSelected);
+  EXPECT_EQ(Rec(1).theEqn->Extras().OffsetX, 7);
   EXPECT_FALSE(IsPrinting);
 }
 
@@ -578,7 +578,7 @@ TEST_F(FormattedWindowTest, ShowsTheSampleModelOnADisplay) {
     EXPECT_TRUE(PrintJobToPdf(pdf, "sample", [this](TQtPrintTarget&) { form->Print(); }));
   // One equation selected, to show the highlight.
   for (const FormatRec& r : form->FormatRecs())
-    if (r.theEqn && r.theEqn->PEqn.find("INTEGRAL") != std::string::npos) r.theEqn->FormatEqnSelected = true;
+    if (r.theEqn && r.theEqn->PEqn.find("INTEGRAL") != std::string::npos) r.theEqn->EditExtras().FormatEqnSelected = true;
   form->Canvas()->update();
   const int n = std::atoi(seconds);
   for (int i = 0; i < n * 20; ++i) {
@@ -618,8 +618,8 @@ TEST_F(FormattedWindowTest, ThePrintDialogPrintsTheWindow) {
   EXPECT_NE(all.find("\xCE\xB2"), std::string::npos) << all;
   EXPECT_EQ(all.find("alpha"), std::string::npos) << all;
 
-  Rec(0).theEqn->FormatEqnSelected = true;
-  Rec(1).theEqn->OffsetX = 9;
+  Rec(0).theEqn->EditExtras().FormatEqnSelected = true;
+  Rec(1).theEqn->EditExtras().OffsetX = 9;
   dialogs.FileNames.push_back(QString::fromStdString(temp.Path("no/such/folder/f.pdf")));
   ui.dialogs.clear();
   dialogs.Expect("PrintDlg", [](QDialog& d) {
@@ -631,8 +631,8 @@ TEST_F(FormattedWindowTest, ThePrintDialogPrintsTheWindow) {
   });
   main->RunMenuCommand("Print1");
   EXPECT_FALSE(ui.dialogs.empty());
-  EXPECT_TRUE(Rec(0).theEqn->FormatEqnSelected);
-  EXPECT_EQ(Rec(1).theEqn->OffsetX, 9);
+  EXPECT_TRUE(Rec(0).theEqn->Extras().FormatEqnSelected);
+  EXPECT_EQ(Rec(1).theEqn->Extras().OffsetX, 9);
   EXPECT_FALSE(IsPrinting);
 }
 
@@ -709,8 +709,8 @@ TEST_F(FormattedWindowTest, EditMenuSelectsAndCopiesTheWindow) {
   Open("x = 1\ry = x/2");
   ActiveChildWindow = form;
   main->RunMenuCommand("SelectAll1");
-  EXPECT_TRUE(Rec(0).theEqn->FormatEqnSelected);
-  EXPECT_TRUE(Rec(1).theEqn->FormatEqnSelected);
+  EXPECT_TRUE(Rec(0).theEqn->Extras().FormatEqnSelected);
+  EXPECT_TRUE(Rec(1).theEqn->Extras().FormatEqnSelected);
   QGuiApplication::clipboard()->clear();
   main->RunMenuCommand("Copy1");
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
