@@ -8,7 +8,8 @@
 // which a busy machine disturbs less, and the program's resident memory
 // idle and after the runs. The program runs offscreen unless QT_QPA_PLATFORM
 // is set (for example xcb with DISPLAY); ZOV_BENCH_PROGRAM names another
-// build of the program to serve the requests. Then a script's loop: pairs of
+// build of the program to serve the requests and be the client (zov-program:
+// the program itself as the client, without the launcher "zov"). Then a script's loop: pairs of
 // RUN and [NEW] of the fin (or of the model file given, such as the
 // yardstick's fin), each pair by the clock and by the program's processor
 // time with the resident memory after it, against the same compile, solve

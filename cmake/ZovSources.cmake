@@ -33,7 +33,7 @@ endfunction()
 # test.sh gives ctest one "cpus" slot per processor: every other test takes one,
 # these take none and start first, so they wait beside the rest instead of
 # holding a processor.
-set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*")
+set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*:Launcher.*")
 set(ZOV_WAITING_TESTS_plots_ui "Plot3DPicture.*")
 set(ZOV_WAITING_TESTS_reports_ui "LatexReportEndToEnd.*")
 # Long tests whose outside program computes (an office): started first as
@@ -96,9 +96,10 @@ function(zov_add_test_executable name needs_ui)
   target_compile_definitions(${target} PRIVATE
     ZOV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZOV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
   if(name STREQUAL "app")
-    # End-to-end tests start the program itself.
+    # End-to-end tests start the program itself, through the command "zov".
     add_dependencies(${target} zov)
-    target_compile_definitions(${target} PRIVATE ZOV_EXECUTABLE="$<TARGET_FILE:zov>")
+    target_compile_definitions(${target} PRIVATE ZOV_EXECUTABLE="$<TARGET_FILE:zov>"
+                                                 ZOV_PROGRAM_EXECUTABLE="$<TARGET_FILE:zov_program>")
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run")
   set(waiting "${ZOV_WAITING_TESTS_${name}}")

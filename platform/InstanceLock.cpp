@@ -41,6 +41,8 @@ std::string InstanceLockFolder(std::string* refusal) {
   return std::string();
 }
 
+std::string InstanceTitle(int n) { return n <= 1 ? std::string("ZOV") : "ZOV(" + std::to_string(n) + ")"; }
+
 TInstanceLock::~TInstanceLock() { Release(); }
 
 bool TInstanceLock::TryAcquire(const std::string& name, const std::string& folder) {

@@ -16,6 +16,9 @@
 // given) naming a folder that was there but not private.
 std::string InstanceLockFolder(std::string* refusal = nullptr);
 
+// The name of copy n (1 = the first copy): "ZOV", "ZOV(" n ")" otherwise.
+std::string InstanceTitle(int n);
+
 class TInstanceLock {
  public:
   TInstanceLock() = default;

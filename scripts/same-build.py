@@ -14,7 +14,8 @@ import shlex
 import sys
 
 # The program's own targets; tests and benchmarks may differ between checkouts.
-TARGETS = ("CMakeFiles/zov_engine.dir/", "CMakeFiles/zov_ui.dir/", "CMakeFiles/zov.dir/")
+TARGETS = ("CMakeFiles/zov_engine.dir/", "CMakeFiles/zov_ui.dir/", "CMakeFiles/zov_program.dir/",
+           "CMakeFiles/zov.dir/")
 
 
 def normalise(token, source, build):

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "shell/CommandLineUsage.h"  // the usage request and text
 
 // A parameter as the grammar compares it: blanks trimmed at both ends, at
 // most 255 characters, upper case.
@@ -30,15 +31,3 @@ void ParseCommandLine(const std::vector<std::string>& params);
 // most after "/"; a number above 100 or an unreadable one gives 1; a
 // non-digit stops the reading of further parameters). 1 without an option.
 SmallInt ParseFileIndexOption(const std::vector<std::string>& params);
-
-// A request for the usage text, answered before any window is made.
-enum class UsageRequestType {
-  None,    // start as usual
-  Help,    // "-h" or "--help": print the usage, exit 0
-  Unknown  // an option beginning "--" that neither we nor the toolkit know: usage, exit 2
-};
-// params as for ParseCommandLine. With "--send" (a client call) only the help
-// options count: the client checks its own options.
-UsageRequestType CommandLineUsageRequest(const std::vector<std::string>& params);
-// The usage text: the start-up switches and the options of a client call.
-std::string CommandLineUsageText();

@@ -18,8 +18,6 @@ std::string InstanceSlotName(Integer n) {
   return n <= 1 ? std::string("ZOVApp") : "ZOVApp(" + std::to_string(n) + ")";
 }
 
-std::string InstanceTitle(Integer n) { return n <= 1 ? std::string("ZOV") : "ZOV(" + std::to_string(n) + ")"; }
-
 Boolean InstanceCheckSkipped(const std::vector<std::string>& params, Boolean altHeld) {
   if (altHeld) return true;
   for (const std::string& parameter : params) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "platform/InstanceLock.h"  // InstanceTitle
 
 class TInstanceSlots {
  public:
@@ -20,8 +21,6 @@ class TInstanceSlots {
 
 // The slot name: "ZOVApp" for 1, "ZOVApp(" n ")" otherwise.
 std::string InstanceSlotName(Integer n);
-// "ZOV" for copy 1, "ZOV(" n ")" otherwise.
-std::string InstanceTitle(Integer n);
 
 // "/MULT" in any parameter (any case), or Alt held: no check at all.
 Boolean InstanceCheckSkipped(const std::vector<std::string>& params, Boolean altHeld);

@@ -207,7 +207,7 @@ TEST_F(AutomationProgram, DistributableProgramSolvesItsDocument) {
   ScopedUiHost host(ui);
   WriteFileText(temp.Path("pump.zov"), ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV"));
   DistributableBuild build;
-  build.ProgramFile = ZOV_EXECUTABLE;
+  build.ProgramFile = ZOV_PROGRAM_EXECUTABLE;
   build.OutputName = temp.Path("dist/model.exe");
   temp.MakeFolder("dist");
   build.Settings.Entries[1].FileName = Cp1252ToUtf16(temp.Path("pump.zov"));

@@ -25,7 +25,7 @@ namespace fuzz {
 
 namespace {
 
-constexpr int MaxStatements = 400;
+constexpr int MaxPlotStatements = 400;
 
 class NoProgramPlotHost : public TMacroPlotHost {
  public:
@@ -51,7 +51,7 @@ std::string PlotFault() {
   return {};
 }
 
-std::vector<std::string> SplitLines(const std::string& bytes) {
+std::vector<std::string> SplitPlotMacroLines(const std::string& bytes) {
   std::vector<std::string> lines(1);
   for (char c : bytes) {
     if (c == '\n') lines.emplace_back();
@@ -97,11 +97,11 @@ Result MacroPlotTarget(const std::string& bytes) {
     columns[2]->Data[static_cast<std::size_t>(r)] = u * u + v;
   }
   store->SelectTable(1);
-  FuzzMacroHost host(MaxStatements);
+  FuzzMacroHost host(MaxPlotStatements);
   NoProgramPlotHost plots;
   SetMacroHost(&host);
   SetMacroPlotHost(&plots);
-  RunMacroText(SplitLines(bytes), ScratchWorkingFolder() + "/plots.zmf");
+  RunMacroText(SplitPlotMacroLines(bytes), ScratchWorkingFolder() + "/plots.zmf");
   const Integer runError = ErrorNo;
   const std::string message = runError > 0 ? ErrorText.str() : std::string();
   const std::string fault = PlotFault();

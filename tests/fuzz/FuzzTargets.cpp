@@ -775,6 +775,8 @@ std::vector<std::string> OfficeReplySeeds();
 Result OfficeReplyTarget(const std::string& bytes);
 std::vector<std::string> DiagramDialogFieldSeeds();
 Result DiagramDialogFieldsTarget(const std::string& bytes);
+std::vector<std::string> AutomationReplySeeds();
+Result AutomationReplyTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -949,6 +951,8 @@ const std::vector<Target>& Targets() {
     add({"diagram-dialog-fields", "typed places, slider bounds, names, text codes and string names end accepted or refused",
          DiagramDialogFieldSeeds, DiagramDialogFieldsTarget,
          {"\n", "[", "]", ".", "-", "_DOT", "|MINUS", "$", "99999", "infinity"}, 1024});
+    add({"automation-reply", "the first line within the bound, whatever the reads", AutomationReplySeeds,
+         AutomationReplyTarget, {"\n", "\r", "\r\n", "CalcsDone", "Error ", std::string(40, 'z')}, 512});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
