@@ -661,13 +661,12 @@ bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& positi
   std::size_t i = start;
   std::size_t point = npos;
   // At most 19 digits in all: the significand is exact (leading zeros add
-  // nothing to it).
+  // nothing to it). A longer run, whose sum wraps, is given up below.
   unsigned long long significand = 0;
   for (; i < n; ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       significand = significand * 10 + static_cast<unsigned>(c - '0');
-      if (i - start >= 20) return false;
     } else if (c == '.' && point == npos) {
       point = i;
     } else {

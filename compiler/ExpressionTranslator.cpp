@@ -268,8 +268,15 @@ void ReadNameOperand(std::string& text, Integer& position) {
   // the resolvers' context.
   if (next != '(' && key.view() != "PI" && CurrentFunctionNo <= 0 && ErrorNo == 0 && last != '#' &&
       last != '$') {
+    const Integer length = static_cast<Integer>(written.size());
     NamePos = start;
-    ReadMainVariableOperand(written, &key);
+    if ((CurrentBlock == nullptr || !CurrentBlock->doComplex) && length <= 30 && !CallRangeFlag && !RefRangeFlag) {
+      // ReadMainVariableOperand for a plain name, in place.
+      EmitVariableOperand(written, EditorPosition(start), &key);
+      NamePos = start + length - 1;
+    } else {
+      ReadMainVariableOperand(written, &key);
+    }
     position = NamePos;
     return;
   }
