@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
@@ -21,7 +22,9 @@ namespace {
 
 constexpr std::size_t NameLimit = VariableString::Capacity;
 
-std::string_view CutName(std::string_view name) { return name.substr(0, std::min(name.size(), NameLimit)); }
+[[gnu::always_inline]] inline std::string_view CutName(std::string_view name) {
+  return name.substr(0, std::min(name.size(), NameLimit));
+}
 
 Boolean EndsWith(std::string_view text, char c) { return !text.empty() && text.back() == c; }
 
@@ -132,9 +135,9 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
     return 0;
   }
   const std::string_view written = CutName(name);
-  VariableString madeKey;
-  if (givenKey == nullptr) madeKey = UpperCaseName(written);
-  const VariableString& key = givenKey != nullptr ? *givenKey : madeKey;
+  std::optional<VariableString> madeKey;  // made only when none is given
+  if (givenKey == nullptr) madeKey.emplace(UpperCaseName(written));
+  const VariableString& key = givenKey != nullptr ? *givenKey : *madeKey;
   Integer varNo = FindRememberedVariable(key);
   if (varNo <= 0) {
     // A subprogram or module cannot have a variable named like itself.
@@ -148,7 +151,13 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
     VariableHndl v = CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
     if (v != nullptr) NormalizeNameCase(written, v->Name.view(), namePos, NameKindVariable);
   }
-  MarkVariableInUse(varNo, written);
+  // A variable in use already, as most are, is passed as MarkVariableInUse
+  // would pass it.
+  const BlockRec* block = CurrentBlock;
+  const VariableRec* v = static_cast<std::size_t>(varNo) < block->Variable.size() && varNo <= block->NVars
+                             ? block->Variable[static_cast<std::size_t>(varNo)]
+                             : nullptr;
+  if (v == nullptr || v->InUse == 0 || DetachedExpression) MarkVariableInUse(varNo, written);
   return varNo;
 }
 

@@ -218,7 +218,14 @@ void ReadNameOperand(std::string& text, Integer& position) {
     char c = text[p - 1];
     if (c == '[') {
       Boolean subscriptHasName = false;
-      ParseSubscripts(text, p, subscriptHasName);
+      // A literal integer, "[12]", is taken here as ParseSubscripts takes it.
+      const std::size_t first = static_cast<std::size_t>(p);  // the first digit
+      std::size_t k = first;
+      while (k < text.size() && k - first < 9 && text[k] >= '0' && text[k] <= '9') ++k;
+      if (ErrorNo == 0 && k > first && k < text.size() && text[k] == ']')
+        p = static_cast<Integer>(k) + 1;
+      else
+        ParseSubscripts(text, p, subscriptHasName);
       n = static_cast<Integer>(text.size());
       hasName = hasName || subscriptHasName;
       if (ErrorNo == 900 || ErrorNo == -900) return;

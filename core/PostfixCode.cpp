@@ -132,7 +132,7 @@ template <class T>
 
 }  // namespace
 
-void EmitCode(Integer element) {
+[[gnu::flatten]] void EmitCode(Integer element) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn != nullptr && HasRoom(eqn->PolArray, eqn->NPols)) {
     CodeChanged(*eqn);
@@ -143,15 +143,29 @@ void EmitCode(Integer element) {
   EmitCodeSlowly(element);
 }
 
-void EmitConstant(std::string_view unitText, Extended value) {
+[[gnu::flatten]] void EmitCodePair(Integer first, Integer second) {
+  EquationRec* eqn = CurrentEqnHndl;
+  if (eqn != nullptr && HasRoom(eqn->PolArray, eqn->NPols) && eqn->PolArray.size() + 1 < eqn->PolArray.capacity()) {
+    CodeChanged(*eqn);
+    AppendInRoom(eqn->PolArray, first);
+    AppendInRoom(eqn->PolArray, second);
+    eqn->NPols += 2;
+    return;
+  }
+  EmitCode(first);
+  EmitCode(second);
+}
+
+[[gnu::flatten]] void EmitConstant(std::string_view unitText, Extended value) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn != nullptr && unitText.empty() && HasRoom(eqn->ConArray, eqn->NCons) &&
-      HasRoom(eqn->ConUnitsArray, eqn->NCons)) {
+      HasRoom(eqn->ConUnitsArray, eqn->NCons) && HasRoom(eqn->PolArray, eqn->NPols)) {
     CodeChanged(*eqn);
     AppendInRoom(eqn->ConArray, value);
     AppendInRoom(eqn->ConUnitsArray, Integer{0});
     ++eqn->NCons;
-    EmitCode(CodeConstant);
+    AppendInRoom(eqn->PolArray, CodeConstant);
+    ++eqn->NPols;
     return;
   }
   EmitConstantSlowly(unitText, value);
