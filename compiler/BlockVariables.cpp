@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
@@ -21,7 +22,9 @@ namespace {
 
 constexpr std::size_t NameLimit = VariableString::Capacity;
 
-std::string_view CutName(std::string_view name) { return name.substr(0, std::min(name.size(), NameLimit)); }
+[[gnu::always_inline]] inline std::string_view CutName(std::string_view name) {
+  return name.substr(0, std::min(name.size(), NameLimit));
+}
 
 Boolean EndsWith(std::string_view text, char c) { return !text.empty() && text.back() == c; }
 
@@ -62,12 +65,14 @@ constexpr std::size_t RememberedNames = 512;
 RememberedName remembered[RememberedNames];
 
 // From the length and the first and last eight characters: names of a
-// model mostly differ in their digits at the end.
+// model mostly differ in their digits at the end. The first eight bytes are
+// read whole, past a shorter name too: a copy of a key has the same bytes.
 inline std::size_t RememberedIndex(const VariableString& key) {
+  static_assert(VariableString::Capacity >= 8);
   const std::size_t n = key.size();
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
-  std::memcpy(&head, key.data(), n < 8 ? n : 8);
+  std::memcpy(&head, key.data(), 8);
   if (n > 8) std::memcpy(&tail, key.data() + n - 8, 8);
   const std::uint64_t h = ((head * 0x9E3779B97F4A7C15ull) ^ tail ^ n) * 0xC2B2AE3D27D4EB4Full;
   return static_cast<std::size_t>(h >> 40) % RememberedNames;
@@ -76,7 +81,16 @@ inline std::size_t RememberedIndex(const VariableString& key) {
 // The whole key, its length and the bytes past it: a copy matches its
 // original (a key padded otherwise only misses).
 inline bool SameKey(const VariableString& a, const VariableString& b) {
-  return std::memcmp(&a, &b, sizeof(VariableString)) == 0;
+  // In four overlapping words instead of a call of memcmp.
+  static_assert(sizeof(VariableString) >= 16 && sizeof(VariableString) <= 32);
+  constexpr std::size_t Size = sizeof(VariableString);
+  const auto word = [](const VariableString& k, std::size_t at) {
+    std::uint64_t w;
+    std::memcpy(&w, reinterpret_cast<const char*>(&k) + at, 8);
+    return w;
+  };
+  return ((word(a, 0) ^ word(b, 0)) | (word(a, 8) ^ word(b, 8)) | (word(a, Size / 2) ^ word(b, Size / 2)) |
+          (word(a, Size - 8) ^ word(b, Size - 8))) == 0;
 }
 
 void Remember(RememberedName& r, BlockRec* block, const VariableString& key, Integer varNo) {
@@ -93,8 +107,9 @@ Integer FindRememberedVariable(const VariableString& key) {
   if (block->Tag > 0) return FindVariableByKey(key);
   RememberedName& r = remembered[RememberedIndex(key)];
   if (r.block == block && r.stamp == block->VarNameSlots.Stamp() && SameKey(r.key, key)) {
+    // The record's key as a whole: a copy of key matches; anything else asks the hash.
     const VariableRec* v = BlockVariableAt(*block, r.varNo);
-    if (v != nullptr && v->UCName.view() == key.view()) return r.varNo;
+    if (v != nullptr && SameKey(v->UCName, key)) return r.varNo;
   }
   const Integer varNo = FindVariableByKey(key);
   if (varNo > 0) Remember(r, block, key, varNo);
@@ -120,9 +135,9 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
     return 0;
   }
   const std::string_view written = CutName(name);
-  VariableString madeKey;
-  if (givenKey == nullptr) madeKey = UpperCaseName(written);
-  const VariableString& key = givenKey != nullptr ? *givenKey : madeKey;
+  std::optional<VariableString> madeKey;  // made only when none is given
+  if (givenKey == nullptr) madeKey.emplace(UpperCaseName(written));
+  const VariableString& key = givenKey != nullptr ? *givenKey : *madeKey;
   Integer varNo = FindRememberedVariable(key);
   if (varNo <= 0) {
     // A subprogram or module cannot have a variable named like itself.
@@ -136,7 +151,13 @@ Integer FindOrAddVariable(std::string_view name, Integer namePos, Integer endPos
     VariableHndl v = CurrentBlock->Variable[static_cast<std::size_t>(varNo)];
     if (v != nullptr) NormalizeNameCase(written, v->Name.view(), namePos, NameKindVariable);
   }
-  MarkVariableInUse(varNo, written);
+  // A variable in use already, as most are, is passed as MarkVariableInUse
+  // would pass it.
+  const BlockRec* block = CurrentBlock;
+  const VariableRec* v = static_cast<std::size_t>(varNo) < block->Variable.size() && varNo <= block->NVars
+                             ? block->Variable[static_cast<std::size_t>(varNo)]
+                             : nullptr;
+  if (v == nullptr || v->InUse == 0 || DetachedExpression) MarkVariableInUse(varNo, written);
   return varNo;
 }
 

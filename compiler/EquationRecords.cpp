@@ -420,7 +420,23 @@ void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
       }
       // The lowest flag marks the first blank exactly.
       const std::size_t before = static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
-      for (std::size_t k = 0; k < before; ++k) text[kept + k] = text[i + k];
+      // Moved as two overlapping pieces, both read before either is
+      // written: nothing at or after the blank is touched.
+      if (before >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, text + i, 4);
+        std::memcpy(&tail, text + i + before - 4, 4);
+        std::memcpy(text + kept, &head, 4);
+        std::memcpy(text + kept + before - 4, &tail, 4);
+      } else if (before >= 2) {
+        std::uint16_t head, tail;
+        std::memcpy(&head, text + i, 2);
+        std::memcpy(&tail, text + i + before - 2, 2);
+        std::memcpy(text + kept, &head, 2);
+        std::memcpy(text + kept + before - 2, &tail, 2);
+      } else if (before == 1) {
+        text[kept] = text[i];
+      }
       kept += before;
       i += before;
       break;

@@ -87,6 +87,7 @@ enum : std::uint32_t {
   PlusPlus = 1u << 21,         // ++
   EqualMinus = 1u << 22,       // =-
   OpenMinus = 1u << 23,        // (-
+  CloseBracket = 1u << 24,     // )[
 };
 // Pairs that never stand in an equation.
 constexpr std::uint32_t MisplacedPairs = CaretClose | SeparatorTwice | SeparatorColon | StarClose | OpenStar |
@@ -163,7 +164,7 @@ constexpr unsigned char PairStringMark = 1;
 enum : unsigned char { FirstEqual = 2, FirstCaret, FirstOpen, FirstClose, FirstStar, FirstSlash, FirstPlus,
                        FirstMinus, FirstBracket, FirstSeparator, FirstClasses };
 enum : unsigned char { SecondStar = 1, SecondSlash, SecondMinus, SecondPlus, SecondClose, SecondOpen, SecondSeparator,
-                       SecondColon, SecondClasses };
+                       SecondColon, SecondBracket, SecondClasses };
 
 // The pair each first and second class make.
 constexpr std::array<std::array<std::uint32_t, SecondClasses>, FirstClasses> PairBits = [] {
@@ -178,6 +179,7 @@ constexpr std::array<std::array<std::uint32_t, SecondClasses>, FirstClasses> Pai
   t[FirstOpen][SecondSlash] = OpenSlash;
   t[FirstOpen][SecondMinus] = OpenMinus;
   t[FirstClose][SecondOpen] = CloseOpen;
+  t[FirstClose][SecondBracket] = CloseBracket;
   t[FirstStar][SecondClose] = StarClose;
   t[FirstStar][SecondPlus] = StarPlus;
   t[FirstStar][SecondMinus] = StarMinus;
@@ -227,6 +229,7 @@ const PairClassTables& PairClasses(char separator) {
     set(t.second, ')', SecondClose);
     set(t.second, '(', SecondOpen);
     set(t.second, ':', SecondColon);
+    set(t.second, '[', SecondBracket);
     set(t.second, separator, SecondSeparator);
     madeFor = static_cast<unsigned char>(separator);
   }
@@ -390,7 +393,8 @@ void CheckAndRewriteEquation(std::string& line) {
   const std::size_t e = static_cast<std::size_t>(equalPos);  // "=" at index e - 1
   std::size_t rightStart = e + 3;  // index of the right side's first character
   bool hasStringMark = framing.stringMarks;
-  if (!changed && scan.equalPos != 0 && !framing.shifts) {
+  const bool framedInPlace = !changed && scan.equalPos != 0 && !framing.shifts;
+  if (framedInPlace) {
     const std::size_t n = line.size();
     line.resize(n + 5);
     char* const d = line.data();
@@ -494,12 +498,16 @@ void CheckAndRewriteEquation(std::string& line) {
     }
   }
 
+  bool rewritten = false;  // since the scan, but for the framing in place
   if (ErrorNo == 0 && CurrentBlock && CurrentBlock->doComplex) {
     RewritePolarNotation(line);
     RewritePartSuffix(1, line);
     RewritePartSuffix(0, line);
+    rewritten = true;
   }
-  if (ErrorNo == 0) RewriteGroupUnits(line);
+  // The framing in place makes no ")[" and parts none: the scan has seen
+  // every one there is.
+  if (ErrorNo == 0 && (!framedInPlace || rewritten || (pairs & CloseBracket))) RewriteGroupUnits(line);
   RestoreQuotedStrings(line);
 }
 
@@ -653,13 +661,12 @@ bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& positi
   std::size_t i = start;
   std::size_t point = npos;
   // At most 19 digits in all: the significand is exact (leading zeros add
-  // nothing to it).
+  // nothing to it). A longer run, whose sum wraps, is given up below.
   unsigned long long significand = 0;
   for (; i < n; ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       significand = significand * 10 + static_cast<unsigned>(c - '0');
-      if (i - start >= 20) return false;
     } else if (c == '.' && point == npos) {
       point = i;
     } else {

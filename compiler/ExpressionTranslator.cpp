@@ -218,7 +218,14 @@ void ReadNameOperand(std::string& text, Integer& position) {
     char c = text[p - 1];
     if (c == '[') {
       Boolean subscriptHasName = false;
-      ParseSubscripts(text, p, subscriptHasName);
+      // A literal integer, "[12]", is taken here as ParseSubscripts takes it.
+      const std::size_t first = static_cast<std::size_t>(p);  // the first digit
+      std::size_t k = first;
+      while (k < text.size() && k - first < 9 && text[k] >= '0' && text[k] <= '9') ++k;
+      if (ErrorNo == 0 && k > first && k < text.size() && text[k] == ']')
+        p = static_cast<Integer>(k) + 1;
+      else
+        ParseSubscripts(text, p, subscriptHasName);
       n = static_cast<Integer>(text.size());
       hasName = hasName || subscriptHasName;
       if (ErrorNo == 900 || ErrorNo == -900) return;
@@ -259,14 +266,35 @@ void ReadNameOperand(std::string& text, Integer& position) {
     ++p;
   }
 
+  const std::string_view written(text.data() + (start - 1), static_cast<std::size_t>(p - start));
+  const VariableString key = UpperCaseName(written);
+  const char next = p <= n ? text[p - 1] : '\0';
+  const char last = key.empty() ? '\0' : key.view().back();
+  // Nearly every operand is a plain variable of the main program or a
+  // subprogram: no call, no constant, no system name. It is read without
+  // the resolvers' context.
+  if (next != '(' && key.view() != "PI" && CurrentFunctionNo <= 0 && ErrorNo == 0 && last != '#' &&
+      last != '$') {
+    const Integer length = static_cast<Integer>(written.size());
+    NamePos = start;
+    if ((CurrentBlock == nullptr || !CurrentBlock->doComplex) && length <= 30 && !CallRangeFlag && !RefRangeFlag) {
+      // ReadMainVariableOperand for a plain name, in place.
+      EmitVariableOperand(written, EditorPosition(start), &key);
+      NamePos = start + length - 1;
+    } else {
+      ReadMainVariableOperand(written, &key);
+    }
+    position = NamePos;
+    return;
+  }
+
   TNameContext ctx;
   ctx.Text = &text;
   // Appended to the empty strings: cheaper than a general assignment.
-  ctx.Name.append(text.data() + (start - 1), static_cast<std::size_t>(p - start));
-  const VariableString key = UpperCaseName(ctx.Name);
+  ctx.Name.append(written);
   ctx.UCName.append(key.data(), key.size());
   ctx.NameLen = p - start;
-  ctx.NextChar = p <= n ? text[p - 1] : '\0';
+  ctx.NextChar = next;
   if (ctx.NextChar != '\0') {
     size_t d = DelimiterChars.find(ctx.NextChar);
     ctx.DelimiterIndex = d == std::string::npos ? 0 : static_cast<Integer>(d) + 1;
@@ -289,7 +317,6 @@ void ReadNameOperand(std::string& text, Integer& position) {
     return;
   }
   // Named constants and system names end in "#" or "$".
-  const char last = ctx.UCName.empty() ? '\0' : ctx.UCName.back();
   if ((last == '#' || last == '$') &&
       (ReadNamedConstant(ctx) || ErrorNo != 0 || ReadSystemName(ctx) || ErrorNo != 0)) {
     position = lastChar;
@@ -312,12 +339,11 @@ void ReadNameOperand(std::string& text, Integer& position) {
   if (CurrentFunctionNo > 0)
     CompileLocalOperand(NamePos, ctx);
   else
-    ReadMainVariableOperand(ctx, &key);
+    ReadMainVariableOperand(ctx.Name, &key);
   position = NamePos;
 }
 
-void ReadMainVariableOperand(TNameContext& ctx, const VariableString* key) {
-  const std::string& name = ctx.Name;
+void ReadMainVariableOperand(std::string_view name, const VariableString* key) {
   const Integer length = static_cast<Integer>(name.size());
   const Integer editorPos = EditorPosition(NamePos);
 
@@ -337,9 +363,9 @@ void ReadMainVariableOperand(TNameContext& ctx, const VariableString* key) {
         }
       }
     } else {
-      Integer v = EmitVariableOperand(name + "_r", editorPos);
+      Integer v = EmitVariableOperand(std::string(name) + "_r", editorPos);
       if (VariableRec* var = ErrorNo == 0 ? CurrentBlockVariable(v) : nullptr) var->isStringVar = false;
-      if (ErrorNo == 0 && !CallRangeFlag) EmitVariableOperand(name + "_i", editorPos);
+      if (ErrorNo == 0 && !CallRangeFlag) EmitVariableOperand(std::string(name) + "_i", editorPos);
     }
   } else {
     if (length > 30) {

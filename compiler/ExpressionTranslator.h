@@ -22,8 +22,8 @@ Integer TranslateToPostfix(std::string& text);
 void ReadNameOperand(std::string& text, Integer& position);
 // A variable of the main program, a subprogram or a module; in complex mode a
 // plain name stands for its _r and _i parts. Uses NamePos. key, when given,
-// is UpperCaseName(ctx.Name).
-void ReadMainVariableOperand(TNameContext& ctx, const VariableString* key = nullptr);
+// is UpperCaseName(name).
+void ReadMainVariableOperand(std::string_view name, const VariableString* key = nullptr);
 // Emits every element of the range whose ".." is at dotsPos in name (several
 // ranges expand recursively); a second bound below the first emits nothing.
 void ExpandRangeOperand(std::string_view name, Integer dotsPos);

@@ -1059,10 +1059,7 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos, const Vari
     }
   }
 
-  if (ErrorNo == 0) {
-    EmitCode(code);
-    EmitCode(v);
-  }
+  if (ErrorNo == 0) EmitCodePair(code, v);
   return v;
 }
 

@@ -100,21 +100,75 @@ void LinkLast(FunctionRefHndl& head, FunctionRefHndl ref) {
   *slot = ref;
 }
 
-}  // namespace
+// The appends of nearly every element and constant: to arrays that match
+// their counts and have room left. Nothing else is done on this road, so it
+// needs no registers saved and leaves the rest to a tail call.
+template <class T>
+[[gnu::always_inline]] inline bool HasRoom(const std::vector<T>& items, Integer count) {
+  return count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity();
+}
+// Only after HasRoom: the room said in the vector's own terms drops the
+// growth from the road.
+template <class T>
+[[gnu::always_inline]] inline void AppendInRoom(std::vector<T>& items, T value) {
+  if (items.end() == items.begin() + static_cast<std::ptrdiff_t>(items.capacity())) __builtin_unreachable();
+  items.push_back(value);
+}
 
-void EmitCode(Integer element) {
+[[gnu::noinline]] void EmitCodeSlowly(Integer element) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn == nullptr) return;
   CodeChanged(*eqn);
   AppendItem(eqn->PolArray, eqn->NPols, element, CodeRoom, *eqn);
 }
 
-void EmitConstant(std::string_view unitText, Extended value) {
+[[gnu::noinline]] void EmitConstantSlowly(std::string_view unitText, Extended value) {
   if (CurrentEqnHndl == nullptr) return;
   Integer before = CurrentEqnHndl->NCons;
   StoreConstant(unitText, value);
   if (CurrentEqnHndl->NCons == before) return;
   EmitCode(CodeConstant);
+}
+
+}  // namespace
+
+[[gnu::flatten]] void EmitCode(Integer element) {
+  EquationRec* eqn = CurrentEqnHndl;
+  if (eqn != nullptr && HasRoom(eqn->PolArray, eqn->NPols)) {
+    CodeChanged(*eqn);
+    AppendInRoom(eqn->PolArray, element);
+    ++eqn->NPols;
+    return;
+  }
+  EmitCodeSlowly(element);
+}
+
+[[gnu::flatten]] void EmitCodePair(Integer first, Integer second) {
+  EquationRec* eqn = CurrentEqnHndl;
+  if (eqn != nullptr && HasRoom(eqn->PolArray, eqn->NPols) && eqn->PolArray.size() + 1 < eqn->PolArray.capacity()) {
+    CodeChanged(*eqn);
+    AppendInRoom(eqn->PolArray, first);
+    AppendInRoom(eqn->PolArray, second);
+    eqn->NPols += 2;
+    return;
+  }
+  EmitCode(first);
+  EmitCode(second);
+}
+
+[[gnu::flatten]] void EmitConstant(std::string_view unitText, Extended value) {
+  EquationRec* eqn = CurrentEqnHndl;
+  if (eqn != nullptr && unitText.empty() && HasRoom(eqn->ConArray, eqn->NCons) &&
+      HasRoom(eqn->ConUnitsArray, eqn->NCons) && HasRoom(eqn->PolArray, eqn->NPols)) {
+    CodeChanged(*eqn);
+    AppendInRoom(eqn->ConArray, value);
+    AppendInRoom(eqn->ConUnitsArray, Integer{0});
+    ++eqn->NCons;
+    AppendInRoom(eqn->PolArray, CodeConstant);
+    ++eqn->NPols;
+    return;
+  }
+  EmitConstantSlowly(unitText, value);
 }
 
 void EmitStringConstant(Integer poolIndex) {

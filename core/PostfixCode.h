@@ -158,6 +158,8 @@ class EquationLookahead {
 
 // Appends one element to the code (NPols + 1).
 void EmitCode(Integer element);
+// EmitCode(first), then EmitCode(second): a code and its operand.
+void EmitCodePair(Integer first, Integer second);
 // Appends a constant with the pool index of its unit text (0 for no units),
 // then code -1.
 void EmitConstant(std::string_view unitText, Extended value);

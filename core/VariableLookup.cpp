@@ -132,22 +132,32 @@ FunctionRecHndl FunctionAt(Integer funcNo) {
 }  // namespace
 
 VariableString UpperCaseName(std::string_view name) {
-  name = Cut(name);
-  // Eight characters at a time: a byte from 'a' to 'z' loses its 0x20 bit;
-  // no sum below carries out of its byte.
-  constexpr std::uint64_t Ones = 0x0101010101010101ull;
-  constexpr std::uint64_t High = 0x80 * Ones;
-  std::uint64_t words[(KeyLength + 7) / 8] = {};
-  std::memcpy(words, name.data(), name.size());
-  for (std::size_t k = 0; k * 8 < name.size(); ++k) {
-    const std::uint64_t w = words[k];
+  // Made in place, eight characters at a time: a byte from 'a' to 'z' loses
+  // its 0x20 bit; no sum below carries out of its byte. The bytes past the
+  // name are 0 and stay so; the last word overlaps the one before, which
+  // does no harm, as a byte already upper case stays as it is.
+  VariableString out(name);
+  const std::size_t n = out.size();
+  constexpr std::size_t Room = VariableString::Capacity;
+  static_assert(Room >= 24 && Room <= 32);
+  char* const text = &out[0];
+  const auto upper = [text](std::size_t at) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t High = 0x80 * Ones;
+    std::uint64_t w;
+    std::memcpy(&w, text + at, 8);
     const std::uint64_t low7 = w & ~High;
     const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;      // high bit: at least 'a'
     const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;  // high bit: beyond 'z'
     const std::uint64_t lower = fromA & ~pastZ & ~w & High;
-    words[k] = w - (lower >> 2);
-  }
-  return VariableString(std::string_view(reinterpret_cast<const char*>(words), name.size()));
+    w -= lower >> 2;
+    std::memcpy(text + at, &w, 8);
+  };
+  if (n > 0) upper(0);
+  if (n > 8) upper(8);
+  if (n > 16) upper(16);
+  if (n > 24) upper(Room - 8);
+  return out;
 }
 
 // ---- block name hash -------------------------------------------------------------------------
@@ -161,9 +171,28 @@ Integer BlockHashHomeSlot(std::string_view key) {
   return HomeSlot(key, c, VarNameHashSlots);
 }
 
+namespace {
+
+// The empty slot where the last probe for a name not in the table ended: a
+// name looked up in vain is mostly entered next, and the probe would end
+// there again while the slot is empty and the index keeps its stamp (no
+// name left the table or moved in it since).
+struct MissedName {
+  const BlockRec* block = nullptr;
+  std::uint64_t stamp = 0;
+  VariableString key;
+  Integer slot = 0;
+};
+MissedName missed;
+
+}  // namespace
+
 Integer BlockVariableHashSlot(BlockRec& block, std::string_view key) {
   if (!HasHash(block)) return 0;
   key = Cut(key);
+  if (missed.block == &block && missed.stamp == block.VarNameSlots.Stamp() && !block.VarNameNextFree.empty() &&
+      block.VarNameHashHndl[static_cast<std::size_t>(missed.slot)] == 0 && missed.key.view() == key)
+    return missed.slot;
   Integer slot = 0;
   ProbeResult r = Probe(block, key, slot);
   if (r == ProbeResult::Full) {
@@ -175,6 +204,8 @@ Integer BlockVariableHashSlot(BlockRec& block, std::string_view key) {
     SetVariableLimitError();
     return 0;
   }
+  if (block.VarNameHashHndl[static_cast<std::size_t>(slot)] == 0)
+    missed = MissedName{&block, block.VarNameSlots.Stamp(), VariableString(key), slot};
   return slot;
 }
 

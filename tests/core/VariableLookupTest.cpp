@@ -126,6 +126,30 @@ TEST_F(VariableLookupTest, UpperCaseNameChangesOnlyTheLettersAToZ) {
   }
 }
 
+// A name looked up in vain is entered where the table says when it is
+// entered: not in a slot another name took meanwhile, and not past a slot
+// that was freed meanwhile. X[1], X[2] and X[3] share their home slot.
+TEST_F(VariableLookupTest, NameLookedUpInVainGoesWhereTheTableSaysWhenEntered) {
+  Integer first = AddVar(*MainBlock, "X[1]");
+  EXPECT_EQ(FindVariable("X[3]"), 0);  // would go to 13511
+  Integer taker = AddVar(*MainBlock, "X[2]");
+  Integer late = AddVar(*MainBlock, "X[3]");
+  EXPECT_EQ(MainBlock->VarNameHashHndl[13511], taker);
+  EXPECT_EQ(MainBlock->VarNameHashHndl[13512], late);
+  EXPECT_EQ(FindVariable("X[1]"), first);
+  EXPECT_EQ(FindVariable("X[2]"), taker);
+  EXPECT_EQ(FindVariable("X[3]"), late);
+
+  RemoveVariablesAbove(*MainBlock, 1);
+  EXPECT_EQ(FindVariable("X[2]"), 0);  // would go to 13511
+  RemoveVariablesAbove(*MainBlock, 0);  // 13510 is free again
+  Integer again = AddVar(*MainBlock, "X[2]");
+  EXPECT_EQ(MainBlock->VarNameHashHndl[13510], again);
+  ResetVariableNameIndex(*MainBlock);  // the probe alone finds it
+  EXPECT_EQ(FindVariable("X[2]"), again);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
 TEST_F(VariableLookupTest, RemovedSlotIsPassedOverAndNotReused) {
   Integer a = AddVar(*MainBlock, "X[1]");
   Integer b = AddVar(*MainBlock, "X[2]");
