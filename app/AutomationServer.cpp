@@ -392,7 +392,9 @@ void TAutomationServer::RunQueue() {
       // A script's requests come one after another: the heap is trimmed only
       // once they stop, counting from the end of the last.
       NoteProgramBusy();
+      AutomationRequestRunning = true;
       reply = Execute(request.Line);
+      AutomationRequestRunning = false;
       NoteProgramBusy();
       LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
       runningSocket_ = nullptr;

@@ -3,7 +3,9 @@
 #include "core/Ticks.h"
 
 Cardinal LastAutomationRequestTick = 0;
+Boolean AutomationRequestRunning = false;
 
 Boolean ScriptRequestsFollowing() {
-  return LastAutomationRequestTick != 0 && TicksApart(LastAutomationRequestTick, GetTickCount()) < AutomationPauseMs;
+  return AutomationRequestRunning ||
+         (LastAutomationRequestTick != 0 && TicksApart(LastAutomationRequestTick, GetTickCount()) < AutomationPauseMs);
 }

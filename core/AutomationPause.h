@@ -8,6 +8,8 @@
 // that can wait (laying out a long text below the view, marking its links)
 // waits for the script to pause: the next request may replace the text.
 extern Cardinal LastAutomationRequestTick;
+// Set while the automation server serves a request.
+extern Boolean AutomationRequestRunning;
 constexpr Cardinal AutomationPauseMs = 500;
-// A request ended less than AutomationPauseMs ago.
+// A request runs, or one ended less than AutomationPauseMs ago.
 Boolean ScriptRequestsFollowing();

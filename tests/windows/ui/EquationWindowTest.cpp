@@ -957,15 +957,19 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
   EXPECT_EQ(FormatRuns(doc), alone);
   EXPECT_EQ(editor->verticalScrollBar()->maximum(), height);
 
-  // Selected far down while the requests follow.
+  // Selected far down while a request runs.
   text->SetText("");
-  LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
+  AutomationRequestRunning = true;
   text->SetText(model);
   editor->SetSelection(text->LineStart(2500), 4);
-  Settle();
+  clock.restart();
+  while (clock.elapsed() < 300) Settle();
   EXPECT_GT(editor->FirstVisibleLine(), 2400);
   EXPECT_LE(editor->FirstVisibleLine(), 2500);
   EXPECT_EQ(Selected(), "T250");
+  EXPECT_LT(LaidOutBlocks(doc), 3001);
+  EXPECT_FALSE(FormatAt(link).isAnchor());
+  AutomationRequestRunning = false;
   LastAutomationRequestTick = 0;
   QApplication::setCursorFlashTime(flashTime);
 }
