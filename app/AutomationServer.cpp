@@ -10,6 +10,7 @@
 #include <QLocalSocket>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <poll.h>
 #include <sys/stat.h>
@@ -18,11 +19,13 @@
 
 #include "app/AutomationClient.h"
 #include "app/TZOV_D.h"
+#include "core/AutomationPause.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
+#include "core/Ticks.h"
 #include "core/TextUtils.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompilePass.h"
@@ -389,8 +392,11 @@ void TAutomationServer::RunQueue() {
       // A script's requests come one after another: the heap is trimmed only
       // once they stop, counting from the end of the last.
       NoteProgramBusy();
+      AutomationRequestRunning = true;
       reply = Execute(request.Line);
+      AutomationRequestRunning = false;
       NoteProgramBusy();
+      LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
       runningSocket_ = nullptr;
       running_ = false;
     }

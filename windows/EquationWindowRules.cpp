@@ -224,7 +224,7 @@ std::string StripNameDelimiters(std::string_view text) {
   return std::string(text);
 }
 
-std::vector<TypedColourRange> TypedColourRanges(std::string_view text) {
+std::vector<TypedColourRange> TypedColourRanges(std::string_view text, Integer before) {
   std::vector<TypedColourRange> ranges;
   const Integer n = static_cast<Integer>(text.size());
   auto isBreak = [&](Integer i) { return text[i] == '\r' || text[i] == '\n'; };
@@ -240,6 +240,8 @@ std::vector<TypedColourRange> TypedColourRanges(std::string_view text) {
     const char c = text[i];
     if (isBreak(i)) {
       endDirective(i);
+      // All that begins before the break is known.
+      if (before >= 0 && i >= before) return ranges;
       inString = false;
       lineStart = true;
       continue;

@@ -115,5 +115,7 @@ struct TypedColourRange {
 // ("$" first on its line, outside comments, to the line's end or its first
 // comment) of text (line breaks as CR or LF). Text between single quotes is
 // a string, not a comment; a comment still open at the end is left alone
-// until it is closed.
-std::vector<TypedColourRange> TypedColourRanges(std::string_view text);
+// until it is closed. With before >= 0 the reading may stop at the first
+// line break at or after that offset: every range that starts before it is
+// given all the same.
+std::vector<TypedColourRange> TypedColourRanges(std::string_view text, Integer before = -1);

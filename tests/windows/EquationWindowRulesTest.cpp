@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -290,5 +291,26 @@ TEST(TypedColourRanges, CommentsAndDirectivesOfTypedText) {
     std::vector<std::vector<Integer>> got;
     for (const TypedColourRange& r : TypedColourRanges(c.text)) got.push_back({r.From, r.To, r.Kind});
     EXPECT_EQ(got, c.want) << c.text;
+  }
+}
+
+// A reading that may stop below an offset gives every range that starts
+// before it as the whole reading does: comments and strings across lines,
+// open ones, directives and breaks of both kinds, on random texts.
+TEST(TypedColourRanges, AReadingStoppedBelowAnOffsetMissesNothingAboveIt) {
+  std::mt19937 random(1214);
+  const char pieces[] = {'{', '}', '"', '\'', '$', '!', ' ', '\r', '\n', 'x', '=', '1'};
+  for (int n = 0; n < 500; ++n) {
+    std::string text(random() % 80, ' ');
+    for (char& c : text) c = pieces[random() % sizeof pieces];
+    const std::vector<TypedColourRange> all = TypedColourRanges(text);
+    for (Integer before = 0; before <= static_cast<Integer>(text.size()); ++before) {
+      std::vector<std::vector<Integer>> want, got;
+      for (const TypedColourRange& r : all)
+        if (r.From < before) want.push_back({r.From, r.To, r.Kind});
+      for (const TypedColourRange& r : TypedColourRanges(text, before))
+        if (r.From < before) got.push_back({r.From, r.To, r.Kind});
+      ASSERT_EQ(got, want) << testing::PrintToString(text) << " before " << before;
+    }
   }
 }

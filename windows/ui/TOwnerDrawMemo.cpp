@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/AutomationPause.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -146,6 +147,42 @@ QString EquationInputText(const QString& text) {
   return out;
 }
 
+namespace {
+
+// What each byte of a code page 1252 text becomes in a pane; null when a
+// byte would not become one character.
+const std::array<char16_t, 256>* PaneCharacters() {
+  static const std::optional<std::array<char16_t, 256>> table = []() -> std::optional<std::array<char16_t, 256>> {
+    std::array<char16_t, 256> chars{};
+    for (int b = 0; b < 256; ++b) {
+      const QString one = EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b))));
+      if (one.size() != 1) return std::nullopt;
+      chars[b] = one[0].unicode();
+    }
+    return chars;
+  }();
+  return table ? &*table : nullptr;
+}
+
+}  // namespace
+
+QString EquationInputFromCp1252(std::string_view text) {
+  const std::array<char16_t, 256>* chars = PaneCharacters();
+  if (chars == nullptr) return EquationInputText(QStringFromCp1252(std::string(text)));
+  const std::size_t n = text.size();
+  QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
+  char16_t* d = reinterpret_cast<char16_t*>(out.data());
+  char16_t* const start = d;
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char b = static_cast<unsigned char>(text[k]);
+    // CR LF is one break.
+    if (b == '\r' && k + 1 < n && text[k + 1] == '\n') ++k;
+    *d++ = (*chars)[b];
+  }
+  out.truncate(static_cast<qsizetype>(d - start));
+  return out;
+}
+
 TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent)
     : QTextEdit(parent), Tag(tag), form_(form) {
   setObjectName(tag == 2 ? "Editor2" : "Editor");
@@ -246,7 +283,7 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   // for the colours of a compile, until EnsureLayout gives the page back.
   doc->setPageSize(QSizeF(0, 0));
   QTextCursor insert(doc);
-  insert.insertText(EquationInputText(QStringFromCp1252(text)), typing);
+  insert.insertText(EquationInputFromCp1252(text), typing);
   WatchDocument();
   // The compile that follows reads the text back: taken from the input, not
   // from the document's thousands of blocks.
@@ -544,8 +581,9 @@ void TOwnerDrawMemo::QueueLinkScan(Integer from, Integer to) {
 }
 
 void TOwnerDrawMemo::RunQueuedLinkScan() {
-  // Not while a calculation runs: its message pump would pay for the scan.
-  if (CalculationInProgress) {
+  // Not while a calculation runs (its message pump would pay for the scan),
+  // nor while a script's requests follow one another.
+  if (CalculationInProgress || ScriptRequestsFollowing()) {
     QTimer::singleShot(LinkScanRetryMs, this, [this] { RunQueuedLinkScan(); });
     return;
   }
@@ -564,7 +602,8 @@ void TOwnerDrawMemo::ColourTypedText(Integer from, Integer to) {
   const QTextBlock stop = doc->findBlock(std::clamp<int>(to, 0, last)).next();
   const Integer spanFrom = first.position();
   const Integer spanTo = stop.isValid() ? stop.position() : last;
-  const std::vector<TypedColourRange> ranges = TypedColourRanges(PlainText());
+  // Ranges that start below the changed lines are not used.
+  const std::vector<TypedColourRange> ranges = TypedColourRanges(PlainText(), spanTo);
   // Text of the changed lines that left a comment (or typed after one, taking
   // its colour) goes back to black; other styles stay.
   const FormatInfoRec& info = ActiveFormatInfo;
@@ -796,8 +835,10 @@ bool TOwnerDrawMemo::event(QEvent* e) {
 bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
   // Qt lays a long text out in steps on a timer once it is shown. A
   // calculation's message pump would pay for every step; they wait for its
-  // end, while the lines on the screen are laid out as they are painted.
-  if (e->type() == QEvent::Timer && CalculationInProgress && watched == document()->documentLayout()) {
+  // end, and for a pause in a script's requests (the next may replace the
+  // text), while the lines on the screen are laid out as they are painted.
+  if (e->type() == QEvent::Timer && (CalculationInProgress || ScriptRequestsFollowing()) &&
+      watched == document()->documentLayout()) {
     // Only the stepping timer: the layout's other one fires at once and
     // stops itself, and held back it would fire again without end.
     const int id = static_cast<QTimerEvent*>(e)->timerId();

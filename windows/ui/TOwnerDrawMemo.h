@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/Types.h"
 #include "windows/TextSearch.h"
@@ -27,6 +28,9 @@ QFont EquationsFont();
 // line and paragraph separators become one paragraph break, so that each
 // position of a pane is one position of the engine's text.
 QString EquationInputText(const QString& text);
+// EquationInputText of the text read as code page 1252, made in one pass
+// over the bytes.
+QString EquationInputFromCp1252(std::string_view text);
 
 class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   Q_OBJECT

@@ -18,16 +18,19 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/TZOV_D.h"
+#include "core/AutomationPause.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Ticks.h"
 #include "core/Warnings.h"
 #include "plots/PlotWindowState.h"
 #include "plots/records/PlotRecords.h"
@@ -892,4 +895,81 @@ TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
   Settle();
   EXPECT_GT(editor->FirstVisibleLine(), 2400);
   EXPECT_LE(editor->FirstVisibleLine(), 2500);
+}
+
+// The one-pass reading of a text into a pane gives what the two steps give:
+// every byte value, line ends of each kind and CR LF pairs split at either end.
+TEST(EquationInputFromCp1252, AgreesWithTheTwoStepsOnRandomBytes) {
+  std::mt19937 random(20261214);
+  std::vector<std::string> texts = {"", "\r", "\n", "\r\n", "\n\r", "\r\r\n\n", "a\r", "\r\nb", std::string(1, '\0')};
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  texts.push_back(every);
+  const char breaks[] = {'\r', '\n'};
+  for (int n = 0; n < 400; ++n) {
+    std::string text(random() % 64, ' ');
+    for (char& c : text) c = random() % 3 == 0 ? breaks[random() % 2] : static_cast<char>(random() % 256);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts)
+    EXPECT_EQ(EquationInputFromCp1252(text), EquationInputText(QStringFromCp1252(text))) << testing::PrintToString(text);
+}
+
+// While a script's requests follow one another, a long text put into the
+// shown window is laid out only as far as the screen needs and its links
+// wait; once the script pauses, the whole text is laid out and marked as
+// after a load with no script, and a selection far down is brought into view.
+TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
+  std::string model;
+  for (int i = 1; i <= 3000; ++i) model += "T" + std::to_string(i) + " = " + std::to_string(i) + "\r";
+  model += "{see www.example.com}";
+  const int link = static_cast<int>(model.size()) - 16;
+  QTextDocument* doc = editor->document();
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+
+  text->SetText(model);
+  QElapsedTimer clock;
+  clock.start();
+  while ((LaidOutBlocks(doc) < 3001 || !FormatAt(link).isAnchor()) && clock.elapsed() < 10000) Settle();
+  ASSERT_EQ(LaidOutBlocks(doc), 3001);
+  ASSERT_TRUE(FormatAt(link).isAnchor());
+  const std::vector<std::string> alone = FormatRuns(doc);
+  const int height = editor->verticalScrollBar()->maximum();
+
+  text->SetText("");
+  LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
+  text->SetText(model);
+  clock.restart();
+  while (clock.elapsed() < 300) {
+    LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
+    Settle();
+  }
+  EXPECT_GT(LaidOutBlocks(doc), 0);
+  EXPECT_LT(LaidOutBlocks(doc), 1000);
+  EXPECT_FALSE(FormatAt(link).isAnchor());
+
+  // The pause: nothing is left undone.
+  LastAutomationRequestTick = GetTickCount() - AutomationPauseMs - 1;
+  clock.restart();
+  while ((LaidOutBlocks(doc) < 3001 || !FormatAt(link).isAnchor()) && clock.elapsed() < 10000) Settle();
+  EXPECT_EQ(LaidOutBlocks(doc), 3001);
+  EXPECT_EQ(FormatRuns(doc), alone);
+  EXPECT_EQ(editor->verticalScrollBar()->maximum(), height);
+
+  // Selected far down while a request runs.
+  text->SetText("");
+  AutomationRequestRunning = true;
+  text->SetText(model);
+  editor->SetSelection(text->LineStart(2500), 4);
+  clock.restart();
+  while (clock.elapsed() < 300) Settle();
+  EXPECT_GT(editor->FirstVisibleLine(), 2400);
+  EXPECT_LE(editor->FirstVisibleLine(), 2500);
+  EXPECT_EQ(Selected(), "T250");
+  EXPECT_LT(LaidOutBlocks(doc), 3001);
+  EXPECT_FALSE(FormatAt(link).isAnchor());
+  AutomationRequestRunning = false;
+  LastAutomationRequestTick = 0;
+  QApplication::setCursorFlashTime(flashTime);
 }
