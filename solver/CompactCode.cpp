@@ -639,28 +639,6 @@ CompactFormNo MakeCompactFormAnew(EquationRec& eqn, const BlockRec* block) {
 
 namespace {
 
-constexpr int WatchedFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
-
-// fetestexcept(WatchedFlags) without the library call: the x87 status word
-// and the SSE control register hold the same flag bits.
-inline int WatchedFlagsRaised() {
-  unsigned short status;
-  unsigned int control;
-  __asm__ volatile("fnstsw %0" : "=am"(status));
-  __asm__ volatile("stmxcsr %0" : "=m"(control));
-  return static_cast<int>((status | control) & WatchedFlags);
-}
-
-// Clears the flags an evaluation left behind when it ends by an exception,
-// as FloatingPointGuard does.
-struct FlagsOfAnUnwind {
-  bool armed = true;
-  ~FlagsOfAnUnwind() {
-    if (!armed) return;
-    if (const int now = WatchedFlagsRaised()) feclearexcept(now);
-  }
-};
-
 // The flags raised by an evaluation that started with none as errors, as
 // FloatingPointGuard::MapToError does; true when it set one.
 Boolean MapRaisedFlags(int raised) {
@@ -928,34 +906,29 @@ void DropBase(CompactFormNo form) {
   if (Pools && form < Pools->heads.size()) Pools->heads[form].baseHeld = false;
 }
 
-template <bool OneVariable>
-Extended SafeRun(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
-  if (WatchedFlagsRaised()) {
-    // Flags raised before: the full guard keeps them apart.
-    FloatingPointGuard guard;
-    Extended r = RunCompact<OneVariable>(eqn, form, varNo, false);
-    if (guard.MapToError()) return 1.0;
-    return r;
-  }
-  // FloatingPointGuard with nothing raised before: one test afterwards.
-  FlagsOfAnUnwind unwind;
-  Extended r = RunCompact<OneVariable>(eqn, form, varNo, true);
-  unwind.armed = false;
-  if (const int raised = WatchedFlagsRaised()) {
-    DropBase(form);
-    if (MapRaisedFlags(raised)) return 1.0;
-  }
-  return r;
-}
-
 }  // namespace
 
 Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form) {
   return RunCompact<false>(eqn, form, 0, false);
 }
 
-Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) { return SafeRun<false>(eqn, form, 0); }
+Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase) {
+  return RunCompact<false>(eqn, form, 0, keepBase);
+}
 
-Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
-  return SafeRun<true>(eqn, form, varNo);
+Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase) {
+  return RunCompact<true>(eqn, form, varNo, keepBase);
+}
+
+Extended RunCompactUnderFullGuard(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean oneVariable) {
+  FloatingPointGuard guard;
+  const Extended r = oneVariable ? RunCompact<true>(eqn, form, varNo, false) : RunCompact<false>(eqn, form, 0, false);
+  if (guard.MapToError()) return 1.0;
+  return r;
+}
+
+Extended CompactRunRaisedFlags(CompactFormNo form, int raised, Extended r) {
+  DropBase(form);
+  if (MapRaisedFlags(raised)) return 1.0;
+  return r;
 }

@@ -11,6 +11,7 @@
 // operations in the same order, so every value is the same.
 #pragma once
 
+#include <cfenv>
 #include <cstddef>
 #include <cstdint>
 
@@ -100,12 +101,60 @@ std::size_t CompactPoolBytes();
 // code, the compact form of its postfix code: the same effects, result and
 // errors. Cases the steps leave open continue in the postfix evaluator.
 Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form);
-// The same with the floating-point faults of SafeEvaluate as errors 317, 318
-// and 319.
-Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form);
+
+// ---- the guarded runs: the guard is inline at the sweeps' calls ----------------------------
+
+// The watched flags (overflow, division by zero, invalid) raised now, as
+// fetestexcept gives them, without the library call: the x87 status word and
+// the SSE control register hold the same flag bits.
+inline int CompactWatchedFlagsRaised() {
+  unsigned short status;
+  unsigned int control;
+  __asm__ volatile("fnstsw %0" : "=am"(status));
+  __asm__ volatile("stmxcsr %0" : "=m"(control));
+  return static_cast<int>((status | control) & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
+}
+// EvaluateEquationCompact, and with varNo the steps of that variable alone
+// when the slots allow (see SafeEvaluateCompactChanged); keepBase lets a full
+// run's slots serve those steps (the guard takes it back when a flag was raised).
+Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase);
+Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase);
+// A guarded run entered with flags raised: the full guard keeps them apart.
+Extended RunCompactUnderFullGuard(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean oneVariable);
+// The end of a guarded run entered with none that raised flags: they become
+// the error, as FloatingPointGuard::MapToError makes them (1.0 then), and the
+// slots no longer serve the steps of single variables.
+Extended CompactRunRaisedFlags(CompactFormNo form, int raised, Extended r);
+// Clears the flags a guarded run left behind when it ends by an exception, as
+// FloatingPointGuard does.
+struct TCompactRunUnwind {
+  bool armed = true;
+  ~TCompactRunUnwind() {
+    if (!armed) return;
+    if (const int now = CompactWatchedFlagsRaised()) feclearexcept(now);
+  }
+};
+template <bool OneVariable>
+inline Extended SafeRunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
+  if (CompactWatchedFlagsRaised()) return RunCompactUnderFullGuard(eqn, form, varNo, OneVariable);
+  TCompactRunUnwind unwind;
+  const Extended r =
+      OneVariable ? RunCompactFormChanged(eqn, form, varNo, true) : RunCompactForm(eqn, form, true);
+  unwind.armed = false;
+  if (const int raised = CompactWatchedFlagsRaised()) return CompactRunRaisedFlags(form, raised, r);
+  return r;
+}
+
+// EvaluateEquationCompact with the floating-point faults of SafeEvaluate as
+// errors 317, 318 and 319.
+inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
+  return SafeRunCompact<false>(eqn, form, 0);
+}
 // SafeEvaluateCompact where the variables may differ from the last
 // evaluation of eqn in varNo alone: when they do, and that run raised no
 // flag, only the steps that depend on varNo run, and the rest is taken as
 // that run left it (the same operations on the same values, so the same
 // bits). Otherwise the whole form runs.
-Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo);
+inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
+  return SafeRunCompact<true>(eqn, form, varNo);
+}

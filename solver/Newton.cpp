@@ -274,7 +274,9 @@ class StepVectorScope {
 };
 
 // PartialDerivative, evaluating eqn from its compact form when compact is set.
-Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
+// Inline in the Jacobian's sweep: a call would pass its long doubles through
+// memory once more for every entry.
+[[gnu::always_inline]] inline Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
   BlockRec* block = CurrentBlock;
   VariableRec* var = BlockVariableAt(block, varNo);
   if (!var || !eqn) return 1.0;

@@ -44,21 +44,10 @@ void ForgetWarningEquation(const EquationRec* eqn) {
 
 Cardinal LastMessagePumpTick = 0;
 
-namespace {
-TTickStride pumpStride;
-Cardinal pumpSeen = 0;
-}  // namespace
+TMessagePumpClock MessagePumpClock;
 
-void PumpCalculationMessages() {
-  // Called for every Jacobian entry: the clock is read only every so many
-  // calls; a pump time set from outside makes the next call read it.
-  if (LastMessagePumpTick != pumpSeen) {
-    pumpStride.Restart();
-    pumpSeen = LastMessagePumpTick;
-  }
-  Cardinal now = 0;
-  if (!pumpStride.Read(now) || TicksApart(LastMessagePumpTick, now) < CalculationPumpInterval) return;
-  pumpSeen = now;
+void PumpDueMessages(Cardinal now) {
+  MessagePumpClock.Seen = now;
   LastMessagePumpTick = now;
   // Painting and timers must not leave floating-point flags that the next
   // evaluation would report as its own fault.

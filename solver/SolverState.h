@@ -17,6 +17,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "core/Ticks.h"
 #include "core/Types.h"
 
 // ---- limits and markers ------------------------------------------------------------
@@ -121,9 +122,28 @@ extern EquationRecHndl WarningEquation;
 
 // Tick of the last run of PumpCalculationMessages.
 extern Cardinal LastMessagePumpTick;
+// The clock of the pump: read only every so many calls; LastMessagePumpTick
+// as last seen, so that one set from outside makes the next call read.
+struct TMessagePumpClock {
+  TTickStride Stride;
+  Cardinal Seen = 0;
+};
+extern TMessagePumpClock MessagePumpClock;
+// The pump proper, once the clock says it is due at now.
+void PumpDueMessages(Cardinal now);
 // Lets the user interface process pending messages, at most once every
 // CalculationPumpInterval ms; the floating-point flags are kept across it.
-void PumpCalculationMessages();
+// Inline up to the clock: every Jacobian entry asks.
+inline void PumpCalculationMessages() {
+  TMessagePumpClock& clock = MessagePumpClock;
+  if (LastMessagePumpTick != clock.Seen) {
+    clock.Stride.Restart();
+    clock.Seen = LastMessagePumpTick;
+  }
+  Cardinal now = 0;
+  if (!clock.Stride.Read(now) || TicksApart(LastMessagePumpTick, now) < CalculationPumpInterval) return;
+  PumpDueMessages(now);
+}
 
 // Every variable above back to its start-up value (tests, new model).
 void ResetSolverState();
