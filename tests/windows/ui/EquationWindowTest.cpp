@@ -934,8 +934,18 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
   while ((LaidOutBlocks(doc) < 3001 || !FormatAt(link).isAnchor()) && clock.elapsed() < 10000) Settle();
   ASSERT_EQ(LaidOutBlocks(doc), 3001);
   ASSERT_TRUE(FormatAt(link).isAnchor());
+  // The scroll range follows the document's size a few events later.
+  auto settledHeight = [&] {
+    int last = -1, steady = 0;
+    for (clock.restart(); steady < 5 && clock.elapsed() < 10000; Settle()) {
+      const int now = editor->verticalScrollBar()->maximum();
+      steady = now == last ? steady + 1 : 0;
+      last = now;
+    }
+    return last;
+  };
   const std::vector<std::string> alone = FormatRuns(doc);
-  const int height = editor->verticalScrollBar()->maximum();
+  const int height = settledHeight();
 
   text->SetText("");
   LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
@@ -955,7 +965,7 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
   while ((LaidOutBlocks(doc) < 3001 || !FormatAt(link).isAnchor()) && clock.elapsed() < 10000) Settle();
   EXPECT_EQ(LaidOutBlocks(doc), 3001);
   EXPECT_EQ(FormatRuns(doc), alone);
-  EXPECT_EQ(editor->verticalScrollBar()->maximum(), height);
+  EXPECT_EQ(settledHeight(), height);
 
   // Selected far down while a request runs.
   text->SetText("");
