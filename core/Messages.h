@@ -71,22 +71,13 @@ void ResetAbortState();
 // the progress window's Abort button sets AbortFlag), advances the busy cursor
 // and turns a set AbortFlag into error 58. Inline up to the clock: every
 // equation evaluation asks.
-struct TAbortPollClock {
-  TTickStride Stride;  // the clock is read only every so many calls
-  Cardinal Seen = 0;   // LastAbortPollTick as last seen: one set from outside makes the next call read
-};
+using TAbortPollClock = TIntervalClock;
 extern TAbortPollClock AbortPollClock;
 // The poll proper, once the clock says it is due.
 void PollUserAbort();
 inline void CheckUserAbort() {
-  TAbortPollClock& clock = AbortPollClock;
-  if (LastAbortPollTick != clock.Seen) {
-    clock.Stride.Restart();
-    clock.Seen = LastAbortPollTick;
-  }
   Cardinal tick = 0;
-  if (!clock.Stride.Read(tick) || TicksApart(LastAbortPollTick, tick) < 250) return;
-  PollUserAbort();
+  if (AbortPollClock.Due(LastAbortPollTick, 250, tick)) PollUserAbort();
 }
 // Runs in the abort poll before the input is taken: the automation server
 // reads its connections there, so that a client can abort as Esc does. Empty:

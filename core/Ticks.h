@@ -46,3 +46,20 @@ class TTickStride {
   int stride_ = 1;
   int left_ = 0;
 };
+
+// The clock of something done at most every so many milliseconds and asked
+// at every call: it reads the count only every so many calls, and a tick of
+// the last run set from outside makes the next call read.
+struct TIntervalClock {
+  TTickStride Stride;
+  Cardinal Seen = 0;  // the tick of the last run as last seen
+  // True, with now set, when interval ms have passed since last, the tick of
+  // the last run.
+  bool Due(Cardinal last, Cardinal interval, Cardinal& now) {
+    if (last != Seen) {
+      Stride.Restart();
+      Seen = last;
+    }
+    return Stride.Read(now) && TicksApart(last, now) >= interval;
+  }
+};

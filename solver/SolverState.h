@@ -122,12 +122,8 @@ extern EquationRecHndl WarningEquation;
 
 // Tick of the last run of PumpCalculationMessages.
 extern Cardinal LastMessagePumpTick;
-// The clock of the pump: read only every so many calls; LastMessagePumpTick
-// as last seen, so that one set from outside makes the next call read.
-struct TMessagePumpClock {
-  TTickStride Stride;
-  Cardinal Seen = 0;
-};
+// The clock of the pump, on LastMessagePumpTick.
+using TMessagePumpClock = TIntervalClock;
 extern TMessagePumpClock MessagePumpClock;
 // The pump proper, once the clock says it is due at now.
 void PumpDueMessages(Cardinal now);
@@ -135,14 +131,8 @@ void PumpDueMessages(Cardinal now);
 // CalculationPumpInterval ms; the floating-point flags are kept across it.
 // Inline up to the clock: every Jacobian entry asks.
 inline void PumpCalculationMessages() {
-  TMessagePumpClock& clock = MessagePumpClock;
-  if (LastMessagePumpTick != clock.Seen) {
-    clock.Stride.Restart();
-    clock.Seen = LastMessagePumpTick;
-  }
   Cardinal now = 0;
-  if (!clock.Stride.Read(now) || TicksApart(LastMessagePumpTick, now) < CalculationPumpInterval) return;
-  PumpDueMessages(now);
+  if (MessagePumpClock.Due(LastMessagePumpTick, CalculationPumpInterval, now)) PumpDueMessages(now);
 }
 
 // Every variable above back to its start-up value (tests, new model).

@@ -52,6 +52,7 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/ScopedSettings.h"
+#include "support/ProgramEnvironment.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -137,11 +138,7 @@ class AutomationProgram : public ::testing::Test {
     temp.MakeFolder("run/zov");
     chmod(temp.Path("run/zov").c_str(), 0700);
     socketPath = QString::fromStdString(temp.Path("run/zov/ZOV.dde"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+    const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
     zov.setProcessEnvironment(env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
     zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -294,11 +291,7 @@ TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramWithItsOutcome) {
   temp.Write("macros/bad.zmf", "Y = 5\r\nMYCMD\r\nSAVESOL '" + temp.Path("macros/never.txt") + "'\r\n");
   temp.MakeFolder("run");
   chmod(temp.Path("run").c_str(), 0700);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(temp.Path("run")));
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, temp.Path("run"));
   auto runToEnd = [&](const QStringList& args, std::string& errors) {
     QProcess program;
     program.setProcessEnvironment(env);

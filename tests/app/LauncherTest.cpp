@@ -13,6 +13,7 @@
 
 #include "app/AutomationClient.h"
 #include "shell/CommandLineUsage.h"
+#include "support/ProgramEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TimeBounds.h"
 
@@ -49,12 +50,7 @@ LauncherRun RunLauncher(const QString& launcher, const QStringList& args, const 
 QProcessEnvironment OwnEnvironment(const TempFolder& temp) {
   const std::string run = temp.MakeFolder("run");
   chmod(run.c_str(), 0700);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
-  return env;
+  return OwnProgramEnvironment(temp, run);
 }
 
 // The launcher alone in a folder, without the program beside it: what it

@@ -14,6 +14,7 @@
 
 #include "app/AutomationClient.h"
 #include "platform/FileIO.h"
+#include "support/ProgramEnvironment.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -55,11 +56,7 @@ class MacroEndToEnd : public ::testing::Test {
     chmod(run.c_str(), 0700);
     temp.MakeFolder("run/zov");
     chmod(temp.Path("run/zov").c_str(), 0700);
-    env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+    env = OwnProgramEnvironment(temp, run);
   }
   void TearDown() override {
     if (zov.state() != QProcess::NotRunning) {

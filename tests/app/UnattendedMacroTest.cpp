@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/AutomationClient.h"
+#include "support/ProgramEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TimeBounds.h"
 
@@ -46,11 +47,7 @@ class UnattendedMacro : public ::testing::Test {
     temp.Write("run.zmf", lines);
     const std::string run = temp.MakeFolder("xdg-run");
     chmod(run.c_str(), 0700);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+    const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
     QProcess zov;
     zov.setProcessEnvironment(env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));

@@ -286,6 +286,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SparseLURandomTest,
                                            RandomCase{300, 0.01, 20, 8}, RandomCase{60, 1, 0, 9}));
 
 
+// The pins: bytes and 10-byte values folded into one 64-bit hash.
+void Mix(std::uint64_t& h, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= bytes[i];
+    h *= 1099511628211ULL;
+  }
+}
+void MixValue(std::uint64_t& h, Extended v) { Mix(h, &v, 10); }
+
 struct PinnedCase {
   Integer n;
   double density;
@@ -296,15 +306,6 @@ struct PinnedCase {
 };
 
 class SparseLUPinnedTest : public SparseLUTest, public ::testing::WithParamInterface<PinnedCase> {
- protected:
-  static void Mix(std::uint64_t& h, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      h ^= bytes[i];
-      h *= 1099511628211ULL;
-    }
-  }
-  static void MixValue(std::uint64_t& h, Extended v) { Mix(h, &v, 10); }
 };
 
 // The fresh pivot search over random patterns, three solves in a row on the
@@ -381,15 +382,6 @@ struct ShapeCase {
 };
 
 class SparseLUShapeTest : public SparseLUTest, public ::testing::WithParamInterface<ShapeCase> {
- protected:
-  static void Mix(std::uint64_t& h, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      h ^= bytes[i];
-      h *= 1099511628211ULL;
-    }
-  }
-  static void MixValue(std::uint64_t& h, Extended v) { Mix(h, &v, 10); }
 };
 
 // Values of a few magnitudes, so that pivots tie in size and columns in
