@@ -180,11 +180,7 @@ TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
   chmod(run.c_str(), 0700);
   temp.MakeFolder("xdg-run/zov");
   chmod(temp.Path("xdg-run/zov").c_str(), 0700);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("HOME", QString::fromStdString(temp.MakeFolder("home")));
-  env.insert("XDG_CONFIG_HOME", QString::fromStdString(temp.MakeFolder("config")));
-  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(run));
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
   QProcess zov;
   zov.setProcessEnvironment(env);
   zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
