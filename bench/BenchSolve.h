@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
+#include "platform/FileIO.h"
 #include "solver/Blocking.h"
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
@@ -142,6 +144,30 @@ SolveRun SolveLines(const std::vector<std::string>& lines, Mark mark) {
   r.bits = solvertest::SolutionBits();
   EndModel();
   return r;
+}
+
+// A model file's text and its lines (a line end is "\n" or "\r\n"); false,
+// with a message, when it cannot be read.
+inline bool ReadModelLines(const char* path, std::string& text, std::vector<std::string>& lines) {
+  std::vector<std::uint8_t> data;
+  std::int32_t code = 0;
+  if (!ReadRegularFile(path, data, code, 64u << 20)) {
+    std::fprintf(stderr, "cannot read %s (%d)\n", path, code);
+    return false;
+  }
+  text.assign(data.begin(), data.end());
+  lines.clear();
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return true;
 }
 
 inline SolveRun SolveLines(const std::vector<std::string>& lines) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "BenchSolve.h"
-#include "platform/FileIO.h"
 
 namespace {
 
@@ -90,24 +89,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: zov_bench_records MODEL\n");
     return 2;
   }
-  std::vector<std::uint8_t> data;
-  std::int32_t code = 0;
-  if (!ReadRegularFile(argv[1], data, code, 64u << 20)) {
-    std::fprintf(stderr, "cannot read %s (%d)\n", argv[1], code);
-    return 2;
-  }
+  std::string text;
   std::vector<std::string> lines;
-  std::string line;
-  for (std::uint8_t b : data) {
-    const char ch = static_cast<char>(b);
-    if (ch == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (ch != '\r') {
-      line += ch;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  if (!bench::ReadModelLines(argv[1], text, lines)) return 2;
 
   const std::size_t idle = mallinfo2().uordblks;
   Census census;

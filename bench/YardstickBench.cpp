@@ -25,7 +25,6 @@
 
 #include "BenchCompile.h"
 #include "BenchSolve.h"
-#include "platform/FileIO.h"
 #include "platform/Process.h"
 
 namespace {
@@ -150,24 +149,9 @@ int main(int argc, char** argv) {
   if (layOut) LayHeapOutForModels();
   const int warmRuns = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   const bool frontEnd = argc > 3 ? std::atoi(argv[3]) != 0 : true;
-  std::vector<std::uint8_t> data;
-  std::int32_t code = 0;
-  if (!ReadRegularFile(argv[1], data, code, 64u << 20)) {
-    std::fprintf(stderr, "cannot read %s (%d)\n", argv[1], code);
-    return 2;
-  }
-  const std::string text(data.begin(), data.end());
+  std::string text;
   std::vector<std::string> lines;
-  std::string line;
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(line);
-      line.clear();
-    } else if (c != '\r') {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  if (!bench::ReadModelLines(argv[1], text, lines)) return 2;
 
   const InstructionCounter counter;
   std::vector<Measured> cold{MeasureOnce(lines, counter, layOut)};

@@ -252,10 +252,9 @@ constexpr std::uintptr_t HugePageBytes = 2u << 20;
 // Room taken ahead of the top: a 12,000-equation model's work fits in it.
 // Below the allocator's largest heap block, so that it comes from the heap.
 constexpr size_t HeapRoomBytes = 30u << 20;
-// The heap below this was the program's start-up; 0: not laid out yet.
+// The heap below this was the program's start-up; 0: not laid out yet. Only
+// the heap above it, up to the heap's end, is given 2 MiB pages.
 std::uintptr_t heapFrom = 0;
-// The range given 2 MiB pages last (empty: none).
-std::uintptr_t advisedFrom = 0, advisedTo = 0;
 
 std::uintptr_t HugeDown(std::uintptr_t a) { return a & ~(HugePageBytes - 1); }
 std::uintptr_t HugeUp(std::uintptr_t a) { return HugeDown(a + HugePageBytes - 1); }
@@ -271,13 +270,11 @@ bool HugePagesOnAsk() {
   return onAsk;
 }
 
-bool AdviseHugePages(std::uintptr_t from, std::uintptr_t to) {
+bool AdviseHugePages(std::uintptr_t from, std::uintptr_t to, int advice = MADV_HUGEPAGE) {
+  from = std::max(from, heapFrom);
   // A range past the heap (a block from a map of its own) is not laid out.
   if (to <= from || to - from > (size_t{1} << 36)) return false;
-  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return false;
-  advisedFrom = advisedFrom == advisedTo ? from : std::min(advisedFrom, from);
-  advisedTo = std::max(advisedTo, to);
-  return true;
+  return madvise(reinterpret_cast<void*>(from), to - from, advice) == 0;
 }
 
 // Moves the top out by the room when it is shorter, with a block taken and
@@ -304,12 +301,9 @@ void TrimHeap() {
   constexpr size_t worthTrimming = 8u << 20;
   if (mallinfo2().fordblks < worthTrimming) return;
   const bool laidOut = heapFrom != 0 && HugePagesOnAsk();
-  if (laidOut && advisedTo > advisedFrom) {
-    // While idle the kernel would collapse the ranges the trim thins back
-    // into whole 2 MiB pages; the next model's work asks for them again.
-    madvise(reinterpret_cast<void*>(advisedFrom), advisedTo - advisedFrom, MADV_NOHUGEPAGE);
-    advisedFrom = advisedTo = 0;
-  }
+  // While idle the kernel would collapse the ranges the trim thins back into
+  // whole 2 MiB pages; the next model's work asks for them again.
+  if (laidOut) AdviseHugePages(heapFrom, HugeDown(HeapEnd()), MADV_NOHUGEPAGE);
   malloc_trim(0);
   if (laidOut) ReserveHeapRoom();
 #endif
