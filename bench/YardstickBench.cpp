@@ -4,13 +4,14 @@
 // runs, phase by phase (see BenchSolve.h), with the user-mode instructions of
 // each phase, the rows the Newton sweeps evaluated, and the memory the cold
 // run touched (growth of resident anonymous memory, and the faults that
-// brought it in). The heap is laid out as the program lays it out at its
+// brought it in), with the heap bytes each phase left in use. The heap is laid out as the program lays it out at its
 // start (ZOV_BENCH_PLAIN_HEAP=1 leaves the allocator's defaults). Also the road of Solve in the front end
 // (the editor's text compiled and solved by the compile driver), warm.
 // Prints; asserts nothing. bench/yardstick.sh runs it in fresh processes,
 // interleaved with the outside solver.
 // Usage: zov_bench_yardstick MODEL [warm runs [front end: 1 or 0]]
 #include <linux/perf_event.h>
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -73,6 +74,12 @@ long ResidentAnonKb() {
   return kb;
 }
 
+// Bytes the allocator has handed out and not taken back.
+long long HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return static_cast<long long>(m.uordblks + m.hblkhd);
+}
+
 double KbMb(long kb) { return static_cast<double>(kb) / 1024.0; }
 
 double PagesMb(long pages) { return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0; }
@@ -84,6 +91,7 @@ struct Measured {
   double touchedMb = 0;
   long faults = 0;
   double phaseMb[bench::Phases] = {};
+  double heapMb[bench::Phases] = {};  // heap in use at the phase's end less at its start
 };
 
 Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCounter& counter, bool layOut) {
@@ -95,6 +103,7 @@ Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCou
   const std::uint64_t evaluations = RowEvaluations;
   std::uint64_t last = counter.Read();
   long lastResident = resident;
+  long long lastHeap = HeapInUse();
   m.run = bench::SolveLines(lines, [&](bench::Phase phase) {
     const std::uint64_t now = counter.Read();
     m.instructions[phase] = now - last;
@@ -102,11 +111,15 @@ Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCou
     const long nowResident = ResidentAnonKb();
     m.phaseMb[phase] = KbMb(nowResident - lastResident);
     lastResident = nowResident;
+    const long long nowHeap = HeapInUse();
+    m.heapMb[phase] = static_cast<double>(nowHeap - lastHeap) / 1048576.0;
+    lastHeap = nowHeap;
   });
   m.evaluations = RowEvaluations - evaluations;
   // Marked inside the pass: the pass's own figures include it.
   m.instructions[bench::Pass] += m.instructions[bench::Partition];
   m.phaseMb[bench::Pass] += m.phaseMb[bench::Partition];
+  m.heapMb[bench::Pass] += m.heapMb[bench::Partition];
   for (int p : {bench::Compile, bench::Pass, bench::Again, bench::Newton})
     m.instructions[bench::Total] += m.instructions[p];
   m.touchedMb = KbMb(ResidentAnonKb() - resident);
@@ -128,7 +141,7 @@ void Print(const char* label, const std::vector<Measured>& all, bool counted) {
     for (const Measured& m : all) ms.push_back(m.run.ms[p]);
     std::sort(ms.begin(), ms.end());
     std::printf("    %-9s min %9.2f  median %9.2f ms", bench::PhaseNames[p], ms.front(), ms[ms.size() / 2]);
-    if (p != bench::Total) std::printf("  touched %5.1f MB", one.phaseMb[p]);
+    if (p != bench::Total) std::printf("  touched %5.1f MB  heap %+6.2f MB", one.phaseMb[p], one.heapMb[p]);
     if (counted) std::printf("  %8.1f M instructions", static_cast<double>(one.instructions[p]) / 1E6);
     if (counted && p == bench::Newton && one.evaluations > 0)
       std::printf("  %.0f per row evaluation",

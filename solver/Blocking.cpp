@@ -46,7 +46,7 @@ void RebuildColumnsOnly(BlockRec& b, Integer first, Integer last) {
 
 void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer first, Integer last,
                bool rows) {
-  std::vector<SparseMatrixPointerType>& copy = SparseWork.HeadCopy;
+  std::vector<SparseMatrixPointerType>& copy = SparseWork.Cursor;
   ++SparseListsVersion;
   ++SparseListsShape;
   for (Integer i = first; i <= last; ++i) copy[i] = heads[i];
@@ -63,7 +63,7 @@ void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer
 
 bool PermutationRangeOk(const BlockRec& b) {
   return b.RowStart >= 1 && b.RowStop <= HeadLimit(b) &&
-         b.RowStop < static_cast<Integer>(SparseWork.HeadCopy.size());
+         b.RowStop < static_cast<Integer>(SparseWork.Cursor.size());
 }
 
 }  // namespace
@@ -294,19 +294,18 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
       }
     if (cheapRow) {
       SwapRows(cheapRow, j);
-      for (Integer d = depth; d >= 1; --d) SwapRows(w.SearchRow[d], j);
+      for (Integer d = depth; d >= 1; --d) SwapRows(w.Path[d], j);
       return true;
     }
     ++depth;
-    w.SearchCol[depth] = c;
-    w.SearchNext[depth] = b.ColHead[c];
+    w.Cursor[depth] = b.ColHead[c];
     // Find the next column to enter, backing up while a column is exhausted.
     for (;;) {
-      SparseMatrixPointerType e = w.SearchNext[depth];
+      SparseMatrixPointerType e = w.Cursor[depth];
       while (e && b.LSWR[e->Row]) e = e->ColNext;
       if (e) {
-        w.SearchNext[depth] = e->ColNext;
-        w.SearchRow[depth] = e->Row;
+        w.Cursor[depth] = e->ColNext;
+        w.Path[depth] = e->Row;
         c = e->Row;
         break;
       }

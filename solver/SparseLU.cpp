@@ -116,7 +116,7 @@ struct TFactorPattern {
   const BlockRec* Block = nullptr;
   Cardinal Shape = 0;
   std::vector<SparseMatrixPointerType> RowEntries, ColEntries;  // the lists in order
-  std::vector<std::size_t> RowEnd, ColEnd;  // end of each list, by position - First
+  std::vector<std::uint32_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
   std::vector<Extended> Values;  // entry values before the replay, as RowEntries
   // The recorded sequence spelt out over the entries numbered as in
@@ -339,17 +339,21 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
       std::size_t entries = 0;
       for (Integer r = first; r <= last; ++r)
         for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++entries;
+      if (entries > UINT32_MAX) {
+        p.Valid = false;
+        return;
+      }
       p.RowEntries.reserve(entries);
       p.ColEntries.reserve(entries);
       p.RowEnd.reserve(static_cast<std::size_t>(last - first + 1));
       p.ColEnd.reserve(static_cast<std::size_t>(last - first + 1));
       for (Integer r = first; r <= last; ++r) {
         for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) p.RowEntries.push_back(e);
-        p.RowEnd.push_back(p.RowEntries.size());
+        p.RowEnd.push_back(static_cast<std::uint32_t>(p.RowEntries.size()));
       }
       for (Integer c = first; c <= last; ++c) {
         for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColEntries.push_back(e);
-        p.ColEnd.push_back(p.ColEntries.size());
+        p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColEntries.size()));
       }
       p.First = first;
       p.Last = last;
@@ -522,7 +526,6 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   // Fill-in joins the lists of other rows and columns and no array moves.
-  Extended* const W = w.W.data();
   SparseMatrixPointerType* const slot = w.EntryOfCol.data();
   const Integer* const stepOfRow = w.StepOfRow.data();
   const Integer* const stepOfCol = w.StepOfCol.data();
@@ -557,9 +560,13 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
         u->Value = u->Value - multiplier * y->Value;
       }
       for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+    } else if (!w.ReserveDense()) {
+      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+      failed = true;
     } else {
       // A column held twice: the row is worked on as one value per column
       // (the last entry's), which every entry of the column then receives.
+      Extended* const W = w.W.data();
       for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) W[x->Col] = x->Value;
       W[q] = W[q] / pivot;
       const Extended multiplier = W[q];

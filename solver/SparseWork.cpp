@@ -140,66 +140,70 @@ std::size_t SparseNodesCut() { return Slabs().Cut; }
 
 namespace {
 
-// Puts distinct entries in address order. The pool of a large block holds
-// tens of thousands, given back after every solve: a radix sort of their
-// offsets from the lowest, eleven bits a pass, takes two or three passes where
-// a comparison sort takes fifteen rounds of comparisons.
-void SortByAddress(std::vector<SparseMatrixPointerType>& nodes) {
-  constexpr std::size_t SmallEnough = 256;
-  constexpr unsigned DigitBits = 11, MostPasses = 4;
-  if (nodes.size() < SmallEnough) {
-    std::sort(nodes.begin(), nodes.end(), std::less<>());
-    return;
-  }
-  auto address = [](SparseMatrixPointerType p) { return reinterpret_cast<std::uintptr_t>(p); };
-  std::uintptr_t lowest = address(nodes.front()), highest = lowest;
-  for (SparseMatrixPointerType p : nodes) {
-    lowest = std::min(lowest, address(p));
-    highest = std::max(highest, address(p));
-  }
-  constexpr unsigned Shift = std::countr_zero(alignof(SparseMatrixRecordType));
-  const std::uintptr_t span = (highest - lowest) >> Shift;
-  const unsigned passes = (static_cast<unsigned>(std::bit_width(span)) + DigitBits - 1) / DigitBits;
-  if (passes > MostPasses) {
-    std::sort(nodes.begin(), nodes.end(), std::less<>());
-    return;
-  }
-  std::vector<SparseMatrixPointerType> other(nodes.size());
-  std::vector<std::size_t> count(std::size_t(1) << DigitBits);
-  for (unsigned pass = 0; pass < passes; ++pass) {
-    const unsigned at = Shift + pass * DigitBits;
-    auto digit = [&](SparseMatrixPointerType p) {
-      return static_cast<std::size_t>(((address(p) - lowest) >> at) & ((std::uintptr_t(1) << DigitBits) - 1));
-    };
-    std::fill(count.begin(), count.end(), 0);
-    for (SparseMatrixPointerType p : nodes) ++count[digit(p)];
-    std::size_t start = 0;
-    for (std::size_t& c : count) {
-      const std::size_t n = c;
-      c = start;
-      start += n;
-    }
-    for (SparseMatrixPointerType p : nodes) other[count[digit(p)]++] = p;
-    nodes.swap(other);
-  }
-}
+std::uintptr_t Address(SparseMatrixPointerType p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 }  // namespace
 
+// The free entries cut from slabs are marked in a bitmap of the slabs' slots
+// (a bit an entry) and read back slab by slab in address order: no copy of
+// the list and no sort, whose scratch would be touched at the end of every
+// solve. Entries made elsewhere, few, are sorted and merged in.
 void OrderSparseNodePool() {
-  std::vector<SparseMatrixPointerType> nodes;
+  const TSlabs& s = Slabs();
+  struct TRange {
+    std::uintptr_t Begin, End;
+    std::size_t FirstBit;
+    std::size_t Size;
+  };
+  std::vector<TRange> ranges;
+  std::vector<std::uint64_t> marks;
+  std::vector<SparseMatrixPointerType> foreign;
   try {
-    nodes.reserve(SparseNodePool.FreeCount);
-    for (SparseMatrixPointerType p = SparseNodePool.FreeList; p; p = p->RowNext) nodes.push_back(p);
-    SortByAddress(nodes);
+    ranges.reserve(s.List.size());
+    std::size_t bits = 0;
+    for (const TSlabs::TSlab& slab : s.List) {
+      ranges.push_back({Address(slab.Begin), Address(slab.Begin + slab.Size), bits, slab.Size});
+      bits += (slab.Size + 63) / 64 * 64;
+    }
+    std::sort(ranges.begin(), ranges.end(), [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; });
+    marks.assign(bits / 64, 0);
+    const TRange* last = ranges.empty() ? nullptr : ranges.data();
+    for (SparseMatrixPointerType p = SparseNodePool.FreeList; p; p = p->RowNext) {
+      const std::uintptr_t at = Address(p);
+      // Entries given back together mostly share a slab.
+      if (!last || at < last->Begin || at >= last->End) {
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), at,
+                                   [](std::uintptr_t a, const TRange& r) { return a < r.Begin; });
+        last = it != ranges.begin() && at < (it - 1)->End ? &*(it - 1) : nullptr;
+      }
+      if (!last) {
+        foreign.push_back(p);
+        continue;
+      }
+      const std::size_t bit = last->FirstBit + (at - last->Begin) / sizeof(SparseMatrixRecordType);
+      marks[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+    std::sort(foreign.begin(), foreign.end(), std::less<>());
   } catch (const std::bad_alloc&) {
     return;  // the order is no matter of correctness
   }
   SparseMatrixPointerType head = nullptr;
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
-    (*it)->RowNext = head;
-    head = *it;
+  SparseMatrixPointerType* tail = &head;
+  auto append = [&](SparseMatrixPointerType p) {
+    *tail = p;
+    tail = &p->RowNext;
+  };
+  std::size_t f = 0;
+  for (const TRange& r : ranges) {
+    const auto begin = reinterpret_cast<SparseMatrixPointerType>(r.Begin);
+    while (f < foreign.size() && Address(foreign[f]) < r.Begin) append(foreign[f++]);
+    for (std::size_t word = 0; word < (r.Size + 63) / 64; ++word) {
+      for (std::uint64_t m = marks[r.FirstBit / 64 + word]; m != 0; m &= m - 1)
+        append(begin + word * 64 + static_cast<std::size_t>(std::countr_zero(m)));
+    }
   }
+  while (f < foreign.size()) append(foreign[f++]);
+  *tail = nullptr;
   SparseNodePool.FreeList = head;
 }
 
@@ -237,13 +241,9 @@ Boolean TSparseWork::ReservePartition(Integer n) {
     Grow(Low, size);
     Grow(Assigned, size);
     Grow(Cursor, size);
-    Grow(SearchCol, size);
-    Grow(SearchNext, size);
-    Grow(SearchRow, size);
-    Grow(HeadCopy, size);
-    // Lists filled by push_back: capacity only.
+    // A list filled by push_back: capacity only. RowVars holds one row's
+    // variables and grows to the widest row by itself.
     VisitedCols.reserve(size);
-    RowVars.reserve(size);
   });
 }
 
@@ -264,8 +264,12 @@ Boolean TSparseWork::Reserve(Integer n) {
     Grow(InCountList, size);
     Grow(ColLen, size);
     Grow(PivotOfRow, size);
-    Grow(W, size);
     Grow(EntryOfCol, size);
     Grow(Scratch, size);
   });
+}
+
+Boolean TSparseWork::ReserveDense() {
+  if (W.size() >= StepOfCol.size()) return true;
+  return GrownOrError([&] { Grow(W, StepOfCol.size()); });
 }

@@ -59,15 +59,16 @@ void OrderSparseNodePool();
 struct TSparseWork {
   // ---- partition (blocking) ----
   std::vector<Integer> RowOrder;      // row permutation: new position -> old row
-  std::vector<Integer> Stack, Path, Label, Low;  // component search
+  // Component search; Path is also the matching's row entered at each depth.
+  std::vector<Integer> Stack, Path, Label, Low;
   std::vector<Byte> Assigned;         // row position has its matching
-  std::vector<SparseMatrixPointerType> Cursor;  // per row, the next entry to visit
+  // The steps of a partition run one after another, so one array serves
+  // each of them: the component search's next entry of each row, the
+  // matching's next entry of the column at each depth, the list heads while
+  // a permutation moves them.
+  std::vector<SparseMatrixPointerType> Cursor;
   std::vector<Integer> VisitedCols;   // columns pushed by the current augmenting-path search (a list)
-  std::vector<Integer> SearchCol;     // augmenting-path search: column of each depth
-  std::vector<SparseMatrixPointerType> SearchNext;  // ... the next entry of that column to try
-  std::vector<Integer> SearchRow;     // ... the row whose column was entered from there
   std::vector<Integer> RowVars;       // variables entered into the row being built (a list)
-  std::vector<SparseMatrixPointerType> HeadCopy;  // list heads while a permutation moves them
 
   // ---- linear solve ----
   std::vector<Integer> StepOfRow, RowOfStep, StepOfCol, ColOfStep;  // 0 = not pivoted
@@ -79,14 +80,18 @@ struct TSparseWork {
   std::vector<Integer> ColLen;        // entries of each column list
   std::vector<SparseMatrixPointerType> PivotOfRow;  // pivot entry of each row during a solve
   Integer HighestCountUsed = -1;      // heads 0..this must be cleared after a factorisation
-  std::vector<Extended> W;            // dense work vector by column; all zero between uses
+  std::vector<Extended> W;            // dense work vector by column; all zero between uses; see ReserveDense
   std::vector<SparseMatrixPointerType> EntryOfCol;  // entry of the row being eliminated, by column; all null between uses
   std::vector<Extended> Scratch;      // permuted copy of a right-hand side
 
-  // Grows every array to cover positions 0..n (count heads 0..n + 3); new
-  // slots are zero. Never shrinks. Sets error 75 and returns false when
+  // Grows every array but W to cover positions 0..n (count heads 0..n + 3);
+  // new slots are zero. Never shrinks. Sets error 75 and returns false when
   // memory runs out.
   Boolean Reserve(Integer n);
+  // Grows W to the positions of the other arrays (error 75 and false when
+  // memory runs out): only a row that holds a column twice needs it, and
+  // nearly no block has one.
+  Boolean ReserveDense();
   // The same for the partition's arrays only: a model whose blocks all have
   // one unknown never factorises, and a large one would carry the linear
   // solve's arrays for nothing.

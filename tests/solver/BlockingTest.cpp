@@ -630,6 +630,42 @@ TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
   }
 }
 
+// The ordered list holds exactly the entries that were free, each once, in
+// address order: entries still in use stay out, entries of every block of
+// the pool's memory (the last one only partly cut) and entries made with new,
+// lying anywhere, come in where their addresses put them.
+TEST_F(BlockingTest, OrderingKeepsTheFreeEntriesOnlyWhereverTheyLie) {
+  ClearSparseNodePool();
+  std::vector<SparseMatrixPointerType> taken;
+  for (int k = 0; k < 5000; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  std::vector<std::unique_ptr<SparseMatrixRecordType>> made;
+  for (int k = 0; k < 40; ++k) made.push_back(std::make_unique<SparseMatrixRecordType>());
+  std::mt19937 gen(11);
+  std::shuffle(taken.begin(), taken.end(), gen);
+  std::vector<SparseMatrixPointerType> given, held;
+  for (std::size_t k = 0; k < taken.size(); ++k) (k % 3 == 1 ? held : given).push_back(taken[k]);
+  for (auto& m : made) given.push_back(m.get());
+  std::shuffle(given.begin(), given.end(), gen);
+  for (SparseMatrixPointerType e : given) GiveSparseNode(e);
+
+  OrderSparseNodePool();
+
+  std::vector<SparseMatrixPointerType> listed;
+  for (SparseMatrixPointerType p = SparseNodePool.FreeList; p && listed.size() <= given.size(); p = p->RowNext)
+    listed.push_back(p);
+  EXPECT_EQ(SparseNodePool.FreeCount, given.size());
+  EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), std::less<>()));
+  std::sort(given.begin(), given.end(), std::less<>());
+  EXPECT_EQ(listed, given);
+
+  // The pool must not delete what it did not make.
+  SparseNodePool.FreeList = nullptr;
+  SparseNodePool.FreeCount = 0;
+  for (SparseMatrixPointerType e : taken) GiveSparseNode(e);
+  ClearSparseNodePool();
+  EXPECT_EQ(SparseNodesCut(), 0u);
+}
+
 // Entries made one after another lie one after another, with no room
 // between them; the pool's memory goes only when no entry is in use, and a
 // block that is destroyed gives its entries back, an entry made with new too.

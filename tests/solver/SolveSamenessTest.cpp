@@ -19,6 +19,8 @@
 #include "core/Messages.h"
 #include "core/Startup.h"
 #include "solver/SolverState.h"
+#include "solver/SparseLU.h"
+#include "solver/SparseWork.h"
 
 using namespace solvertest;
 
@@ -232,6 +234,34 @@ TEST_F(SolveSamenessTest, BlocksWithBoundsTheStepsHitKeepEveryBit) {
     const Outcome o = Solve(c.lines, {}, c.prepare);
     EXPECT_EQ(o.iterations, c.iterations);
     EXPECT_EQ(o.bits, c.bits);
+  }
+}
+
+// The entries, work arrays and recorded factor pattern a solve leaves for
+// the next are sized by the largest block seen and reused: a model solved
+// after larger and different ones, in any order, must give what it gives
+// alone, with all of them made anew.
+TEST_F(SolveSamenessTest, ModelsSolvedAfterOthersGiveTheirOwnOutcome) {
+  struct Model {
+    const char* name;
+    std::vector<std::string> lines;
+  };
+  const Model models[] = {{"ring", RingModel(60)},        {"fin", FinModel(400)},
+                          {"mixed", MixedModel(20, 5)},   {"banded", BandedModel(900)},
+                          {"circles", CirclesModel(12)},  {"fin with arrays", FinModel(250, true)}};
+  std::vector<Outcome> first;
+  for (const Model& m : models) {
+    SparseWork = TSparseWork();
+    ForgetFactorPattern();
+    first.push_back(Solve(m.lines, {}));
+  }
+  for (const std::size_t k : {5, 3, 0, 1, 4, 2, 3, 1, 0, 5}) {
+    SCOPED_TRACE(models[k].name);
+    const Outcome o = Solve(models[k].lines, {});
+    EXPECT_EQ(o.blocksOfEquations, first[k].blocksOfEquations);
+    EXPECT_EQ(o.blocks, first[k].blocks);
+    EXPECT_EQ(o.iterations, first[k].iterations);
+    EXPECT_EQ(o.bits, first[k].bits);
   }
 }
 

@@ -665,6 +665,43 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SparseLURandomReuseTest,
                                            ReuseCase{60, 0.05, 14}, ReuseCase{120, 0.03, 15},
                                            ReuseCase{40, 0.6, 16}));
 
+// The dense row vector is made only when a row holding a column twice is
+// eliminated from, and then covers every position of the block at hand,
+// also of a block larger than the one it was first made for; it is left all
+// zero, and a block solves to the bits it gives with the arrays made anew.
+TEST_F(SparseLUTest, DenseRowVectorComesWithAColumnHeldTwiceAndCoversLargerBlocks) {
+  // A tridiagonal block; with twice, row n holds column n a second time.
+  auto solve = [&](Integer n, bool twice) {
+    FreeSparseMatrix(&B());
+    Dense a(n, std::vector<long double>(n, 0));
+    for (Integer i = 0; i < n; ++i) {
+      a[i][i] = 4;
+      if (i > 0) a[i][i - 1] = -1;
+      if (i + 1 < n) a[i][i + 1] = -1;
+    }
+    Place(a);
+    if (twice) NewSparseNode(n, n, n, eqn_.get())->Value = 2;
+    std::vector<Extended> rhs(n + 1, 0);
+    for (Integer i = 1; i <= n; ++i) rhs[i] = i % 3;
+    SparseSolve(rhs.data());
+    EXPECT_EQ(ErrorNo, 0);
+    return rhs;
+  };
+  SparseWork = TSparseWork();
+  solve(3, false);
+  EXPECT_EQ(SparseWork.W.capacity(), 0u);
+  for (const Integer n : {6, 90}) {
+    SCOPED_TRACE(n);
+    const std::vector<Extended> reused = solve(n, true);
+    ASSERT_GT(SparseWork.W.size(), static_cast<std::size_t>(n));
+    EXPECT_TRUE(std::all_of(SparseWork.W.begin(), SparseWork.W.end(), [](Extended v) { return v == 0; }));
+    SparseWork = TSparseWork();
+    ForgetFactorPattern();
+    const std::vector<Extended> fresh = solve(n, true);
+    for (Integer i = 1; i <= n; ++i) EXPECT_EQ(std::memcmp(&reused[i], &fresh[i], 10), 0) << i;
+  }
+}
+
 // A tridiagonal block of the largest size the solver accepts.
 TEST_F(SparseLUTest, TwelveThousandEquationBlockFits) {
   const Integer n = MaxSolvableUnknowns;
