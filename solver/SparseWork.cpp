@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <optional>
 
 #include "core/ErrorState.h"
 
@@ -18,7 +19,10 @@ namespace {
 // The memory entries are cut from. Never destroyed: a block that outlives
 // the pool at program end still gives its entries back into it.
 struct TSlabs {
-  static constexpr std::size_t FirstSize = 512, LargestSize = 16384;  // entries
+  // Entries. Larger slabs would leave more of the last one unused: of
+  // 16384, up to a megabyte, a third of the room of a chain of 12,000
+  // single equations.
+  static constexpr std::size_t FirstSize = 512, LargestSize = 4096;
   struct TSlab {
     SparseMatrixPointerType Begin;
     std::size_t Size;
@@ -55,12 +59,52 @@ SparseMatrixPointerType CutSparseNode() {
   return new (s.List.back().Begin + s.Used++) SparseMatrixRecordType;
 }
 
+std::uintptr_t Address(SparseMatrixPointerType p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// The slabs in address order, each with the first of its bits in a bitmap
+// of all their slots; Find tells the slab of an entry.
+class TSlabIndex {
+ public:
+  struct TRange {
+    std::uintptr_t Begin, End;
+    std::size_t FirstBit;
+    std::size_t Size;
+  };
+  // Throws bad_alloc.
+  TSlabIndex() {
+    const TSlabs& s = Slabs();
+    ranges_.reserve(s.List.size());
+    for (const TSlabs::TSlab& slab : s.List) {
+      ranges_.push_back({Address(slab.Begin), Address(slab.Begin + slab.Size), bits_, slab.Size});
+      bits_ += (slab.Size + 63) / 64 * 64;
+    }
+    std::sort(ranges_.begin(), ranges_.end(), [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; });
+  }
+  const std::vector<TRange>& Ranges() const { return ranges_; }
+  std::size_t Bits() const { return bits_; }
+  // The slab of node; nullptr when it was not cut from one.
+  const TRange* Find(SparseMatrixPointerType node) {
+    const std::uintptr_t at = Address(node);
+    // Entries given back together mostly share a slab.
+    if (last_ && at >= last_->Begin && at < last_->End) return last_;
+    auto it = std::upper_bound(ranges_.begin(), ranges_.end(), at,
+                               [](std::uintptr_t a, const TRange& r) { return a < r.Begin; });
+    if (it == ranges_.begin() || at >= (it - 1)->End) return nullptr;
+    last_ = &*(it - 1);
+    return last_;
+  }
+
+ private:
+  std::vector<TRange> ranges_;
+  std::size_t bits_ = 0;
+  const TRange* last_ = nullptr;
+};
+
+// Without memory for the index: slab by slab.
 Boolean InSlab(SparseMatrixPointerType node) {
-  const auto at = reinterpret_cast<std::uintptr_t>(node);
+  const auto at = Address(node);
   for (const TSlabs::TSlab& slab : Slabs().List)
-    if (at >= reinterpret_cast<std::uintptr_t>(slab.Begin) &&
-        at < reinterpret_cast<std::uintptr_t>(slab.Begin + slab.Size))
-      return true;
+    if (at >= Address(slab.Begin) && at < Address(slab.Begin + slab.Size)) return true;
   return false;
 }
 
@@ -112,9 +156,14 @@ void GiveSparseRow(SparseMatrixPointerType head) {
 void ClearSparseNodePool() {
   SparseMatrixPointerType ours = nullptr;
   std::size_t free = 0;
+  std::optional<TSlabIndex> index;
+  try {
+    index.emplace();
+  } catch (const std::bad_alloc&) {
+  }
   for (SparseMatrixPointerType p = SparseNodePool.FreeList; p;) {
     SparseMatrixPointerType next = p->RowNext;
-    if (InSlab(p)) {
+    if (index ? index->Find(p) != nullptr : InSlab(p)) {
       p->RowNext = ours;
       ours = p;
       ++free;
@@ -138,49 +187,24 @@ void ClearSparseNodePool() {
 
 std::size_t SparseNodesCut() { return Slabs().Cut; }
 
-namespace {
-
-std::uintptr_t Address(SparseMatrixPointerType p) { return reinterpret_cast<std::uintptr_t>(p); }
-
-}  // namespace
-
 // The free entries cut from slabs are marked in a bitmap of the slabs' slots
 // (a bit an entry) and read back slab by slab in address order: no copy of
 // the list and no sort, whose scratch would be touched at the end of every
 // solve. Entries made elsewhere, few, are sorted and merged in.
 void OrderSparseNodePool() {
-  const TSlabs& s = Slabs();
-  struct TRange {
-    std::uintptr_t Begin, End;
-    std::size_t FirstBit;
-    std::size_t Size;
-  };
-  std::vector<TRange> ranges;
+  std::optional<TSlabIndex> index;
   std::vector<std::uint64_t> marks;
   std::vector<SparseMatrixPointerType> foreign;
   try {
-    ranges.reserve(s.List.size());
-    std::size_t bits = 0;
-    for (const TSlabs::TSlab& slab : s.List) {
-      ranges.push_back({Address(slab.Begin), Address(slab.Begin + slab.Size), bits, slab.Size});
-      bits += (slab.Size + 63) / 64 * 64;
-    }
-    std::sort(ranges.begin(), ranges.end(), [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; });
-    marks.assign(bits / 64, 0);
-    const TRange* last = ranges.empty() ? nullptr : ranges.data();
+    index.emplace();
+    marks.assign(index->Bits() / 64, 0);
     for (SparseMatrixPointerType p = SparseNodePool.FreeList; p; p = p->RowNext) {
-      const std::uintptr_t at = Address(p);
-      // Entries given back together mostly share a slab.
-      if (!last || at < last->Begin || at >= last->End) {
-        auto it = std::upper_bound(ranges.begin(), ranges.end(), at,
-                                   [](std::uintptr_t a, const TRange& r) { return a < r.Begin; });
-        last = it != ranges.begin() && at < (it - 1)->End ? &*(it - 1) : nullptr;
-      }
-      if (!last) {
+      const TSlabIndex::TRange* slab = index->Find(p);
+      if (!slab) {
         foreign.push_back(p);
         continue;
       }
-      const std::size_t bit = last->FirstBit + (at - last->Begin) / sizeof(SparseMatrixRecordType);
+      const std::size_t bit = slab->FirstBit + (Address(p) - slab->Begin) / sizeof(SparseMatrixRecordType);
       marks[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     std::sort(foreign.begin(), foreign.end(), std::less<>());
@@ -194,7 +218,7 @@ void OrderSparseNodePool() {
     tail = &p->RowNext;
   };
   std::size_t f = 0;
-  for (const TRange& r : ranges) {
+  for (const TSlabIndex::TRange& r : index->Ranges()) {
     const auto begin = reinterpret_cast<SparseMatrixPointerType>(r.Begin);
     while (f < foreign.size() && Address(foreign[f]) < r.Begin) append(foreign[f++]);
     for (std::size_t word = 0; word < (r.Size + 63) / 64; ++word) {
