@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "properties/helmholtz/ExpKernel.h"
+
 
 namespace {
 
@@ -43,7 +45,7 @@ Extended Pow(LogOf& x, Extended e) {
     }
     return e < 0 ? 1 / result : result;
   }
-  if (x.x() > 0) return std::exp(e * x());
+  if (x.x() > 0) return KernelExp(e * x());
   return x.x() == 0 && e > 0 ? 0 : std::nanl("");
 }
 
@@ -77,7 +79,7 @@ void IdealPhiT(const HelmholtzIdealModel& model, LogOf& lt, Extended* phi, Exten
         t += CPow(k.c1 * k.c2, lt, k.c2 - 1);
         break;
       case IdealKind::PlanckEinstein: {
-        const Extended e = aux[i] = std::exp(-k.c2 * tau);
+        const Extended e = aux[i] = KernelExp(-k.c2 * tau);
         phi[i] = k.c1 * std::log(1 - e);
         t += k.c1 * k.c2 * (1 / (1 - e) - 1);
         break;
@@ -149,14 +151,14 @@ class Powers {
       if (k < 0 && -k < TableSize) return 1 / table_[-k];
       return Pow(x_, e);
     }
-    if (x_ > 0) return std::exp(e * ln_);
+    if (x_ > 0) return KernelExp(e * ln_);
     return x_ == 0 && e > 0 ? 0 : std::nanl("");
   }
   Extended C(Extended c, Extended e) const { return c == 0 ? 0 : c * (*this)(e); }
   Extended ExpTerm(Extended g, Extended l) {
     for (int i = 0; i < nExp_; ++i)
       if (expG_[i] == g && expL_[i] == l) return expV_[i];
-    const Extended v = std::exp(-g * (*this)(l));
+    const Extended v = KernelExp(-g * (*this)(l));
     if (nExp_ < MaxExp) {
       expG_[nExp_] = g;
       expL_[nExp_] = l;
@@ -188,7 +190,7 @@ Factor FactorOf(Powers& X, Extended x, Extended p, Extended g, Extended l, Exten
   }
   if (a != 0) {
     const Extended dx = x - e;
-    E *= std::exp(-a * dx * dx);
+    E *= KernelExp(-a * dx * dx);
     q -= 2 * a * dx;
     q1 -= 2 * a;
   }
@@ -201,7 +203,7 @@ Factor FactorOf(Powers& X, Extended x, Extended p, Extended g, Extended l, Exten
 
 // q^e for q >= 0 from its logarithm; 0 for q = 0 and e > 0.
 Extended QPow(Extended q, Extended lnq, Extended e) {
-  if (q > 0) return std::exp(e * lnq);
+  if (q > 0) return KernelExp(e * lnq);
   return e > 0 ? 0 : (e == 0 ? 1 : std::nanl(""));
 }
 
@@ -231,12 +233,12 @@ void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, Helm
                                     k.A * theta * (4 / k.beta) * (ib - 1) * qib1
                               : 0;
   const Extended b = k.b;
-  const Extended Db = Delta > 0 ? std::exp(b * std::log(Delta)) : 0;
+  const Extended Db = Delta > 0 ? KernelExp(b * std::log(Delta)) : 0;
   const Extended Db1 = Delta == 0 ? 0 : Db / Delta;
   const Extended Db2 = !second || Delta == 0 ? 0 : Db1 / Delta;
   const Extended Dbd = b * Db1 * Dd;
   const Extended ex = -k.C * q - k.D * tm1 * tm1;
-  const Extended psi = ex < -700 ? 0 : std::exp(ex);
+  const Extended psi = ex < -700 ? 0 : KernelExp(ex);
   const Extended psd = -2 * k.C * dm1 * psi;
   const Extended pst = -2 * k.D * tm1 * psi;
   const Extended Dbt = wantT ? -2 * theta * b * Db1 : 0;
@@ -514,7 +516,7 @@ Extended OtherPower(Side& s, Extended e) {
       s.ln = std::log(s.x);
       s.haveLn = true;
     }
-    return std::exp(e * s.ln);
+    return KernelExp(e * s.ln);
   }
   return s.x == 0 && e > 0 ? 0 : std::nanl("");
 }
@@ -591,7 +593,7 @@ template <bool values, bool firsts, bool finite = false>
   Extended* ex = s.exps.data();
   for (size_t k = 0; k < plan.expLoads.size(); ++k) {
     const SidePlan::ExpLoad& e = plan.expLoads[k];
-    ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
+    ex[k + 1] = KernelExp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
   }
 }
 
@@ -603,7 +605,7 @@ inline void FillExps(Side& s, const SidePlan& plan) {
   const Extended* pw = s.powers;
   const SidePlan::ExpLoad* e = plan.expLoads.data();
   const SidePlan::ExpLoad* end = e + plan.expLoads.size();
-  for (++ex; e < end; ++e, ++ex) *ex = std::exp(e->minusG * At(pw, e->offset));
+  for (++ex; e < end; ++e, ++ex) *ex = KernelExp(e->minusG * At(pw, e->offset));
 }
 
 // The factors from nt on at a new point: E, x^p and (with values) the value;
@@ -620,7 +622,7 @@ void FillOthers(Side& s, const SidePlan& plan, size_t nt, bool first) {
     if (c.hasG) E = ex[c.exp + 1];
     if (c.hasA) {
       const Extended dx = x - c.e;
-      E *= std::exp(-c.a * dx * dx);
+      E *= KernelExp(-c.a * dx * dx);
     }
     const Extended xp = PowerOf(s, c.xp);
     s.E[i] = E;
