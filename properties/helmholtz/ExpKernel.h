@@ -9,13 +9,11 @@
 
 #include "core/Types.h"
 
-namespace exp_kernel {
-using Function = long double (*)(long double);
-// Starts as a function that looks the kernel up on its first call.
-extern std::atomic<Function> Exp;
-}  // namespace exp_kernel
+using ExpFunction = long double (*)(long double);
+// The function KernelExp calls: at first one that looks the kernel up.
+extern std::atomic<ExpFunction> ExpKernelFunction;
 
-inline Extended KernelExp(Extended x) { return exp_kernel::Exp.load(std::memory_order_relaxed)(x); }
+inline Extended KernelExp(Extended x) { return ExpKernelFunction.load(std::memory_order_relaxed)(x); }
 // True when KernelExp is the library's kernel rather than std::exp.
 bool ExpKernelFromLibrary();
 

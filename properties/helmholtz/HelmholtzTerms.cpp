@@ -372,6 +372,8 @@ struct SidePlan {
   };
   std::vector<ExpLoad> expLoads;
   bool expsInTable = true;  // every x^l in the powers
+  // The sizes of factors, table and expLoads, kept for the fills.
+  size_t nFactors = 0, nTable = 0, nExps = 0;
 
   void Note(const Exponent& x) {
     if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
@@ -447,6 +449,9 @@ struct SidePlan {
       expLoads.push_back({-expG[k], expL[k].table && expL[k].k >= 0 ? expL[k].k * size : -1});
       expsInTable = expsInTable && expLoads.back().offset >= 0;
     }
+    nFactors = factors.size();
+    nTable = table.size();
+    nExps = expLoads.size();
     return place;
   }
 };
@@ -475,7 +480,9 @@ inline Extended At(const Extended* values, long offset) {
 void Prepare(Side& s, const SidePlan& plan) {
   const size_t n = plan.factors.size();
   for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
+  // exps[0] is the E of the factors without exponential: 1 for good.
   s.exps.assign(plan.expG.size() + 1, 0);
+  s.exps[0] = 1;
 }
 
 inline void Reset(Side& s, const SidePlan& plan, Extended x) {
@@ -575,7 +582,7 @@ template <bool values, bool firsts, bool finite = false>
     if constexpr (firsts && finite) *V1 = c->p * xp / x;
     if constexpr (firsts && !finite) *V1 = c->p * xp / x + xp * Extended(0);
   }
-  for (end = plan.loads.data() + plan.table.size(); c < end; ++c, ++V, ++V1) {
+  for (end = plan.loads.data() + plan.nTable; c < end; ++c, ++V, ++V1) {
     const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
     if constexpr (values) *V = xp * e;
     if constexpr (firsts) {
@@ -591,20 +598,20 @@ template <bool values, bool firsts, bool finite = false>
 [[gnu::noinline]] void FillOtherExps(Side& s, const SidePlan& plan) {
   const Extended* pw = s.powers;
   Extended* ex = s.exps.data();
-  for (size_t k = 0; k < plan.expLoads.size(); ++k) {
+  for (size_t k = 0; k < plan.nExps; ++k) {
     const SidePlan::ExpLoad& e = plan.expLoads[k];
     ex[k + 1] = KernelExp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
   }
 }
 
-// exp(-g x^l) for each (g, l) of the plan, after a 1 for the factors without.
+// exp(-g x^l) for each (g, l) of the plan, after the 1 for the factors
+// without (set once by Prepare).
 inline void FillExps(Side& s, const SidePlan& plan) {
   Extended* ex = s.exps.data();
-  ex[0] = 1;
   if (!plan.expsInTable) return FillOtherExps(s, plan);
   const Extended* pw = s.powers;
   const SidePlan::ExpLoad* e = plan.expLoads.data();
-  const SidePlan::ExpLoad* end = e + plan.expLoads.size();
+  const SidePlan::ExpLoad* end = e + plan.nExps;
   for (++ex; e < end; ++e, ++ex) *ex = KernelExp(e->minusG * At(pw, e->offset));
 }
 
@@ -615,7 +622,7 @@ void FillOthers(Side& s, const SidePlan& plan, size_t nt, bool first) {
   const Extended x = s.x;
   const bool nonzero = x != 0;
   const Extended* ex = s.exps.data();
-  const size_t n = plan.factors.size();
+  const size_t n = plan.nFactors;
   for (size_t i = nt; i < n; ++i) {
     const FactorConst& c = plan.factors[i];
     Extended E = 1;
@@ -644,8 +651,8 @@ void FillOthers(Side& s, const SidePlan& plan, size_t nt, bool first) {
 void Fill(Side& s, const SidePlan& plan, int level) {
   const Extended x = s.x;
   const bool nonzero = x != 0;
-  const size_t n = plan.factors.size();
-  const size_t nt = nonzero ? plan.table.size() : 0;
+  const size_t n = plan.nFactors;
+  const size_t nt = nonzero ? plan.nTable : 0;
   const Extended* pw = s.powers;
   const Extended* ex = s.exps.data();
   Extended* V1 = s.v1.data();
@@ -692,7 +699,7 @@ void Fill(Side& s, const SidePlan& plan, int level) {
 // searches): the values wait for FillValues.
 void FillFirsts(Side& s, const SidePlan& plan) {
   FillExps(s, plan);
-  const size_t nt = plan.table.size();
+  const size_t nt = plan.nTable;
   const Extended x = s.x;
   if (nt > 0) {
     if (x > 0 && std::isfinite(s.powers[plan.maxPower]))
@@ -707,7 +714,7 @@ void FillFirsts(Side& s, const SidePlan& plan) {
 
 // The values FillFirsts left, as the first pass forms them.
 void FillValues(Side& s, const SidePlan& plan) {
-  const size_t n = plan.factors.size(), nt = plan.table.size();
+  const size_t n = plan.nFactors, nt = plan.nTable;
   if (nt > 0) FillTable<true, false>(s, plan, s.x);
   for (size_t i = nt; i < n; ++i) s.v[i] = s.xp[i] * s.E[i];
   s.values = true;
@@ -801,7 +808,7 @@ const HelmholtzDerivs& HelmholtzEvaluator::Search(Extended delta) {
     FillFirsts(delta_, plan.delta);
   else
     Fill(delta_, plan.delta, 1);
-  lastRes_.d = SumSearch(search_.data(), search_.data() + search_.size(), delta_.v1.data());
+  lastRes_.d = SumSearch(search_.data(), std::to_address(search_.end()), delta_.v1.data());
   resHave_ = NeedD;
   return lastRes_;
 }
