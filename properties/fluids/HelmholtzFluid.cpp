@@ -4,6 +4,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Numeric.h"
+#include "properties/helmholtz/ExpKernel.h"
 
 void WriteFluidConstants(GenEOS& f, const FluidConstants& c) {
   f.ID = c.ID;
@@ -36,7 +37,7 @@ void FinishFluid(GenEOS& f, const FluidConstants& c) {
 }
 
 Extended AncillarySum(const Extended* c, const Extended* e, int n, Extended theta) {
-  const RealPowersOf power(theta);
+  const KernelPowersOf power(theta);
   Extended s = 0;
   for (int i = 0; i < n; ++i) s += c[i] * power(e[i]);
   return s;
@@ -50,5 +51,5 @@ bool SaturationTemperatureInvalid(Extended T) {
 
 Extended ReducedSaturationPressure(const GenEOS& f, const Extended* c, const Extended* e, int n, Extended T) {
   if (SaturationTemperatureInvalid(T)) return -999;
-  return f.PCC * std::exp(f.TCC / T * AncillarySum(c, e, n, 1 - T / f.TCC));
+  return f.PCC * KernelExp(f.TCC / T * AncillarySum(c, e, n, 1 - T / f.TCC));
 }

@@ -16,7 +16,8 @@ class HelmholtzFluid : public Parent {
   Extended dPhi_id_tau(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta, false).t; }
   Extended dPhi_id_tau_tau(Extended tau, Extended delta) override { return eval_.Ideal(tau, delta).tt; }
   Extended phi_res(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedPhi).phi; }
-  Extended dPhi_res_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedD).d; }
+  // Final: ResidualDelta takes the same value from eval_ directly.
+  Extended dPhi_res_delta(Extended tau, Extended delta) final { return eval_.Residual(tau, delta, NeedD).d; }
   Extended dPhi_res_delta_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedDD).dd; }
   Extended dPhi_res_delta_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedDT).dt; }
   Extended dPhi_res_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedT).t; }
@@ -40,7 +41,9 @@ class HelmholtzFluid : public Parent {
 
   // Zero-filled: the constructor of the fluid writes every constant itself.
   HelmholtzFluid(const HelmholtzResidualModel& res, const HelmholtzIdealModel& id)
-      : Parent(false), eval_(&res, &id) {}
+      : Parent(false), eval_(&res, &id) {
+    this->residualEval_ = &eval_;
+  }
 
  private:
   HelmholtzEvaluator eval_;

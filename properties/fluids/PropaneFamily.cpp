@@ -127,6 +127,7 @@ n_butane::n_butane() : Propane(ButaneData) {}
 Isobutane::Isobutane() : Propane(IsobutaneData) {}
 
 Propane::Propane(const PropaneFamilyData& data) : GenEOST2(false), data_(data), eval_(&residual_, &ideal_) {
+  residualEval_ = &eval_;
   for (int i = 0; i < 7; ++i) a_id[i + 1] = data.a_id[i];
   for (int i = 0; i < 4; ++i) n_id[i + 4] = data.n_id[i];
   for (int i = 0; i < 19; ++i) {

@@ -26,7 +26,8 @@ class Propane : public GenEOST2 {
   Extended dPhi_id_tau(Extended tau, Extended delta) override { return Ideal(tau, delta).t; }
   Extended dPhi_id_tau_tau(Extended tau, Extended delta) override { return Ideal(tau, delta).tt; }
   Extended phi_res(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedPhi).phi; }
-  Extended dPhi_res_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedD).d; }
+  // Final: ResidualDelta takes the same value from eval_ directly.
+  Extended dPhi_res_delta(Extended tau, Extended delta) final { return eval_.Residual(tau, delta, NeedD).d; }
   Extended dPhi_res_delta_delta(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedDD).dd; }
   Extended dPhi_res_delta_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedDT).dt; }
   Extended dPhi_res_tau(Extended tau, Extended delta) override { return eval_.Residual(tau, delta, NeedT).t; }

@@ -228,11 +228,11 @@ Extended GenEOS::TSat(Extended P, Extended Q) {
 Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
   const Extended rhoc = 1 / VCC;
   const Extended Ps = PSat(T, Q);
-  const Extended tau = TCC / T;
+  const Extended tau = TCC / T, Rs = R / MW;
   auto f = [&](Extended r) {
     ++RefinementSteps;
     const Extended delta = r * VCC;
-    return (1 + delta * dPhi_res_delta(tau, delta)) * (R / MW) * T * r - Ps;
+    return (1 + delta * ResidualDelta(tau, delta)) * Rs * T * r - Ps;
   };
   Extended r0 = rho, f0 = f(r0);
   Extended r1 = Q >= 1 ? 0.999L * rho : 1.001L * rho;

@@ -10,6 +10,7 @@
 
 #include "core/PropertyObject.h"
 #include "core/Types.h"
+#include "properties/helmholtz/HelmholtzTerms.h"
 
 // The last resolved state of any Helmholtz fluid, indexed 1..12: T, P, h, u,
 // s, v, x in the user's units and basis, [10] the fluid's ID, [11] its
@@ -105,6 +106,12 @@ class GenEOS : public PropertyObject {
   // The state solvers skip the refinements for states plainly off the dome.
   virtual bool SaturatedDensityEstimates(Extended T, Extended& rhoL, Extended& rhoV);
 
+  // dPhi_res_delta, from the fluid's evaluator without the virtual call when
+  // that is where dPhi_res_delta takes it: the density searches ask for it
+  // on every trial.
+  Extended ResidualDelta(Extended tau, Extended delta) {
+    return residualEval_ != nullptr ? residualEval_->Residual(tau, delta, NeedD).d : dPhi_res_delta(tau, delta);
+  }
   Extended Improve_rho(Extended T, Extended rho, Extended Q);
   // A result as the caller receives it: one that is not a finite number is
   // error 326 naming the property and the fluid, and the marker -999.
@@ -152,6 +159,9 @@ class GenEOS : public PropertyObject {
   Extended& HOffset();
   Extended& SOffset();
   Integer RefStateOf() const;
+
+  // Set by a class whose dPhi_res_delta is this evaluator's phi_delta and nothing else.
+  HelmholtzEvaluator* residualEval_ = nullptr;
 
  private:
   friend struct EOSSolver;

@@ -293,7 +293,7 @@ struct EOSSolver {
         return;
       }
     }
-    P = (1 + delta * F.dPhi_res_delta(tau, delta)) * Rs * T / v;
+    P = (1 + delta * F.ResidualDelta(tau, delta)) * Rs * T / v;
     CaloricFromTauDelta(u, h, s, T, P, tau, delta);
   }
 
@@ -364,7 +364,7 @@ struct EOSSolver {
     if (tau == 1) tau = 0.999999L;
     auto G = [&](Extended d) {
       if (OverBudget()) return Extended(0);
-      return (1 + d * F.dPhi_res_delta(tau, d)) * Rs * T * d / F.VCC - P;
+      return (1 + d * F.ResidualDelta(tau, d)) * Rs * T * d / F.VCC - P;
     };
     Extended d0 = F.VCC / r.v, G0 = G(d0);
     Extended d1 = 0.98L * d0, G1 = G(d1);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "properties/helmholtz/ExpKernel.h"
+
 
 namespace {
 
@@ -43,7 +45,7 @@ Extended Pow(LogOf& x, Extended e) {
     }
     return e < 0 ? 1 / result : result;
   }
-  if (x.x() > 0) return std::exp(e * x());
+  if (x.x() > 0) return KernelExp(e * x());
   return x.x() == 0 && e > 0 ? 0 : std::nanl("");
 }
 
@@ -77,7 +79,7 @@ void IdealPhiT(const HelmholtzIdealModel& model, LogOf& lt, Extended* phi, Exten
         t += CPow(k.c1 * k.c2, lt, k.c2 - 1);
         break;
       case IdealKind::PlanckEinstein: {
-        const Extended e = aux[i] = std::exp(-k.c2 * tau);
+        const Extended e = aux[i] = KernelExp(-k.c2 * tau);
         phi[i] = k.c1 * std::log(1 - e);
         t += k.c1 * k.c2 * (1 / (1 - e) - 1);
         break;
@@ -149,14 +151,14 @@ class Powers {
       if (k < 0 && -k < TableSize) return 1 / table_[-k];
       return Pow(x_, e);
     }
-    if (x_ > 0) return std::exp(e * ln_);
+    if (x_ > 0) return KernelExp(e * ln_);
     return x_ == 0 && e > 0 ? 0 : std::nanl("");
   }
   Extended C(Extended c, Extended e) const { return c == 0 ? 0 : c * (*this)(e); }
   Extended ExpTerm(Extended g, Extended l) {
     for (int i = 0; i < nExp_; ++i)
       if (expG_[i] == g && expL_[i] == l) return expV_[i];
-    const Extended v = std::exp(-g * (*this)(l));
+    const Extended v = KernelExp(-g * (*this)(l));
     if (nExp_ < MaxExp) {
       expG_[nExp_] = g;
       expL_[nExp_] = l;
@@ -188,7 +190,7 @@ Factor FactorOf(Powers& X, Extended x, Extended p, Extended g, Extended l, Exten
   }
   if (a != 0) {
     const Extended dx = x - e;
-    E *= std::exp(-a * dx * dx);
+    E *= KernelExp(-a * dx * dx);
     q -= 2 * a * dx;
     q1 -= 2 * a;
   }
@@ -201,7 +203,7 @@ Factor FactorOf(Powers& X, Extended x, Extended p, Extended g, Extended l, Exten
 
 // q^e for q >= 0 from its logarithm; 0 for q = 0 and e > 0.
 Extended QPow(Extended q, Extended lnq, Extended e) {
-  if (q > 0) return std::exp(e * lnq);
+  if (q > 0) return KernelExp(e * lnq);
   return e > 0 ? 0 : (e == 0 ? 1 : std::nanl(""));
 }
 
@@ -231,12 +233,12 @@ void AddNonAnalytic(const NonAnalyticTerm& k, Extended tau, Extended delta, Helm
                                     k.A * theta * (4 / k.beta) * (ib - 1) * qib1
                               : 0;
   const Extended b = k.b;
-  const Extended Db = Delta > 0 ? std::exp(b * std::log(Delta)) : 0;
+  const Extended Db = Delta > 0 ? KernelExp(b * std::log(Delta)) : 0;
   const Extended Db1 = Delta == 0 ? 0 : Db / Delta;
   const Extended Db2 = !second || Delta == 0 ? 0 : Db1 / Delta;
   const Extended Dbd = b * Db1 * Dd;
   const Extended ex = -k.C * q - k.D * tm1 * tm1;
-  const Extended psi = ex < -700 ? 0 : std::exp(ex);
+  const Extended psi = ex < -700 ? 0 : KernelExp(ex);
   const Extended psd = -2 * k.C * dm1 * psi;
   const Extended pst = -2 * k.D * tm1 * psi;
   const Extended Dbt = wantT ? -2 * theta * b * Db1 : 0;
@@ -370,6 +372,8 @@ struct SidePlan {
   };
   std::vector<ExpLoad> expLoads;
   bool expsInTable = true;  // every x^l in the powers
+  // The sizes of factors, table and expLoads, kept for the fills.
+  size_t nFactors = 0, nTable = 0, nExps = 0;
 
   void Note(const Exponent& x) {
     if (x.table) maxPower = std::max(maxPower, x.k < 0 ? -x.k : x.k);
@@ -445,6 +449,9 @@ struct SidePlan {
       expLoads.push_back({-expG[k], expL[k].table && expL[k].k >= 0 ? expL[k].k * size : -1});
       expsInTable = expsInTable && expLoads.back().offset >= 0;
     }
+    nFactors = factors.size();
+    nTable = table.size();
+    nExps = expLoads.size();
     return place;
   }
 };
@@ -473,7 +480,9 @@ inline Extended At(const Extended* values, long offset) {
 void Prepare(Side& s, const SidePlan& plan) {
   const size_t n = plan.factors.size();
   for (std::vector<Extended>* a : {&s.E, &s.xp, &s.q, &s.xp1, &s.v, &s.v1, &s.v2}) a->assign(n, 0);
+  // exps[0] is the E of the factors without exponential: 1 for good.
   s.exps.assign(plan.expG.size() + 1, 0);
+  s.exps[0] = 1;
 }
 
 inline void Reset(Side& s, const SidePlan& plan, Extended x) {
@@ -514,7 +523,7 @@ Extended OtherPower(Side& s, Extended e) {
       s.ln = std::log(s.x);
       s.haveLn = true;
     }
-    return std::exp(e * s.ln);
+    return KernelExp(e * s.ln);
   }
   return s.x == 0 && e > 0 ? 0 : std::nanl("");
 }
@@ -573,7 +582,7 @@ template <bool values, bool firsts, bool finite = false>
     if constexpr (firsts && finite) *V1 = c->p * xp / x;
     if constexpr (firsts && !finite) *V1 = c->p * xp / x + xp * Extended(0);
   }
-  for (end = plan.loads.data() + plan.table.size(); c < end; ++c, ++V, ++V1) {
+  for (end = plan.loads.data() + plan.nTable; c < end; ++c, ++V, ++V1) {
     const Extended e = At(ex, c->slot), xp = At(pw, c->kp);
     if constexpr (values) *V = xp * e;
     if constexpr (firsts) {
@@ -589,21 +598,21 @@ template <bool values, bool firsts, bool finite = false>
 [[gnu::noinline]] void FillOtherExps(Side& s, const SidePlan& plan) {
   const Extended* pw = s.powers;
   Extended* ex = s.exps.data();
-  for (size_t k = 0; k < plan.expLoads.size(); ++k) {
+  for (size_t k = 0; k < plan.nExps; ++k) {
     const SidePlan::ExpLoad& e = plan.expLoads[k];
-    ex[k + 1] = std::exp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
+    ex[k + 1] = KernelExp(e.minusG * (e.offset >= 0 ? At(pw, e.offset) : PowerOf(s, plan.expL[k])));
   }
 }
 
-// exp(-g x^l) for each (g, l) of the plan, after a 1 for the factors without.
+// exp(-g x^l) for each (g, l) of the plan, after the 1 for the factors
+// without (set once by Prepare).
 inline void FillExps(Side& s, const SidePlan& plan) {
   Extended* ex = s.exps.data();
-  ex[0] = 1;
   if (!plan.expsInTable) return FillOtherExps(s, plan);
   const Extended* pw = s.powers;
   const SidePlan::ExpLoad* e = plan.expLoads.data();
-  const SidePlan::ExpLoad* end = e + plan.expLoads.size();
-  for (++ex; e < end; ++e, ++ex) *ex = std::exp(e->minusG * At(pw, e->offset));
+  const SidePlan::ExpLoad* end = e + plan.nExps;
+  for (++ex; e < end; ++e, ++ex) *ex = KernelExp(e->minusG * At(pw, e->offset));
 }
 
 // The factors from nt on at a new point: E, x^p and (with values) the value;
@@ -613,14 +622,14 @@ void FillOthers(Side& s, const SidePlan& plan, size_t nt, bool first) {
   const Extended x = s.x;
   const bool nonzero = x != 0;
   const Extended* ex = s.exps.data();
-  const size_t n = plan.factors.size();
+  const size_t n = plan.nFactors;
   for (size_t i = nt; i < n; ++i) {
     const FactorConst& c = plan.factors[i];
     Extended E = 1;
     if (c.hasG) E = ex[c.exp + 1];
     if (c.hasA) {
       const Extended dx = x - c.e;
-      E *= std::exp(-c.a * dx * dx);
+      E *= KernelExp(-c.a * dx * dx);
     }
     const Extended xp = PowerOf(s, c.xp);
     s.E[i] = E;
@@ -642,8 +651,8 @@ void FillOthers(Side& s, const SidePlan& plan, size_t nt, bool first) {
 void Fill(Side& s, const SidePlan& plan, int level) {
   const Extended x = s.x;
   const bool nonzero = x != 0;
-  const size_t n = plan.factors.size();
-  const size_t nt = nonzero ? plan.table.size() : 0;
+  const size_t n = plan.nFactors;
+  const size_t nt = nonzero ? plan.nTable : 0;
   const Extended* pw = s.powers;
   const Extended* ex = s.exps.data();
   Extended* V1 = s.v1.data();
@@ -690,7 +699,7 @@ void Fill(Side& s, const SidePlan& plan, int level) {
 // searches): the values wait for FillValues.
 void FillFirsts(Side& s, const SidePlan& plan) {
   FillExps(s, plan);
-  const size_t nt = plan.table.size();
+  const size_t nt = plan.nTable;
   const Extended x = s.x;
   if (nt > 0) {
     if (x > 0 && std::isfinite(s.powers[plan.maxPower]))
@@ -705,7 +714,7 @@ void FillFirsts(Side& s, const SidePlan& plan) {
 
 // The values FillFirsts left, as the first pass forms them.
 void FillValues(Side& s, const SidePlan& plan) {
-  const size_t n = plan.factors.size(), nt = plan.table.size();
+  const size_t n = plan.nFactors, nt = plan.nTable;
   if (nt > 0) FillTable<true, false>(s, plan, s.x);
   for (size_t i = nt; i < n; ++i) s.v[i] = s.xp[i] * s.E[i];
   s.values = true;
@@ -799,7 +808,7 @@ const HelmholtzDerivs& HelmholtzEvaluator::Search(Extended delta) {
     FillFirsts(delta_, plan.delta);
   else
     Fill(delta_, plan.delta, 1);
-  lastRes_.d = SumSearch(search_.data(), search_.data() + search_.size(), delta_.v1.data());
+  lastRes_.d = SumSearch(search_.data(), std::to_address(search_.end()), delta_.v1.data());
   resHave_ = NeedD;
   return lastRes_;
 }

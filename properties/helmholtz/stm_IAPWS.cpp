@@ -115,6 +115,7 @@ void WaterTransportCore(Integer kind, Extended kappa, Extended dPdT, Extended rh
 }
 
 stm_IAPWS::stm_IAPWS() : GenEOST1(false), eval_(&IAPWS95Residual(), &IAPWS95Ideal()) {
+  residualEval_ = &eval_;
   ID = 56;
   R = 8.3144L;
   TCC = 647.096L;

@@ -18,7 +18,8 @@ class stm_IAPWS : public GenEOST1 {
 
   Extended Phi_id(Extended tau, Extended delta) override;
   Extended phi_res(Extended tau, Extended delta) override;
-  Extended dPhi_res_delta(Extended tau, Extended delta) override;
+  // Final: ResidualDelta takes the same value from eval_ directly.
+  Extended dPhi_res_delta(Extended tau, Extended delta) final;
   Extended dPhi_res_delta_delta(Extended tau, Extended delta) override;
   Extended dPhi_res_delta_tau(Extended tau, Extended delta) override;
   Extended dPhi_id_tau(Extended tau, Extended delta) override;
