@@ -21,6 +21,7 @@
 #include "platform/Process.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
+#include "solver/SolverState.h"
 
 namespace {
 
@@ -875,8 +876,6 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   goto equals;
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
-#undef ZOV_STEPS
-#undef ZOV_NEXT_STEP
 equals: {
   // The left side and residual as the evaluator's "=" makes them (y = x),
   // then its epilogue.
@@ -900,6 +899,85 @@ postfix:
   return ContinuePostfixEvaluation(eqn);
 }
 
+
+}  // namespace
+
+Extended TCompactRow::Evaluate(Integer varNo) {
+  char* const values = values_;
+  Extended* const copies = reinterpret_cast<Extended*>(values);
+  const std::uint32_t nNumbers = nNumbers_;
+  std::uint16_t at = 0;
+  for (std::uint32_t k = 0; k < nNumbers; ++k)
+    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) {
+      at = PartialOfCopy(&copies[k]);
+      break;
+    }
+  if (at == 0 || ErrorNo != 0 || LastMessagePumpTick != pumpTick_ || CompactWatchedFlagsRaised())
+    return Unserved(varNo);
+
+  // The guard of SafeRunCompact, entered with no flag raised.
+  TCompactRunUnwind unwind;
+  EquationRec& e = *eqn_;
+  Extended r;
+  const Boolean prologue = first_;
+  if (prologue) {
+    first_ = false;
+    if (!Prologue()) {
+      r = ContinuePostfixEvaluation(&e);
+      goto end;
+    }
+  } else {
+    // Of what the prologue writes, only these differ from what the column
+    // before left: nothing else ran since (what could have is why a row
+    // stops serving).
+    ++e.CountUse;
+    e.IterationNo = e.CountUse;
+  }
+  ++CompactOneVariableRuns;
+  // The variable's value into the slot its steps read it from.
+  CopyValue(copies + nNumbers, &vars_[varNo]->Value);
+  {
+    static const void* const Handler[2 * WideHandlers] = {
+        &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
+        &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
+        &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
+        &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
+    auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
+    auto S8 = [values](std::uint16_t slot) -> SlotValue& {
+      return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
+    };
+    const void* const* const H = Handler + handlers_;
+    const CompactStep* p = steps_ + at;
+    Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
+    Boolean scaling = false;
+    goto* H[static_cast<int>(p->op)];
+    ZOV_STEPS(S1, 1)
+    ZOV_STEPS(S8, 8)
+  equals: {
+    // The left side and residual as the evaluator's "=" makes them, then its epilogue.
+    Extended lhs = EquationLHS(x, firstAddend);
+    r = y - x;
+    if (scaling) {
+      r *= scaleDivisor;
+      lhs *= scaleDivisor;
+    }
+    e.LHS = lhs;
+    EvaluatedBlockNo = NoEvaluatedBlock;
+    StoreEquationRelRes(e, r);
+    goto end;
+  }
+  postfix:
+    r = OpenCase(prologue);
+  }
+end:
+  unwind.armed = false;
+  if (const int raised = CompactWatchedFlagsRaised()) return Raised(raised, r);
+  return r;
+}
+#undef ZOV_STEPS
+#undef ZOV_NEXT_STEP
+
+namespace {
 
 // The slots of form no longer hold a run that raised no flag.
 void DropBase(CompactFormNo form) {
@@ -931,4 +1009,89 @@ Extended CompactRunRaisedFlags(CompactFormNo form, int raised, Extended r) {
   DropBase(form);
   if (MapRaisedFlags(raised)) return 1.0;
   return r;
+}
+
+Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
+  eqn_ = nullptr;
+  BlockRec* const block = CurrentBlock;
+  // form is eqn's current form (CompactFormOf), so the pools hold it.
+  if (!eqn || eqn->CompactForm != form || !IsForm(form) || ErrorNo != 0 || !block || block->doComplex ||
+      block->isExternal || !PostfixStackReady())
+    return false;
+  FormPools& pools = *Pools;
+  const FormHead& head = pools.heads[form];
+  if (!head.baseHeld || head.nNumbers == 0 || head.nNumbers > MaxPartialVariables) return false;
+  char* const values = pools.values.data() + head.values;
+  const Extended* const copies = reinterpret_cast<const Extended*>(values);
+  const VariableHndl* const vars = block->Variable.data();
+  const std::size_t nVars = block->Variable.size();
+  for (std::uint32_t k = 0; k < head.nNumbers; ++k) {
+    const std::uint32_t n = NumberOfCopy(&copies[k]);
+    if (n >= nVars || !vars[n] || !SameValueBits(&copies[k], &vars[n]->Value)) return false;
+  }
+  eqn_ = eqn;
+  form_ = form;
+  block_ = block;
+  vars_ = vars;
+  values_ = values;
+  steps_ = pools.steps.data() + head.steps;
+  nNumbers_ = head.nNumbers;
+  handlers_ = head.handlers;
+  pumpTick_ = LastMessagePumpTick;
+  first_ = true;
+  return true;
+}
+
+Extended TCompactRow::Unserved(Integer varNo) {
+  const EquationRecHndl eqn = eqn_;
+  eqn_ = nullptr;
+  return SafeEvaluateCompactChanged(eqn, form_, varNo);
+}
+
+Boolean TCompactRow::Prologue() {
+  // The prologue of EvaluateEquation for funcNo 0, in its order, with no
+  // error pending.
+  EquationRec& e = *eqn_;
+  PendingColumnNameTarget = 0;
+  ErrorHelpContext = 0;
+  ++e.CountUse;
+  EvalFunctionNo = 0;
+  CurrentEquation = eqn_;
+  e.IterationNo = e.CountUse;
+  NegativeErrorEquation = nullptr;
+  for (PropertyObject* p = e.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
+  e.FirstDParHndl = nullptr;
+  block_->LastEqnHndl = eqn_;
+  EvaluatedBlockNo = e.Block;
+  NoteBlockTraceback(block_, eqn_);
+  CheckUserAbort();
+  if (ErrorNo <= 0) return true;
+  eqn_ = nullptr;
+  return false;
+}
+
+Extended TCompactRow::OpenCase(Boolean prologueMade) {
+  // The postfix loop repeats the same operations from the start and decides
+  // it, after what the prologue does that the column left out.
+  EquationRecHndl eqn = eqn_;
+  eqn_ = nullptr;
+  if (!prologueMade) {
+    PendingColumnNameTarget = 0;
+    ErrorHelpContext = 0;
+    EvalFunctionNo = 0;
+    CurrentEquation = eqn;
+    NegativeErrorEquation = nullptr;
+    for (PropertyObject* p = eqn->FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
+    eqn->FirstDParHndl = nullptr;
+    block_->LastEqnHndl = eqn;
+    EvaluatedBlockNo = eqn->Block;
+    NoteBlockTraceback(block_, eqn);
+    CheckUserAbort();
+  }
+  return ContinuePostfixEvaluation(eqn);
+}
+
+Extended TCompactRow::Raised(int raised, Extended r) {
+  eqn_ = nullptr;
+  return CompactRunRaisedFlags(form_, raised, r);
 }
