@@ -903,6 +903,9 @@ postfix:
 }  // namespace
 
 Extended TCompactRow::Evaluate(Integer varNo) {
+  // The pump may have run anything, the idle trim of the pools too: the
+  // slots are read only when it did not.
+  if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ || CompactWatchedFlagsRaised()) return Unserved(varNo);
   char* const values = values_;
   Extended* const copies = reinterpret_cast<Extended*>(values);
   const std::uint32_t nNumbers = nNumbers_;
@@ -912,8 +915,7 @@ Extended TCompactRow::Evaluate(Integer varNo) {
       at = PartialOfCopy(&copies[k]);
       break;
     }
-  if (at == 0 || ErrorNo != 0 || LastMessagePumpTick != pumpTick_ || CompactWatchedFlagsRaised())
-    return Unserved(varNo);
+  if (at == 0) return Unserved(varNo);
 
   // The guard of SafeRunCompact, entered with no flag raised.
   TCompactRunUnwind unwind;
