@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <new>
 #include <vector>
@@ -148,6 +149,9 @@ struct FormPools {
   // and the bytes its slots take. shapeForm 0: none.
   CompactFormNo shapeForm = 0;
   std::vector<Integer> shapeCode;
+  // Where its variables' numbers are in the code, and a mask of the bits
+  // the next code must share with it: none of those numbers, all of the rest.
+  std::vector<std::uint32_t> shapeOperands, shapeKeep;
   std::vector<Extended> shapeConstants;
   std::uint32_t shapeBytes = 0;
   // What a make works with, kept from one make to the next: the postfix
@@ -509,16 +513,39 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
   p.shapeForm = 0;
   if (nNumbers <= MaxPartialVariables) {
     p.shapeCode.assign(code.begin(), code.end());
+    p.shapeKeep.assign(code.size(), ~std::uint32_t{0});
+    p.shapeOperands.clear();
     for (std::size_t k = 0; k + 1 < code.size(); ++k)
       if (code[k] == CodeVariable) {
         const std::uint32_t v = static_cast<std::uint32_t>(code[++k]);
         p.shapeCode[k] = static_cast<Integer>(std::find(variables.begin(), variables.end(), v) - variables.begin());
+        p.shapeKeep[k] = 0;
+        p.shapeOperands.push_back(static_cast<std::uint32_t>(k));
       }
     p.shapeConstants.assign(eqn.ConArray.begin(), eqn.ConArray.end());
     p.shapeBytes = static_cast<std::uint32_t>(bytes);
     p.shapeForm = form;
   }
   return form;
+}
+
+// Whether code and shape, n elements each, have the same bits where keep
+// has them: four elements a step, as every code of a field's rows is
+// compared so.
+Boolean SameButOperands(const Integer* code, const Integer* shape, const std::uint32_t* keep, std::size_t n) {
+  static_assert(sizeof(Integer) == 4);
+  __m128i differ = _mm_setzero_si128();
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code + k));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + k));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + k));
+    differ = _mm_or_si128(differ, _mm_and_si128(_mm_xor_si128(c, s), m));
+  }
+  std::uint32_t rest = 0;
+  for (; k < n; ++k)
+    rest |= (static_cast<std::uint32_t>(code[k]) ^ static_cast<std::uint32_t>(shape[k])) & keep[k];
+  return rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
 }
 
 // The form of eqn when its code is that of the last form made anew but for
@@ -540,11 +567,8 @@ CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, Form
   std::size_t named = 0;
   const Integer* const shape = p.shapeCode.data();
   const std::size_t nVars = block->Variable.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const Integer c = code[k];
-    if (c != shape[k]) return NoCompactForm;
-    if (c != CodeVariable) continue;
-    if (++k >= n) return NoCompactForm;
+  if (!SameButOperands(code.data(), shape, p.shapeKeep.data(), n)) return NoCompactForm;
+  for (const std::uint32_t k : p.shapeOperands) {
     const Integer v = code[k];
     if (v < 1 || static_cast<std::size_t>(v) >= nVars || !block->Variable[static_cast<std::size_t>(v)])
       return NoCompactForm;
@@ -605,6 +629,7 @@ std::size_t CompactPoolBytes() {
   if (Pools == nullptr) return 0;
   const FormPools& p = *Pools;
   return HeldBytes(p.heads) + HeldBytes(p.steps) + HeldBytes(p.values) + HeldBytes(p.shapeCode) +
+         HeldBytes(p.shapeOperands) + HeldBytes(p.shapeKeep) +
          HeldBytes(p.shapeConstants) + HeldBytes(p.stack) + HeldBytes(p.nodes) + HeldBytes(p.variables) +
          HeldBytes(p.slotOf) + HeldBytes(p.constants);
 }

@@ -510,6 +510,41 @@ TEST_F(CompactCodeTest, AChangeTheSlotsCannotServeRunsTheWholeForm) {
   ClearErrorState();
 }
 
+// Codes of the length of the one before that differ from it in an operator
+// (among the first elements or the last), in a constant or in which of
+// their variables repeat are not made from its form: each gives its own
+// postfix code's value.
+TEST_F(CompactCodeTest, CodesOfOneLengthThatDifferGetFormsOfTheirOwn) {
+  const Integer a = model.Var("A", 3), b = model.Var("B", 5), c = model.Var("C", 7), d = model.Var("D", 11);
+  const std::vector<std::function<void(CodeBuilder&)>> codes = {
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(1).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(b).Var(a).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(a).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(a).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) {
+        k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Const(2).Op(OpAdd).Op(OpEquals);
+      },
+      [&](CodeBuilder& k) {
+        k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Const(2).Op(OpMultiply).Op(OpEquals);
+      },
+  };
+  std::vector<std::unique_ptr<CodeBuilder>> rows;
+  for (std::size_t r = 0; r < codes.size(); ++r) {
+    SCOPED_TRACE(r);
+    auto k = std::make_unique<CodeBuilder>();
+    codes[r](*k);
+    EquationRec& e = k->Rec();
+    ASSERT_NE(MakeCompactForm(e, &model.Block()), 0u);
+    SafeEvaluate(&e);  // readies the postfix evaluator's stack, which a compact run needs
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, CompactFormOf(e)); });
+    rows.push_back(std::move(k));
+  }
+}
+
 // Rows of the same code for other variables (a discretised field), whose
 // forms are made from the one before: each reads its own variables and
 // constants (one row's differ) and gives its own postfix code's value,
