@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <new>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/Process.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
+#include "solver/SolverState.h"
 
 namespace {
 
@@ -147,6 +149,9 @@ struct FormPools {
   // and the bytes its slots take. shapeForm 0: none.
   CompactFormNo shapeForm = 0;
   std::vector<Integer> shapeCode;
+  // Where its variables' numbers are in the code, and a mask of the bits
+  // the next code must share with it: none of those numbers, all of the rest.
+  std::vector<std::uint32_t> shapeOperands, shapeKeep;
   std::vector<Extended> shapeConstants;
   std::uint32_t shapeBytes = 0;
   // What a make works with, kept from one make to the next: the postfix
@@ -508,16 +513,39 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
   p.shapeForm = 0;
   if (nNumbers <= MaxPartialVariables) {
     p.shapeCode.assign(code.begin(), code.end());
+    p.shapeKeep.assign(code.size(), ~std::uint32_t{0});
+    p.shapeOperands.clear();
     for (std::size_t k = 0; k + 1 < code.size(); ++k)
       if (code[k] == CodeVariable) {
         const std::uint32_t v = static_cast<std::uint32_t>(code[++k]);
         p.shapeCode[k] = static_cast<Integer>(std::find(variables.begin(), variables.end(), v) - variables.begin());
+        p.shapeKeep[k] = 0;
+        p.shapeOperands.push_back(static_cast<std::uint32_t>(k));
       }
     p.shapeConstants.assign(eqn.ConArray.begin(), eqn.ConArray.end());
     p.shapeBytes = static_cast<std::uint32_t>(bytes);
     p.shapeForm = form;
   }
   return form;
+}
+
+// Whether code and shape, n elements each, have the same bits where keep
+// has them: four elements a step, as every code of a field's rows is
+// compared so.
+Boolean SameButOperands(const Integer* code, const Integer* shape, const std::uint32_t* keep, std::size_t n) {
+  static_assert(sizeof(Integer) == 4);
+  __m128i differ = _mm_setzero_si128();
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code + k));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shape + k));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + k));
+    differ = _mm_or_si128(differ, _mm_and_si128(_mm_xor_si128(c, s), m));
+  }
+  std::uint32_t rest = 0;
+  for (; k < n; ++k)
+    rest |= (static_cast<std::uint32_t>(code[k]) ^ static_cast<std::uint32_t>(shape[k])) & keep[k];
+  return rest == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
 }
 
 // The form of eqn when its code is that of the last form made anew but for
@@ -539,11 +567,8 @@ CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, Form
   std::size_t named = 0;
   const Integer* const shape = p.shapeCode.data();
   const std::size_t nVars = block->Variable.size();
-  for (std::size_t k = 0; k < n; ++k) {
-    const Integer c = code[k];
-    if (c != shape[k]) return NoCompactForm;
-    if (c != CodeVariable) continue;
-    if (++k >= n) return NoCompactForm;
+  if (!SameButOperands(code.data(), shape, p.shapeKeep.data(), n)) return NoCompactForm;
+  for (const std::uint32_t k : p.shapeOperands) {
     const Integer v = code[k];
     if (v < 1 || static_cast<std::size_t>(v) >= nVars || !block->Variable[static_cast<std::size_t>(v)])
       return NoCompactForm;
@@ -604,6 +629,7 @@ std::size_t CompactPoolBytes() {
   if (Pools == nullptr) return 0;
   const FormPools& p = *Pools;
   return HeldBytes(p.heads) + HeldBytes(p.steps) + HeldBytes(p.values) + HeldBytes(p.shapeCode) +
+         HeldBytes(p.shapeOperands) + HeldBytes(p.shapeKeep) +
          HeldBytes(p.shapeConstants) + HeldBytes(p.stack) + HeldBytes(p.nodes) + HeldBytes(p.variables) +
          HeldBytes(p.slotOf) + HeldBytes(p.constants);
 }
@@ -875,8 +901,6 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   goto equals;
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
-#undef ZOV_STEPS
-#undef ZOV_NEXT_STEP
 equals: {
   // The left side and residual as the evaluator's "=" makes them (y = x),
   // then its epilogue.
@@ -900,6 +924,87 @@ postfix:
   return ContinuePostfixEvaluation(eqn);
 }
 
+
+}  // namespace
+
+Extended TCompactRow::Evaluate(Integer varNo) {
+  // The pump may have run anything, the idle trim of the pools too: the
+  // slots are read only when it did not.
+  if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ || CompactWatchedFlagsRaised()) return Unserved(varNo);
+  char* const values = values_;
+  Extended* const copies = reinterpret_cast<Extended*>(values);
+  const std::uint32_t nNumbers = nNumbers_;
+  std::uint16_t at = 0;
+  for (std::uint32_t k = 0; k < nNumbers; ++k)
+    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) {
+      at = PartialOfCopy(&copies[k]);
+      break;
+    }
+  if (at == 0) return Unserved(varNo);
+
+  // The guard of SafeRunCompact, entered with no flag raised.
+  TCompactRunUnwind unwind;
+  EquationRec& e = *eqn_;
+  Extended r;
+  const Boolean prologue = first_;
+  if (prologue) {
+    first_ = false;
+    if (!Prologue()) {
+      r = ContinuePostfixEvaluation(&e);
+      goto end;
+    }
+  } else {
+    // Of what the prologue writes, only these differ from what the column
+    // before left: nothing else ran since (what could have is why a row
+    // stops serving).
+    ++e.CountUse;
+    e.IterationNo = e.CountUse;
+  }
+  ++CompactOneVariableRuns;
+  // The variable's value into the slot its steps read it from.
+  CopyValue(copies + nNumbers, &vars_[varNo]->Value);
+  {
+    static const void* const Handler[2 * WideHandlers] = {
+        &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
+        &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
+        &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
+        &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
+    auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
+    auto S8 = [values](std::uint16_t slot) -> SlotValue& {
+      return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
+    };
+    const void* const* const H = Handler + handlers_;
+    const CompactStep* p = steps_ + at;
+    Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
+    Boolean scaling = false;
+    goto* H[static_cast<int>(p->op)];
+    ZOV_STEPS(S1, 1)
+    ZOV_STEPS(S8, 8)
+  equals: {
+    // The left side and residual as the evaluator's "=" makes them, then its epilogue.
+    Extended lhs = EquationLHS(x, firstAddend);
+    r = y - x;
+    if (scaling) {
+      r *= scaleDivisor;
+      lhs *= scaleDivisor;
+    }
+    e.LHS = lhs;
+    EvaluatedBlockNo = NoEvaluatedBlock;
+    StoreEquationRelRes(e, r);
+    goto end;
+  }
+  postfix:
+    r = OpenCase(prologue);
+  }
+end:
+  unwind.armed = false;
+  if (const int raised = CompactWatchedFlagsRaised()) return Raised(raised, r);
+  return r;
+}
+#undef ZOV_STEPS
+#undef ZOV_NEXT_STEP
+
+namespace {
 
 // The slots of form no longer hold a run that raised no flag.
 void DropBase(CompactFormNo form) {
@@ -931,4 +1036,89 @@ Extended CompactRunRaisedFlags(CompactFormNo form, int raised, Extended r) {
   DropBase(form);
   if (MapRaisedFlags(raised)) return 1.0;
   return r;
+}
+
+Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
+  eqn_ = nullptr;
+  BlockRec* const block = CurrentBlock;
+  // form is eqn's current form (CompactFormOf), so the pools hold it.
+  if (!eqn || eqn->CompactForm != form || !IsForm(form) || ErrorNo != 0 || !block || block->doComplex ||
+      block->isExternal || !PostfixStackReady())
+    return false;
+  FormPools& pools = *Pools;
+  const FormHead& head = pools.heads[form];
+  if (!head.baseHeld || head.nNumbers == 0 || head.nNumbers > MaxPartialVariables) return false;
+  char* const values = pools.values.data() + head.values;
+  const Extended* const copies = reinterpret_cast<const Extended*>(values);
+  const VariableHndl* const vars = block->Variable.data();
+  const std::size_t nVars = block->Variable.size();
+  for (std::uint32_t k = 0; k < head.nNumbers; ++k) {
+    const std::uint32_t n = NumberOfCopy(&copies[k]);
+    if (n >= nVars || !vars[n] || !SameValueBits(&copies[k], &vars[n]->Value)) return false;
+  }
+  eqn_ = eqn;
+  form_ = form;
+  block_ = block;
+  vars_ = vars;
+  values_ = values;
+  steps_ = pools.steps.data() + head.steps;
+  nNumbers_ = head.nNumbers;
+  handlers_ = head.handlers;
+  pumpTick_ = LastMessagePumpTick;
+  first_ = true;
+  return true;
+}
+
+Extended TCompactRow::Unserved(Integer varNo) {
+  const EquationRecHndl eqn = eqn_;
+  eqn_ = nullptr;
+  return SafeEvaluateCompactChanged(eqn, form_, varNo);
+}
+
+Boolean TCompactRow::Prologue() {
+  // The prologue of EvaluateEquation for funcNo 0, in its order, with no
+  // error pending.
+  EquationRec& e = *eqn_;
+  PendingColumnNameTarget = 0;
+  ErrorHelpContext = 0;
+  ++e.CountUse;
+  EvalFunctionNo = 0;
+  CurrentEquation = eqn_;
+  e.IterationNo = e.CountUse;
+  NegativeErrorEquation = nullptr;
+  for (PropertyObject* p = e.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
+  e.FirstDParHndl = nullptr;
+  block_->LastEqnHndl = eqn_;
+  EvaluatedBlockNo = e.Block;
+  NoteBlockTraceback(block_, eqn_);
+  CheckUserAbort();
+  if (ErrorNo <= 0) return true;
+  eqn_ = nullptr;
+  return false;
+}
+
+Extended TCompactRow::OpenCase(Boolean prologueMade) {
+  // The postfix loop repeats the same operations from the start and decides
+  // it, after what the prologue does that the column left out.
+  EquationRecHndl eqn = eqn_;
+  eqn_ = nullptr;
+  if (!prologueMade) {
+    PendingColumnNameTarget = 0;
+    ErrorHelpContext = 0;
+    EvalFunctionNo = 0;
+    CurrentEquation = eqn;
+    NegativeErrorEquation = nullptr;
+    for (PropertyObject* p = eqn->FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
+    eqn->FirstDParHndl = nullptr;
+    block_->LastEqnHndl = eqn;
+    EvaluatedBlockNo = eqn->Block;
+    NoteBlockTraceback(block_, eqn);
+    CheckUserAbort();
+  }
+  return ContinuePostfixEvaluation(eqn);
+}
+
+Extended TCompactRow::Raised(int raised, Extended r) {
+  eqn_ = nullptr;
+  return CompactRunRaisedFlags(form_, raised, r);
 }

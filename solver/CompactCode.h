@@ -158,3 +158,43 @@ inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
 inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
   return SafeRunCompact<true>(eqn, form, varNo);
 }
+
+// ---- the columns of a Jacobian row ---------------------------------------------------------
+
+// The difference quotients of a row take a column at a time, each changing
+// one variable from the row's point and putting it back to its bits before
+// the next. Open looks once at what every column would look at again: the
+// form's slots hold a clean full run at that point, the other variables
+// still have the values of their copies, the traceback entry and the abort
+// poll (one per row). The row serves its columns until it closes: at
+// anything it does not serve (an error pending, a flag raised, the pump
+// ran, a variable without steps of its own), at a case the steps leave
+// open, and at Close, which must come before anything else evaluates.
+class TCompactRow {
+ public:
+  // Opens the row of eqn, whose form is form, at the block's values now;
+  // false when its slots cannot serve the columns.
+  Boolean Open(EquationRecHndl eqn, CompactFormNo form);
+  void Close() { eqn_ = nullptr; }
+  Boolean IsOpen() const { return eqn_ != nullptr; }
+  // SafeEvaluateCompactChanged(eqn, form, varNo) of the open row: the same
+  // effects and bits.
+  Extended Evaluate(Integer varNo);
+
+ private:
+  Boolean Prologue();
+  Extended Unserved(Integer varNo);
+  Extended OpenCase(Boolean prologueMade);
+  Extended Raised(int raised, Extended r);
+
+  EquationRecHndl eqn_ = nullptr;
+  CompactFormNo form_ = 0;
+  BlockRec* block_ = nullptr;
+  const VariableHndl* vars_ = nullptr;
+  char* values_ = nullptr;
+  const CompactStep* steps_ = nullptr;
+  std::uint16_t nNumbers_ = 0;
+  std::uint8_t handlers_ = 0;
+  Cardinal pumpTick_ = 0;
+  bool first_ = false;
+};

@@ -273,12 +273,12 @@ class StepVectorScope {
   Boolean failed_ = false;
 };
 
-// PartialDerivative, evaluating eqn from its compact form when compact is set.
-// Inline in the Jacobian's sweep: a call would pass its long doubles through
-// memory once more for every entry.
-[[gnu::always_inline]] inline Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
-  BlockRec* block = CurrentBlock;
-  VariableRec* var = BlockVariableAt(block, varNo);
+// PartialDerivative of var, varNo's record, with evaluate() evaluating eqn
+// as EvaluateRowChanged does. Inline in the Jacobian's sweep: a call would
+// pass its long doubles through memory once more for every entry.
+template <class Evaluate>
+[[gnu::always_inline]] inline Extended DerivativeBy(Integer varNo, VariableRec* var, EquationRecHndl eqn,
+                                                    Evaluate&& evaluate) {
   if (!var || !eqn) return 1.0;
   if (var->isStringVar) return 1.0;
 
@@ -302,7 +302,7 @@ class StepVectorScope {
     }
   }
 
-  Extended f1 = EvaluateRowChanged(eqn, compact, varNo);
+  Extended f1 = evaluate();
   if (ErrorSet()) {
     var->Value = x0;
     return -999;
@@ -315,7 +315,7 @@ class StepVectorScope {
       h = 10 * (var->Value - x0);
       var->Value = x0 + h;
       ClampToBounds(varNo, var->Value, clamped);
-      f1 = EvaluateRowChanged(eqn, compact, varNo);
+      f1 = evaluate();
       if (ErrorSet()) break;
       if (h == 0) {
         var->Value = x0;
@@ -328,6 +328,12 @@ class StepVectorScope {
   return d;
 }
 
+// PartialDerivative, evaluating eqn from its compact form when compact is set.
+inline Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
+  return DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn,
+                      [&] { return EvaluateRowChanged(eqn, compact, varNo); });
+}
+
 }  // namespace
 
 Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) { return Derivative(varNo, eqn, false); }
@@ -337,17 +343,33 @@ void ComputeJacobian() {
   BlockRec* block = CurrentBlock;
   if (!block) return;
   const Boolean compact = FormsFor(block);
+  const RowLookup lookup(block);
+  // The columns of a row whose form's slots hold its point run as columns
+  // of the row, set up once (see TCompactRow).
+  TCompactRow row;
   for (Integer i = block->RowStart; i <= block->RowStop && !ErrorSet(); ++i) {
+    const EquationRecHndl rowEqn = compact ? lookup.Equation(i) : nullptr;
+    if (rowEqn)
+      if (const CompactFormNo form = CompactFormOf(*rowEqn)) row.Open(rowEqn, form);
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
-      if (p->VarNo >= 1 && p->VarNo <= block->NVars)
-        p->Value = Derivative(p->VarNo, p->EqnHndl, compact);
-      else
+      if (p->VarNo >= 1 && p->VarNo <= block->NVars) {
+        const Integer varNo = p->VarNo;
+        const EquationRecHndl eqn = p->EqnHndl;
+        if (eqn != rowEqn) row.Close();  // anything else evaluates only once it is closed
+        p->Value = DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn, [&]() __attribute__((always_inline)) {
+          if (!row.IsOpen()) return EvaluateRowChanged(eqn, compact, varNo);
+          ++RowEvaluations;
+          return row.Evaluate(varNo);
+        });
+      } else {
         p->Value = 0;
+      }
       PumpCalculationMessages();
       // An evaluation may have solved a subprogram whose failure freed the
       // entry lists; p is then no longer ours to follow.
       if (RowHeadOf(block, i) == nullptr) return;
     }
+    row.Close();
   }
 }
 

@@ -8,12 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/EvalContext.h"
+#include "core/Messages.h"
 #include "core/PostfixCode.h"
+#include "core/Ticks.h"
 #include "platform/Process.h"
 #include "solver/CompactCode.h"
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
+#include "solver/SolverState.h"
 #include "tests/solver/SolverTestSupport.h"
 
 namespace {
@@ -506,6 +510,41 @@ TEST_F(CompactCodeTest, AChangeTheSlotsCannotServeRunsTheWholeForm) {
   ClearErrorState();
 }
 
+// Codes of the length of the one before that differ from it in an operator
+// (among the first elements or the last), in a constant or in which of
+// their variables repeat are not made from its form: each gives its own
+// postfix code's value.
+TEST_F(CompactCodeTest, CodesOfOneLengthThatDifferGetFormsOfTheirOwn) {
+  const Integer a = model.Var("A", 3), b = model.Var("B", 5), c = model.Var("C", 7), d = model.Var("D", 11);
+  const std::vector<std::function<void(CodeBuilder&)>> codes = {
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(1).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(b).Var(a).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(a).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(a).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Var(c).Op(OpAdd).Var(d).Op(OpMultiply).Const(2).Op(OpEquals); },
+      [&](CodeBuilder& k) {
+        k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Const(2).Op(OpAdd).Op(OpEquals);
+      },
+      [&](CodeBuilder& k) {
+        k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Var(d).Op(OpSubtract).Const(1).Const(2).Op(OpMultiply).Op(OpEquals);
+      },
+  };
+  std::vector<std::unique_ptr<CodeBuilder>> rows;
+  for (std::size_t r = 0; r < codes.size(); ++r) {
+    SCOPED_TRACE(r);
+    auto k = std::make_unique<CodeBuilder>();
+    codes[r](*k);
+    EquationRec& e = k->Rec();
+    ASSERT_NE(MakeCompactForm(e, &model.Block()), 0u);
+    SafeEvaluate(&e);  // readies the postfix evaluator's stack, which a compact run needs
+    ExpectSame(e, [&] { return SafeEvaluate(&e); }, [&] { return SafeEvaluateCompact(&e, CompactFormOf(e)); });
+    rows.push_back(std::move(k));
+  }
+}
+
 // Rows of the same code for other variables (a discretised field), whose
 // forms are made from the one before: each reads its own variables and
 // constants (one row's differ) and gives its own postfix code's value,
@@ -537,6 +576,175 @@ TEST_F(CompactCodeTest, RowsOfOneShapeEachReadTheirOwnVariables) {
     EXPECT_EQ(CompactOneVariableRuns, runs + 1);
     model.SetVar(v, old);
   }
+}
+
+// What one column of a Jacobian row leaves behind.
+struct ColumnOutcome {
+  Extended result = 0, lhs = 0, relRes = 0;
+  Integer error = 0, helpContext = 0, countUse = 0, iterationNo = 0, evaluatedBlock = 0;
+  EquationRecHndl lastEqn = nullptr, current = nullptr, negative = nullptr;
+  int flags = 0;
+};
+
+// The columns of e's Jacobian row at values, as the sweep takes them: a full
+// run first (the residual sweep's), then each variable moved by the
+// quotient's step, evaluated and put back, until an error. asRow: the
+// columns of an open row where it serves, else each one alone. raiseBetween:
+// a flag left raised before the second column (the quotient before it
+// overflowed).
+struct RowRun {
+  std::vector<ColumnOutcome> columns;
+  Cardinal partialRuns = 0;
+  bool opened = false;
+};
+RowRun RunRowColumns(EvalTestModel& model, EquationRec& e, CompactFormNo form, const std::vector<Integer>& named,
+                     const Extended* values, const std::vector<Integer>& columns, bool asRow, bool raiseBetween) {
+  for (std::size_t k = 0; k < named.size(); ++k) model.SetVar(named[k], values[k]);
+  ClearErrorState();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  SafeEvaluateCompact(&e, form);
+  ClearErrorState();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  CurrentBlock->LastEqnHndl = nullptr;
+  RowRun run;
+  const Integer countBefore = e.CountUse;
+  const Cardinal partialBefore = CompactOneVariableRuns;
+  TCompactRow row;
+  if (asRow) run.opened = row.Open(&e, form);
+  for (std::size_t k = 0; k < columns.size() && ErrorNo <= 0; ++k) {
+    const Integer v = columns[k];
+    VariableRec& var = *model.Block().Variable[static_cast<std::size_t>(v)];
+    const Extended x0 = var.Value;
+    var.Value = std::fabs(x0) > 1E-100L ? x0 * 1.00001L : x0 + 1E-5L;
+    if (raiseBetween && k == 1) std::feraiseexcept(FE_OVERFLOW);
+    ColumnOutcome o;
+    o.result = row.IsOpen() ? row.Evaluate(v) : SafeEvaluateCompactChanged(&e, form, v);
+    o.lhs = e.LHS;
+    o.relRes = e.RelRes;
+    o.error = ErrorNo;
+    o.helpContext = ErrorHelpContext;
+    o.countUse = e.CountUse - countBefore;
+    o.iterationNo = e.IterationNo - countBefore;
+    o.evaluatedBlock = EvaluatedBlockNo;
+    o.lastEqn = CurrentBlock->LastEqnHndl;
+    o.current = CurrentEquation;
+    o.negative = NegativeErrorEquation;
+    o.flags = std::fetestexcept(WatchedFlags);
+    run.columns.push_back(o);
+    var.Value = x0;
+  }
+  row.Close();
+  run.partialRuns = CompactOneVariableRuns - partialBefore;
+  ClearErrorState();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  return run;
+}
+
+// A Jacobian row's columns give the same bits, records, errors and flags as
+// each column evaluated alone, over expressions and points where the row
+// serves every column and where it stops serving: a base that raised a flag,
+// a column that raises one or meets a zero divisor, a flag raised between
+// columns, a variable the code does not name (its column and those after
+// it run alone).
+TEST_F(CompactCodeTest, TheColumnsOfARowGiveTheBitsOfColumnsEvaluatedAlone) {
+  const Integer a = model.Var("A", 0), b = model.Var("B", 0), c = model.Var("C", 0), d = model.Var("D", 7);
+  struct Expression {
+    const char* text;
+    std::function<void(CodeBuilder&)> build;
+  };
+  const Expression expressions[] = {
+      {"(A - 2*B + C)*1.4E10 = 4*(25*(B - 300) + 4.5E-8*(B^4 - 300^4))",
+       [&](CodeBuilder& k) {
+         k.Var(a).Const(2).Var(b).Op(OpMultiply).Op(OpSubtract).Var(c).Op(OpAdd).Const(1.4E10L).Op(OpMultiply);
+         k.Const(4).Const(25).Var(b).Const(300).Op(OpSubtract).Op(OpMultiply);
+         k.Const(4.5E-8L).Var(b).Const(4).Op(OpPower).Const(300).Const(4).Op(OpPower).Op(OpSubtract);
+         k.Op(OpMultiply).Op(OpAdd).Op(OpMultiply).Op(OpEquals);
+       }},
+      {"A/B - C/A = 1",
+       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpDivide).Var(c).Var(a).Op(OpDivide).Op(OpSubtract).Const(1).Op(OpEquals); }},
+      {"A^B = C^7", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpPower).Var(c).Const(7).Op(OpPower).Op(OpEquals); }},
+      {"-(A + B)^3 = C",
+       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Const(3).Op(OpPower).Op(OpNegate).Var(c).Op(OpEquals); }},
+      {"A = B/C", [&](CodeBuilder& k) { k.Var(a).Var(b).Var(c).Op(OpDivide).Op(OpEquals); }},
+      {"A*B - C + B = 0", [&](CodeBuilder& k) {
+         k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpSubtract).Var(b).Op(OpAdd).Const(0).Op(OpEquals);
+       }},
+      {"0 = A - B*C", [&](CodeBuilder& k) { k.Const(0).Var(a).Var(b).Var(c).Op(OpMultiply).Op(OpSubtract).Op(OpEquals); }},
+  };
+  struct Point {
+    Extended values[3];
+    bool served;  // the row opens at it for every expression
+  };
+  const Point points[] = {
+      {{3, 1.5L, 2}, true},         {{400, 397.5L, 395}, true},  {{-2, 3, -1}, true},
+      {{0, 0, 0}, false},           {{1, 2, -1E-5L}, false},     {{1E2000L, 1E2000L, 1}, false},
+      {{-1E-5L, 0, 4}, false},      {{1E4000L, 1E4000L, 5}, false}, {{1, 1E-4000L, 1E-4000L}, false},
+  };
+  const std::vector<Integer> named = {a, b, c};
+  const std::vector<std::vector<Integer>> columnLists = {{a, b, c}, {c, a, b}, {b, d, a, c}};
+  for (const Expression& x : expressions) {
+    CodeBuilder code;
+    x.build(code);
+    EquationRec& e = code.Rec();
+    const CompactFormNo form = MakeCompactForm(e, &model.Block());
+    ASSERT_NE(form, 0u) << x.text;
+    SafeEvaluate(&e);  // readies the postfix evaluator's stack, which a compact run needs
+    for (const Point& point : points)
+      for (const auto& columns : columnLists)
+        for (bool raiseBetween : {false, true}) {
+          SCOPED_TRACE(std::string(x.text) + " at " + std::to_string(static_cast<double>(point.values[0])) + ", " +
+                       std::to_string(static_cast<double>(point.values[1])) + ", " +
+                       std::to_string(static_cast<double>(point.values[2])) + ", columns from " +
+                       std::to_string(columns[0]) + (raiseBetween ? ", a flag between" : ""));
+          const RowRun alone = RunRowColumns(model, e, form, named, point.values, columns, false, raiseBetween);
+          const RowRun asRow = RunRowColumns(model, e, form, named, point.values, columns, true, raiseBetween);
+          if (point.served) EXPECT_TRUE(asRow.opened);
+          EXPECT_EQ(asRow.partialRuns, alone.partialRuns);
+          ASSERT_EQ(asRow.columns.size(), alone.columns.size());
+          for (std::size_t k = 0; k < alone.columns.size(); ++k) {
+            SCOPED_TRACE("column " + std::to_string(k));
+            const ColumnOutcome &r = asRow.columns[k], &o = alone.columns[k];
+            EXPECT_TRUE(SameBits(r.result, o.result)) << r.result << " vs " << o.result;
+            EXPECT_TRUE(SameBits(r.lhs, o.lhs)) << r.lhs << " vs " << o.lhs;
+            EXPECT_TRUE(SameBits(r.relRes, o.relRes)) << r.relRes << " vs " << o.relRes;
+            EXPECT_EQ(r.error, o.error);
+            EXPECT_EQ(r.helpContext, o.helpContext);
+            EXPECT_EQ(r.countUse, o.countUse);
+            EXPECT_EQ(r.iterationNo, o.iterationNo);
+            EXPECT_EQ(r.evaluatedBlock, o.evaluatedBlock);
+            EXPECT_EQ(r.lastEqn, o.lastEqn);
+            EXPECT_EQ(r.current, o.current);
+            EXPECT_EQ(r.negative, o.negative);
+            EXPECT_EQ(r.flags, o.flags);
+          }
+        }
+  }
+}
+
+// A row does not open on what its columns could not take from the slots: a
+// soft error pending, slots that hold another point, no clean full run.
+TEST_F(CompactCodeTest, ARowOpensOnlyOnSlotsThatHoldItsPoint) {
+  const Integer a = model.Var("A", 2), b = model.Var("B", 3);
+  CodeBuilder code;
+  code.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals);
+  EquationRec& e = code.Rec();
+  const CompactFormNo form = MakeCompactForm(e, &model.Block());
+  ASSERT_NE(form, 0u);
+  SafeEvaluate(&e);
+  TCompactRow row;
+  EXPECT_FALSE(row.Open(&e, form));  // no compact run yet
+  ClearErrorState();
+  SafeEvaluateCompact(&e, form);
+  EXPECT_TRUE(row.Open(&e, form));
+  model.SetVar(b, 4);
+  EXPECT_FALSE(row.Open(&e, form));
+  model.SetVar(b, 3);
+  ErrorNo = -1;
+  EXPECT_FALSE(row.Open(&e, form));
+  ClearErrorState();
+  EvaluateEquationCompact(&e, form);  // unguarded: its flags are not known
+  EXPECT_FALSE(row.Open(&e, form));
+  ClearErrorState();
 }
 
 // Whole Newton solves of the fin, with every row's equation evaluated from its
@@ -620,6 +828,33 @@ TEST(CompactNewtonTest, FormsAreMadeOncePerCompile) {
     solvertest::EndModel();
     EXPECT_EQ(LiveCompactForms(), before);
   }
+}
+
+// An abort asked for while the Jacobian's rows run (their abort poll comes
+// once per row) stops the solve with the evaluation that polled.
+TEST(CompactNewtonTest, AnAbortStopsTheJacobianAtTheRowThatPolls) {
+  constexpr int N = 300;
+  solvertest::StartModel();
+  solvertest::CompileModel(solvertest::FinModel(N));
+  ASSERT_EQ(ErrorNo, 0);
+  Cardinal now = 1000;
+  SetTickSource([&now] { return now += 10; });
+  const std::uint64_t start = RowEvaluations;
+  std::uint64_t abortedAt = 0;
+  SetAbortPollHook([&] {
+    if (!AbortFlag && InJacobian > 0 && RowEvaluations - start > 2 * N) {
+      AbortFlag = true;
+      abortedAt = RowEvaluations;
+    }
+  });
+  solvertest::SolveModel();
+  SetAbortPollHook(nullptr);
+  SetTickSource({});
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_NE(abortedAt, 0u);
+  EXPECT_EQ(RowEvaluations, abortedAt);  // the column that polled was the last
+  ClearErrorState();
+  solvertest::EndModel();
 }
 
 }  // namespace
