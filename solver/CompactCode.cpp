@@ -637,10 +637,11 @@ std::size_t CompactPoolBytes() {
 void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_t constants) {
   try {
     FormPools& p = ThePools();
-    // A step per operator, and those of single variables, fewer again; the
-    // constants, and a power, a temporary and a copy per two elements.
+    // The constants, and a power, a temporary and a copy per two elements.
+    // No room for steps: rows of one shape share theirs, so room for every
+    // row's would lie unused, and under 2 MiB pages a hole in the heap
+    // spreads what a solve touches over more pages.
     p.heads.reserve(p.heads.size() + forms);
-    p.steps.reserve(p.steps.size() + 2 * codeElements);
     p.values.reserve(p.values.size() + 10 * (constants + codeElements) + 16 * forms);
   } catch (const std::bad_alloc&) {
     // the pools grow as forms are made
