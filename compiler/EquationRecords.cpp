@@ -12,6 +12,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/Names.h"
+#include "compiler/TextCensus.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -467,18 +468,29 @@ void PrepareEquationText(std::string& line) {
   const bool complexMode = CurrentBlock != nullptr && CurrentBlock->doComplex;
   auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
 
-  if (line.find('\x01') != std::string::npos || line.find('\r') != std::string::npos)
+  // One look at the line tells which of the steps below can change it.
+  LineCensus census = TakeLineCensus(line);
+  if (census.controls) {
     std::erase_if(line, [](char c) { return c == '\x01' || c == '\r'; });
-  MarkSubscriptBlanks(line);
-  if (ContainsNoCase(line, "CONVERT")) {
+    census = TakeLineCensus(line);
+  }
+  // Without quotes, only a subscript holding a blank has blanks to mark.
+  bool marked = false;
+  if (census.bracket && (census.quote || census.subscriptBlank)) {
+    MarkSubscriptBlanks(line);
+    marked = true;
+  }
+  if (census.letterC && ContainsNoCase(line, "CONVERT")) {
     std::string delimiters = DelimiterChars;
     if (complexMode) delimiters += '<';
     MarkConvertBlanks(line, delimiters);
+    marked = true;
   }
 
+  // The marking takes blanks away, never quotes.
   const Boolean inFunction = CurrentFunctionNo > 0;
-  if (line.find(' ') == std::string::npos) return;
-  if (!inFunction && line.find('\'') == std::string::npos) {
+  if (!census.blank || (marked && line.find(' ') == std::string::npos)) return;
+  if (!inFunction && !census.quote) {
     RemoveBlanksOutsideQuotes(line, complexMode);
     return;
   }
