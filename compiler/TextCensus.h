@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -28,6 +29,18 @@ struct LineCensus {
 
 LineCensus TakeLineCensus(std::string_view line);
 LineCensus TakeLineCensusPlainly(std::string_view line);
+
+// The blanks of a line without quotes taken out, each decided on the text
+// as it stands once the blanks before it are gone: a blank goes at the
+// start, after a delimiter, before one (the complex mode's "<" among them)
+// or at the end. A blank between two names stops the removal: the line
+// then is the cleaned text before that blank and the rest as written.
+struct BlankRemoval {
+  std::size_t leading = 0;    // blanks removed before the first character kept
+  bool betweenNames = false;  // stopped at a blank between two names
+};
+BlankRemoval RemoveBlanks(std::string& line, bool complexMode);
+BlankRemoval RemoveBlanksPlainly(std::string& line, bool complexMode);
 
 // Bit k set where from[k] is one of the characters from "$" to "/", "=",
 // "[", "]", "^" or the separator: all that may begin a pair of operators or

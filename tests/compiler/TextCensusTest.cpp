@@ -106,6 +106,36 @@ TEST(TextCensus, PairStopsAreFoundAsTheirDefinitionSays) {
   }
 }
 
+// Blanks taken out sixteen characters at a time as one at a time: the text
+// kept, the blanks counted at the start and the stop at a blank between two
+// names, in lines of every length (past the room on the stack too), blanks
+// in runs, at either end and around the complex mode's "<".
+TEST(TextCensus, BlanksRemovedAsOneAtATime) {
+  LineMaker maker(31337);
+  static const char alphabet[] = "     ab_1+-*/=()<,;^.xY9";
+  int stopped = 0;
+  for (int round = 0; round < 30000; ++round) {
+    std::string line;
+    const unsigned n = round % 50 == 0 ? 480 + maker.Below(80) : maker.Below(70);
+    for (unsigned k = 0; k < n; ++k) line += alphabet[maker.Below(sizeof alphabet - 1)];
+    // Mostly lines a model holds: names apart only by delimiters.
+    if (maker.Below(3) != 0)
+      for (std::size_t k = 1; k + 1 < line.size(); ++k)
+        if (line[k] == ' ' && line[k - 1] != ' ' && line[k + 1] != ' ') line[k] = '+';
+    for (bool complexMode : {false, true}) {
+      std::string fast = line, plain = line;
+      const BlankRemoval a = RemoveBlanks(fast, complexMode);
+      const BlankRemoval b = RemoveBlanksPlainly(plain, complexMode);
+      ASSERT_EQ(fast, plain) << "[" << line << "] " << complexMode;
+      EXPECT_EQ(a.leading, b.leading) << line;
+      EXPECT_EQ(a.betweenNames, b.betweenNames) << line;
+      stopped += b.betweenNames;
+    }
+  }
+  EXPECT_GT(stopped, 1000);
+  EXPECT_LT(stopped, 50000);
+}
+
 // The visit reaches every candidate of a text of any length once, in order,
 // and reads nothing past it.
 TEST(TextCensus, EveryPairStopOfATextIsVisitedInOrder) {
