@@ -164,6 +164,11 @@ constexpr std::size_t CleanedRoom = 512;
 // count characters from from to to, sixteen at a time while from may be
 // read that far (up to end): to has room for sixteen more.
 [[gnu::always_inline]] inline void CopyPiece(char* to, const char* from, std::size_t count, const char* end) {
+  // Most pieces lie between two blanks of a line: one move.
+  if (count <= 16 && end - from >= 16) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    return;
+  }
   while (count > 0 && end - from >= 16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
     const std::size_t step = count < 16 ? count : 16;
