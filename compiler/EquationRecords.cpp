@@ -12,6 +12,7 @@
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/Names.h"
+#include "compiler/TextCensus.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -394,92 +395,38 @@ void SetBlankBetweenNamesError(const std::string& line) {
   }
 }
 
-// The blank loop of PrepareEquationText for a line without quotes outside a
-// function, in one pass: every blank is decided on the text as it stands
-// after the blanks before it were removed, as in the loop.
-// The text kept is compacted in place: line[0, kept) is the cleaned text so far.
-void RemoveBlanksOutsideQuotes(std::string& line, bool complexMode) {
-  auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
-  const std::size_t n = line.size();
-  // Through a pointer of its own: a store through the string's would make
-  // the compiler fetch the string's data again for every character.
-  char* const text = line.data();
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    // Eight characters at a time up to the next blank.
-    while (i + 8 <= n) {
-      std::uint64_t w;
-      std::memcpy(&w, text + i, 8);
-      const std::uint64_t x = w ^ 0x2020202020202020ull;  // a blank is a zero byte
-      const std::uint64_t zero = (x - 0x0101010101010101ull) & ~x & 0x8080808080808080ull;
-      if (zero == 0) {
-        std::memcpy(text + kept, &w, 8);
-        kept += 8;
-        i += 8;
-        continue;
-      }
-      // The lowest flag marks the first blank exactly.
-      const std::size_t before = static_cast<std::size_t>(__builtin_ctzll(zero)) / 8;
-      // Moved as two overlapping pieces, both read before either is
-      // written: nothing at or after the blank is touched.
-      if (before >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, text + i, 4);
-        std::memcpy(&tail, text + i + before - 4, 4);
-        std::memcpy(text + kept, &head, 4);
-        std::memcpy(text + kept + before - 4, &tail, 4);
-      } else if (before >= 2) {
-        std::uint16_t head, tail;
-        std::memcpy(&head, text + i, 2);
-        std::memcpy(&tail, text + i + before - 2, 2);
-        std::memcpy(text + kept, &head, 2);
-        std::memcpy(text + kept + before - 2, &tail, 2);
-      } else if (before == 1) {
-        text[kept] = text[i];
-      }
-      kept += before;
-      i += before;
-      break;
-    }
-    if (i >= n) break;
-    const char c = text[i];
-    if (c != ' ') {
-      text[kept++] = c;
-      continue;
-    }
-    if (kept == 0) {
-      StatementStart += 1;
-      continue;
-    }
-    const bool afterName = !isDelimiter(line[kept - 1]);
-    if (!afterName || i + 1 == n || isDelimiter(line[i + 1])) continue;
-    // A blank between two names: the rest of the line stays as it is.
-    line.erase(kept, i - kept);
-    SetBlankBetweenNamesError(line);
-    return;
-  }
-  line.resize(kept);
-}
-
 }  // namespace
 
 void PrepareEquationText(std::string& line) {
   const bool complexMode = CurrentBlock != nullptr && CurrentBlock->doComplex;
   auto isDelimiter = [complexMode](char c) { return InDelimiterSet(c) || (complexMode && c == '<'); };
 
-  if (line.find('\x01') != std::string::npos || line.find('\r') != std::string::npos)
+  // One look at the line tells which of the steps below can change it.
+  LineCensus census = TakeLineCensus(line);
+  if (census.controls) {
     std::erase_if(line, [](char c) { return c == '\x01' || c == '\r'; });
-  MarkSubscriptBlanks(line);
-  if (ContainsNoCase(line, "CONVERT")) {
+    census = TakeLineCensus(line);
+  }
+  // Without quotes, only a subscript holding a blank has blanks to mark.
+  bool marked = false;
+  if (census.bracket && (census.quote || census.subscriptBlank)) {
+    MarkSubscriptBlanks(line);
+    marked = true;
+  }
+  if (census.letterC && ContainsNoCase(line, "CONVERT")) {
     std::string delimiters = DelimiterChars;
     if (complexMode) delimiters += '<';
     MarkConvertBlanks(line, delimiters);
+    marked = true;
   }
 
+  // The marking takes blanks away, never quotes.
   const Boolean inFunction = CurrentFunctionNo > 0;
-  if (line.find(' ') == std::string::npos) return;
-  if (!inFunction && line.find('\'') == std::string::npos) {
-    RemoveBlanksOutsideQuotes(line, complexMode);
+  if (!census.blank || (marked && line.find(' ') == std::string::npos)) return;
+  if (!inFunction && !census.quote) {
+    const BlankRemoval removal = RemoveBlanks(line, complexMode);
+    StatementStart += static_cast<Integer>(removal.leading);
+    if (removal.betweenNames) SetBlankBetweenNamesError(line);
     return;
   }
   // Blanks kept inside quotes, masked while the line is cleaned. Every blank

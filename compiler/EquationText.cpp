@@ -8,6 +8,7 @@
 
 #include "compiler/CompilerState.h"
 #include "compiler/EquationRecords.h"
+#include "compiler/TextCensus.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -258,13 +259,13 @@ std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d,
   const char* const text = line.data();
   DepthScan depth = d;  // in registers while the line is read
   std::size_t rightFrom = n;  // the first index of the right side once the "=" is met
-  for (std::size_t i = 0; i < n; ++i) {
+  const auto visit = [&](std::size_t i) {
     const char a = text[i];
     const unsigned char k = classes.first[static_cast<unsigned char>(a)];
-    if (k == 0) continue;
+    if (k == 0) return;
     if (k == PairStringMark) {
       f.stringMarks = true;
-      continue;
+      return;
     }
     ScanDepth(line, i, depth);
     if (a == '=' && depth.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) {
@@ -278,7 +279,10 @@ std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d,
     }
     const unsigned char b = i + 1 < n ? classes.second[static_cast<unsigned char>(text[i + 1])] : 0;
     found |= PairBits[k][b];
-  }
+  };
+  // Only the characters that may stop the scan are visited, in order (a few
+  // more, such as "." or "%", cost a look-up).
+  ForEachPairStopCandidate(line, separator, visit);
   d = depth;
   return found;
 }

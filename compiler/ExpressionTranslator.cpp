@@ -56,42 +56,18 @@ bool FunctionByteInPlace(const std::string& text, Integer pos, Integer code) {
          static_cast<unsigned char>(text[pos]) == OpenParenChar;
 }
 
-// The operators waiting while an expression is translated: in place while
-// they are few, as in nearly every equation, on the heap beyond.
-class OperatorStack {
- public:
-  OperatorStack() = default;
-  OperatorStack(const OperatorStack&) = delete;
-  OperatorStack& operator=(const OperatorStack&) = delete;
-
-  void push_back(unsigned char c) {
-    if (size_ == capacity_) Grow();
-    data_[size_++] = c;
-  }
-  void pop_back() { --size_; }
-  unsigned char back() const { return data_[size_ - 1]; }
-  std::size_t size() const { return size_; }
-  unsigned char operator[](std::size_t i) const { return data_[i]; }
-
- private:
-  void Grow() {
-    if (data_ == local_) heap_.assign(local_, local_ + size_);
-    capacity_ *= 2;
-    heap_.resize(capacity_);
-    data_ = heap_.data();
-  }
-
-  unsigned char local_[64];
-  std::vector<unsigned char> heap_;
-  unsigned char* data_ = local_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = sizeof local_;
+// The operators waiting while an expression is translated lie in place
+// while they are few, as in nearly every equation; beyond, in heap, which
+// this gives twice the room, the operators so far kept.
+struct OperatorRoom {
+  unsigned char* data;
+  std::size_t capacity;
 };
-
-bool OpenParenthesisWaits(const OperatorStack& stack) {
-  for (size_t i = 1; i < stack.size(); ++i)
-    if (stack[i] == OpenParenChar) return true;
-  return false;
+[[gnu::noinline]] OperatorRoom GrowOperatorRoom(std::vector<unsigned char>& heap, const unsigned char* data,
+                                                std::size_t size, std::size_t capacity) {
+  if (heap.empty()) heap.assign(data, data + size);
+  heap.resize(capacity * 2);
+  return {heap.data(), capacity * 2};
 }
 
 void EmitSystemString(const std::string& s) {
@@ -123,12 +99,32 @@ Integer TranslateToPostfix(std::string& text) {
   ErrorNo = 0;
   Integer pos = 0;
   // Operators wait here as the characters read; the blank at the bottom has
-  // code 0 and is never popped.
-  OperatorStack stack;
-  stack.push_back(' ');
-  auto topCode = [&stack]() { return CharCode(stack.back()); };
+  // code 0 and is never popped. The stack's state stays in locals that no
+  // call can reach, so the operand readers' calls leave it in registers.
+  unsigned char local[64];
+  std::vector<unsigned char> heap;
+  unsigned char* ops = local;
+  std::size_t size = 0;
+  std::size_t capacity = sizeof local;
+  const auto push = [&](unsigned char op) {
+    if (size == capacity) {
+      const OperatorRoom room = GrowOperatorRoom(heap, ops, size, capacity);
+      ops = room.data;
+      capacity = room.capacity;
+    }
+    ops[size++] = op;
+  };
+  const auto back = [&] { return ops[size - 1]; };
+  const auto topCode = [&]() { return CharCode(back()); };
+  // A "(" waits above the bottom.
+  const auto openWaits = [&] {
+    for (std::size_t i = 1; i < size; ++i)
+      if (ops[i] == OpenParenChar) return true;
+    return false;
+  };
+  push(' ');
 
-  while (stack.back() != static_cast<unsigned char>(EndOfExpressionMark) && ErrorNo == 0 &&
+  while (back() != static_cast<unsigned char>(EndOfExpressionMark) && ErrorNo == 0 &&
          pos < static_cast<Integer>(t.size())) {
     ++pos;
     unsigned char c = static_cast<unsigned char>(t[pos - 1]);
@@ -156,27 +152,27 @@ Integer TranslateToPostfix(std::string& text) {
         SetError(16, {std::string(1, static_cast<char>(c))});
         break;
       }
-      if (code == OpEnd && OpenParenthesisWaits(stack)) {  // the end inside parentheses
+      if (code == OpEnd && openWaits()) {  // the end inside parentheses
         SetError(1);
         break;
       }
       for (Integer top = topCode(); code <= top || top > OpColon; top = topCode()) {
         EmitCode(top);
-        stack.pop_back();
+        --size;
       }
-      stack.push_back(c);
+      push(c);
     } else if (code == OpOpen) {
-      stack.push_back(c);
+      push(c);
     } else if (code == OpClose) {
-      if (!OpenParenthesisWaits(stack)) {  // a ")" without its "(": the code would lose operators
+      if (!openWaits()) {  // a ")" without its "(": the code would lose operators
         SetError(1);
         break;
       }
-      while (stack.size() > 2 && stack.back() != OpenParenChar) {
+      while (size > 2 && back() != OpenParenChar) {
         EmitCode(topCode());
-        stack.pop_back();
+        --size;
       }
-      if (stack.size() > 1) stack.pop_back();
+      if (size > 1) --size;
     } else if (code == OpColon) {
       SetError(85);
     } else if (code == CodeNextChunk) {
@@ -202,8 +198,8 @@ Integer TranslateToPostfix(std::string& text) {
 
   // Text that ran out while operators still wait would leave a code without
   // them: the end mark is missing.
-  if (ErrorNo == 0 && stack.back() != static_cast<unsigned char>(EndOfExpressionMark) &&
-      stack.size() > 1)
+  if (ErrorNo == 0 && back() != static_cast<unsigned char>(EndOfExpressionMark) &&
+      size > 1)
     SetError(3);
   return ErrorNo;
 }

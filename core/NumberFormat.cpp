@@ -212,24 +212,11 @@ std::string EngineeringText(Extended x, int decimals) {
 bool IsNumberChar(char c) { return NumberChars.find(c) != std::string::npos; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Powers of ten an extended value holds exactly (5^27 < 2^64).
-constexpr int ExactPowers = 27;
-constexpr Extended PowersOfTen[ExactPowers + 1] = {
-    1E0L,  1E1L,  1E2L,  1E3L,  1E4L,  1E5L,  1E6L,  1E7L,  1E8L,  1E9L,  1E10L, 1E11L, 1E12L, 1E13L,
-    1E14L, 1E15L, 1E16L, 1E17L, 1E18L, 1E19L, 1E20L, 1E21L, 1E22L, 1E23L, 1E24L, 1E25L, 1E26L, 1E27L};
 // At most this many significant digits fit an unsigned 64-bit integer, and so
 // the 64-bit significand, exactly.
 constexpr int ExactDigits = 19;
 
 }  // namespace
-
-bool ExactDecimalValue(unsigned long long significand, long scale, Extended& value) {
-  if (scale < -ExactPowers || scale > ExactPowers) return false;
-  if (significand >= 10000000000000000000ull) return false;  // more than 19 digits
-  const Extended v = static_cast<Extended>(significand);
-  value = scale >= 0 ? v * PowersOfTen[scale] : v / PowersOfTen[-scale];
-  return true;
-}
 
 namespace {
 

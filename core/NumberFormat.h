@@ -82,11 +82,23 @@ bool TryParseExportNumber(std::string_view text, Extended& value);
 // The number of a typed text ("INF" and "-INF" included); the not-set value
 // and ok false when it is not a number.
 Extended TextToValue(std::string_view text, bool& ok);
+// Powers of ten an extended value holds exactly (5^27 < 2^64).
+inline constexpr int ExactPowers = 27;
+inline constexpr Extended PowersOfTen[ExactPowers + 1] = {
+    1E0L,  1E1L,  1E2L,  1E3L,  1E4L,  1E5L,  1E6L,  1E7L,  1E8L,  1E9L,  1E10L, 1E11L, 1E12L, 1E13L,
+    1E14L, 1E15L, 1E16L, 1E17L, 1E18L, 1E19L, 1E20L, 1E21L, 1E22L, 1E23L, 1E24L, 1E25L, 1E26L, 1E27L};
 // significand * 10^scale when both are exact in an extended value (at most
 // 19 significant digits, |scale| at most 27): one correctly rounded
 // multiplication or division, the value every decimal reader gives for the
-// text. False, value untouched, otherwise.
-bool ExactDecimalValue(unsigned long long significand, long scale, Extended& value);
+// text. False, value untouched, otherwise. Inline: the compiler's number
+// reader calls it for nearly every constant.
+inline bool ExactDecimalValue(unsigned long long significand, long scale, Extended& value) {
+  if (scale < -ExactPowers || scale > ExactPowers) return false;
+  if (significand >= 10000000000000000000ull) return false;  // more than 19 digits
+  const Extended v = static_cast<Extended>(significand);
+  value = scale >= 0 ? v * PowersOfTen[scale] : v / PowersOfTen[-scale];
+  return true;
+}
 // The number rounded to the nearest integer; 0 and false when not a number.
 void TextToInt(std::string_view text, Integer& value, bool& ok);
 
