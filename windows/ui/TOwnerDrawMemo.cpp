@@ -289,12 +289,14 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   // The compile that follows reads the text back: taken from the input, not
   // from the document's thousands of blocks.
   if (const std::array<char, 256>* bytes = PlainTextBytes()) {
-    std::string back;
-    back.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-      back += (*bytes)[static_cast<unsigned char>(text[k])];
+    std::string back(text.size(), '\0');
+    char* out = back.data();
+    const std::size_t n = text.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (text[k] == '\r' && k + 1 < n && text[k + 1] == '\n') ++k;
+      *out++ = (*bytes)[static_cast<unsigned char>(text[k])];
     }
+    back.resize(static_cast<std::size_t>(out - back.data()));
     plainText_ = std::move(back);
     plainTextValid_ = true;
   }
