@@ -30,6 +30,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "core/Ticks.h"
 #include "core/Warnings.h"
 #include "plots/PlotWindowState.h"
@@ -315,6 +316,16 @@ TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
     bool found;
   } looks[] = {{"{$PW$", true}, {"{$NC$", false}, {"SECRET", true}, {"Y = 3", false}};
   for (const Look& l : looks) EXPECT_EQ(text->MayHoldNoCase(l.mark), l.found) << l.mark;
+  // With the text the pane keeps, and without it (a colour ends it), the
+  // look agrees with the engine's search, letters of the code page too.
+  for (const bool coloured : {false, true}) {
+    text->SetText("a = 1 {\x9a\xe9t\xe9}\r{$nc$ 1}\r{x}{\r\xc0 = 2");
+    if (coloured) editor->SetComment(3, 5, 9);
+    for (const char* mark : {"{$NC$", "{$PW$", "{\x8a\xc9T", "\x8a\xc9T\xc9", "\xe0 = 2", "{\r\xe0", "{X}{", "}{$", "{{"}) {
+      const std::string all = text->Text();
+      EXPECT_EQ(text->MayHoldNoCase(mark), FindNoCase(all, mark) != std::string::npos) << mark << " " << coloured;
+    }
+  }
 
   // The view state comes back.
   text->SetText("l1\rl2\rl3");
