@@ -538,7 +538,7 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
   for (PropertyObject* p = eqn.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
 
   // A model repeats a few shapes of equations many times over.
-  static std::string shape;
+  std::string shape;
   const Boolean shaped = ErrorNo == 0 && CleanShapesKept() && ShapeOf(eqn, funcNo, shape);
   if (shaped && ShapeKnownClean(shape)) return;
 
