@@ -538,9 +538,11 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
   for (PropertyObject* p = eqn.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
 
   // A model repeats a few shapes of equations many times over.
-  std::string shape;
-  const Boolean shaped = ErrorNo == 0 && CleanShapesKept() && ShapeOf(eqn, funcNo, shape);
-  if (shaped && ShapeKnownClean(shape)) return;
+  static std::string known;
+  const Boolean shaped = ErrorNo == 0 && CleanShapesKept() && ShapeOf(eqn, funcNo, known);
+  if (shaped && ShapeKnownClean(known)) return;
+  // A walk may check another equation: the shape is this one's own from here.
+  const std::string shape = shaped ? known : std::string();
 
   // Most equations pass; their operand texts would only be thrown away.
   {
