@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/ErrorState.h"
-#include "core/Settings.h"
 #include "core/EvalContext.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -14,6 +13,7 @@
 #include "core/Numeric.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
+#include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
