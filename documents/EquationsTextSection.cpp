@@ -53,16 +53,16 @@ std::string_view UpToNul(std::string_view text) {
 std::string AsEditorText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == CR) {
-      out += CR;
-      if (i + 1 < text.size() && text[i + 1] == LF) ++i;
-    } else if (c == LF) {
-      out += CR;
-    } else {
-      out += c;
-    }
+  // A line at a time: a long model is read at every load.
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  while (i < n) {
+    std::size_t end = i;
+    while (end < n && text[end] != CR && text[end] != LF) ++end;
+    out.append(text.data() + i, end - i);
+    if (end == n) break;
+    out += CR;
+    i = end + (text[end] == CR && end + 1 < n && text[end + 1] == LF ? 2 : 1);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
@@ -438,6 +439,7 @@ ParRec* FunctionVariableNamed(Integer funcNo, const std::string& name) {
 
 Integer memoUsers = 0;
 std::unordered_map<std::string, std::string> namedUnits;
+std::unordered_set<std::string> cleanShapes;
 
 std::string UnitsNamedFor(const std::string& units) {
   if (memoUsers == 0) return NamedUnitFor(SimplifyUnitString(units));
@@ -487,7 +489,18 @@ Boolean AutoSetParameterUnits(TUnitCheck& c) {
 UnitsToGiveMemo::UnitsToGiveMemo() { ++memoUsers; }
 
 UnitsToGiveMemo::~UnitsToGiveMemo() {
-  if (--memoUsers == 0) namedUnits.clear();
+  if (--memoUsers == 0) {
+    namedUnits.clear();
+    cleanShapes.clear();
+  }
+}
+
+Boolean CleanShapesKept() { return memoUsers > 0; }
+
+Boolean ShapeKnownClean(const std::string& shape) { return memoUsers > 0 && cleanShapes.count(shape) > 0; }
+
+void NoteCleanShape(const std::string& shape) {
+  if (memoUsers > 0) cleanShapes.insert(shape);
 }
 
 Boolean TryAutoSetUnits(TUnitCheck& c, Integer op) {

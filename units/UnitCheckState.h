@@ -88,6 +88,12 @@ void ReportArgumentUnits(const std::string& function, const std::string& expecte
 void SetEntryUnits(UnitCheckEntry& e, const std::string& units);
 
 Boolean TryAutoSetUnits(TUnitCheck& c, Integer op);
+// While a UnitsToGiveMemo lives, the shapes of equations whose check
+// without texts left the error state as it found it are kept: an equation
+// of a kept shape has that same check.
+Boolean CleanShapesKept();
+Boolean ShapeKnownClean(const std::string& shape);
+void NoteCleanShape(const std::string& shape);
 void CheckSameUnits(TUnitCheck& c, Integer op);
 void CheckPropertyCallUnits(TUnitCheck& c, const std::string& functionName, PropertyObject& object);
 void CheckParameterUnits(TUnitCheck& c, Integer varNo, const UnitDims& parameterDims, const UnitDims& suppliedDims,

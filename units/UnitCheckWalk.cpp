@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/Numeric.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyObject.h"
+#include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
@@ -477,6 +479,53 @@ Boolean WalkEquation(EquationRec& eqn, Integer helpContext, Integer funcNo, Bool
 }
 
 
+Boolean SameErrorState(const TErrorStateHold& held) {
+  if (ErrorNo != held.No || ErrorHelpContext != held.HelpContext || ErrorText.view() != held.Text.view()) return false;
+  for (int k = 0; k <= MaxErrorArgs; ++k)
+    if (ErrorArgs[k].view() != held.Args[k].view()) return false;
+  return true;
+}
+
+// The inputs that decide a check without texts of a block equation made of
+// arithmetic alone, when they are all it reads: its code, its constants
+// (their values can be exponents, and an exponent is one) and, of each
+// variable, that it is a number without units. A variable's value then
+// reaches no units, factor or message. False for any other equation.
+Boolean ShapeOf(const EquationRec& eqn, Integer funcNo, std::string& shape) {
+  shape.clear();
+  if (funcNo != 0 || !CurrentBlock) return false;
+  const Integer n = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
+  shape += ActiveFormatInfo.DoAutoSetUnits ? 'A' : 'a';
+  Integer constants = 0;
+  Boolean constantOnTop = false;
+  for (Integer pc = 0; pc < n;) {
+    const Integer e = eqn.PolArray[pc++];
+    if (e >= 5 && e <= 11) {
+      if (e == 11 && !constantOnTop) return false;
+      shape += static_cast<char>(e);
+      constantOnTop = false;
+    } else if (e == CodeConstant) {
+      const Integer k = constants++;
+      if (k < static_cast<Integer>(eqn.ConUnitsArray.size()) && eqn.ConUnitsArray[k] != 0) return false;
+      const Extended value = k < static_cast<Integer>(eqn.ConArray.size()) ? eqn.ConArray[k] : 1;
+      char bytes[10];
+      std::memcpy(bytes, &value, sizeof bytes);
+      shape += 'c';
+      shape.append(bytes, sizeof bytes);
+      constantOnTop = true;
+    } else if (e == CodeVariable) {
+      if (pc >= n) return false;
+      const VariableRec* v = BlockVariableAt(CurrentBlock, eqn.PolArray[pc++]);
+      if (!v || v->isStringVar || v->DisplayF.Style == 6 || !v->Units.empty()) return false;
+      shape += 'v';
+      constantOnTop = false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, Boolean suggestFix) {
@@ -488,10 +537,20 @@ void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, B
   }
   for (PropertyObject* p = eqn.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
 
+  // A model repeats a few shapes of equations many times over.
+  static std::string known;
+  const Boolean shaped = ErrorNo == 0 && CleanShapesKept() && ShapeOf(eqn, funcNo, known);
+  if (shaped && ShapeKnownClean(known)) return;
+  // A walk may check another equation: the shape is this one's own from here.
+  const std::string shape = shaped ? known : std::string();
+
   // Most equations pass; their operand texts would only be thrown away.
   {
     const TErrorStateHold held;
-    if (WalkEquation(eqn, helpContext, funcNo, suggestFix, true)) return;
+    if (WalkEquation(eqn, helpContext, funcNo, suggestFix, true)) {
+      if (shaped && SameErrorState(held)) NoteCleanShape(shape);
+      return;
+    }
     held.Restore();
   }
   WalkEquation(eqn, helpContext, funcNo, suggestFix, false);

@@ -562,9 +562,12 @@ void PrepareValueTexts() {
   }
 }
 
-std::string ValueText(const VariableRec& v) {
-  if (v.isStringVar || v.DisplayF.Style == 4 || v.DisplayF.Style == 6 || std::isnan(v.Value))
-    return VariableValueText(v);
+const std::string& ValueTextRef(const VariableRec& v) {
+  if (v.isStringVar || v.DisplayF.Style == 4 || v.DisplayF.Style == 6 || std::isnan(v.Value)) {
+    static std::string formatted;
+    formatted = VariableValueText(v);
+    return formatted;
+  }
   ValueTextMemo& memo = ValueTexts.Texts[&v];
   // Equal values of one sign give one text (0 and -0 may differ).
   if (memo.Text.empty() || !(memo.Value == v.Value) || std::signbit(memo.Value) != std::signbit(v.Value) ||
@@ -575,6 +578,8 @@ std::string ValueText(const VariableRec& v) {
   }
   return memo.Text;
 }
+
+std::string ValueText(const VariableRec& v) { return ValueTextRef(v); }
 
 // The other half of a complex pair, nullptr for a real variable.
 const VariableRec* ComplexPartner(const BlockRec& blk, const VariableRec& v) {
@@ -612,6 +617,28 @@ Boolean BuildEntry(const BlockRec& blk, Integer varNo, const VariableRec& v, Int
 
 Integer NoteWidth(const EntryText& e) {
   return NameDisplayWidth(e.Name + " = " + e.Value + " " + UnitsText(e.Units));
+}
+
+// NoteWidth of the entry BuildEntry makes without uncertainty, -1 when it
+// makes none; a variable outside a complex pair needs no entry of its own.
+Integer EntryNoteWidth(const BlockRec& blk, Integer varNo, const VariableRec& v, Integer cs) {
+  if (ComplexPartner(blk, v)) {
+    EntryText e;
+    return BuildEntry(blk, varNo, v, cs, e, false) ? NoteWidth(e) : -1;
+  }
+  static std::string note;
+  note.clear();
+  Integer b = 0, n = 0;
+  std::string local;
+  if (ParseModuleLocal(v.Name.view(), b, n, &local))
+    note += local;
+  else
+    note += v.Name.view();
+  note += " = ";
+  note += ValueTextRef(v);
+  note += ' ';
+  if (!v.isStringVar) note += UnitsText(v.Units.view());
+  return NameDisplayWidth(note);
 }
 
 std::string ParametricRunText() {
@@ -762,10 +789,8 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     Integer fc, bc, hil, cs;
     Boolean sel;
     DecodeStoredShow(v->Show, fc, bc, hil, cs, sel);
-    if (UncertaintyListed(varNo) && v->Show != 0 && hil > 0 && !arrayHidden(*v)) {
-      EntryText e;
-      if (BuildEntry(*blk, varNo, *v, cs, e, false)) M = std::max(M, NoteWidth(e));
-    }
+    if (UncertaintyListed(varNo) && v->Show != 0 && hil > 0 && !arrayHidden(*v))
+      M = std::max(M, EntryNoteWidth(*blk, varNo, *v, cs));
   }
   if (!shown) return false;
   Advance();

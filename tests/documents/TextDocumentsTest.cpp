@@ -69,4 +69,23 @@ TEST_F(TextDocuments, APlainTextDocumentReadsBackWithItsSeparator) {
   EXPECT_EQ(editor_.GetLine(1).substr(0, 5), "Y = 3");
 }
 
+// Every line end of a read text is one line break of the editor's text.
+TEST_F(TextDocuments, EveryKindOfLineEndIsOneBreak) {
+  const struct {
+    std::string bytes, text;
+  } cases[] = {
+      {"A = 1\r\nB = 2\r\n", "A = 1\rB = 2\r"},
+      {"A = 1\nB = 2", "A = 1\rB = 2"},
+      {"A = 1\rB = 2\r", "A = 1\rB = 2\r"},
+      {"\n\r\r\n\n\rA\r\n\r", "\r\r\r\r\rA\r\r"},
+      {"A = 1\n\rB", "A = 1\r\rB"},
+      {"{x}\r\n\r\nA = 1", "{x}\r\rA = 1"},
+  };
+  for (const auto& c : cases) {
+    editor_.SetText("old");
+    ASSERT_TRUE(ReadDocumentBytes(std::vector<Byte>(c.bytes.begin(), c.bytes.end()), DocumentKind::PlainText, false));
+    EXPECT_EQ(editor_.Text(), c.text) << c.bytes;
+  }
+}
+
 }  // namespace

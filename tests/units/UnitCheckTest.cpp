@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "compiler/CompilerState.h"
@@ -109,6 +110,92 @@ TEST_F(UnitCheckTest, EachCheckStartsFromAnEmptyStack) {
   EXPECT_EQ(forward, verdicts(true));
   EXPECT_GT(forward[0].first, 0) << "a = b + c mixes m and s";
   EXPECT_EQ(forward[4].first, 0);
+}
+
+// Over a pass of many equations, equations of one shape share their check:
+// every verdict, message and automatic unit is the one a check of each
+// equation on its own gives, whichever equation of a shape comes first.
+TEST_F(UnitCheckTest, EquationsOfOneShapeGetTheirOwnVerdicts) {
+  struct Line {
+    const char* text;
+    std::map<std::string, std::string> units;
+  };
+  const std::vector<Line> lines = {
+      {"a1 = b1 + c1", {}},
+      {"a2 = b2 + c2", {{"a2", "m"}, {"b2", "m"}, {"c2", "s"}}},
+      {"a3 = b3 + c3", {{"a3", "m"}, {"b3", "m"}, {"c3", "ft"}}},
+      {"a4 = b4 + c4", {}},
+      {"p1 = q1^4 + 2*q1", {}},
+      {"p2 = q2^4 + 2*q2", {{"p2", "m"}}},
+      {"p3 = q3^0 + 2*q3", {}},
+      {"p4 = q4^0.5 + 2*q4", {{"q4", "m^2"}}},
+      {"p5 = q5^4 + 2*q5", {}},
+      {"r1 = s1*t1/u1 - 300", {}},
+      {"r2 = s2*t2/u2 - 300", {{"s2", "m"}}},
+      {"r3 = s3*t3/u3 - 300 [K]", {}},
+      {"r4 = s4*t4/u4 - 300", {}},
+      {"e1 = f1^2", {}},
+      {"e2 = f2^2", {{"f2", "m"}}},
+      {"e3 = f3^2", {}},
+      {"k1 = -k2 + 1E-12*(k3^4 - 300^4)", {}},
+      {"k4 = -k5 + 1E-12*(k6^4 - 300^4)", {{"k5", "K"}}},
+  };
+  struct Verdict {
+    Integer No;
+    std::string Text, Args;
+    bool operator==(const Verdict&) const = default;
+  };
+  // The units and automatic marks of every variable after the checks.
+  auto variables = [] {
+    std::vector<std::pair<std::string, bool>> out;
+    for (Integer k = 1; k <= MainBlock->NVars; ++k)
+      if (const VariableRec* v = BlockVariableAt(MainBlock, k)) out.emplace_back(v->Units.str(), v->AutoSetUnits);
+    return out;
+  };
+  for (const bool autoSet : {false, true}) {
+    for (const bool reversed : {false, true}) {
+      // Each order is checked once equation by equation, then in one pass.
+      std::vector<Verdict> alone, pass;
+      std::vector<std::pair<std::string, bool>> aloneUnits, passUnits;
+      for (const bool shared : {false, true}) {
+        EndCompilerModel();
+        StartCompilerModel();
+        CompilePassNo = 2;
+        CreateStringPool();
+        ActiveFormatInfo.DoAutoSetUnits = autoSet;
+        std::vector<EquationRecHndl> eqns;
+        for (const Line& line : lines) {
+          eqns.push_back(CompileOneLine(line.text, static_cast<Integer>(eqns.size()) + 1));
+          ASSERT_NE(eqns.back(), nullptr) << line.text;
+          for (const auto& [name, u] : line.units) MainVariable(name)->Units = u;
+        }
+        std::vector<Verdict>& verdicts = shared ? pass : alone;
+        verdicts.assign(lines.size(), Verdict{});
+        {
+          std::optional<UnitsToGiveMemo> memo;
+          if (shared) memo.emplace();
+          for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t k = reversed ? lines.size() - 1 - i : i;
+            ClearErrorState();
+            CheckEquationUnits(*eqns[k], 0, 0, false);
+            std::string args;
+            for (int a = 1; a <= MaxErrorArgs; ++a) args += ErrorArgs[a].str() + "|";
+            verdicts[k] = {ErrorNo, ErrorText.str(), args};
+          }
+        }
+        (shared ? passUnits : aloneUnits) = variables();
+      }
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(pass[k].No, alone[k].No) << lines[k].text << " auto " << autoSet << " reversed " << reversed;
+        EXPECT_EQ(pass[k].Text, alone[k].Text) << lines[k].text;
+        EXPECT_EQ(pass[k].Args, alone[k].Args) << lines[k].text;
+      }
+      EXPECT_EQ(passUnits, aloneUnits) << "auto " << autoSet << " reversed " << reversed;
+      // The table holds problems to find.
+      EXPECT_GT(alone[1].No, 0) << lines[1].text;
+      EXPECT_GT(alone[10].No, 0) << lines[10].text;
+    }
+  }
 }
 
 TEST_F(UnitCheckTest, DimensionsAutomaticUnitsAndAny) {

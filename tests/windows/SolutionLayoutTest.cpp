@@ -13,6 +13,7 @@
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
+#include "core/DisplayNames.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
@@ -712,6 +713,39 @@ TEST_F(SolutionLayoutTest, LongListingMeasuresOnlyTheEntriesInView) {
   pass(0);
   s_.doSelectAll = false;
   for (Integer i = 1; i <= Entries; ++i) ASSERT_LT(MainBlock->Variable[i]->Show, 0) << i;
+}
+
+// Far out of view or not, the widest entry of each kind sets the columns by
+// the whole of its note: name, value and units as drawn.
+TEST_F(SolutionLayoutTest, TheWidestEntryOfEachKindSetsTheColumns) {
+  ActiveFormatInfo.ShowLocal = false;
+  struct Case {
+    const char* name;
+    const char* units;
+    bool isString;
+    const char* note;  // the entry as the listing writes it
+  } cases[] = {
+      {"Zlong_name_1", "kJ/kg-K", false, "Zlong_name_1 = 7 [kJ/kg-K]"},
+      {"Zq", "m^2/s^3*kg/mol*K", false, "Zq = 7 [m^2/s^3*kg/mol*K]"},
+      {"Zs$", "kJ/kg-K", true, "Zs$ = 'a string value of some length' "},
+      {"Zd", "-", false, "Zd = 7 [-]"},
+      {"Zvery_long_variable_name_9", "", false, "Zvery_long_variable_name_9 = 7 "},
+  };
+  for (const Case& c : cases) {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    s_ = TSolutionState();
+    s_.ScreenCharWidth = 7;
+    s_.ScreenCharHeight = 13;
+    s_.ClientHeight = 100;
+    for (Integer i = 1; i <= 300; ++i) Add(MainBlock, "a" + std::to_string(i), i % 10);
+    VariableRec* v = Add(MainBlock, c.name, c.isString ? InternString("a string value of some length") : 7, c.units);
+    v->isStringVar = c.isString;
+    BuildSolutionTabs(s_);
+    Layout(400);
+    EXPECT_EQ(s_.LastNCols, 400 / ((NameDisplayWidth(c.note) + 20) / 7)) << c.name;
+    EXPECT_TRUE(RectIsEmpty(v->SolnRect)) << c.name << " is out of view";
+  }
 }
 
 // The value texts kept from one pass to the next follow every change of the

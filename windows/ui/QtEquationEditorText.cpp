@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "core/TextUtils.h"
+#include "platform/CodePage1252.h"
 #include "uikit/QtConversions.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -13,6 +15,18 @@
 namespace {
 
 QTextDocument* Doc(TEquationForm* form) { return form->Editor->document(); }
+
+// FindNoCase(text, mark) finds it; a first character that no other one
+// matches without case is looked for by itself first.
+bool HoldsNoCase(std::string_view text, std::string_view mark) {
+  const char first = mark[0];
+  for (int c = 0; c < 256; ++c)
+    if (static_cast<char>(c) != first && Cp1252UpperCase(static_cast<char>(c)) == Cp1252UpperCase(first))
+      return FindNoCase(text, mark) != std::string_view::npos;
+  for (std::size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1))
+    if (FindNoCase(text.substr(at, mark.size()), mark) == 0) return true;
+  return false;
+}
 
 // Hides or shows the selection of a pane by its palette.
 void HideSelection(TOwnerDrawMemo* pane, bool hidden) {
@@ -48,6 +62,8 @@ Boolean TQtEquationEditorText::MayHoldNoCase(std::string_view mark) const {
   // that starts with a sign is looked for by that sign first: a search
   // without case is many times slower over a long text.
   if (mark.empty()) return true;
+  // The text the pane keeps is searched as the engine searches.
+  if (const std::string* plain = form_->Editor->KnownPlainText()) return HoldsNoCase(*plain, mark);
   const QString text = Doc(form_)->toRawText();
   const QString wanted = QString::fromLatin1(mark.data(), static_cast<qsizetype>(mark.size()));
   if (QChar(wanted[0]).isLetter()) return text.contains(wanted, Qt::CaseInsensitive);

@@ -73,8 +73,9 @@ bool EndsLink(QChar c) {
          c == '{' || c == '}';
 }
 
-// The links of one line: [start, end) pairs.
-std::vector<std::pair<int, int>> FindLinks(const QString& line) {
+// The links of one line, or of lines joined by their paragraph separators
+// (no link runs on over one): [start, end) pairs.
+std::vector<std::pair<int, int>> FindLinks(QStringView line) {
   std::vector<std::pair<int, int>> links;
   int k = 0;
   const int n = line.size();
@@ -86,7 +87,7 @@ std::vector<std::pair<int, int>> FindLinks(const QString& line) {
     const bool mayStart = first == u'h' || first == u'f' || first == u'm' || first == u'w' || line[k] == u'\\';
     if (mayStart && (k == 0 || !line[k - 1].isLetterOrNumber())) {
       // A view, not a copy: this runs for every character of a loaded text.
-      const QStringView rest = QStringView(line).sliced(k);
+      const QStringView rest = line.sliced(k);
       for (const char* start : LinkStarts) {
         QLatin1StringView s(start);
         if (rest.startsWith(s, Qt::CaseInsensitive)) {
@@ -288,12 +289,14 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   // The compile that follows reads the text back: taken from the input, not
   // from the document's thousands of blocks.
   if (const std::array<char, 256>* bytes = PlainTextBytes()) {
-    std::string back;
-    back.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-      if (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-      back += (*bytes)[static_cast<unsigned char>(text[k])];
+    std::string back(text.size(), '\0');
+    char* out = back.data();
+    const std::size_t n = text.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (text[k] == '\r' && k + 1 < n && text[k + 1] == '\n') ++k;
+      *out++ = (*bytes)[static_cast<unsigned char>(text[k])];
     }
+    back.resize(static_cast<std::size_t>(out - back.data()));
     plainText_ = std::move(back);
     plainTextValid_ = true;
   }
@@ -641,11 +644,50 @@ void TOwnerDrawMemo::ColourTypedText(Integer from, Integer to) {
   }
 }
 
+namespace {
+
+// Marks the text of [from, to) of the document as a link unless it is one.
+void MarkLink(QTextDocument* doc, int from, int to, const QString& href) {
+  for (int k = from; k < to; ++k) {
+    QTextCursor at(doc);
+    at.setPosition(k + 1);
+    const QTextCharFormat f = at.charFormat();
+    if (!(f.isAnchor() && f.anchorHref() == href && f.fontUnderline())) {
+      QTextCharFormat mark;
+      mark.setAnchor(true);
+      mark.setAnchorHref(href);
+      mark.setFontUnderline(true);
+      mark.setUnderlineColor(TypingBlue);
+      RangeCursor(doc, from, to).mergeCharFormat(mark);
+      return;
+    }
+  }
+}
+
+bool HasAnchorFormat(const QTextDocument* doc) {
+  for (const QTextFormat& f : doc->allFormats())
+    if (f.isCharFormat() && f.toCharFormat().isAnchor()) return true;
+  return false;
+}
+
+}  // namespace
+
 void TOwnerDrawMemo::ScanLinks(Integer from, Integer to) {
   QTextDocument* doc = document();
   const int last = doc->characterCount() - 1;
   QTextBlock b = doc->findBlock(std::clamp<int>(from, 0, last));
   const QTextBlock stop = doc->findBlock(std::clamp<int>(to, 0, last)).next();
+  // Without a link mark anywhere (a text just loaded) no mark can be stale:
+  // the lines are searched as one text.
+  if (b.isValid() && cachedText_.size() == last && !HasAnchorFormat(doc)) {
+    const int start = b.position();
+    const int end = stop.isValid() ? stop.position() : last;
+    if (end <= start) return;
+    const QStringView text = QStringView(cachedText_).sliced(start, end - start);
+    for (const auto& [a, e] : FindLinks(text))
+      MarkLink(doc, start + a, start + e, text.sliced(a, e - a).toString());
+    return;
+  }
   for (; b.isValid() && b != stop; b = b.next()) {
     const auto links = FindLinks(b.text());
     auto inLink = [&](int offset) {
@@ -676,24 +718,8 @@ void TOwnerDrawMemo::ScanLinks(Integer from, Integer to) {
       f.setFontUnderline(false);
       c.mergeCharFormat(f);
     }
-    for (const auto& l : links) {
-      const QString href = b.text().mid(l.first, l.second - l.first);
-      QTextCursor c = RangeCursor(doc, b.position() + l.first, b.position() + l.second);
-      bool marked = true;
-      for (int k = l.first; k < l.second && marked; ++k) {
-        QTextCursor at(doc);
-        at.setPosition(b.position() + k + 1);
-        const QTextCharFormat f = at.charFormat();
-        marked = f.isAnchor() && f.anchorHref() == href && f.fontUnderline();
-      }
-      if (marked) continue;
-      QTextCharFormat f;
-      f.setAnchor(true);
-      f.setAnchorHref(href);
-      f.setFontUnderline(true);
-      f.setUnderlineColor(TypingBlue);
-      c.mergeCharFormat(f);
-    }
+    for (const auto& l : links)
+      MarkLink(doc, b.position() + l.first, b.position() + l.second, b.text().mid(l.first, l.second - l.first));
   }
 }
 

@@ -52,6 +52,11 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // ---- text in engine form ----
   // The whole text, cp1252, line breaks as CR.
   std::string PlainText() const override;
+  // The same text while the pane still knows it without asking the
+  // document (until its next change), else null.
+  const std::string* KnownPlainText() const {
+    return plainTextValid_ && watchedDoc_ == document() ? &plainText_ : nullptr;
+  }
   // Replaces the whole text (cp1252, CR or CR LF line ends) in the typing font.
   // The new text is not laid out for the screen until a pane shows it (or a
   // caret or scroll position beyond the top is asked for): a hidden window, a

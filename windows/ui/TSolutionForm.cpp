@@ -69,9 +69,9 @@ class TSolutionView : public QAbstractScrollArea {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter painter(viewport());
-    form_->PaintView(painter);
+    form_->PaintView(painter, e->region().contains(viewport()->rect()));
   }
   void mousePressEvent(QMouseEvent* e) override { form_->ViewMousePress(e); }
   void mouseMoveEvent(QMouseEvent* e) override { form_->ViewMouseMove(e); }
@@ -331,7 +331,7 @@ void TSolutionForm::PrepareScreenPass() {
   s_.PrintPreview = false;
 }
 
-void TSolutionForm::PaintView(QPainter& painter) {
+void TSolutionForm::PaintView(QPainter& painter, bool wholeView) {
   if (s_.Printing || s_.toClip) return;
   painter.fillRect(view_->viewport()->rect(), Qt::white);
   PrepareScreenPass();
@@ -357,7 +357,8 @@ void TSolutionForm::PaintView(QPainter& painter) {
     painter.drawRect(opt.rect.adjusted(0, 0, -1, -1));
   }
   ApplyExtents();
-  if (s_.InvalidateRequested && !repaintQueued_) {
+  // New columns need the whole view drawn again, unless it just was.
+  if (s_.InvalidateRequested && !repaintQueued_ && !wholeView) {
     repaintQueued_ = true;
     view_->viewport()->update();
   } else {

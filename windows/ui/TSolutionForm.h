@@ -80,7 +80,8 @@ class TSolutionForm : public TGForm {
   void Print(Integer TabNo);
 
   // ---- the view's events (called by the scrolled area) ----
-  void PaintView(QPainter& painter);
+  // wholeView: the paint covers all of the view.
+  void PaintView(QPainter& painter, bool wholeView = false);
   void ViewMousePress(QMouseEvent* event);
   void ViewMouseMove(QMouseEvent* event);
   void ViewMouseRelease(QMouseEvent* event);

@@ -30,6 +30,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "core/Ticks.h"
 #include "core/Warnings.h"
 #include "plots/PlotWindowState.h"
@@ -315,6 +316,16 @@ TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
     bool found;
   } looks[] = {{"{$PW$", true}, {"{$NC$", false}, {"SECRET", true}, {"Y = 3", false}};
   for (const Look& l : looks) EXPECT_EQ(text->MayHoldNoCase(l.mark), l.found) << l.mark;
+  // With the text the pane keeps, and without it (a colour ends it), the
+  // look agrees with the engine's search, letters of the code page too.
+  for (const bool coloured : {false, true}) {
+    text->SetText("a = 1 {\x9a\xe9t\xe9}\r{$nc$ 1}\r{x}{\r\xc0 = 2");
+    if (coloured) editor->SetComment(3, 5, 9);
+    for (const char* mark : {"{$NC$", "{$PW$", "{\x8a\xc9T", "\x8a\xc9T\xc9", "\xe0 = 2", "{\r\xe0", "{X}{", "}{$", "{{"}) {
+      const std::string all = text->Text();
+      EXPECT_EQ(text->MayHoldNoCase(mark), FindNoCase(all, mark) != std::string::npos) << mark << " " << coloured;
+    }
+  }
 
   // The view state comes back.
   text->SetText("l1\rl2\rl3");
@@ -562,6 +573,51 @@ TEST_F(EquationWindow, LinksStartInAnyCaseButNotInsideAWord) {
   }
   EXPECT_FALSE(FormatAt(static_cast<int>(text.find("xwww")) + 2).isAnchor());
   EXPECT_FALSE(FormatAt(static_cast<int>(text.find("2\\")) + 2).isAnchor());
+}
+
+// A loaded text is searched for links as one text; a text put in over
+// marks already there is searched line by line: the marks are the same.
+TEST_F(EquationWindow, ALoadedTextGetsTheLinksOfALineByLineSearch) {
+  const std::string text =
+      "x = 1 {www.a.b}\rhttp://c.d/e.\ry = 2 www.f\rg (see mailto:h@i.j)\r\\\\ZOV_SOLVE\rwww.k,l m\r"
+      "zwww.n = 3\rftp://o\r\rfile:p";
+  auto marks = [&] {
+    std::vector<std::string> out;
+    const int n = editor->document()->characterCount() - 1;
+    for (int p = 0; p < n; ++p) {
+      const QTextCharFormat f = FormatAt(p);
+      out.push_back(f.isAnchor() ? f.anchorHref().toStdString() + (f.fontUnderline() ? "_" : "") : "");
+    }
+    return out;
+  };
+  auto settleMarks = [&](int link) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!FormatAt(link).isAnchor() && clock.elapsed() < 2000) Settle();
+    Settle();
+  };
+  editor->SetPlainText(text);
+  settleMarks(8);
+  const std::vector<std::string> loaded = marks();
+  const QString loadedText = editor->document()->toPlainText();
+
+  editor->SetPlainText("a www.q");
+  settleMarks(3);
+  QTextCursor all(editor->document());
+  all.setPosition(1);
+  all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  all.insertText(loadedText.mid(1), QTextCharFormat());
+  all.setPosition(0);
+  all.setPosition(1, QTextCursor::KeepAnchor);
+  all.insertText(loadedText.left(1), QTextCharFormat());
+  settleMarks(8);
+  ASSERT_EQ(editor->document()->toPlainText(), loadedText);
+  EXPECT_EQ(marks(), loaded);
+  // Marked characters as #; a line break takes the format of the line after.
+  std::string shape;
+  for (const std::string& m : loaded) shape += m.empty() ? '.' : '#';
+  EXPECT_EQ(shape, ".......#######.#############........#####........############.####################.............########.#######");
+  EXPECT_EQ(loaded[17], "http://c.d/e_");
 }
 
 TEST_F(EquationWindow, ProtectionAsksForThePassword) {

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QAbstractScrollArea>
 #include <QTabBar>
@@ -98,6 +99,49 @@ TEST_F(SolutionForm, ColumnsFollowTheWindowWidth) {
   tops.clear();
   for (VariableRec* v : Entries()) tops.insert(v->SolnRect.Top);
   EXPECT_EQ(tops.size(), 4u) << "a narrow window gives one entry per line";
+}
+
+// New columns are drawn once more over the whole view after a paint of part
+// of it; a paint of all of it already shows them everywhere.
+TEST_F(SolutionForm, NewColumnsRepaintWhatAPaintLeftOut) {
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } count;
+  Paint();
+  QApplication::processEvents();
+  form->Viewport()->installEventFilter(&count);
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  // A paint of the view, as the window system asks for it.
+  form->State().LastNCols = 0;
+  count.paints = 0;
+  form->Viewport()->repaint();
+  settle();
+  EXPECT_EQ(count.paints, 1);
+  std::vector<TRect> whole;
+  for (VariableRec* v : Entries()) whole.push_back(v->SolnRect);
+
+  // The same pass over part of the view, or over all of it.
+  for (const bool wholeView : {false, true}) {
+    form->State().LastNCols = 0;
+    QImage image(form->Viewport()->size(), QImage::Format_RGB32);
+    {
+      QPainter painter(&image);
+      form->PaintView(painter, wholeView);
+    }
+    count.paints = 0;
+    settle();
+    EXPECT_EQ(count.paints, wholeView ? 0 : 1) << wholeView;
+    std::vector<TRect> rects;
+    for (VariableRec* v : Entries()) rects.push_back(v->SolnRect);
+    EXPECT_EQ(rects, whole) << wholeView;
+  }
+  form->Viewport()->removeEventFilter(&count);
 }
 
 TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
