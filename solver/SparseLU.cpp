@@ -85,6 +85,12 @@ bool IsFillIn(SparseMatrixPointerType e) { return e && e->VarNo == 0 && e->EqnHn
 // then fills the step -> row (column) table from the row (column) -> step one.
 void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofStep, Integer first,
                          Integer last) {
+  // Every step taken (the usual end of a factorisation): the tables already
+  // are the inverse of one another, which is what the rest would rebuild.
+  Integer taken = first;
+  while (taken <= last && stepOf[taken] >= first && stepOf[taken] <= last && ofStep[stepOf[taken]] == taken)
+    ++taken;
+  if (taken > last) return;
   Integer s = first;
   for (Integer i = first; i <= last; ++i) {
     if (stepOf[i] != 0) continue;
@@ -336,9 +342,11 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
       p.RowEnd.clear();
       p.ColEnd.clear();
       // Sized at once: doubling would leave up to half of each table unused.
+      // The search's column lengths count the entries without a walk (a
+      // clean search made none); were they short, the tables would still grow.
       std::size_t entries = 0;
-      for (Integer r = first; r <= last; ++r)
-        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++entries;
+      for (Integer c = first; c <= last; ++c)
+        entries += static_cast<std::size_t>(std::max<Integer>(w.ColLen[c], 0));
       if (entries > UINT32_MAX) {
         p.Valid = false;
         return;
@@ -355,6 +363,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
         for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColEntries.push_back(e);
         p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColEntries.size()));
       }
+      if (p.RowEntries.size() > UINT32_MAX || p.ColEntries.size() > UINT32_MAX) return;
       p.First = first;
       p.Last = last;
     }
@@ -597,14 +606,16 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
 void UpdateRowCounts(Integer q, Integer first, Integer last) {
   TSparseWork& w = SparseWork;
   Integer* const unpivoted = w.Unpivoted.data();
-  const SparseMatrixPointerType head = CurrentBlock->ColHead[q];
+  const Integer* const stepOfRow = w.StepOfRow.data();
   // Column q has just been pivoted: each of its entries leaves its row's
-  // count, which then needs no walk along the row.
-  for (SparseMatrixPointerType e = head; e; e = e->ColNext)
-    if (e->Row >= first && e->Row <= last) --unpivoted[e->Row];
-  for (SparseMatrixPointerType e = head; e; e = e->ColNext) {
-    Integer r = e->Row;
-    if (w.StepOfRow[r] != 0 || r < first || r > last) continue;
+  // count, which then needs no walk along the row. A row met twice here is
+  // relinked twice, the second time with its final count at the head of its
+  // list, where relinking after all the counts would also have put it.
+  for (SparseMatrixPointerType e = CurrentBlock->ColHead[q]; e; e = e->ColNext) {
+    const Integer r = e->Row;
+    if (r < first || r > last) continue;
+    --unpivoted[r];
+    if (stepOfRow[r] != 0) continue;
     ListRemove(r);
     ListInsertHead(r, std::min(unpivoted[r], CountCap));
   }
