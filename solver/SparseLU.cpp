@@ -24,6 +24,7 @@ Integer LowestCount = 0;   // no count list below it holds a row
 Integer FillIns = 0;       // fill-in entries made
 Integer CountCap = 0;      // counts are capped at RowStop
 Boolean CleanRun = false;  // every step took its first row's pivot and made no fill-in
+Integer LastStepTaken = 0; // of the search or the replay, when it stopped
 
 void ListRemove(Integer r) {
   TSparseWork& w = SparseWork;
@@ -85,12 +86,6 @@ bool IsFillIn(SparseMatrixPointerType e) { return e && e->VarNo == 0 && e->EqnHn
 // then fills the step -> row (column) table from the row (column) -> step one.
 void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofStep, Integer first,
                          Integer last) {
-  // Every step taken (the usual end of a factorisation): the tables already
-  // are the inverse of one another, which is what the rest would rebuild.
-  Integer taken = first;
-  while (taken <= last && stepOf[taken] >= first && stepOf[taken] <= last && ofStep[stepOf[taken]] == taken)
-    ++taken;
-  if (taken > last) return;
   Integer s = first;
   for (Integer i = first; i <= last; ++i) {
     if (stepOf[i] != 0) continue;
@@ -460,6 +455,7 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
     else EliminateColumn(row, column, pivotValue);
   }
   done = k;
+  LastStepTaken = k;
   // The recorded run made no fill-in, so neither can this one; should the
   // lists have grown all the same, they are no longer the recorded ones.
   if (FillIns != 0) p.Valid = false;
@@ -695,6 +691,7 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
   }
 
   CleanRun = CleanRun && k == last && FillIns == 0 && ErrorNo == 0;
+  LastStepTaken = k;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   // Leave every count list empty for the next factorisation.
@@ -813,6 +810,7 @@ void FactorBlock() {
   }
   Integer done = first - 1;
   Extended lastPivot = 0;
+  LastStepTaken = done;
   if (!recorded || !ReplayPattern(b, first, last, done, lastPivot)) {
     // A spelt replay left the entries as they were.
     const Boolean spelt = recorded && Pattern.Spelt;
@@ -831,8 +829,9 @@ void FactorBlock() {
     }
   }
   if (ErrorNo != 0) return;
-  // A replay to the end took every step: the permutations are complete.
-  if (SpeltFactors != TSpelt::Eliminated) {
+  // Every step taken, each with a row and a column of its own: the step
+  // tables already are complete permutations.
+  if (LastStepTaken != last) {
     CompletePermutation(w.StepOfRow, w.RowOfStep, first, last);
     CompletePermutation(w.StepOfCol, w.ColOfStep, first, last);
   }
