@@ -24,6 +24,7 @@ Integer LowestCount = 0;   // no count list below it holds a row
 Integer FillIns = 0;       // fill-in entries made
 Integer CountCap = 0;      // counts are capped at RowStop
 Boolean CleanRun = false;  // every step took its first row's pivot and made no fill-in
+Integer LastStepTaken = 0; // of the search or the replay, when it stopped
 
 void ListRemove(Integer r) {
   TSparseWork& w = SparseWork;
@@ -336,9 +337,11 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
       p.RowEnd.clear();
       p.ColEnd.clear();
       // Sized at once: doubling would leave up to half of each table unused.
+      // The search's column lengths count the entries without a walk (a
+      // clean search made none); were they short, the tables would still grow.
       std::size_t entries = 0;
-      for (Integer r = first; r <= last; ++r)
-        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) ++entries;
+      for (Integer c = first; c <= last; ++c)
+        entries += static_cast<std::size_t>(std::max<Integer>(w.ColLen[c], 0));
       if (entries > UINT32_MAX) {
         p.Valid = false;
         return;
@@ -355,6 +358,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
         for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColEntries.push_back(e);
         p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColEntries.size()));
       }
+      if (p.RowEntries.size() > UINT32_MAX || p.ColEntries.size() > UINT32_MAX) return;
       p.First = first;
       p.Last = last;
     }
@@ -451,6 +455,7 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
     else EliminateColumn(row, column, pivotValue);
   }
   done = k;
+  LastStepTaken = k;
   // The recorded run made no fill-in, so neither can this one; should the
   // lists have grown all the same, they are no longer the recorded ones.
   if (FillIns != 0) p.Valid = false;
@@ -597,14 +602,16 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
 void UpdateRowCounts(Integer q, Integer first, Integer last) {
   TSparseWork& w = SparseWork;
   Integer* const unpivoted = w.Unpivoted.data();
-  const SparseMatrixPointerType head = CurrentBlock->ColHead[q];
+  const Integer* const stepOfRow = w.StepOfRow.data();
   // Column q has just been pivoted: each of its entries leaves its row's
-  // count, which then needs no walk along the row.
-  for (SparseMatrixPointerType e = head; e; e = e->ColNext)
-    if (e->Row >= first && e->Row <= last) --unpivoted[e->Row];
-  for (SparseMatrixPointerType e = head; e; e = e->ColNext) {
-    Integer r = e->Row;
-    if (w.StepOfRow[r] != 0 || r < first || r > last) continue;
+  // count, which then needs no walk along the row. A row met twice here is
+  // relinked twice, the second time with its final count at the head of its
+  // list, where relinking after all the counts would also have put it.
+  for (SparseMatrixPointerType e = CurrentBlock->ColHead[q]; e; e = e->ColNext) {
+    const Integer r = e->Row;
+    if (r < first || r > last) continue;
+    --unpivoted[r];
+    if (stepOfRow[r] != 0) continue;
     ListRemove(r);
     ListInsertHead(r, std::min(unpivoted[r], CountCap));
   }
@@ -684,6 +691,7 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
   }
 
   CleanRun = CleanRun && k == last && FillIns == 0 && ErrorNo == 0;
+  LastStepTaken = k;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   // Leave every count list empty for the next factorisation.
@@ -802,6 +810,7 @@ void FactorBlock() {
   }
   Integer done = first - 1;
   Extended lastPivot = 0;
+  LastStepTaken = done;
   if (!recorded || !ReplayPattern(b, first, last, done, lastPivot)) {
     // A spelt replay left the entries as they were.
     const Boolean spelt = recorded && Pattern.Spelt;
@@ -820,8 +829,9 @@ void FactorBlock() {
     }
   }
   if (ErrorNo != 0) return;
-  // A replay to the end took every step: the permutations are complete.
-  if (SpeltFactors != TSpelt::Eliminated) {
+  // Every step taken, each with a row and a column of its own: the step
+  // tables already are complete permutations.
+  if (LastStepTaken != last) {
     CompletePermutation(w.StepOfRow, w.RowOfStep, first, last);
     CompletePermutation(w.StepOfCol, w.ColOfStep, first, last);
   }
