@@ -780,6 +780,25 @@ typedef Extended SlotValue __attribute__((aligned(1)));
   return p.steps.data() + h.steps + at;
 }
 
+// The prologue of EvaluateEquation for funcNo 0, in its order, down to its
+// abort poll.
+inline void BeginEvaluation(EquationRec& e, BlockRec* block) {
+  PendingColumnNameTarget = 0;
+  ErrorHelpContext = 0;
+  ++e.CountUse;
+  EvalFunctionNo = 0;
+  CurrentEquation = &e;
+  e.IterationNo = e.CountUse;
+  if (ErrorNo != 0 && NegativeErrorEquation == &e) ErrorNo = 0;  // a soft error of its own goes
+  if (ErrorNo == 0) NegativeErrorEquation = nullptr;
+  for (PropertyObject* p = e.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
+  e.FirstDParHndl = nullptr;
+  block->LastEqnHndl = &e;
+  EvaluatedBlockNo = e.Block;
+  NoteBlockTraceback(block, &e);
+  CheckUserAbort();
+}
+
 // The evaluation itself. One function from prologue to epilogue: the steps
 // are threaded code (every step jumps straight to the next one's handler),
 // which the compiler does not inline. OneVariable: only the steps that
@@ -795,22 +814,8 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
       block->isExternal || !PostfixStackReady())
     return EvaluateEquation(eqn, 0);
 
-  // The prologue of EvaluateEquation for funcNo 0, in its order.
   EquationRec& e = *eqn;
-  PendingColumnNameTarget = 0;
-  ErrorHelpContext = 0;
-  ++e.CountUse;
-  EvalFunctionNo = 0;
-  CurrentEquation = eqn;
-  e.IterationNo = e.CountUse;
-  if (ErrorNo != 0 && NegativeErrorEquation == eqn) ErrorNo = 0;  // a soft error of its own goes
-  if (ErrorNo == 0) NegativeErrorEquation = nullptr;
-  for (PropertyObject* p = e.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
-  e.FirstDParHndl = nullptr;
-  block->LastEqnHndl = eqn;
-  EvaluatedBlockNo = e.Block;
-  NoteBlockTraceback(block, eqn);
-  CheckUserAbort();
+  BeginEvaluation(e, block);
   const Integer softError = ErrorNo;
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
@@ -1077,22 +1082,7 @@ Extended TCompactRow::Unserved(Integer varNo) {
 }
 
 Boolean TCompactRow::Prologue() {
-  // The prologue of EvaluateEquation for funcNo 0, in its order, with no
-  // error pending.
-  EquationRec& e = *eqn_;
-  PendingColumnNameTarget = 0;
-  ErrorHelpContext = 0;
-  ++e.CountUse;
-  EvalFunctionNo = 0;
-  CurrentEquation = eqn_;
-  e.IterationNo = e.CountUse;
-  NegativeErrorEquation = nullptr;
-  for (PropertyObject* p = e.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
-  e.FirstDParHndl = nullptr;
-  block_->LastEqnHndl = eqn_;
-  EvaluatedBlockNo = e.Block;
-  NoteBlockTraceback(block_, eqn_);
-  CheckUserAbort();
+  BeginEvaluation(*eqn_, block_);
   if (ErrorNo <= 0) return true;
   eqn_ = nullptr;
   return false;
