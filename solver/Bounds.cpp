@@ -99,14 +99,31 @@ void TEquationOperands::Read(const EquationRec& e) {
   }
 }
 
+namespace {
+
+// Nearly every unknown has bounds and a guess of its own, the guess inside
+// bounds that do not cross: all ApplyVariableBounds(v, true) does then is
+// take the guess. False, having done nothing, for any other variable (a NaN
+// fails the comparisons).
+inline Boolean TookGuessInsideOwnBounds(VariableRec& v) {
+  if (v.LowerVarNo > 0 || v.UpperVarNo > 0 || v.GuessVarNo > 0 || v.isStringVar) return false;
+  if (!(v.Lower <= v.Upper && v.Guess >= v.Lower && v.Guess <= v.Upper)) return false;
+  if (v.Guess != NotComputedValue) v.Value = v.Guess;
+  return true;
+}
+
+}  // namespace
+
 void ApplyBoundsOfOperands(const TEquationOperands& ops) {
   BlockRec* block = CurrentBlock;
-  if (!block) return;
+  if (!block || !block->inUse) return;
   const std::size_t n = ops.vars.size();
   for (std::size_t k = 0; k < n; ++k) {
     if (ops.imaginary[k]) continue;
     const Integer w = ops.vars[k];
-    if (VariableRec* v = BlockVariableAt(block, w); v && v->InUse > 0) ApplyVariableBounds(w, true);
+    VariableRec* v = BlockVariableAt(*block, w);
+    if (!v || v->InUse <= 0 || TookGuessInsideOwnBounds(*v)) continue;
+    ApplyVariableBounds(w, true);
   }
 }
 
