@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
+#include "solver/Bounds.h"
 #include "solver/SolverState.h"
 #include "solver/SparseLU.h"
 #include "solver/SparseWork.h"
@@ -61,12 +62,26 @@ void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer
   }
 }
 
+const BlockRec* keepOperandsOf = nullptr;
+TChainOperands* keptOperands = nullptr;
+
 bool PermutationRangeOk(const BlockRec& b) {
   return b.RowStart >= 1 && b.RowStop <= HeadLimit(b) &&
          b.RowStop < static_cast<Integer>(SparseWork.Cursor.size());
 }
 
 }  // namespace
+
+TKeepPartitionOperands::TKeepPartitionOperands(const BlockRec* block, TChainOperands* into)
+    : heldBlock_(keepOperandsOf), heldInto_(keptOperands) {
+  keepOperandsOf = block;
+  keptOperands = into;
+}
+
+TKeepPartitionOperands::~TKeepPartitionOperands() {
+  keepOperandsOf = heldBlock_;
+  keptOperands = heldInto_;
+}
 
 SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
   BlockRec& b = *CurrentBlock;
@@ -208,7 +223,11 @@ void BuildSparseStructure() {
   std::vector<Integer>& rowVars = SparseWork.RowVars;
   rowVars.clear();
 
+  TChainOperands* keep = keepOperandsOf == &b ? keptOperands : nullptr;
+  if (keep) keep->Clear(std::max<Integer>(n, b.NEqns));
+
   Integer row = 0;
+  Integer pos = -1;  // in the chain
   EquationLookahead ahead(b.FirstEqnHndl);
   // Two equations ahead their code has come: ask for their variables too.
   const EquationRec* operandsAhead = b.FirstEqnHndl;
@@ -216,6 +235,7 @@ void BuildSparseStructure() {
   for (EquationRecHndl eqn = b.FirstEqnHndl; eqn; eqn = eqn->NextEqn) {
     CheckUserAbort();
     CurrentEquation = eqn;
+    ++pos;
     ahead.Step();
     if (operandsAhead) {
       PrefetchOperandVariables(b, *operandsAhead);
@@ -248,6 +268,7 @@ void BuildSparseStructure() {
       }
     }
     rowVars.clear();
+    if (keep) keep->Start(*eqn, pos);
 
     const BigInt& code = eqn->PolArray;
     const Integer nCode = std::min<Integer>(eqn->NPols, static_cast<Integer>(code.size()));
@@ -259,15 +280,20 @@ void BuildSparseStructure() {
       if (el == CodeVariable || el == CodeImagVariable) {
         if (++p >= nCode) break;
         Integer v = code[p];
-        AddVariableToRow(row, v);
-        if (v >= 1 && v <= b.NVars && b.Variable[v]) {
-          const VariableRec& var = *b.Variable[v];
+        if (keep) keep->Add(v, el == CodeImagVariable);
+        const VariableRec* rec = v >= 1 && v <= b.NVars ? b.Variable[v] : nullptr;
+        // A variable already in the row, or no unknown, is no entry: no call.
+        if (rec && !rec->DidJCCalc && rec->InUse > 0) AddVariableToRow(row, v);
+        if (rec) {
+          const VariableRec& var = *rec;
           if (var.GuessVarNo > 0) AddVariableToRow(row, var.GuessVarNo);
           if (var.LowerVarNo > 0) AddVariableToRow(row, var.LowerVarNo);
           if (var.UpperVarNo > 0) AddVariableToRow(row, var.UpperVarNo);
         }
       } else if (el == CodeLocal || el == CodeGoto || el == CodeNamedConstant) {
         ++p;  // the operand is no element of its own
+      } else if (el == CodeTableRun && keep) {
+        keep->TableRun();
       }
     }
     AddCommonVariablesToRow(row, eqn);

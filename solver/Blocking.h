@@ -19,6 +19,21 @@
 // Error 26 above MaxSolvableUnknowns unknowns, 307 from the component search
 // (both shown at once as error alerts), 75 when memory runs out.
 void BlockEquations(BlockRec* block);
+class TChainOperands;
+// While one lives, a partition of block keeps the variable operands of the
+// equations it reads in *into (cleared as it starts): the visits after it
+// need not read the codes again.
+class TKeepPartitionOperands {
+ public:
+  TKeepPartitionOperands(const BlockRec* block, TChainOperands* into);
+  ~TKeepPartitionOperands();
+  TKeepPartitionOperands(const TKeepPartitionOperands&) = delete;
+  TKeepPartitionOperands& operator=(const TKeepPartitionOperands&) = delete;
+
+ private:
+  const BlockRec* heldBlock_;
+  TChainOperands* heldInto_;
+};
 // Gives every entry of rows 1..max(NVars, NEqns) of block (nullptr: of every
 // block) back to the pool and clears those heads; with nullptr the main block
 // becomes current. While a nested solve runs (SolveNestingDepth > 1) the

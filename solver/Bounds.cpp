@@ -99,14 +99,55 @@ void TEquationOperands::Read(const EquationRec& e) {
   }
 }
 
-void ApplyBoundsOfOperands(const TEquationOperands& ops) {
+void TChainOperands::Clear(Integer equations) {
+  entries_.clear();
+  vars_.clear();
+  imaginary_.clear();
+  cursor_ = 0;
+  // Growing as they fill would copy them over and over.
+  const std::size_t room = static_cast<std::size_t>(std::max<Integer>(equations, 0)) + 1;
+  entries_.reserve(room);
+  vars_.reserve(4 * room);
+  imaginary_.reserve(4 * room);
+}
+
+void TChainOperands::TableRun() {
+  if (entries_.empty()) return;
+  Entry& last = entries_.back();
+  if (last.tableRunAt < 0) last.tableRunAt = static_cast<Integer>(vars_.size()) - last.first;
+}
+
+void TChainOperands::Seek(Integer pos) {
+  cursor_ = static_cast<std::size_t>(
+      std::lower_bound(entries_.begin(), entries_.end(), pos, [](const Entry& k, Integer p) { return k.pos < p; }) -
+      entries_.begin());
+}
+
+namespace {
+
+// Nearly every unknown has bounds and a guess of its own, the guess inside
+// bounds that do not cross: all ApplyVariableBounds(v, true) does then is
+// take the guess. False, having done nothing, for any other variable (a NaN
+// fails the comparisons).
+inline Boolean TookGuessInsideOwnBounds(VariableRec& v) {
+  if (v.LowerVarNo > 0 || v.UpperVarNo > 0 || v.GuessVarNo > 0 || v.isStringVar) return false;
+  if (!(v.Lower <= v.Upper && v.Guess >= v.Lower && v.Guess <= v.Upper)) return false;
+  if (v.Guess != NotComputedValue) v.Value = v.Guess;
+  return true;
+}
+
+}  // namespace
+
+void ApplyBoundsOfOperands(const TOperandView& ops) {
   BlockRec* block = CurrentBlock;
-  if (!block) return;
-  const std::size_t n = ops.vars.size();
-  for (std::size_t k = 0; k < n; ++k) {
+  if (!block || !block->inUse) return;
+  const Integer n = ops.count;
+  for (Integer k = 0; k < n; ++k) {
     if (ops.imaginary[k]) continue;
     const Integer w = ops.vars[k];
-    if (VariableRec* v = BlockVariableAt(block, w); v && v->InUse > 0) ApplyVariableBounds(w, true);
+    VariableRec* v = BlockVariableAt(*block, w);
+    if (!v || v->InUse <= 0 || TookGuessInsideOwnBounds(*v)) continue;
+    ApplyVariableBounds(w, true);
   }
 }
 

@@ -20,6 +20,14 @@
 // when takeGuess (or the guess is linked). Nothing for a string variable or a
 // block not in use.
 void ApplyVariableBounds(Integer varNo, Boolean takeGuess);
+// The operands of one equation where they are kept.
+struct TOperandView {
+  const Integer* vars = nullptr;
+  const unsigned char* imaginary = nullptr;
+  Integer count = 0;
+  // Operands before the first CodeTableRun; -1: the code has none.
+  Integer tableRunAt = -1;
+};
 // The variable operands of an equation's code (those of CodeVariable and
 // CodeImagVariable up to the bindings), in code order: a visit of the
 // sweeps reads the code once for its bounds and for its unknowns.
@@ -30,9 +38,65 @@ struct TEquationOperands {
   Integer tableRunAt = -1;
 
   void Read(const EquationRec& e);
+  TOperandView View() const {
+    return {vars.data(), imaginary.data(), static_cast<Integer>(vars.size()), tableRunAt};
+  }
+};
+// The operands of the equations of a chain read in one walk (the partition's),
+// for the visits after it: an equation at the chain position and with the
+// code it had then takes them from here rather than reading its code again.
+class TChainOperands {
+ public:
+  // Room for about this many equations.
+  void Clear(Integer equations);
+  // Operands of e at chain position pos (ascending from call to call) follow.
+  void Start(const EquationRec& e, Integer pos) {
+    entries_.push_back({&e, e.PolArray.data(), pos, CodeLength(e), static_cast<Integer>(vars_.size()), -1});
+  }
+  void Add(Integer varNo, Boolean imaginary) {
+    vars_.push_back(varNo);
+    imaginary_.push_back(imaginary);
+  }
+  // A CodeTableRun after the operands added so far.
+  void TableRun();
+  // The operands TEquationOperands::Read(e) gives, valid while this table is
+  // left as it is; false, view untouched, when e at pos was not kept or its
+  // code has changed since.
+  Boolean Find(const EquationRec& e, Integer pos, TOperandView& view) {
+    // Visits mostly come in chain order: a step or two from the last one.
+    if (cursor_ >= entries_.size() || entries_[cursor_].pos > pos) Seek(pos);
+    while (cursor_ < entries_.size() && entries_[cursor_].pos < pos) ++cursor_;
+    if (cursor_ >= entries_.size()) return false;
+    const Entry& k = entries_[cursor_];
+    if (k.pos != pos || k.eqn != &e || k.code != e.PolArray.data() || k.nCode != CodeLength(e)) return false;
+    const Integer end =
+        cursor_ + 1 < entries_.size() ? entries_[cursor_ + 1].first : static_cast<Integer>(vars_.size());
+    view.vars = vars_.data() + k.first;
+    view.imaginary = imaginary_.data() + k.first;
+    view.count = end - k.first;
+    view.tableRunAt = k.tableRunAt;
+    return true;
+  }
+
+ private:
+  struct Entry {
+    const EquationRec* eqn;
+    const Integer* code;
+    Integer pos, nCode, first, tableRunAt;
+  };
+  static Integer CodeLength(const EquationRec& e) {
+    return e.NPols < static_cast<Integer>(e.PolArray.size()) ? e.NPols : static_cast<Integer>(e.PolArray.size());
+  }
+  void Seek(Integer pos);
+
+  std::vector<Entry> entries_;
+  std::vector<Integer> vars_;
+  std::vector<unsigned char> imaginary_;
+  std::size_t cursor_ = 0;
 };
 // ApplyVariableBounds(v, true) for each real variable operand that is an unknown.
-void ApplyBoundsOfOperands(const TEquationOperands& ops);
+void ApplyBoundsOfOperands(const TOperandView& ops);
+inline void ApplyBoundsOfOperands(const TEquationOperands& ops) { ApplyBoundsOfOperands(ops.View()); }
 // The same for the operands of eqn.
 void ApplyBoundsOfEquation(EquationRecHndl eqn);
 // ApplyVariableBounds(v, true) for every VarRefNo entry of every block in

@@ -89,7 +89,7 @@ void NotConverged(const VariableRec& v) {
   ErrorHelpContext = NotConvergedHelp;
 }
 
-void SolveOneEquationOf(EquationRecHndl eqn, const TEquationOperands& ops, Integer& counter, Boolean& solved,
+void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& counter, Boolean& solved,
                         Boolean randomStart);
 
 // What the last SolveOneEquation did beyond looking at the equation's
@@ -114,7 +114,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
   if (!eqn || !CurrentBlock) return;
   TEquationOperands ops;
   ops.Read(*eqn);
-  SolveOneEquationOf(eqn, ops, counter, solved, randomStart);
+  SolveOneEquationOf(eqn, ops.View(), counter, solved, randomStart);
 } catch (const std::bad_alloc&) {
   SetError(OutOfMemoryError);
 }
@@ -122,7 +122,7 @@ void SolveOneEquation(EquationRecHndl eqn, Integer& counter, Boolean& solved, Bo
 namespace {
 
 // SolveOneEquation with the equation's operands read.
-void SolveOneEquationOf(EquationRecHndl eqn, const TEquationOperands& ops, Integer& counter, Boolean& solved,
+void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& counter, Boolean& solved,
                         Boolean randomStart) try {
   solved = false;
   BlockRec* block = CurrentBlock;
@@ -138,9 +138,9 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TEquationOperands& ops, Integ
   if (EndsInLookup(e, 14) || EndsInLookup(e, 15)) uncertainty = false;
   std::vector<Integer> collected;
   Integer operands = 0, counted = 0, candidate = 0;
-  const Integer nOps = ops.tableRunAt >= 0 ? ops.tableRunAt : static_cast<Integer>(ops.vars.size());
+  const Integer nOps = ops.tableRunAt >= 0 ? ops.tableRunAt : ops.count;
   for (Integer k = 0; k < nOps; ++k) {
-    const Integer w = ops.vars[static_cast<std::size_t>(k)];
+    const Integer w = ops.vars[k];
     VariableRec* var = BlockVariableAt(block, w);
     if (!var) return;
     ++operands;
@@ -445,7 +445,10 @@ void SolveEquationsPass(Boolean blockFirst) {
   BlockRec* block = CurrentBlock;
   if (!block) return;
   Boolean partitioned = false;
+  // The partition reads every code the visits below read.
+  TChainOperands kept;
   if (blockFirst) {
+    TKeepPartitionOperands keep(block, &kept);
     BlockEquations(nullptr);
     CurrentBlock = block;
     partitioned = ErrorNo <= 0 && block == MainBlock;
@@ -463,21 +466,25 @@ void SolveEquationsPass(Boolean blockFirst) {
     Boolean tried = false, solved = false;
     // The visit's own: an equation's evaluation may run a pass of its own.
     TEquationOperands ops;
-    auto visit = [&](EquationRecHndl e) {
+    auto visit = [&](EquationRecHndl e, Integer pos) {
       tried = solved = false;
       if (SweepSkips(*e)) return;
-      ops.Read(*e);
-      if (blockFirst) ApplyBoundsOfOperands(ops);
+      TOperandView view;
+      if (!kept.Find(*e, pos, view)) {
+        ops.Read(*e);
+        view = ops.View();
+      }
+      if (blockFirst) ApplyBoundsOfOperands(view);
       e->Res = NotSetValue;
       if (TracedCount > 0) block->Block = 0;
       oneEquationTried = false;
       oneEquationSolved = 0;
-      SolveOneEquationOf(e, ops, counter, solved, false);
+      SolveOneEquationOf(e, view, counter, solved, false);
       if (ErrorNo == DivergedError || ErrorNo == NotConvergedSinglyError) {
         for (Integer k = 0; k < RandomRetries && !solved && !AbortFlag; ++k) {
           ClearErrorState();
           if (TracedCount > 0) block->Block = 0;
-          SolveOneEquationOf(e, ops, counter, solved, true);
+          SolveOneEquationOf(e, view, counter, solved, true);
           CheckUserAbort();
         }
       }
@@ -494,7 +501,7 @@ void SolveEquationsPass(Boolean blockFirst) {
     Integer pos = 0;
     for (EquationRecHndl e = block->FirstEqnHndl; e && ErrorNo <= 0 && !AbortFlag; e = e->NextEqn, ++pos) {
       lastVisited = pos;
-      visit(e);
+      visit(e, pos);
       if (tried) triedFirst.push_back(pos);
       if (solved) solvedFirst.emplace_back(oneEquationSolved, pos);
     }
@@ -509,7 +516,7 @@ void SolveEquationsPass(Boolean blockFirst) {
         lastVisited = -1;
         while (ErrorNo <= 0 && !AbortFlag && (pos = order.Next()) >= 0) {
           lastVisited = pos;
-          visit(order.Equation(pos));
+          visit(order.Equation(pos), pos);
           if (tried) order.Again(pos);
           if (solved) {
             solvedSome = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SparseTestSupport.h"
+#include "solver/Bounds.h"
 
 namespace {
 
@@ -704,6 +705,69 @@ TEST_F(BlockingTest, EntriesAreCutFromSharedMemoryReleasedWhenNoneIsInUse) {
   EXPECT_EQ(SparseNodesCut(), 0u);
   EXPECT_EQ(SparseNodePool.FreeCount, 0u);
   EXPECT_EQ(SparseNodePool.FreeList, nullptr);
+}
+
+// A partition asked to keep the operands of its block's equations gives each
+// equation it read what reading its code gives, and refuses what it did not
+// read or what has changed since.
+TEST_F(BlockingTest, APartitionKeepsTheOperandsReadingTheCodeGives) {
+  const Integer x = AddVar("X"), y = AddVar("Y"), z = AddVar("Z"), w = AddVar("W");
+  std::vector<EquationRecHndl> eqns = {
+      AddCode({CodeVariable, x, CodeImagVariable, y, OpEquals}),
+      AddCode({CodeVariable, z, OpEquals}),
+      // Operands of local, named-constant and goto codes are data; nothing
+      // after the bindings counts.
+      AddCode({CodeLocal, CodeVariable, CodeVariable, y, CodeTableRun, CodeVariable, z, CodeNamedConstant,
+               CodeVariable, CodeGoto, 5, CodeVariable, x, OpEquals, CodeBindingStart, CodeVariable, w}),
+      AddCode({CodeVariable, z, CodeTableRun, CodeVariable, x, CodeTableRun, OpEquals, CodeVariable}),
+      AddCode({CodeVariable, w, OpEquals, CodeVariable, y}),
+  };
+  eqns[1]->Skip = true;
+  eqns[4]->NPols = 3;
+  SetUnknowns({x, y, z, w});
+
+  TChainOperands kept;
+  {
+    TKeepPartitionOperands keep(&B(), &kept);
+    BlockEquations(nullptr);
+  }
+  ASSERT_EQ(ErrorNo, 0);
+
+  auto expectSame = [&](Integer pos) {
+    TOperandView view;
+    ASSERT_TRUE(kept.Find(*eqns[pos], pos, view)) << pos;
+    TEquationOperands read;
+    read.Read(*eqns[pos]);
+    EXPECT_EQ(std::vector<Integer>(view.vars, view.vars + view.count), read.vars) << pos;
+    EXPECT_EQ(std::vector<unsigned char>(view.imaginary, view.imaginary + view.count), read.imaginary) << pos;
+    EXPECT_EQ(view.tableRunAt, read.tableRunAt) << pos;
+  };
+  // In chain order, then again from the start as a later sweep visits.
+  for (Integer pos : {0, 2, 3, 4, 0, 3}) expectSame(pos);
+
+  TOperandView view;
+  EXPECT_FALSE(kept.Find(*eqns[1], 1, view));  // skipped: never read
+  EXPECT_FALSE(kept.Find(*eqns[2], 0, view));  // not the equation kept there
+  EXPECT_FALSE(kept.Find(*eqns[4], 5, view));  // beyond the chain
+  eqns[3]->NPols = 5;
+  EXPECT_FALSE(kept.Find(*eqns[3], 3, view));
+  eqns[3]->NPols = static_cast<Integer>(eqns[3]->PolArray.size());
+  BigInt held;  // the same code, elsewhere
+  held.swap(eqns[0]->PolArray);
+  eqns[0]->PolArray = held;
+  EXPECT_FALSE(kept.Find(*eqns[0], 0, view));
+  EXPECT_EQ(view.vars, nullptr);
+
+  // Only the block asked for keeps them; with the keeper gone nothing does.
+  BlockRec other;
+  TChainOperands none;
+  {
+    TKeepPartitionOperands keep(&other, &none);
+    BlockEquations(nullptr);
+  }
+  EXPECT_FALSE(none.Find(*eqns[0], 0, view));
+  BlockEquations(nullptr);
+  expectSame(2);
 }
 
 }  // namespace

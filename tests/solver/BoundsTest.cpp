@@ -2,6 +2,8 @@
 // guess warning, clamping of trial values and the names used in messages.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -365,4 +367,87 @@ TEST_F(BoundsTest, BoundsOfAnEquationAreThoseOfItsUnknowns) {
   EXPECT_EQ(Var(m, z).Value, 0);
 }
 
+// The bounds of an equation's operands come by a short road for unknowns
+// with nothing to resolve or report; every variable gets what
+// ApplyVariableBounds(v, true) gives it, those the short road must refuse
+// included.
+TEST_F(BoundsTest, BoundsOfOperandsMatchThoseAppliedOneByOne) {
+  const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+  struct Case {
+    const char* what;
+    Extended guess, lower, upper;
+    Integer link;  // 1 lower, 2 upper, 3 guess, 4 lower beyond the block
+    Boolean isString, inSubprogram, blockInUse;
+  };
+  const Case cases[] = {
+      {"inside", 4, 0, 10, 0, false, false, true},
+      {"on the bounds", 10, 10, 10, 0, false, false, true},
+      {"not computed", NotComputedValue, DefaultLowerBound, DefaultUpperBound, 0, false, false, true},
+      {"below", -3, 0, 10, 0, false, false, true},
+      {"above", 20, 0, 10, 0, false, false, true},
+      {"crossed", 5, 8, 2, 0, false, false, true},
+      {"crossed in a subprogram", 5, 8, 2, 0, false, true, true},
+      {"NaN guess", nan, 0, 10, 0, false, false, true},
+      {"NaN bound", 4, nan, 10, 0, false, false, true},
+      {"linked lower", 4, 0, 10, 1, false, false, true},
+      {"linked upper", 4, 0, 10, 2, false, false, true},
+      {"linked guess", 4, 0, 10, 3, false, false, true},
+      {"link beyond the block", 4, 0, 10, 4, false, false, true},
+      {"string", 4, 0, 10, 0, true, false, true},
+      {"block not in use", 20, 0, 10, 0, false, true, false},
+  };
+  struct Outcome {
+    Extended value, guess, lower, upper, linkedValue;
+    Integer error;
+    std::vector<std::string> warnings;
+  };
+  auto run = [&](const Case& c, Boolean asOperands) {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ClearErrorState();
+    warnings_.Added.clear();
+    warnings_.AttributedTo.clear();
+    BlockRec& block = c.inSubprogram ? Sub("SUB") : *MainBlock;
+    block.inUse = c.blockInUse;
+    CurrentBlock = &block;
+    const Integer x = AddVar(block, "X", 7, c.lower, c.upper);
+    const Integer other = AddVar(block, "L", 12, DefaultLowerBound, DefaultUpperBound);
+    const Integer known = AddVar(block, "K", 1, 0, 10);
+    Var(block, known).InUse = InUseKnown;
+    Var(block, known).Guess = 5;
+    VariableRec& v = Var(block, x);
+    v.Guess = c.guess;
+    v.isStringVar = c.isString;
+    if (c.link == 1) v.LowerVarNo = static_cast<SmallInt>(other);
+    if (c.link == 2) v.UpperVarNo = static_cast<SmallInt>(other);
+    if (c.link == 3) v.GuessVarNo = static_cast<SmallInt>(other);
+    if (c.link == 4) v.LowerVarNo = 999;
+    if (asOperands) {
+      // X twice, once imaginary, and a known variable: only the real unknown counts.
+      TEquationOperands ops;
+      ops.vars = {x, known, x, x};
+      ops.imaginary = {0, 0, 1, 0};
+      ApplyBoundsOfOperands(ops);
+    } else {
+      ApplyVariableBounds(x, true);
+      ApplyVariableBounds(x, true);
+    }
+    EXPECT_EQ(Var(block, known).Value, 1) << c.what;
+    return Outcome{v.Value, v.Guess, v.Lower, v.Upper, Var(block, other).Value, ErrorNo, warnings_.Added};
+  };
+  auto same = [](Extended a, Extended b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (const Case& c : cases) {
+    const Outcome old = run(c, false);
+    const Outcome now = run(c, true);
+    EXPECT_TRUE(same(now.value, old.value)) << c.what;
+    EXPECT_TRUE(same(now.guess, old.guess)) << c.what;
+    EXPECT_TRUE(same(now.lower, old.lower)) << c.what;
+    EXPECT_TRUE(same(now.upper, old.upper)) << c.what;
+    EXPECT_EQ(now.linkedValue, old.linkedValue) << c.what;
+    EXPECT_EQ(now.error, old.error) << c.what;
+    EXPECT_EQ(now.warnings, old.warnings) << c.what;
+  }
+}
+
 }  // namespace
+
