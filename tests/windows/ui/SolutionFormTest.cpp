@@ -74,7 +74,7 @@ TEST_F(SolutionForm, ShowsTheMainListingUnderItsCaption) {
   EXPECT_EQ(form->windowTitle(), "Solution");
   EXPECT_TRUE(form->VarinSolution());
   Paint();
-  for (VariableRec* v : Entries()) EXPECT_FALSE(RectIsEmpty(v->SolnRect)) << v->Name.str();
+  for (VariableRec* v : Entries()) EXPECT_FALSE(RectIsEmpty(v->Extras().SolnRect)) << v->Name.str();
   // The tab strip stays hidden while function tabs are off.
   EXPECT_FALSE(form->Panel1->isVisible());
 
@@ -89,14 +89,14 @@ TEST_F(SolutionForm, ColumnsFollowTheWindowWidth) {
   Paint();
   Paint();
   std::set<Integer> tops;
-  for (VariableRec* v : Entries()) tops.insert(v->SolnRect.Top);
+  for (VariableRec* v : Entries()) tops.insert(v->Extras().SolnRect.Top);
   EXPECT_EQ(tops.size(), 1u) << "a wide window puts the four entries on one row";
 
   form->resize(140, 300);
   Paint();
   Paint();
   tops.clear();
-  for (VariableRec* v : Entries()) tops.insert(v->SolnRect.Top);
+  for (VariableRec* v : Entries()) tops.insert(v->Extras().SolnRect.Top);
   EXPECT_EQ(tops.size(), 4u) << "a narrow window gives one entry per line";
 }
 
@@ -104,7 +104,7 @@ TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
   form->FormActivate();
   Paint();
   VariableRec* beta = solvertest::Var("beta");
-  const TRect r = beta->SolnRect;
+  const TRect r = beta->Extras().SolnRect;
   const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   auto click = [&] {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Viewport()->mapToGlobal(at)),
@@ -116,12 +116,12 @@ TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
   };
   now_ += 50;
   click();
-  EXPECT_GT(beta->Show, 0) << "a press right after activation is ignored";
+  EXPECT_GT(beta->Extras().Show, 0) << "a press right after activation is ignored";
   now_ += 100;
   click();
-  EXPECT_LT(beta->Show, 0);
+  EXPECT_LT(beta->Extras().Show, 0);
   click();
-  EXPECT_GT(beta->Show, 0) << "a second click deselects";
+  EXPECT_GT(beta->Extras().Show, 0) << "a second click deselects";
 }
 
 TEST_F(SolutionForm, CopyPutsTextAndPicturesOnTheClipboard) {
@@ -167,23 +167,23 @@ TEST_F(SolutionForm, LongListingIsLaidOutWhereItIsScrolledTo) {
   Paint();
   VariableRec* first = MainBlock->Variable[MainBlock->AlphaVar[1]];
   VariableRec* last = MainBlock->Variable[MainBlock->AlphaVar[MainBlock->NAlphaVar]];
-  EXPECT_FALSE(RectIsEmpty(first->SolnRect));
-  EXPECT_TRUE(RectIsEmpty(last->SolnRect)) << "an entry out of view is not laid out";
+  EXPECT_FALSE(RectIsEmpty(first->Extras().SolnRect));
+  EXPECT_TRUE(RectIsEmpty(last->Extras().SolnRect)) << "an entry out of view is not laid out";
 
   QScrollBar* bar = form->View()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
   Paint();
   EXPECT_EQ(bar->value(), bar->maximum()) << "the scroll range stays what the first pass gave";
-  ASSERT_FALSE(RectIsEmpty(last->SolnRect));
-  const TRect r = last->SolnRect;
+  ASSERT_FALSE(RectIsEmpty(last->Extras().SolnRect));
+  const TRect r = last->Extras().SolnRect;
   const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 - bar->value());
   now_ += 1000;
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Viewport()->mapToGlobal(at)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form->Viewport(), &press);
-  EXPECT_LT(last->Show, 0);
-  EXPECT_GT(first->Show, 0);
+  EXPECT_LT(last->Extras().Show, 0);
+  EXPECT_GT(first->Extras().Show, 0);
 }
 
 TEST_F(SolutionForm, PrintWritesAPdf) {
