@@ -89,7 +89,7 @@ void SaveModelState(SavedModelState& s) {
     if (!v) continue;
     s.InUse[k] = v->InUse;
     v->HoldValue = v->Value;
-    v->showedWarning = false;
+    v->SetExtra(&VariableExtrasRec::showedWarning, false);
   }
   s.Skip.clear();
   for (EquationRecHndl e = main->FirstEqnHndl; e; e = e->NextEqn) s.Skip.push_back(e->Skip ? 1 : 0);
@@ -189,7 +189,7 @@ Boolean EnteredRunCell(Integer varNo, Integer run, Extended& value) {
 // v is no such real part.
 VariableHndl ImaginaryPartOf(VariableHndl v) {
   if (!MainBlock->doComplex || v->EType != realPart) return nullptr;
-  VariableHndl partner = BlockVariableAt(MainBlock, v->PVarNo);
+  VariableHndl partner = BlockVariableAt(MainBlock, v->Extras().PVarNo);
   return partner && partner->EType == imagPart ? partner : nullptr;
 }
 
@@ -212,11 +212,11 @@ Integer LoadRunInputs(Integer run) {
     // enters its imaginary part.
     if (VariableHndl imaginary = ImaginaryPartOf(v); imaginary && imaginary->InUse != InUseTableRow) {
       Extended im = 0;
-      EnteredRunCell(v->PVarNo, run, im);
-      if (imaginary->InUse > 0) RemoveVarRef(v->PVarNo);
+      EnteredRunCell(v->Extras().PVarNo, run, im);
+      if (imaginary->InUse > 0) RemoveVarRef(v->Extras().PVarNo);
       imaginary->InUse = InUseKnown;
       imaginary->Value = im;
-      imaginaryGiven.push_back(v->PVarNo);
+      imaginaryGiven.push_back(v->Extras().PVarNo);
     }
     if (v->InUse == InUseKnown) {
       SetError(SetByModelError, {v->Name.str(), std::to_string(run)});
@@ -240,7 +240,7 @@ Integer LoadRunInputs(Integer run) {
     for (Integer k = 1; k <= u.NMeasured && k <= MaxUncertaintyMeasured; ++k) {
       VariableHndl measured = BlockVariableAt(MainBlock, u.MeasuredVarNos[k]);
       VariableHndl holder = u.UncertaintyFromVar[k] >= 1 ? BlockVariableAt(MainBlock, u.UncertaintyFromVar[k]) : nullptr;
-      if (measured && holder && holder->Value < NotSetValue) measured->Uncertainty = holder->Value;
+      if (measured && holder && holder->Value < NotSetValue) measured->SetExtra(&VariableExtrasRec::Uncertainty, holder->Value);
     }
   }
   return inputs;

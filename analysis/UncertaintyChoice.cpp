@@ -54,7 +54,7 @@ std::string WithoutSpaces(const std::string& text) {
 void ClearUncertaintyMarks() {
   if (MainBlock)
     for (Integer n = 1; n <= MainBlock->NVars; ++n)
-      if (VariableHndl v = MainVar(n)) v->UCXTra = 0;
+      if (VariableHndl v = MainVar(n)) v->SetExtra(&VariableExtrasRec::UCXTra, 0);
 }
 
 Boolean CompileForUncertaintyChoice(std::string* summary) {
@@ -92,9 +92,9 @@ std::vector<UncertaintyCandidate> CalculatedCandidates() {
   }
   for (Integer n = 1; n <= MainBlock->NVars; ++n) {
     VariableHndl v = MainVar(n);
-    if (!v || v->isStringVar || v->InUse < 0 || v->UCXTra == -2) continue;
-    list.push_back({v->Name.str(), n, InList(s.CalculatedVarNos, s.NCalculated, n) || v->UncertaintyPos == 0,
-                    v->UCXTra < 0});
+    if (!v || v->isStringVar || v->InUse < 0 || v->Extras().UCXTra == -2) continue;
+    list.push_back({v->Name.str(), n, InList(s.CalculatedVarNos, s.NCalculated, n) || v->Extras().UncertaintyPos == 0,
+                    v->Extras().UCXTra < 0});
   }
   SortByName(list);
   return list;
@@ -106,7 +106,7 @@ std::vector<UncertaintyCandidate> MeasuredCandidates() {
   const UncertaintySettingsRec& s = UncertaintySettings;
   for (Integer n = 1; n <= MainBlock->NVars; ++n) {
     VariableHndl v = MainVar(n);
-    if (!v || !((!v->isStringVar && v->InUse < 0) || v->UCXTra == -2)) continue;
+    if (!v || !((!v->isStringVar && v->InUse < 0) || v->Extras().UCXTra == -2)) continue;
     list.push_back({v->Name.str(), n, v->InUse == InUseKnown && InList(s.MeasuredVarNos, s.NMeasured, n), false});
   }
   SortByName(list);
@@ -128,7 +128,7 @@ std::vector<UncertaintyCandidate> TableCalculatedCandidates(Integer firstRun) {
     VariableHndl v = MainVar(link->VarNo);
     if (!v || v->isStringVar || link->isStrVar || RunCellEntered(firstRun, link->Column)) continue;
     list.push_back({v->Name.str(), link->VarNo,
-                    InList(s.CalculatedVarNos, s.NCalculated, link->VarNo) || v->UncertaintyPos == 0, false});
+                    InList(s.CalculatedVarNos, s.NCalculated, link->VarNo) || v->Extras().UncertaintyPos == 0, false});
   }
   return list;
 }
@@ -144,14 +144,14 @@ std::vector<UncertaintyCandidate> TableMeasuredCandidates(Integer firstRun) {
   if (MainBlock)
     for (Integer n = 1; n <= MainBlock->NVars; ++n) {
       VariableHndl v = MainVar(n);
-      if (v && !v->isStringVar && (v->InUse == InUseKnown || v->UCXTra == -2))
+      if (v && !v->isStringVar && (v->InUse == InUseKnown || v->Extras().UCXTra == -2))
         list.push_back({v->Name.str(), n, false, false});
     }
   SortByName(list);
   Integer selected = 0;
   for (UncertaintyCandidate& c : list) {
     VariableHndl v = MainVar(c.VarNo);
-    if (v->UncertaintyPos > 0 && selected < MaxUncertaintyMeasured) {
+    if (v->Extras().UncertaintyPos > 0 && selected < MaxUncertaintyMeasured) {
       c.Selected = true;
       ++selected;
     }
@@ -168,7 +168,7 @@ void ClearUncertaintyPos(Boolean tableMode) {
       }
   if (MainBlock)
     for (Integer n = 1; n <= MainBlock->NVars; ++n)
-      if (VariableHndl v = MainVar(n)) v->UncertaintyPos = NewUncertaintyPos;
+      if (VariableHndl v = MainVar(n)) v->SetExtra(&VariableExtrasRec::UncertaintyPos, NewUncertaintyPos);
   UncertaintySettings.NMeasured = 0;
 }
 
@@ -193,8 +193,8 @@ Boolean StoreMeasuredChoice(const std::vector<MeasuredChoice>& chosen) {
   for (const MeasuredChoice& c : chosen) {
     s.MeasuredVarNos[++s.NMeasured] = c.VarNo;
     if (VariableHndl v = MainVar(c.VarNo)) {
-      v->UncertaintyPos = SmallInt(c.ListIndex + 1);
-      if (v->UCXTra == -1) v->UCXTra = 1;
+      v->SetExtra(&VariableExtrasRec::UncertaintyPos, SmallInt(c.ListIndex + 1));
+      if (v->Extras().UCXTra == -1) v->SetExtra(&VariableExtrasRec::UCXTra, 1);
     }
   }
   return true;
@@ -203,7 +203,7 @@ Boolean StoreMeasuredChoice(const std::vector<MeasuredChoice>& chosen) {
 Integer FirstUnspecifiedMeasured() {
   const UncertaintySettingsRec& s = UncertaintySettings;
   for (Integer k = 1; k <= s.NMeasured; ++k)
-    if (VariableHndl v = Measured(k); v && s.UncertaintyFromVar[k] < 1 && v->Uncertainty >= NotSetValue)
+    if (VariableHndl v = Measured(k); v && s.UncertaintyFromVar[k] < 1 && v->Extras().Uncertainty >= NotSetValue)
       return k;
   return 0;
 }
@@ -238,7 +238,7 @@ std::string UncertaintyMacroLine() {
     if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) add(v->Name.str());
   for (Integer k = 1; k <= s.NMeasured; ++k)
     if (VariableHndl v = Measured(k))
-      add(v->Name.str() + "=" + (v->RelativeUC ? "R" : "A") + FormatNumber(v->DisplayF, v->Uncertainty));
+      add(v->Name.str() + "=" + (v->Extras().RelativeUC ? "R" : "A") + FormatNumber(v->DisplayF, v->Extras().Uncertainty));
   return line;
 }
 
@@ -254,19 +254,19 @@ std::string MeasuredCellText(Integer k, Integer column) {
     case 2: return v->Units.str();
     case UncertaintyAbsoluteColumn:
     case UncertaintyRelativeColumn: {
-      if ((column == UncertaintyRelativeColumn) != bool(v->RelativeUC)) return {};
-      if (v->Uncertainty >= NotSetValue) return "unspecified";
+      if ((column == UncertaintyRelativeColumn) != bool(v->Extras().RelativeUC)) return {};
+      if (v->Extras().Uncertainty >= NotSetValue) return "unspecified";
       const Integer from = UncertaintySettings.UncertaintyFromVar[k];
       if (from >= 1) {
         VariableHndl u = MainVar(from);
         if (!u) return {};
         // The shown name stands for that variable's current value.
-        v->Uncertainty = ShownValue(*u);
+        v->SetExtra(&VariableExtrasRec::Uncertainty, ShownValue(*u));
         return u->Name.str();
       }
-      if (v->Uncertainty == NotComputedValue) return {};
-      return column == UncertaintyAbsoluteColumn ? FormatNumber(v->DisplayF, v->Uncertainty)
-                                                 : FormatNumberAuto(v->Uncertainty, 3);
+      if (v->Extras().Uncertainty == NotComputedValue) return {};
+      return column == UncertaintyAbsoluteColumn ? FormatNumber(v->DisplayF, v->Extras().Uncertainty)
+                                                 : FormatNumberAuto(v->Extras().Uncertainty, 3);
     }
     default: return {};
   }
@@ -280,13 +280,13 @@ void TypeMeasuredUncertainty(Integer k, const std::string& text) {
   from = 0;
   Extended x = 0;
   if (TryParseNumber(s, x)) {
-    v->Uncertainty = x;
+    v->SetExtra(&VariableExtrasRec::Uncertainty, x);
     return;
   }
   CurrentBlock = MainBlock;
   from = SmallInt(FindVariable(s));
   VariableHndl u = MainVar(from);
-  v->Uncertainty = u && u->InUse == InUseKnown ? u->Value : 0;
+  v->SetExtra(&VariableExtrasRec::Uncertainty, u && u->InUse == InUseKnown ? u->Value : 0);
 }
 
 Integer CheckMeasuredEntry(Integer k, const std::string& text, Integer firstRun) {
@@ -324,13 +324,13 @@ Integer CheckMeasuredEntry(Integer k, const std::string& text, Integer firstRun)
 
 void SetMeasuredRelative(Integer k, Boolean relative) {
   VariableHndl v = Measured(k);
-  if (!v || bool(v->RelativeUC) == bool(relative)) return;
-  v->RelativeUC = relative;
-  if (v->Uncertainty >= NotSetValue) return;
+  if (!v || bool(v->Extras().RelativeUC) == bool(relative)) return;
+  v->SetExtra(&VariableExtrasRec::RelativeUC, relative);
+  if (v->Extras().Uncertainty >= NotSetValue) return;
   if (!relative)
-    v->Uncertainty *= v->Value;
+    v->EditExtras().Uncertainty *= v->Value;
   else if (v->Value != 0)
-    v->Uncertainty /= v->Value;
+    v->EditExtras().Uncertainty /= v->Value;
 }
 
 void WidenUncertaintyColumns() {

@@ -82,7 +82,7 @@ Boolean RunMeasuredUncertainty(Integer k, Integer run, Extended x0, Extended& u)
   VariableHndl x = MainVar(s.MeasuredVarNos[k]);
   const Integer from = s.UncertaintyFromVar[k];
   if (from < 1 || from > MainBlock->NVars) {
-    u = x->Uncertainty;
+    u = x->Extras().Uncertainty;
   } else {
     VariableHndl v = MainVar(from);
     const Integer column = ColumnOfVariable(from);
@@ -95,7 +95,7 @@ Boolean RunMeasuredUncertainty(Integer k, Integer run, Extended x0, Extended& u)
       return false;
     }
   }
-  if (x->RelativeUC) u *= x0;
+  if (x->Extras().RelativeUC) u *= x0;
   return true;
 }
 
@@ -129,7 +129,7 @@ Boolean MeasuredUncertainty(Integer k, Extended x0, Extended& u) {
     }
     u = v->Value;
   } else {
-    u = x->Uncertainty;
+    u = x->Extras().Uncertainty;
   }
   // An unspecified uncertainty would perturb by half the not-set value.
   if (u >= NotSetValue || !std::isfinite(static_cast<double>(u))) {
@@ -137,7 +137,7 @@ Boolean MeasuredUncertainty(Integer k, Extended x0, Extended& u) {
     ErrorText = x->Name.str() + ": " + GetMessageText(UncertaintyUnspecified);
     return false;
   }
-  if (x->RelativeUC) u *= x0;
+  if (x->Extras().RelativeUC) u *= x0;
   return true;
 }
 
@@ -240,8 +240,8 @@ void RunUncertaintyStudy() {
       if (!y) continue;
       Extended sum = 0;
       for (Integer k = 1; k <= m; ++k) sum += (r.Partial[i][k] * used[k]) * (r.Partial[i][k] * used[k]);
-      y->Uncertainty = std::sqrt(sum);
-      y->RelativeUC = false;
+      y->SetExtra(&VariableExtrasRec::Uncertainty, std::sqrt(sum));
+      y->SetExtra(&VariableExtrasRec::RelativeUC, false);
     }
     DoingUncertainty = true;
   }
@@ -278,8 +278,8 @@ void UncertaintyForRun() {
     VariableHndl x = MainVar(varNo);
     if (!x) continue;
     const Extended x0 = x->Value;
-    Extended h = x->Uncertainty / 2;
-    if (x->RelativeUC) h *= x0;
+    Extended h = x->Extras().Uncertainty / 2;
+    if (x->Extras().RelativeUC) h *= x0;
     if (!PerturbWithinBounds(varNo, *x, x0, h)) return;
     const Extended xp = x->Value;
     CurrentBlock = main;
@@ -311,9 +311,9 @@ void UncertaintyForRun() {
   if (ErrorNo > 0) return;
   for (Integer i = 1; i <= n; ++i)
     if (VariableHndl y = MainVar(s.CalculatedVarNos[i])) {
-      y->Uncertainty = std::sqrt(sum[i]);
-      y->RelativeUC = false;
-      StoreRunUncertainty(s.CalculatedVarNos[i], run, y->Uncertainty);
+      y->SetExtra(&VariableExtrasRec::Uncertainty, std::sqrt(sum[i]));
+      y->SetExtra(&VariableExtrasRec::RelativeUC, false);
+      StoreRunUncertainty(s.CalculatedVarNos[i], run, y->Extras().Uncertainty);
     }
   for (Integer k = 1; k <= main->NVars; ++k)
     if (VariableHndl v = MainVar(k)) v->Value = v->HoldValue;
@@ -329,11 +329,11 @@ void PrepareUncertaintyTable(Integer first, Integer last) {
   // As for the model: an unspecified uncertainty is refused before any run.
   if (RefusedUnspecifiedUncertainty()) return;
   for (Integer i = 1; i <= s.NCalculated; ++i)
-    if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) v->UncertaintyPos = 0;
+    if (VariableHndl v = MainVar(s.CalculatedVarNos[i])) v->SetExtra(&VariableExtrasRec::UncertaintyPos, 0);
   const Integer rows = TableRows[TableKindParametric];
   for (TDataLink* link = store->FirstDataLink; link; link = link->Next) {
     VariableHndl v = MainVar(link->VarNo);
-    link->UncertaintyPos = v ? v->UncertaintyPos : NewUncertaintyPos;
+    link->UncertaintyPos = v ? v->Extras().UncertaintyPos : NewUncertaintyPos;
     link->UncertData.clear();
     // Every run's uncertainty starts unknown, the sum row included.
     if (link->UncertaintyPos >= 0) link->UncertData.assign(link->Data.size(), NotSetValue);

@@ -25,8 +25,8 @@ std::size_t VectorChunk(const V& v) {
 // The record's side record, for records that have one.
 template <class R>
 const void* SideOf(const R& r) {
-  if constexpr (requires { r.SideRecord(); })
-    return r.SideRecord();
+  if constexpr (requires { r.ExtrasIfAny(); })
+    return r.ExtrasIfAny();
   else
     return nullptr;
 }

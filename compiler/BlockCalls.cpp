@@ -126,10 +126,10 @@ Boolean CopyModuleVariables(BlockRec& module, const std::string& statement) {
   std::set<Integer> copies;
   for (Integer k = 1; k <= module.NVars && ErrorNo <= 0; ++k) {
     VariableHndl v = BlockVariableAt(module, k);
-    if (!v || (v->InUse == 0 && v->CommonVarNo <= 0)) continue;
+    if (!v || (v->InUse == 0 && v->Extras().CommonVarNo <= 0)) continue;
     const std::string name = (prefix + v->Name.str()).substr(0, 30);
-    if (v->CommonVarNo > 0 && MainBlock && v->CommonVarNo <= MainBlock->NVars)
-      if (VariableHndl main = BlockVariableAt(MainBlock, v->CommonVarNo)) BindCommonVariable(name, *main, *v);
+    if (v->Extras().CommonVarNo > 0 && MainBlock && v->Extras().CommonVarNo <= MainBlock->NVars)
+      if (VariableHndl main = BlockVariableAt(MainBlock, v->Extras().CommonVarNo)) BindCommonVariable(name, *main, *v);
     if (ErrorNo > 0) return false;
     const Integer c = FindOrAddVariable(name, LineTextPos, LineTextPos);
     if (ErrorNo > 0 || c <= 0) return false;
@@ -143,11 +143,11 @@ Boolean CopyModuleVariables(BlockRec& module, const std::string& statement) {
     copy->Lower = v->Lower;
     copy->Upper = v->Upper;
     copy->Units = v->Units.view();
-    copy->CommonVarNo = v->CommonVarNo;
+    copy->SetExtra(&VariableExtrasRec::CommonVarNo, v->Extras().CommonVarNo);
     copy->DisplayF = v->DisplayF;
     copy->isStringVar = v->isStringVar;
     copy->AutoSetUnits = false;
-    copy->KeyVarNo = 0;
+    copy->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
     copy->GuessVarNo = LinkedCopy(module, prefix, v->GuessVarNo);
     copy->LowerVarNo = LinkedCopy(module, prefix, v->LowerVarNo);
     copy->UpperVarNo = LinkedCopy(module, prefix, v->UpperVarNo);

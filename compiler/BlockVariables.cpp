@@ -216,10 +216,10 @@ void AddVariable(std::string_view name) {
   v->GuessVarNo = v->LowerVarNo = v->UpperVarNo = 0;
   v->Extra = 0;
   v->DisplayF = d.DisplayF;
-  v->Show = 1;
+  v->SetExtra(&VariableExtrasRec::Show, 1);
   if (v->DisplayF.Style == 2) {  // the letter's variables start hidden
     v->DisplayF.Style = 3;
-    v->Show = 0;
+    v->SetExtra(&VariableExtrasRec::Show, 0);
   }
   if (v->isStringVar) {
     v->DisplayF.Style = 4;
@@ -244,19 +244,19 @@ void AddVariable(std::string_view name) {
     return;
   }
 
-  v->KeyVarNo = 0;
+  v->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
   v->DebugUse = v->DebugBlock = 0;
-  v->CommonVarNo = 0;
+  v->SetExtra(&VariableExtrasRec::CommonVarNo, 0);
   v->DidJCCalc = false;
   v->AutoSetUnits = false;
-  v->SolnRect = TRect{};
-  v->Uncertainty = NotSetValue;
-  v->RelativeUC = false;
-  v->showedWarning = false;
-  v->UncertaintyPos = NewUncertaintyPos;
-  v->UCXTra = 0;
-  v->PVarNo = 0;
-  v->IntegralColWidth = 0;
+  v->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
+  v->SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
+  v->SetExtra(&VariableExtrasRec::RelativeUC, false);
+  v->SetExtra(&VariableExtrasRec::showedWarning, false);
+  v->SetExtra(&VariableExtrasRec::UncertaintyPos, NewUncertaintyPos);
+  v->SetExtra(&VariableExtrasRec::UCXTra, 0);
+  v->SetExtra(&VariableExtrasRec::PVarNo, 0);
+  v->SetExtra(&VariableExtrasRec::IntegralColWidth, 0);
   v->EType = realPart;
   v->HoldValue = v->Value;
 

@@ -491,7 +491,7 @@ Boolean IsSingleUnknownEquation() {
     Integer v = e.PolArray[i];
     VariableRec* var = CurrentBlockVariable(v);
     if (var == nullptr) return false;
-    if (var->InUse == InUseIntegration || var->CommonVarNo > 0 || IsIntegrationVariable(v)) return false;
+    if (var->InUse == InUseIntegration || var->Extras().CommonVarNo > 0 || IsIntegrationVariable(v)) return false;
     if (var->InUse != InUseKnown) ++unknowns;
   }
   return unknowns == 1;

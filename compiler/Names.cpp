@@ -1041,7 +1041,7 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos, const Vari
       VariableRec* var = CurrentBlockVariable(v);
       if (var != nullptr) {
         var->EType = imaginary ? imagPart : realPart;
-        if (var->PVarNo == 0) {
+        if (var->Extras().PVarNo == 0) {
           std::string partnerName(name);
           const bool lower = name.back() >= 'a';
           partnerName.back() = imaginary ? (lower ? 'r' : 'R') : (lower ? 'i' : 'I');
@@ -1050,8 +1050,8 @@ Integer EmitVariableOperand(std::string_view nameIn, Integer namePos, const Vari
           VariableRec* other = CurrentBlockVariable(partner);
           var = CurrentBlockVariable(v);
           if (other != nullptr && var != nullptr) {
-            var->PVarNo = static_cast<SmallInt>(partner);
-            other->PVarNo = static_cast<SmallInt>(v);
+            var->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(partner));
+            other->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(v));
             other->EType = imaginary ? realPart : imagPart;
           }
         }

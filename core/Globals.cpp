@@ -79,6 +79,7 @@ EquationRec::~EquationRec() {
 }
 
 const EquationExtrasRec EquationRec::NoEquationExtras{};
+const VariableExtrasRec VariableRec::NoVariableExtras{};
 
 EquationExtrasRec& EquationRec::EditExtras() {
   if (extras_ == nullptr) extras_ = new EquationExtrasRec;

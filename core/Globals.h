@@ -398,6 +398,69 @@ inline void CodeChanged(EquationRec& e) { e.CompactForm |= CompactFormOutOfDate;
 
 // ---- VariableRec ------------------------------------------------------------------------------
 
+// The fields of a variable that ordinary variables leave at their defaults,
+// kept apart so that a big model of plain unknowns does not carry them: the
+// uncertainty, the place in the Solution window and its display code, the key
+// order, the COMMON and complex partners and the Computational Flow source.
+struct VariableExtrasRec {
+  Extended Uncertainty = NotSetValue;
+  TRect SolnRect;
+  // Display code: complex style * 1000 + text colour * 100 + background * 10 +
+  // highlight (0 hidden); negative while selected in the Solution window.
+  SmallInt Show = 1;
+  SmallInt KeyVarNo = 0;         // order among the key variables, 0 = none
+  SmallInt CommonVarNo = 0;      // main-block variable it is shared with
+  SmallInt UncertaintyPos = NewUncertaintyPos;
+  SmallInt UCXTra = 0;
+  SmallInt PVarNo = 0;           // the other part of a complex pair
+  SmallInt IntegralColWidth = 0;
+  SmallInt IFBlock = 0;          // equation block, or IFBlock... source code
+  SmallInt IFXTRA = 0;
+  SmallInt IFVarNo = 0;
+  Boolean RelativeUC = false;
+  Boolean showedWarning = false;
+};
+
+// Owns at most one T; a copy owns a copy of it.
+template <class T>
+class OwnedCopy {
+ public:
+  OwnedCopy() = default;
+  OwnedCopy(const OwnedCopy& o) : p_(o.p_ != nullptr ? new T(*o.p_) : nullptr) {}
+  OwnedCopy(OwnedCopy&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+  OwnedCopy& operator=(const OwnedCopy& o) {
+    if (this != &o) {
+      if (o.p_ == nullptr) {
+        delete p_;
+        p_ = nullptr;
+      } else if (p_ != nullptr) {
+        *p_ = *o.p_;
+      } else {
+        p_ = new T(*o.p_);
+      }
+    }
+    return *this;
+  }
+  OwnedCopy& operator=(OwnedCopy&& o) noexcept {
+    if (this != &o) {
+      delete p_;
+      p_ = o.p_;
+      o.p_ = nullptr;
+    }
+    return *this;
+  }
+  ~OwnedCopy() { delete p_; }
+
+  T* get() const { return p_; }
+  T& Make() {
+    if (p_ == nullptr) p_ = new T;
+    return *p_;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
+
 // One variable of a block. A model document stores Name, Value, Guess, Lower,
 // Upper, DidJCCalc, InUse, DisplayF, Units, GuessVarNo, LowerVarNo,
 // UpperVarNo, KeyVarNo, ArrayNo, ColNo and Show, in that order
@@ -424,34 +487,36 @@ struct VariableRec {
   SmallInt DebugUse = 0, DebugBlock = 0;
   SmallInt Extra = 0;            // see above
   // The rest is grouped so that no field pads the next: tens of thousands of
-  // records in a big model.
+  // records in a big model. Every field here is one that a plain variable,
+  // solved again and again or shown in the Arrays window, may change.
   Extended Guess = 1;
-  Extended Uncertainty = NotSetValue;
   Extended HoldValue = NotSetValue;
   VariableString Name;
   Boolean AutoSetUnits = false;
   UnitString Units;
-  Boolean inStatus = false;      // referred to by a DUPLICATE template statement
-  VariableString UCName;         // key of the name hash
   RealImagType EType = realPart;
+  VariableString UCName;         // key of the name hash
+  Boolean inStatus = false;      // referred to by a DUPLICATE template statement
   DecForm DisplayF;
-  SmallInt KeyVarNo = 0;         // order among the key variables, 0 = none
   SmallInt ArrayNo = NoArrayNo;
   SmallInt ColNo = 0;
-  // Display code: complex style * 1000 + text colour * 100 + background * 10 +
-  // highlight (0 hidden); negative while selected in the Solution window.
-  SmallInt Show = 1;
-  SmallInt CommonVarNo = 0;      // main-block variable it is shared with
-  SmallInt UncertaintyPos = NewUncertaintyPos;
-  SmallInt UCXTra = 0;
-  SmallInt PVarNo = 0;           // the other part of a complex pair
-  SmallInt IntegralColWidth = 0;
-  SmallInt IFBlock = 0;          // equation block, or IFBlock... source code
-  SmallInt IFXTRA = 0;
-  SmallInt IFVarNo = 0;
-  TRect SolnRect;
-  Boolean RelativeUC = false;
-  Boolean showedWarning = false;
+
+  // The fields of VariableExtrasRec: read through Extras (the defaults when
+  // the record has none), written through EditExtras, which makes them.
+  const VariableExtrasRec& Extras() const { return extras_.get() != nullptr ? *extras_.get() : NoVariableExtras; }
+  VariableExtrasRec* ExtrasIfAny() const { return extras_.get(); }
+  VariableExtrasRec& EditExtras() { return extras_.Make(); }
+  // Writes one field; a record without extras keeps none for a default value.
+  template <class T, class U>
+  void SetExtra(T VariableExtrasRec::*field, const U& value) {
+    const T v = static_cast<T>(value);
+    if (extras_.get() == nullptr && v == NoVariableExtras.*field) return;
+    extras_.Make().*field = v;
+  }
+
+ private:
+  OwnedCopy<VariableExtrasRec> extras_;
+  static const VariableExtrasRec NoVariableExtras;
 };
 
 // ---- ParRec -----------------------------------------------------------------------------------

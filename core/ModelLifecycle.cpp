@@ -197,7 +197,7 @@ void ClearCompiledModel(Integer mode) {
       if (!v) continue;
       v->InUse = 0;
       v->ArrayNo = NoArrayNo;
-      v->CommonVarNo = 0;
+      v->SetExtra(&VariableExtrasRec::CommonVarNo, 0);
       if (v->AutoSetUnits) {
         v->AutoSetUnits = false;
         v->Units.clear();

@@ -312,7 +312,7 @@ Boolean ReadBlockVariables(BinaryReader& r) {
     v.Name = ConvertNameSeparators(v.Name.view());
     v.UCName = UpperCaseName(v.Name.view());
     InsertVariableName(*block, i);
-    if (!DocumentFrom(3.34L)) v.Show = 1;
+    if (!DocumentFrom(3.34L)) v.SetExtra(&VariableExtrasRec::Show, 1);
     if (IsStringVariableName(v.Name.view(), complexBlock)) {
       v.Value = 1;
       v.Guess = 1;
@@ -329,19 +329,19 @@ Boolean ReadBlockVariables(BinaryReader& r) {
     v.DebugBlock = 0;
     v.ArrayNo = NoArrayNo;
     v.AutoSetUnits = false;
-    v.CommonVarNo = 0;
-    v.SolnRect = TRect{};
-    v.Uncertainty = NotSetValue;
-    v.UncertaintyPos = NewUncertaintyPos;
-    v.RelativeUC = false;
-    v.UCXTra = 0;
-    v.showedWarning = false;
+    v.SetExtra(&VariableExtrasRec::CommonVarNo, 0);
+    v.SetExtra(&VariableExtrasRec::SolnRect, TRect{});
+    v.SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
+    v.SetExtra(&VariableExtrasRec::UncertaintyPos, NewUncertaintyPos);
+    v.SetExtra(&VariableExtrasRec::RelativeUC, false);
+    v.SetExtra(&VariableExtrasRec::UCXTra, 0);
+    v.SetExtra(&VariableExtrasRec::showedWarning, false);
     v.EType = realPart;
-    v.PVarNo = 0;
-    v.IntegralColWidth = 0;
+    v.SetExtra(&VariableExtrasRec::PVarNo, 0);
+    v.SetExtra(&VariableExtrasRec::IntegralColWidth, 0);
     v.HoldValue = v.Value;
     if (keep) v.InUse = oldInUse[static_cast<std::size_t>(i - 1)];
-    if (!DocumentFrom(6.89L)) v.KeyVarNo = 0;
+    if (!DocumentFrom(6.89L)) v.SetExtra(&VariableExtrasRec::KeyVarNo, 0);
     if (!DocumentFrom(4.72L)) FixOldInfiniteBounds(v.Lower, v.Upper);
   }
   return ErrorNo == 0;

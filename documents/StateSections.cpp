@@ -342,16 +342,16 @@ void WriteUncertaintySection(BinaryWriter& w) {
   std::vector<Integer> withUncertainty;
   const Integer nVars = MainBlock != nullptr ? MainBlock->NVars : 0;
   for (Integer i = 1; i <= nVars; ++i)
-    if (MainBlock->Variable[static_cast<std::size_t>(i)]->Uncertainty != NotSetValue) withUncertainty.push_back(i);
+    if (MainBlock->Variable[static_cast<std::size_t>(i)]->Extras().Uncertainty != NotSetValue) withUncertainty.push_back(i);
   w.WriteInteger(static_cast<Integer>(withUncertainty.size()));
   for (Integer i : withUncertainty) {
     const VariableRec& v = *MainBlock->Variable[static_cast<std::size_t>(i)];
     w.WriteInteger(i);
-    w.WriteExtended(v.Uncertainty);
-    w.WriteSmallInt(v.UncertaintyPos);
-    w.WriteSmallInt(v.UCXTra);
-    w.WriteBoolean(v.RelativeUC);
-    w.WriteBoolean(v.showedWarning);
+    w.WriteExtended(v.Extras().Uncertainty);
+    w.WriteSmallInt(v.Extras().UncertaintyPos);
+    w.WriteSmallInt(v.Extras().UCXTra);
+    w.WriteBoolean(v.Extras().RelativeUC);
+    w.WriteBoolean(v.Extras().showedWarning);
   }
   w.WriteInteger(0);
 }
@@ -415,11 +415,11 @@ Boolean ReadUncertaintySection(BinaryReader& r) {
       return false;
     }
     VariableRec& v = *MainBlock->Variable[static_cast<std::size_t>(varNo)];
-    v.Uncertainty = uncertainty;
-    v.UncertaintyPos = pos;
-    v.UCXTra = 0;
-    v.RelativeUC = relative;
-    v.showedWarning = warned;
+    v.SetExtra(&VariableExtrasRec::Uncertainty, uncertainty);
+    v.SetExtra(&VariableExtrasRec::UncertaintyPos, pos);
+    v.SetExtra(&VariableExtrasRec::UCXTra, 0);
+    v.SetExtra(&VariableExtrasRec::RelativeUC, relative);
+    v.SetExtra(&VariableExtrasRec::showedWarning, warned);
   }
   r.ReadInteger();
   if (r.Failed()) return DocumentDamaged();

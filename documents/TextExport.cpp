@@ -373,8 +373,8 @@ Boolean ApplyTextExport(const TextExportContent& c, Boolean merge) {
       v.Units = src.Units;
       v.DisplayF.Style = src.Style;
       v.DisplayF.Digits = src.Digits;
-      v.Show = 1;
-      v.Uncertainty = NotSetValue;
+      v.SetExtra(&VariableExtrasRec::Show, 1);
+      v.SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
     }
   }
 

@@ -69,9 +69,9 @@ void WriteBlockLines(const BlockRec& b, std::vector<std::string>& lines) {
     std::string line = prefix + AsciiUpperText(v->Name.view()) + "\t";
     line += v->isStringVar ? FormatNumber(v->DisplayF, v->Value) : BoundText(v->Guess);
     line += "\t" + BoundText(v->Lower) + "\t" + BoundText(v->Upper);
-    line += "\t" + DecFormCode(v->DisplayF) + "\t" + std::to_string(v->Show) + "\t" + v->Units.str();
+    line += "\t" + DecFormCode(v->DisplayF) + "\t" + std::to_string(v->Extras().Show) + "\t" + v->Units.str();
     line += "\t";
-    line += v->KeyVarNo > 0 ? "1" : "0";
+    line += v->Extras().KeyVarNo > 0 ? "1" : "0";
     if (&b == MainBlock && n < static_cast<Integer>(VariableComments.size()))
       line += VariableComments[static_cast<std::size_t>(n)];
     AddLine(lines, line);
@@ -327,17 +327,17 @@ void ReadVarInfoFile(const std::string& fileName, Boolean allVariables, Boolean 
         return NextField(copy, f);
       }();
       DecForm form = v->DisplayF;
-      SmallInt show = v->Show;
+      SmallInt show = v->Extras().Show;
       UnitString units = v->Units;
       if (!ReadFormatShowUnits(rest, form, show, units)) break;
       badLine = 0;
       if (!apply) continue;
       v->DisplayF = form;
-      v->Show = show;
+      v->SetExtra(&VariableExtrasRec::Show, show);
       v->Units = units;
       if (CurrentBlock == MainBlock && hasKey) {
         std::string key = rest;
-        v->KeyVarNo = static_cast<SmallInt>(!key.empty() && key[0] != '0' ? n : 0);
+        v->SetExtra(&VariableExtrasRec::KeyVarNo, static_cast<SmallInt>(!key.empty() && key[0] != '0' ? n : 0));
         const std::string comment = key.empty() ? std::string() : TrimText(key.substr(1));
         if (static_cast<Integer>(VariableComments.size()) <= n) VariableComments.resize(static_cast<std::size_t>(n) + 1);
         VariableComments[static_cast<std::size_t>(n)] = comment;

@@ -19,10 +19,10 @@ void WriteVariableRecStored(BinaryWriter& w, const VariableRec& v) {
   w.WriteSmallInt(v.GuessVarNo);
   w.WriteSmallInt(v.LowerVarNo);
   w.WriteSmallInt(v.UpperVarNo);
-  w.WriteSmallInt(v.KeyVarNo);
+  w.WriteSmallInt(v.Extras().KeyVarNo);
   w.WriteSmallInt(v.ArrayNo);
   w.WriteSmallInt(v.ColNo);
-  w.WriteSmallInt(v.Show);
+  w.WriteSmallInt(v.Extras().Show);
 }
 
 bool ReadVariableRecStored(BinaryReader& r, VariableRec& v) {
@@ -40,10 +40,10 @@ bool ReadVariableRecStored(BinaryReader& r, VariableRec& v) {
   t.GuessVarNo = r.ReadSmallInt();
   t.LowerVarNo = r.ReadSmallInt();
   t.UpperVarNo = r.ReadSmallInt();
-  t.KeyVarNo = r.ReadSmallInt();
+  t.SetExtra(&VariableExtrasRec::KeyVarNo, r.ReadSmallInt());
   t.ArrayNo = r.ReadSmallInt();
   t.ColNo = r.ReadSmallInt();
-  t.Show = r.ReadSmallInt();
+  t.SetExtra(&VariableExtrasRec::Show, r.ReadSmallInt());
   if (r.Failed() || std::isnan(t.Value) || !StoredVarInfoSound(t.Guess, t.Lower, t.Upper)) return false;
   v = t;
   return true;

@@ -36,7 +36,7 @@ void LinkCommonVariable(const std::string& name) {
   if (l <= 0) return;
   block->CommonVarList.push_back(static_cast<SmallInt>(l));
   VariableHndl v = BlockVariableAt(*block, l);
-  v->CommonVarNo = static_cast<SmallInt>(m);
+  v->SetExtra(&VariableExtrasRec::CommonVarNo, static_cast<SmallInt>(m));
   RemoveVarRef(l);
   v->InUse = InUseKnown;
   SecondPassRequested = true;
@@ -60,7 +60,7 @@ void AddCommonParameter(const std::string& name) {
   if (VariableHndl var = BlockVariableAt(CurrentBlock, v)) {
     p->Units = var->Units.view();
     p->DisplayF = var->DisplayF;
-    p->Show = var->Show;
+    p->Show = var->Extras().Show;
   }
   p->AutoSetUnits = false;
   p->next = nullptr;

@@ -152,7 +152,7 @@ void ArrayDimensionCensus() {
     VariableHndl v = BlockVariableAt(MainBlock, MainBlock->AlphaVar[k]);
     if (!v) continue;
     std::string name(v->Name.view());
-    if (name.empty() || name[0] == '@' || v->Show <= 0) continue;
+    if (name.empty() || name[0] == '@' || v->Extras().Show <= 0) continue;
     std::size_t open = name.find('[');
     if (open == std::string::npos) continue;
     std::size_t close = name.find(']');

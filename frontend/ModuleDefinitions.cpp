@@ -205,7 +205,7 @@ void OpenDefinition(const std::string& header, std::string rest, Boolean subprog
   block->HasColon = true;
   block->NEqnIntegralVars = 0;
   for (Integer k = 1; k <= block->NVars; ++k)
-    if (VariableHndl v = BlockVariableAt(*block, k)) v->CommonVarNo = 0;
+    if (VariableHndl v = BlockVariableAt(*block, k)) v->SetExtra(&VariableExtrasRec::CommonVarNo, 0);
 
   CurrentBlock = block;
   CurrentModuleNo = block->Tag;

@@ -492,7 +492,7 @@ void MakeTable(BlockRec& block, Integer groupNo) {
       column.Title = std::string(var.Name.view());
       if (!var.Units.empty()) column.Title += "\r" + std::string(var.Units.view());
       column.DisplayF = var.DisplayF;
-      if (var.IntegralColWidth >= 21 && var.IntegralColWidth <= 240) column.Width = var.IntegralColWidth;
+      if (var.Extras().IntegralColWidth >= 21 && var.Extras().IntegralColWidth <= 240) column.Width = var.Extras().IntegralColWidth;
     }
     request.Columns.push_back(column);
   }

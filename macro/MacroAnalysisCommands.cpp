@@ -185,8 +185,8 @@ void UncertaintyMacroCommand(MacroStatement& s) {
       break;
     }
     VariableRec* v = BlockVariableAt(MainBlock, varNo);
-    v->Uncertainty = value;
-    v->RelativeUC = relative;
+    v->SetExtra(&VariableExtrasRec::Uncertainty, value);
+    v->SetExtra(&VariableExtrasRec::RelativeUC, relative);
     measuredVarNos.push_back(varNo);
   }
   // The places in the measured list as it ends up, moved variables included.

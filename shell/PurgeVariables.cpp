@@ -172,7 +172,7 @@ std::vector<SmallInt> CompactBlock(BlockRec& block, const std::vector<bool>& use
     v->GuessVarNo = Mapped(map, v->GuessVarNo);
     v->LowerVarNo = Mapped(map, v->LowerVarNo);
     v->UpperVarNo = Mapped(map, v->UpperVarNo);
-    v->PVarNo = Mapped(map, v->PVarNo);
+    v->SetExtra(&VariableExtrasRec::PVarNo, Mapped(map, v->Extras().PVarNo));
     v->DebugUse = 0;
   }
   for (SmallInt& k : block.VarNoIns) k = Mapped(map, k);
@@ -294,7 +294,7 @@ std::vector<SmallInt> PurgeUnusedVariables() {
       CompactBlock(*b, UsedVariables(*b));
       // Shared variables name their main-block partner.
       for (Integer k = 1; k <= b->NVars; ++k)
-        if (VariableHndl v = BlockVariableAt(*b, k)) v->CommonVarNo = Mapped(mainMap, v->CommonVarNo);
+        if (VariableHndl v = BlockVariableAt(*b, k)) v->SetExtra(&VariableExtrasRec::CommonVarNo, Mapped(mainMap, v->Extras().CommonVarNo));
     }
     kept.push_back(b);
   }

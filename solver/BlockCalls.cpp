@@ -112,7 +112,7 @@ void EvalBlockCall(EvalFrame& fr) {
 
   for (SmallInt l : block.CommonVarList) {
     VariableHndl local = Var(block, l);
-    VariableHndl main = local ? BlockVariableAt(MainBlock, local->CommonVarNo) : nullptr;
+    VariableHndl main = local ? BlockVariableAt(MainBlock, local->Extras().CommonVarNo) : nullptr;
     if (!main) continue;
     if (main->Value == NotComputedValue) {
       SetError(CommonNotDefinedError, {main->Name.view()});

@@ -185,7 +185,7 @@ void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn) {
   if (!called) return;
   for (SmallInt vn : called->CommonVarList) {
     if (vn < 1 || vn > called->NVars || !called->Variable[vn]) continue;
-    Integer a = called->Variable[vn]->CommonVarNo;
+    Integer a = called->Variable[vn]->Extras().CommonVarNo;
     if (a <= 0 || a > b.NVars || !b.Variable[a]) continue;
     if (b.Variable[a]->Value != NotComputedValue) AddVariableToRow(row, a);
   }

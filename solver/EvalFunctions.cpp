@@ -427,9 +427,9 @@ Extended UncertaintyOf(Extended b) {
   VariableHndl var = MainBlock->Variable[static_cast<std::size_t>(v)];
   if (!var) return 0;
   UncertaintyOfUsed = true;
-  Extended u = var->Uncertainty;
+  Extended u = var->Extras().Uncertainty;
   if (u > EmptyMarker) return 0;
-  if (var->RelativeUC) u *= var->Value;
+  if (var->Extras().RelativeUC) u *= var->Value;
   return u;
 }
 

@@ -149,8 +149,8 @@ Boolean VariableTableName(const EvalFrame& f, Integer v, Boolean mainBlock, std:
   Integer varNo = (f.FuncNo > 0 ? -v : v) - VariableTableBase;
   BlockRec* block = mainBlock || f.FuncNo > 0 ? MainBlock : (CurrentBlock ? CurrentBlock : MainBlock);
   VariableRec* var = BlockVariableAt(block, varNo);
-  if (var && !mainBlock && block != MainBlock && var->CommonVarNo > 0) {
-    var = BlockVariableAt(MainBlock, var->CommonVarNo);
+  if (var && !mainBlock && block != MainBlock && var->Extras().CommonVarNo > 0) {
+    var = BlockVariableAt(MainBlock, var->Extras().CommonVarNo);
   }
   if (!var) return false;
   name = var->isStringVar ? PooledString(Nearest(var->Value)) : var->Name.str();

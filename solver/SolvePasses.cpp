@@ -155,7 +155,7 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& c
     if (UncertaintyTableActive && counted == 1) {
       VariableRec* c = BlockVariableAt(block, candidate);
       if (c && c->InUse > 0)
-        if (VariableRec* m = BlockVariableAt(MainBlock, candidate)) m->UCXTra = -2;
+        if (VariableRec* m = BlockVariableAt(MainBlock, candidate)) m->SetExtra(&VariableExtrasRec::UCXTra, -2);
     }
     return;
   }
@@ -180,8 +180,8 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& c
       }
     if (unknowns != 1) return;
     VariableRec* m = BlockVariableAt(MainBlock, only);
-    if (m->UCXTra <= 0) {
-      m->UCXTra = e.NPols == 15 && e.PolArray.size() >= 14 && e.PolArray[13] == CodeLookup ? -2 : -1;
+    if (m->Extras().UCXTra <= 0) {
+      m->SetExtra(&VariableExtrasRec::UCXTra, e.NPols == 15 && e.PolArray.size() >= 14 && e.PolArray[13] == CodeLookup ? -2 : -1);
       return;
     }
     candidate = only;

@@ -124,7 +124,7 @@ UnitColumns BlockColumns(const BlockRec& block, Boolean module, Integer instance
     std::string_view name = v->Name.view();
     const Boolean at = !name.empty() && name[0] == '@';
     if (at != module) continue;
-    if (name.find('[') == std::string_view::npos || v->Show <= 0) {
+    if (name.find('[') == std::string_view::npos || v->Extras().Show <= 0) {
       v->ColNo = 0;
       continue;
     }

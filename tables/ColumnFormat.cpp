@@ -167,7 +167,7 @@ void ApplyColumnFormat(TTableStore& store, Integer col, const ColumnFormatReques
           v.AutoSetUnits = false;
           if (link->LForm.Style == 2) {
             v.DisplayF.Style = request.HoldForm.Style;
-            v.Show = 0;
+            v.SetExtra(&VariableExtrasRec::Show, 0);
             rebuildArrays = true;
           }
         });
@@ -302,7 +302,7 @@ void SortArraysColumns(TTableStore& store) {
       VariableHndl v = BlockVariableAt(MainBlock, MainBlock->AlphaVar[k]);
       if (!v) continue;
       std::string_view name = v->Name.view();
-      if (name.empty() || name[0] == '@' || name.find('[') == std::string_view::npos || v->Show <= 0) continue;
+      if (name.empty() || name[0] == '@' || name.find('[') == std::string_view::npos || v->Extras().Show <= 0) continue;
       const std::string wanted = AsciiUpperText(ArrayColumnTitle(name.substr(0, 30)));
       v->ColNo = 0;
       for (TDataLink* l = store.FirstDataLink; l; l = l->Next) {

@@ -175,7 +175,7 @@ std::string ParametricColumnName(Integer varNo) {
   std::string name(v->Name.view());
   if (!MainBlock->doComplex || v->EType != realPart) return name;
   const std::string base = PartBase(name, 'R');
-  const VariableRec* partner = BlockVariableAt(MainBlock, v->PVarNo);
+  const VariableRec* partner = BlockVariableAt(MainBlock, v->Extras().PVarNo);
   // The pair the compiler makes of a complex variable: X_r with its X_i.
   if (base.empty() || !partner || partner->EType != imagPart ||
       AsciiUpperText(partner->Name.view()) != AsciiUpperText(base + "_i"))

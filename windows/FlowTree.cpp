@@ -29,7 +29,7 @@ class TreeBuilder {
   bool Build(FlowBlockNode& node) {
     if (b_.NVars <= 0) return false;
     for (Integer v = 1; v <= b_.NVars; ++v)
-      if (VariableRec* var = BlockVariableAt(&b_, v)) var->IFBlock = static_cast<SmallInt>(SourceNotAssigned);
+      if (VariableRec* var = BlockVariableAt(&b_, v)) var->SetExtra(&VariableExtrasRec::IFBlock, static_cast<SmallInt>(SourceNotAssigned));
     node.Block = &b_;
     node.Text = b_.Name.str();
 
@@ -48,7 +48,7 @@ class TreeBuilder {
     }
     for (Integer g = 1; g <= std::min<Integer>(b_.NEqnIntegralVars, MaxIntegralGroups); ++g)
       if (VariableRec* v = BlockVariableAt(&b_, b_.IntegralInfo[g].VarNo); v && v->InUse == InUseIntegration)
-        v->IFBlock = static_cast<SmallInt>(SourceIntegral);
+        v->SetExtra(&VariableExtrasRec::IFBlock, static_cast<SmallInt>(SourceIntegral));
 
     FlowGroupRec constants = NewGroup(SourceConst, 1, "Constants");
     for (EquationRecHndl e = b_.FirstEqnHndl; e; e = e->NextEqn)
@@ -87,7 +87,7 @@ class TreeBuilder {
       group.Text += " (" + std::to_string(maxCalls) + ")";
       Integer determined = 0;
       for (VariableRec* v : group.VarList)
-        if (v->IFBlock == n) ++determined;
+        if (v->Extras().IFBlock == n) ++determined;
       if (group.State != 3 && determined != listedOrdinary) group.State = 4;
       node.Groups.push_back(std::move(group));
     }
@@ -109,21 +109,21 @@ class TreeBuilder {
 
   void SetSource(Integer varNo, Integer source) {
     if (VariableRec* v = BlockVariableAt(&b_, varNo)) {
-      v->IFBlock = static_cast<SmallInt>(source);
-      v->IFVarNo = static_cast<SmallInt>(varNo);
+      v->SetExtra(&VariableExtrasRec::IFBlock, static_cast<SmallInt>(source));
+      v->SetExtra(&VariableExtrasRec::IFVarNo, static_cast<SmallInt>(varNo));
     }
   }
 
   VariableRec* OperandVariable(const EquationRec& e, Integer varNo) {
     VariableRec* v = BlockVariableAt(&b_, varNo);
-    if (v && b_.doComplex && e.EType == imagPart && v->PVarNo > 0) v = BlockVariableAt(&b_, v->PVarNo);
+    if (v && b_.doComplex && e.EType == imagPart && v->Extras().PVarNo > 0) v = BlockVariableAt(&b_, v->Extras().PVarNo);
     return v;
   }
 
   void Mark(const EquationRec& e, Integer value) {
     for (Integer varNo : VariableOperands(e, false)) {
       VariableRec* v = OperandVariable(e, varNo);
-      if (!v || v->IFBlock != SourceNotAssigned) continue;
+      if (!v || v->Extras().IFBlock != SourceNotAssigned) continue;
       Integer source = value;
       const Integer number = varNo;
       if (isMain_ && ParametricColumnOf(number) > 0)
@@ -135,7 +135,7 @@ class TreeBuilder {
         source = SourceCommon;
       else if (v->InUse == InUseImported)
         source = SourceImport;
-      v->IFBlock = static_cast<SmallInt>(source);
+      v->SetExtra(&VariableExtrasRec::IFBlock, static_cast<SmallInt>(source));
     }
   }
 
@@ -144,10 +144,10 @@ class TreeBuilder {
       VariableRec* v = OperandVariable(e, varNo);
       if (!v || std::find(g.VarList.begin(), g.VarList.end(), v) != g.VarList.end()) continue;
       g.VarList.push_back(v);
-      v->IFXTRA = 0;
-      v->IFVarNo = static_cast<SmallInt>(varNo);
+      v->SetExtra(&VariableExtrasRec::IFXTRA, 0);
+      v->SetExtra(&VariableExtrasRec::IFVarNo, static_cast<SmallInt>(varNo));
       const std::string name = v->Name.str();
-      if (!name.empty() && name[0] == '@' && v->InUse == InUseSetOutside) v->IFBlock = static_cast<SmallInt>(SourceInput);
+      if (!name.empty() && name[0] == '@' && v->InUse == InUseSetOutside) v->SetExtra(&VariableExtrasRec::IFBlock, static_cast<SmallInt>(SourceInput));
     }
   }
 
@@ -166,7 +166,7 @@ class TreeBuilder {
       text = kinds[text[1] - '1'] + text.substr(2);
       const std::vector<Integer> ops = VariableOperands(e, false);
       if (!ops.empty())
-        if (VariableRec* v = BlockVariableAt(&b_, ops.front())) v->IFBlock = static_cast<SmallInt>(SourceVarInfo);
+        if (VariableRec* v = BlockVariableAt(&b_, ops.front())) v->SetExtra(&VariableExtrasRec::IFBlock, static_cast<SmallInt>(SourceVarInfo));
     } else {
       text = FixAtSigns(text);
     }
@@ -224,7 +224,7 @@ std::string FlowSourceLabel(Integer source) {
 std::string FlowVariableName(const VariableRec& v) {
   std::string name = v.Name.str();
   if (!name.empty() && name[0] == '@') {
-    if (v.IFBlock == SourceVarInfo && name.size() > 1 && name[1] >= '1' && name[1] <= '3') {
+    if (v.Extras().IFBlock == SourceVarInfo && name.size() > 1 && name[1] >= '1' && name[1] <= '3') {
       static const char* const kinds[] = {"Guess", "Lower", "Upper"};
       name = kinds[name[1] - '1'] + name.substr(2);
     } else {
@@ -252,7 +252,7 @@ std::vector<VariableRec*> FlowEquationVariables(BlockRec& block, const EquationR
   std::vector<VariableRec*> list;
   for (Integer varNo : VariableOperands(e, false)) {
     VariableRec* v = BlockVariableAt(&block, varNo);
-    if (v && block.doComplex && e.EType == imagPart && v->PVarNo > 0) v = BlockVariableAt(&block, v->PVarNo);
+    if (v && block.doComplex && e.EType == imagPart && v->Extras().PVarNo > 0) v = BlockVariableAt(&block, v->Extras().PVarNo);
     if (v && std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
   }
   return list;
@@ -263,7 +263,7 @@ void SortFlowVariables(std::vector<VariableRec*>& list, Integer column, Integer 
   const bool ascending = sortMode == 1;
   std::stable_sort(list.begin(), list.end(), [&](const VariableRec* a, const VariableRec* b) {
     if (column == 0) return ascending ? UpperName(a) < UpperName(b) : UpperName(b) < UpperName(a);
-    return ascending ? a->IFBlock < b->IFBlock : b->IFBlock < a->IFBlock;
+    return ascending ? a->Extras().IFBlock < b->Extras().IFBlock : b->Extras().IFBlock < a->Extras().IFBlock;
   });
 }
 

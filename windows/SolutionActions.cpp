@@ -64,10 +64,10 @@ std::string CommentOf(Integer varNo) {
 Boolean HitVariables(TSolutionState& s, BlockRec& block, const std::vector<Integer>& list) {
   for (Integer no : list) {
     VariableRec* v = BlockVariableAt(block, no);
-    if (v == nullptr || v->Show == 0 || !RectContains(v->SolnRect, s.HitPt)) continue;
-    v->Show = SmallInt(-v->Show);
+    if (v == nullptr || v->Extras().Show == 0 || !RectContains(v->Extras().SolnRect, s.HitPt)) continue;
+    v->SetExtra(&VariableExtrasRec::Show, SmallInt(-v->Extras().Show));
     s.LastHitVarNo = no;
-    if (v->Show < 0) {
+    if (v->Extras().Show < 0) {
       s.LastSelVarNo = no;
       s.LastActiveBlockTag = block.Tag;
     } else if (s.LastSelVarNo == no) {
@@ -113,7 +113,7 @@ std::vector<Integer> AlphaList(const TSolutionState& s, const BlockRec& block, B
   for (Integer i = 1; i <= block.NAlphaVar; ++i) {
     Integer no = AlphaNo(block, i);
     const VariableRec* v = BlockVariableAt(block, no);
-    if (v == nullptr || v->Show == 0 || !ListedOnTab(s, block, *v)) continue;
+    if (v == nullptr || v->Extras().Show == 0 || !ListedOnTab(s, block, *v)) continue;
     if (skipArrayElements && IsArrayElementName(*v)) continue;
     list.push_back(no);
   }
@@ -148,8 +148,8 @@ Integer EntryAtOnce(TSolutionState& s, BlockRec& block) {
     list = AlphaList(s, block, false);
   for (Integer no : list) {
     VariableRec* v = BlockVariableAt(block, no);
-    if (v == nullptr || v->Show == 0 || !RectContains(v->SolnRect, s.HitPt)) continue;
-    if (v->Show > 0) v->Show = SmallInt(-v->Show);
+    if (v == nullptr || v->Extras().Show == 0 || !RectContains(v->Extras().SolnRect, s.HitPt)) continue;
+    if (v->Extras().Show > 0) v->SetExtra(&VariableExtrasRec::Show, SmallInt(-v->Extras().Show));
     return no;
   }
   return 0;
@@ -187,7 +187,7 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
     if (v == nullptr || !ListedInInstance(*v, b, n)) return;
     if (leaveOutArrays && IsArrayElementName(*v)) return;
     if (uncertainty && !InUncertaintyLists(no)) return;
-    if (c.KeyMode && v->KeyVarNo <= 0) return;
+    if (c.KeyMode && v->Extras().KeyVarNo <= 0) return;
     entries.push_back(no);
   };
   if (c.KeyMode)
@@ -197,11 +197,11 @@ void CopyListing(CopyContext& c, const BlockRec& vb, Integer b, Integer n, const
 
   Boolean anySelected = false;
   for (Integer no : entries)
-    if (BlockVariableAt(vb, no)->Show < 0) anySelected = true;
+    if (BlockVariableAt(vb, no)->Extras().Show < 0) anySelected = true;
   if (!anySelected) AddLine(c, header);
   for (Integer no : entries) {
     const VariableRec& v = *BlockVariableAt(vb, no);
-    if (anySelected && (v.Show >= 0 || !ShowIsListed(v.Show))) continue;
+    if (anySelected && (v.Extras().Show >= 0 || !ShowIsListed(v.Extras().Show))) continue;
     std::string line = LocalVariableDisplayName(v) + "=" + CopyValueText(v, no, uncertainty) + " " +
                        UnitsText(v.Units.view(), false);
     if (c.KeyMode) {
@@ -283,10 +283,10 @@ void BackUp(TSolutionState& s, BlockRec* block, Integer no) {
   FormatUndoRec r;
   r.Block = block;
   r.Number = no;
-  r.Show = std::abs(Integer(v->Show));
+  r.Show = std::abs(Integer(v->Extras().Show));
   r.DisplayF = v->DisplayF;
   r.Units = v->Units;
-  r.KeyVarNo = v->KeyVarNo;
+  r.KeyVarNo = v->Extras().KeyVarNo;
   r.AutoSetUnits = v->AutoSetUnits;
   s.BackupList.push_back(r);
 }
@@ -352,36 +352,36 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
     for (Integer i = 1; i <= b->NAlphaVar; ++i) {
       Integer no = AlphaNo(*b, i);
       const VariableRec* w = BlockVariableAt(*b, no);
-      if (w != nullptr && w->Show < 0) BackUp(s, b, no);
+      if (w != nullptr && w->Extras().Show < 0) BackUp(s, b, no);
     }
   }
   BackUp(s, own, in.VarNo);
   // The partner changes with the variable; keep it undoable too.
   if (partnerNo > 0) BackUp(s, own, partnerNo);
-  if (own->doComplex && v->PVarNo > 0) BackUp(s, own, v->PVarNo);
+  if (own->doComplex && v->Extras().PVarNo > 0) BackUp(s, own, v->Extras().PVarNo);
 
   const SmallInt code = SmallInt(EncodeShowValue(in.FC, in.BC, in.Hilite, in.CS));
   const UnitString units = StoredUnitsText(in.UnitsEdit);
   v->DisplayF = in.Form;
-  v->Show = code;
+  v->SetExtra(&VariableExtrasRec::Show, code);
   v->Units = units;
   if (VariableRec* partner = BlockVariableAt(*own, partnerNo)) partner->Units = units;
   v->AutoSetUnits = false;
   // A hidden key box leaves the key status alone: unchecked only means "not shown" then.
   if (in.KeyBoxShown) {
     if (in.KeyVariable) {
-      if (v->KeyVarNo < 1) v->KeyVarNo = SmallInt(++KeyVariableCounter);
+      if (v->Extras().KeyVarNo < 1) v->SetExtra(&VariableExtrasRec::KeyVarNo, SmallInt(++KeyVariableCounter));
     } else {
-      v->KeyVarNo = 0;
+      v->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
     }
   }
-  if (own == MainBlock && v->KeyVarNo > 0 && in.KeyBoxShown) StoreComment(in.VarNo, in.Comment);
+  if (own == MainBlock && v->Extras().KeyVarNo > 0 && in.KeyBoxShown) StoreComment(in.VarNo, in.Comment);
 
   const VariableRec& was = in.SelVarCopy;
   const Boolean unitsChanged = units != was.Units;
   const Boolean formChanged = in.Form.Style != was.DisplayF.Style || in.Form.Digits != was.DisplayF.Digits;
-  const Boolean codeChanged = code != std::abs(Integer(was.Show));
-  const Boolean keyChanged = in.KeyBoxShown && in.KeyVariable != (was.KeyVarNo > 0);
+  const Boolean codeChanged = code != std::abs(Integer(was.Extras().Show));
+  const Boolean keyChanged = in.KeyBoxShown && in.KeyVariable != (was.Extras().KeyVarNo > 0);
 
   for (BlockRec* b : BlockList) {
     if (b == nullptr) continue;
@@ -390,24 +390,24 @@ void ApplyToVariables(TSolutionState& s, const FormatSolnInput& in) {
       VariableRec* w = BlockVariableAt(*b, no);
       if (w == nullptr) continue;
       if (b == own && no == in.VarNo) {
-        if (b->doComplex && w->PVarNo > 0) {
-          if (VariableRec* p = BlockVariableAt(*b, w->PVarNo)) {
+        if (b->doComplex && w->Extras().PVarNo > 0) {
+          if (VariableRec* p = BlockVariableAt(*b, w->Extras().PVarNo)) {
             p->DisplayF = w->DisplayF;
-            p->Show = w->Show;
+            p->SetExtra(&VariableExtrasRec::Show, w->Extras().Show);
           }
         }
         continue;
       }
-      if (w->Show >= 0) continue;
+      if (w->Extras().Show >= 0) continue;
       if (unitsChanged) w->Units = units;
       w->AutoSetUnits = false;
       if (formChanged) w->DisplayF = in.Form;
-      if (codeChanged) w->Show = code;
+      if (codeChanged) w->SetExtra(&VariableExtrasRec::Show, code);
       if (b == MainBlock && keyChanged) {
         if (!in.KeyVariable)
-          w->KeyVarNo = 0;
-        else if (w->KeyVarNo < 1)
-          w->KeyVarNo = SmallInt(++KeyVariableCounter);
+          w->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
+        else if (w->Extras().KeyVarNo < 1)
+          w->SetExtra(&VariableExtrasRec::KeyVarNo, SmallInt(++KeyVariableCounter));
       }
     }
     MarkEquationsUnchecked(b->FirstEqnHndl);
@@ -427,7 +427,7 @@ void UnselectSolution(TSolutionState& s) {
   for (BlockRec* b : BlockList) {
     if (b == nullptr) continue;
     for (Integer i = 1; i <= b->NVars; ++i)
-      if (VariableRec* v = BlockVariableAt(*b, i); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
+      if (VariableRec* v = BlockVariableAt(*b, i); v != nullptr && v->Extras().Show < 0) v->SetExtra(&VariableExtrasRec::Show, SmallInt(-v->Extras().Show));
   }
   s.LastSelVarNo = 0;
   s.LastActiveBlockTag = 0;
@@ -508,11 +508,11 @@ Integer SolutionEntryAt(TSolutionState& s, const BlockRec& block) {
 Integer SolutionEnterVariable(const TSolutionState& s) {
   if (CurrentBlock == nullptr) return 0;
   const VariableRec* last = BlockVariableAt(*CurrentBlock, s.LastSelVarNo);
-  if (last != nullptr && last->Show < 0) return s.LastSelVarNo;
+  if (last != nullptr && last->Extras().Show < 0) return s.LastSelVarNo;
   for (Integer i = 1; i <= CurrentBlock->NAlphaVar; ++i) {
     Integer no = AlphaNo(*CurrentBlock, i);
     const VariableRec* v = BlockVariableAt(*CurrentBlock, no);
-    if (v != nullptr && v->Show < 0) return no;
+    if (v != nullptr && v->Extras().Show < 0) return no;
   }
   return 0;
 }
@@ -525,11 +525,14 @@ void UndoSolutionFormat(TSolutionState& s) {
     DecForm* form = nullptr;
     UnitString* units = nullptr;
     Boolean* autoSet = nullptr;
+    VariableRec* var = nullptr;
+    SmallInt varShow = 0;
     if (r.FuncNo == 0) {
       if (!BlockIsLive(r.Block)) continue;
       VariableRec* v = BlockVariableAt(*r.Block, r.Number);
       if (v == nullptr) continue;
-      show = &v->Show, form = &v->DisplayF, units = &v->Units, autoSet = &v->AutoSetUnits;
+      var = v, varShow = v->Extras().Show;
+      show = &varShow, form = &v->DisplayF, units = &v->Units, autoSet = &v->AutoSetUnits;
     } else {
       FunctionRec* f = FunctionAt(r.FuncNo);
       if (f == nullptr) continue;
@@ -540,6 +543,7 @@ void UndoSolutionFormat(TSolutionState& s) {
     }
     const Integer current = std::abs(Integer(*show));
     *show = SmallInt(r.Show);
+    if (var != nullptr) var->SetExtra(&VariableExtrasRec::Show, varShow);
     r.Show = current;
     std::swap(*form, r.DisplayF);
     std::swap(*units, r.Units);
@@ -553,7 +557,7 @@ Boolean MoveKeyVariable(Integer k, Integer y) {
   auto& list = KeyVariableList.VarNo;
   auto rect = [&](Integer i) -> TRect {
     const VariableRec* v = BlockVariableAt(*MainBlock, list[i]);
-    return v != nullptr ? v->SolnRect : TRect{};
+    return v != nullptr ? v->Extras().SolnRect : TRect{};
   };
   const Integer moving = list[k];
   Integer dest = 0;
@@ -571,8 +575,8 @@ Boolean MoveKeyVariable(Integer k, Integer y) {
   }
   if (dest > 0)
     for (Integer i = 1; i <= n; ++i)
-      if (VariableRec* v = BlockVariableAt(*MainBlock, list[i])) v->KeyVarNo = SmallInt(i);
-  if (VariableRec* v = BlockVariableAt(*MainBlock, moving); v != nullptr && v->Show < 0) v->Show = SmallInt(-v->Show);
+      if (VariableRec* v = BlockVariableAt(*MainBlock, list[i])) v->SetExtra(&VariableExtrasRec::KeyVarNo, SmallInt(i));
+  if (VariableRec* v = BlockVariableAt(*MainBlock, moving); v != nullptr && v->Extras().Show < 0) v->SetExtra(&VariableExtrasRec::Show, SmallInt(-v->Extras().Show));
   return dest > 0;
 }
 
@@ -667,7 +671,7 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
       const VariableRec* v = BlockVariableAt(*MainBlock, AlphaNo(*MainBlock, i));
       if (v == nullptr) continue;
       if (ActiveFormatInfo.UseArrayWindow && !DoingUncertainty && IsArrayElementName(*v)) continue;
-      if (!ShowIsListed(v->Show) && !MacroStart && !MacroRunning) continue;
+      if (!ShowIsListed(v->Extras().Show) && !MacroStart && !MacroRunning) continue;
       text += LocalVariableDisplayName(*v) + "=" + VariableValueText(*v) + " " + UnitsText(v->Units.view()) + CRLF;
     }
     text += CRLF;

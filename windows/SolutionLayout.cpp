@@ -583,7 +583,7 @@ std::string ValueText(const VariableRec& v) { return ValueTextRef(v); }
 
 // The other half of a complex pair, nullptr for a real variable.
 const VariableRec* ComplexPartner(const BlockRec& blk, const VariableRec& v) {
-  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.PVarNo) : nullptr;
+  const VariableRec* partner = blk.doComplex && v.EType != realOnly ? BlockVariableAt(blk, v.Extras().PVarNo) : nullptr;
   return partner && partner->InUse != 0 ? partner : nullptr;
 }
 
@@ -773,7 +773,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
   };
   for (Integer varNo : list) {
     VariableRec* v = BlockVariableAt(*blk, varNo);
-    if (!v || (keyMode && v->KeyVarNo <= 0)) continue;
+    if (!v || (keyMode && v->Extras().KeyVarNo <= 0)) continue;
     std::string name = v->Name.str();
     if (ActiveFormatInfo.DoAutoSetUnits && v->AutoSetUnits) {
       s.HasAutoSetUnits = true;
@@ -788,8 +788,8 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     shown = true;
     Integer fc, bc, hil, cs;
     Boolean sel;
-    DecodeStoredShow(v->Show, fc, bc, hil, cs, sel);
-    if (UncertaintyListed(varNo) && v->Show != 0 && hil > 0 && !arrayHidden(*v))
+    DecodeStoredShow(v->Extras().Show, fc, bc, hil, cs, sel);
+    if (UncertaintyListed(varNo) && v->Extras().Show != 0 && hil > 0 && !arrayHidden(*v))
       M = std::max(M, EntryNoteWidth(*blk, varNo, *v, cs));
   }
   if (!shown) return false;
@@ -830,22 +830,22 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
   for (Integer varNo : list) {
     VariableRec* v = BlockVariableAt(*blk, varNo);
     if (!v || !ListedInInstance(*v, b, n)) continue;
-    if (v->Show == 0 || v->InUse == -9 || (keyMode && v->KeyVarNo == 0)) continue;
+    if (v->Extras().Show == 0 || v->InUse == -9 || (keyMode && v->Extras().KeyVarNo == 0)) continue;
     Integer fc, bc, hil, cs;
     Boolean sel;
-    DecodeStoredShow(v->Show, fc, bc, hil, cs, sel);
+    DecodeStoredShow(v->Extras().Show, fc, bc, hil, cs, sel);
     if (!DoingUncertainty && blk->UseArrayTable && v->ArrayNo != NoArrayNo && !keyMode) {
       Pass.ArraysLeftOut = true;
       continue;
     }
-    v->SolnRect = TRect{};
+    v->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
     if (hil == 0 || !ListedOnItsOwn(*blk, *v)) continue;
     if (rowCounter == C) {
       rowCounter = 0;
       Advance();
     }
     if (s.doSelectAll) {
-      v->Show = static_cast<SmallInt>(-std::abs(v->Show));
+      v->SetExtra(&VariableExtrasRec::Show, static_cast<SmallInt>(-std::abs(v->Extras().Show)));
       s.LastSelVarNo = varNo;
     }
     // An entry out of view only takes its place: it is formatted and
@@ -854,8 +854,8 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     // variables (few, their comments wrapped) are always measured.
     if (!keyMode && !OktoPrint()) {
       const Integer startCol = rowCounter * S + s.LeftMarginChars;
-      v->SolnRect = EntryRect(startCol, startCol, 0);
-      v->SolnRect.Right = v->SolnRect.Left;
+      v->SetExtra(&VariableExtrasRec::SolnRect, EntryRect(startCol, startCol, 0));
+      v->EditExtras().SolnRect.Right = v->Extras().SolnRect.Left;
       ++rowCounter;
       continue;
     }
@@ -864,15 +864,15 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     Integer style = hil == HiliteBold ? 6 : 1;
     Boolean complexEntry = blk->doComplex && v->EType != realOnly;
     if (MayNotBeEvaluated(v->DebugBlock) && !complexEntry) fc = 6;
-    v->SolnRect = DrawEntry(rowCounter * S + s.LeftMarginChars, e, style, fc, bc, hil, v->isStringVar);
+    v->SetExtra(&VariableExtrasRec::SolnRect, DrawEntry(rowCounter * S + s.LeftMarginChars, e, style, fc, bc, hil, v->isStringVar));
     ++rowCounter;
     if (keyMode) {
       if (varNo < Integer(VariableComments.size()) && !VariableComments[varNo].empty())
         DrawCommentLines(commentCol + 4, VariableComments[varNo]);
-      v->SolnRect.Right = s.ClientWidth;
-      v->SolnRect.Bottom = (s.LineNo + 1) * P.LH() + s.SolnTopMargin;
+      v->EditExtras().SolnRect.Right = s.ClientWidth;
+      v->EditExtras().SolnRect.Bottom = (s.LineNo + 1) * P.LH() + s.SolnTopMargin;
     }
-    if (!s.Printing && !s.toClip && v->Show < 0 && OktoPrint()) P.c->InvertRect(v->SolnRect);
+    if (!s.Printing && !s.toClip && v->Extras().Show < 0 && OktoPrint()) P.c->InvertRect(v->Extras().SolnRect);
   }
   return shown;
 }
@@ -1011,7 +1011,7 @@ void DrawUncertaintyResults() {
     if (!v) return nullptr;
     Integer fc, bc, hil, cs;
     Boolean sel;
-    DecodeStoredShow(v->Show, fc, bc, hil, cs, sel);
+    DecodeStoredShow(v->Extras().Show, fc, bc, hil, cs, sel);
     BuildEntry(*MainBlock, varNo, *v, cs, e, true);
     return v;
   };
@@ -1056,17 +1056,17 @@ void DrawUncertaintyResults() {
     if (!y) continue;
     Integer fc, bc, hil, cs;
     Boolean sel;
-    DecodeStoredShow(y->Show, fc, bc, hil, cs, sel);
-    y->SolnRect = TRect{};
+    DecodeStoredShow(y->Extras().Show, fc, bc, hil, cs, sel);
+    y->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
     if (hil > 0) {
       Advance();
       if (s.doSelectAll) {
-        y->Show = static_cast<SmallInt>(-std::abs(y->Show));
+        y->SetExtra(&VariableExtrasRec::Show, static_cast<SmallInt>(-std::abs(y->Extras().Show)));
         s.LastSelVarNo = yNo;
       }
       TRect r = DrawEntry(lm, ey, hil == HiliteBold ? 6 : 1, fc, bc, HiliteUnderline, false, 5);
-      y->SolnRect = r;
-      if (!s.Printing && !s.toClip && y->Show < 0 && OktoPrint()) P.c->InvertRect(r);
+      y->SetExtra(&VariableExtrasRec::SolnRect, r);
+      if (!s.Printing && !s.toClip && y->Extras().Show < 0 && OktoPrint()) P.c->InvertRect(r);
     }
     Extended Uy = 0;
     UncertaintyText(*y, yNo, Uy);
@@ -1080,7 +1080,7 @@ void DrawUncertaintyResults() {
       s.doColor = false;
       TRect r = DrawEntry(2, ex, 1, 0, 0, HiliteNormal, x->isStringVar, 5);
       s.doColor = doColor;
-      if (i == 1) x->SolnRect = r;
+      if (i == 1) x->SetExtra(&VariableExtrasRec::SolnRect, r);
       P.visible = OktoPrint();
       Integer col = NW + 5;
       WriteStr(col, s.LineNo, std::string(1, PartialSignChar), 5);
@@ -1244,13 +1244,13 @@ std::string ComplexValueText(const VariableRec* realPart, const VariableRec* ima
 std::string UncertaintyText(const VariableRec& v, Integer varNo, Extended& U) {
   U = 0;
   if (!DoingUncertainty || !MainBlock || varNo > MainBlock->NVars || v.isStringVar) return "";
-  U = v.Uncertainty;
+  U = v.Extras().Uncertainty;
   Integer mp = UncertaintyMeasuredPos(varNo);
   if (mp > 0 && UncertaintyResults.UncertaintyFromVar[mp] > 0) {
     VariableRec* by = BlockVariableAt(*MainBlock, UncertaintyResults.UncertaintyFromVar[mp]);
     if (by) U = by->Value;
   }
-  if (v.RelativeUC) U *= v.Value;
+  if (v.Extras().RelativeUC) U *= v.Value;
   std::string t = "\xB1" + FormatNumber(v.DisplayF, U);
   Integer cp = UncertaintyCalculatedPos(varNo);
   if (cp > 0 && UncertaintyResults.HasIntegralUncertainty)
@@ -1265,7 +1265,7 @@ void SortKeyVariables(Integer lo, Integer hi) {
   if (!MainBlock || mid < 1 || mid > MaxKeyVariables || mid > MainBlock->NVars || lo >= hi) return;
   auto key = [](Integer pos) {
     VariableRec* v = BlockVariableAt(*MainBlock, KeyVariableList.VarNo[pos]);
-    return v ? v->KeyVarNo : SmallInt(0);
+    return v ? v->Extras().KeyVarNo : SmallInt(0);
   };
   SmallInt pivot = key(mid);
   Integer i = lo, j = hi;
@@ -1287,12 +1287,12 @@ void RebuildKeyVariableList() {
   if (!MainBlock) return;
   for (Integer i = 1; i <= MainBlock->NAlphaVar && i < Integer(MainBlock->AlphaVar.size()); ++i) {
     VariableRec* v = BlockVariableAt(*MainBlock, MainBlock->AlphaVar[i]);
-    if (v && v->KeyVarNo > 0 && KeyVariableList.Count < MaxKeyVariables)
+    if (v && v->Extras().KeyVarNo > 0 && KeyVariableList.Count < MaxKeyVariables)
       KeyVariableList.VarNo[++KeyVariableList.Count] = MainBlock->AlphaVar[i];
   }
   SortKeyVariables(1, KeyVariableList.Count);
   for (Integer p = 1; p <= KeyVariableList.Count; ++p)
-    BlockVariableAt(*MainBlock, KeyVariableList.VarNo[p])->KeyVarNo = static_cast<SmallInt>(p);
+    BlockVariableAt(*MainBlock, KeyVariableList.VarNo[p])->SetExtra(&VariableExtrasRec::KeyVarNo, static_cast<SmallInt>(p));
 }
 
 void BuildSolutionTabs(TSolutionState& s) {
@@ -1310,7 +1310,7 @@ void BuildSolutionTabs(TSolutionState& s) {
     for (Integer i = 1; i <= b->NAlphaVar && i < Integer(b->AlphaVar.size()); ++i) {
       VariableRec* v = BlockVariableAt(*b, b->AlphaVar[i]);
       if (!v) continue;
-      v->SolnRect = TRect{};
+      v->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
       if (v->Name.view().find('|') != std::string_view::npos) s.HasSuperscripts = true;
     }
   }
@@ -1343,7 +1343,7 @@ void BuildSolutionTabs(TSolutionState& s) {
   if (MainBlock)
     for (Integer i = 1; i <= MainBlock->NVars; ++i) {
       VariableRec* v = BlockVariableAt(*MainBlock, i);
-      if (v && v->KeyVarNo > 0) anyKey = true;
+      if (v && v->Extras().KeyVarNo > 0) anyKey = true;
     }
   if (anyKey) {
     AddTab(s, std::string(KeyVariablesTabText), KeyVariablesTabObject);
@@ -1372,7 +1372,7 @@ Boolean VarinSolution() {
     if (!v) continue;
     Integer fc, bc, hil, cs;
     Boolean sel;
-    DecodeStoredShow(v->Show, fc, bc, hil, cs, sel);
+    DecodeStoredShow(v->Extras().Show, fc, bc, hil, cs, sel);
     if (hil > 0 && (DoingUncertainty || !blk->UseArrayTable || v->ArrayNo == NoArrayNo)) return true;
   }
   return false;

@@ -353,7 +353,7 @@ void TVarInfoModel::SetSize() {
     for (Integer i = 1; i <= b->NAlphaVar; ++i) {
       VariableHndl v = AlphaVariable(*b, i);
       if (v == nullptr || v->Name.view().starts_with("@")) continue;
-      v->UCXTra = 0;
+      v->SetExtra(&VariableExtrasRec::UCXTra, 0);
       bool listed = true;
       const std::string name = Upper(v->Name.view());
       const std::string prefix = ArrayPrefix(name);
@@ -363,7 +363,7 @@ void TVarInfoModel::SetSize() {
         auto it = std::find(ArrayNameList.begin(), ArrayNameList.end(), base);
         if (it == ArrayNameList.end()) {
           ArrayNameList.push_back(base);
-          v->UCXTra = static_cast<SmallInt>(ArrayNameList.size());
+          v->SetExtra(&VariableExtrasRec::UCXTra, static_cast<SmallInt>(ArrayNameList.size()));
         } else if (!ShowArrayElmts) {
           listed = false;
         }
@@ -517,12 +517,12 @@ VarInfoCell TVarInfoModel::Cell(Integer row, Integer col, Boolean focused) const
     }
     case vcStyle: c.Text = StyleLetter(v->DisplayF.Style); c.Grey = v->DisplayF.Style == 4; break;
     case vcDigits:
-      c.Grey = v->DisplayF.Style == 3 || v->DisplayF.Style == 4 || HiliteOf(v->Show) == 0;
+      c.Grey = v->DisplayF.Style == 3 || v->DisplayF.Style == 4 || HiliteOf(v->Extras().Show) == 0;
       c.Text = v->isStringVar ? " " : DigitsText(v->DisplayF);
       break;
-    case vcHilite: c.Hilite = HiliteOf(v->Show); c.Text = HiliteLetter(c.Hilite); break;
+    case vcHilite: c.Hilite = HiliteOf(v->Extras().Show); c.Text = HiliteLetter(c.Hilite); break;
     case vcUnits: c.Text = v->Units.str(); c.Purple = v->AutoSetUnits; break;
-    case vcKey: if (ShowsMainBlock()) c.Text = v->KeyVarNo > 0 ? "X" : " "; break;
+    case vcKey: if (ShowsMainBlock()) c.Text = v->Extras().KeyVarNo > 0 ? "X" : " "; break;
     case vcComment:
       if (ShowsMainBlock() && RowVarNo(row) < static_cast<Integer>(VariableComments.size()))
         c.Text = VariableComments[static_cast<std::size_t>(RowVarNo(row))];
@@ -573,7 +573,7 @@ std::string TVarInfoModel::EditText(Integer row, Integer col) const {
       return DigitsText(f);
     }
     case vcUnits: return v->Units.str();
-    case vcKey: return v->KeyVarNo > 0 ? "X" : " ";
+    case vcKey: return v->Extras().KeyVarNo > 0 ? "X" : " ";
     case vcComment: return Cell(row, col).Text;
     default: return {};
   }
@@ -759,14 +759,14 @@ void TVarInfoModel::ToggleKey(Integer row) {
   VariableHndl v = RowVariable(row);
   if (!v || !ShowsMainBlock()) return;
   if (!ShowArrayElmts && !ArrayPrefix(v->Name.view()).empty()) return;
-  if (v->KeyVarNo != 0) {
-    v->KeyVarNo = static_cast<SmallInt>(-v->KeyVarNo);
+  if (v->Extras().KeyVarNo != 0) {
+    v->SetExtra(&VariableExtrasRec::KeyVarNo, static_cast<SmallInt>(-v->Extras().KeyVarNo));
     return;
   }
   if (KeyVariableList.Count >= MaxKeyVariables) return;
   ++KeyVariableList.Count;
   KeyVariableList.VarNo[static_cast<std::size_t>(KeyVariableList.Count)] = RowVarNo(row);
-  v->KeyVarNo = static_cast<SmallInt>(KeyVariableList.Count);
+  v->SetExtra(&VariableExtrasRec::KeyVarNo, static_cast<SmallInt>(KeyVariableList.Count));
 }
 
 namespace {
@@ -788,8 +788,11 @@ void ApplyStyle(DecForm& f, SmallInt& show, Integer tag, bool block) {
 }  // namespace
 
 void TVarInfoModel::SetStyle(Integer row, Integer tag) {
-  if (VariableHndl v = RowVariable(row)) ApplyStyle(v->DisplayF, v->Show, tag, true);
-  else if (ParRecHndl p = RowPar(row)) {
+  if (VariableHndl v = RowVariable(row)) {
+    SmallInt show = v->Extras().Show;
+    ApplyStyle(v->DisplayF, show, tag, true);
+    v->SetExtra(&VariableExtrasRec::Show, show);
+  } else if (ParRecHndl p = RowPar(row)) {
     ApplyStyle(p->DisplayF, p->Show, tag, false);
     p->SetUnits = true;
   }
@@ -801,25 +804,27 @@ void TVarInfoModel::SetDigits(Integer row, Integer digits) {
 }
 
 void TVarInfoModel::SetHilite(Integer row, Integer hilite) {
-  if (VariableHndl v = RowVariable(row)) v->Show = WithHilite(v->Show, hilite);
+  if (VariableHndl v = RowVariable(row)) v->SetExtra(&VariableExtrasRec::Show, WithHilite(v->Extras().Show, hilite));
   else if (ParRecHndl p = RowPar(row)) p->Show = WithHilite(p->Show, hilite);
 }
 
 void TVarInfoModel::CopyToRowsBelow(Integer row, CopyPart part) {
   DecForm* f0 = nullptr;
   SmallInt show0 = 1;
-  if (VariableHndl v = RowVariable(row)) { f0 = &v->DisplayF; show0 = v->Show; }
+  if (VariableHndl v = RowVariable(row)) { f0 = &v->DisplayF; show0 = v->Extras().Show; }
   else if (ParRecHndl p = RowPar(row)) { f0 = &p->DisplayF; show0 = p->Show; }
   if (!f0) return;
   const DecForm source = *f0;
   for (Integer r = row + 1; r < RowCount(); ++r) {
     DecForm* f = nullptr;
     SmallInt* show = nullptr;
-    if (VariableHndl v = RowVariable(r)) { f = &v->DisplayF; show = &v->Show; }
+    VariableHndl var = RowVariable(r);
+    if (var) f = &var->DisplayF;
     else if (ParRecHndl p = RowPar(r)) { f = &p->DisplayF; show = &p->Show; }
     if (!f) continue;
     if (part == CopyPart::Style) f->Style = source.Style;
     else if (part == CopyPart::Digits) f->Digits = source.Digits;
+    else if (var) var->SetExtra(&VariableExtrasRec::Show, show0);
     else *show = show0;
   }
 }
@@ -862,7 +867,7 @@ void TVarInfoModel::FixAllArrayElmts(BlockRec& block, Integer position, Boolean 
                                      const std::string& newName, const std::string& oldName,
                                      Boolean ctrlDown) {
   VariableHndl r = AlphaVariable(block, position);
-  if (!r || !r->Name.view().ends_with("]") || r->UCXTra <= 0) return;
+  if (!r || !r->Name.view().ends_with("]") || r->Extras().UCXTra <= 0) return;
   const VarInfoEntry* entry = EntryOfBlock(&block);
   const VariableRec* b = entry && position <= static_cast<Integer>(entry->Backup.size())
                              ? &entry->Backup[static_cast<std::size_t>(position - 1)]
@@ -881,7 +886,7 @@ void TVarInfoModel::FixAllArrayElmts(BlockRec& block, Integer position, Boolean 
   const bool lowerChanged = s && r->Lower != b->Lower;
   const bool upperChanged = s && r->Upper != b->Upper;
   const bool formatChanged = s && !(r->DisplayF == b->DisplayF);
-  const bool showChanged = s && r->Show != b->Show;
+  const bool showChanged = s && r->Extras().Show != b->Extras().Show;
   const bool carryUnits = !ctrlDown;
   CurrentBlockScope scope(&block);
   for (Integer n = 1; n <= block.NVars; ++n) {
@@ -907,7 +912,7 @@ void TVarInfoModel::FixAllArrayElmts(BlockRec& block, Integer position, Boolean 
       e->Units = r->Units;
       e->AutoSetUnits = false;
     }
-    if (showChanged) e->Show = r->Show;
+    if (showChanged) e->SetExtra(&VariableExtrasRec::Show, r->Extras().Show);
   }
 }
 
@@ -958,7 +963,7 @@ Boolean TVarInfoModel::OK(Boolean ctrlDown) {
       if (!v || v->Name.view() == old.Name.view()) continue;
       PendingRename r{&e, i, v, false, old.Name.str(), v->Name.str()};
       if (!ShowArrayElmts && v->Name.view().ends_with("]")) {
-        if (v->UCXTra == 0) continue;
+        if (v->Extras().UCXTra == 0) continue;
         r.Array = true;
         r.OldName = Collapsed(old.Name.view());
         r.NewName = v->Name.str();
@@ -1014,7 +1019,7 @@ Boolean TVarInfoModel::OK(Boolean ctrlDown) {
       VariableHndl v = AlphaVariable(b, i);
       if (!v) continue;
       const VariableRec& old = e.Backup[static_cast<std::size_t>(i - 1)];
-      if (v->KeyVarNo < 0) v->KeyVarNo = 0;
+      if (v->Extras().KeyVarNo < 0) v->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
       if (v->Units.view() != old.Units.view()) v->AutoSetUnits = false;
       const PendingRename* r = nullptr;
       for (const PendingRename& p : renames)

@@ -225,7 +225,7 @@ void TUncert::IncludeBtnClick() {
       continue;
     }
     // The variable is now measured: it takes an uncertainty of its own.
-    if (VariableHndl v = BlockVariableAt(MainBlock, item->data(Qt::UserRole).toInt())) v->UCXTra = -1;
+    if (VariableHndl v = BlockVariableAt(MainBlock, item->data(Qt::UserRole).toInt())) v->SetExtra(&VariableExtrasRec::UCXTra, -1);
     auto* moved = new QListWidgetItem(item->text());
     moved->setData(Qt::UserRole, item->data(Qt::UserRole));
     measured_->addItem(moved);
@@ -312,8 +312,8 @@ TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent, Integer firstRun
   for (Integer k = 1; k <= rows; ++k) {
     const Integer varNo = UncertaintySettings.MeasuredVarNos[k];
     VariableHndl v = BlockVariableAt(MainBlock, varNo);
-    savedUncertainty_.push_back(v ? v->Uncertainty : NotSetValue);
-    savedRelative_.push_back(v && v->RelativeUC);
+    savedUncertainty_.push_back(v ? v->Extras().Uncertainty : NotSetValue);
+    savedRelative_.push_back(v && v->Extras().RelativeUC);
     savedFrom_.push_back(UncertaintySettings.UncertaintyFromVar[k]);
   }
   auto* label = new QLabel("Enter a numerical value or variable name");
@@ -338,7 +338,7 @@ TMeasuredUncertainties::TMeasuredUncertainties(QWidget* parent, Integer firstRun
   VariableHndl first = rows > 0 ? BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[1]) : nullptr;
   if (first) {
     redrawing_ = true;
-    grid_->setCurrentCell(0, first->RelativeUC ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
+    grid_->setCurrentCell(0, first->Extras().RelativeUC ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
     redrawing_ = false;
   }
 }
@@ -352,7 +352,7 @@ void TMeasuredUncertainties::Redraw() {
       const std::string text = typedInError ? editS_ : MeasuredCellText(row + 1, column);
       auto* item = new QTableWidgetItem(QString::fromStdString(text));
       VariableHndl v = BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[row + 1]);
-      const bool relative = v && v->RelativeUC;
+      const bool relative = v && v->Extras().RelativeUC;
       const bool editable = column == (relative ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
       item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
       grid_->setItem(row, column, item);
@@ -399,10 +399,10 @@ void TMeasuredUncertainties::OKClick() {
   std::vector<std::string> names;
   for (int row = 0; row < grid_->rowCount(); ++row) {
     VariableHndl v = BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[row + 1]);
-    if (v && v->Uncertainty >= NotSetValue) {
+    if (v && v->Extras().Uncertainty >= NotSetValue) {
       names.push_back(v->Name.str());
       redrawing_ = true;
-      grid_->setCurrentCell(row, v->RelativeUC ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
+      grid_->setCurrentCell(row, v->Extras().RelativeUC ? UncertaintyRelativeColumn : UncertaintyAbsoluteColumn);
       redrawing_ = false;
     }
   }
@@ -418,8 +418,8 @@ void TMeasuredUncertainties::reject() {
   for (std::size_t i = 0; i < savedUncertainty_.size(); ++i) {
     const Integer k = Integer(i + 1);
     if (VariableHndl v = BlockVariableAt(MainBlock, UncertaintySettings.MeasuredVarNos[k])) {
-      v->Uncertainty = savedUncertainty_[i];
-      v->RelativeUC = savedRelative_[i];
+      v->SetExtra(&VariableExtrasRec::Uncertainty, savedUncertainty_[i]);
+      v->SetExtra(&VariableExtrasRec::RelativeUC, savedRelative_[i]);
     }
     UncertaintySettings.UncertaintyFromVar[k] = savedFrom_[i];
   }

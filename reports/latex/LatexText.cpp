@@ -15,10 +15,10 @@ bool LatexUncertaintyOf(Integer n, LatexUncertaintyFacts& facts) {
   if (UncertaintyResults.NCalculated <= 0 || !MainBlock || n < 1 || n > MainBlock->NVars) return false;
   if (static_cast<size_t>(n) >= MainBlock->Variable.size() || !MainBlock->Variable[n]) return false;
   const VariableRec& v = *MainBlock->Variable[n];
-  if (v.isStringVar || v.Uncertainty == NotSetValue) return false;
+  if (v.isStringVar || v.Extras().Uncertainty == NotSetValue) return false;
   facts.Value = v.Value;
-  facts.Uncertainty = v.Uncertainty;
-  facts.Relative = v.RelativeUC;
+  facts.Uncertainty = v.Extras().Uncertainty;
+  facts.Relative = v.Extras().RelativeUC;
   facts.Format = v.DisplayF;
   const Integer pos = UncertaintyCalculatedPos(n);
   facts.HasColumnSum = UncertaintyResults.HasIntegralUncertainty && pos > 0 && UncertaintyMeasuredPos(n) == 0;

@@ -43,7 +43,7 @@ LatexReportEntry EntryOf(const VariableRec& v, Integer varNo) {
   e.HoldValue = v.HoldValue;
   e.DisplayF = v.DisplayF;
   e.Units = v.Units.str();
-  e.Show = v.Show;
+  e.Show = v.Extras().Show;
   e.IsString = v.isStringVar;
   if (v.isStringVar) {
     std::string text = VariableValueText(v);
@@ -51,8 +51,8 @@ LatexReportEntry EntryOf(const VariableRec& v, Integer varNo) {
     if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') text = text.substr(1, text.size() - 2);
     e.StringValue = text;
   }
-  e.UncertaintyValue = v.Uncertainty;
-  e.RelativeUncertainty = v.RelativeUC;
+  e.UncertaintyValue = v.Extras().Uncertainty;
+  e.RelativeUncertainty = v.Extras().RelativeUC;
   if (varNo > 0 && DoingUncertainty && !v.isStringVar) e.Uncertainty = UncertaintyToLaTeX(varNo);
   return e;
 }

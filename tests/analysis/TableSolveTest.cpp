@@ -279,11 +279,11 @@ class UncertaintyTableTest : public TableSolveTest {
     u.NMeasured = 2;
     u.MeasuredVarNos[1] = VarNo("L");
     u.MeasuredVarNos[2] = VarNo("W");
-    MainVariable("L")->Uncertainty = 0.01L;
-    MainVariable("L")->UncertaintyPos = 1;
-    MainVariable("W")->Uncertainty = 0.02L;
-    MainVariable("W")->RelativeUC = true;
-    MainVariable("W")->UncertaintyPos = 2;
+    MainVariable("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
+    MainVariable("L")->SetExtra(&VariableExtrasRec::UncertaintyPos, 1);
+    MainVariable("W")->SetExtra(&VariableExtrasRec::Uncertainty, 0.02L);
+    MainVariable("W")->SetExtra(&VariableExtrasRec::RelativeUC, true);
+    MainVariable("W")->SetExtra(&VariableExtrasRec::UncertaintyPos, 2);
     PrepareUncertaintyTable(first, last);
     UncertaintyTableActive = true;
     SolveParametricTable();
@@ -777,7 +777,7 @@ TEST_F(UncertaintyTableTest, AnUnspecifiedUncertaintyIsRefusedBeforeTheRuns) {
   u.CalculatedVarNos[1] = SmallInt(VarNo("A"));
   u.NMeasured = 1;
   u.MeasuredVarNos[1] = VarNo("L");
-  MainVariable("L")->Uncertainty = NotSetValue;
+  MainVariable("L")->SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
   PrepareUncertaintyTable(1, 2);
   EXPECT_EQ(ErrorNo, 712);
   ASSERT_FALSE(ui.texts.empty());

@@ -43,10 +43,10 @@ TEST_F(UncertaintyChoiceTest, CandidatesSplitCalculatedFromMeasuredAndKeepTheLas
   Choose({"A"}, {"W"});
   EXPECT_EQ(Names(CalculatedCandidates(), true), (std::vector<std::string>{"A"}));
   EXPECT_EQ(Names(MeasuredCandidates(), true), (std::vector<std::string>{"W"}));
-  EXPECT_EQ(MainVariable("W")->UncertaintyPos, 1);
+  EXPECT_EQ(MainVariable("W")->Extras().UncertaintyPos, 1);
   ClearUncertaintyPos();
   EXPECT_EQ(UncertaintySettings.NMeasured, 0);
-  EXPECT_EQ(MainVariable("W")->UncertaintyPos, NewUncertaintyPos);
+  EXPECT_EQ(MainVariable("W")->Extras().UncertaintyPos, NewUncertaintyPos);
 }
 
 TEST_F(UncertaintyChoiceTest, ListsOverTheirLimitsAreRefusedAndNothingOverflows) {
@@ -70,9 +70,9 @@ TEST_F(UncertaintyChoiceTest, ListsOverTheirLimitsAreRefusedAndNothingOverflows)
 TEST_F(UncertaintyChoiceTest, MacroLineRepeatsTheStudy) {
   CompileText("X = a*b\rY = a+b\ra = 4\rb = 5");
   Choose({"X", "Y"}, {"a", "b"});
-  MainVariable("a")->Uncertainty = 0.1L;
-  MainVariable("b")->Uncertainty = 0.02L;
-  MainVariable("b")->RelativeUC = true;
+  MainVariable("a")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
+  MainVariable("b")->SetExtra(&VariableExtrasRec::Uncertainty, 0.02L);
+  MainVariable("b")->SetExtra(&VariableExtrasRec::RelativeUC, true);
   EXPECT_EQ(UncertaintyMacroLine(), "UNCERTAINTY X, Y, a=A0.1, b=R0.02");
 }
 
@@ -92,17 +92,17 @@ TEST_F(UncertaintyChoiceTest, GridEntriesAreCheckedAndStored) {
   // 200 with absolute 2 is relative 0.01, and back.
   TypeMeasuredUncertainty(1, " 2 ");
   SetMeasuredRelative(1, true);
-  EXPECT_NEAR(double(MainVariable("L")->Uncertainty), 0.01, 1e-15);
+  EXPECT_NEAR(double(MainVariable("L")->Extras().Uncertainty), 0.01, 1e-15);
   EXPECT_EQ(MeasuredCellText(1, UncertaintyAbsoluteColumn), "");
   EXPECT_EQ(MeasuredCellText(1, UncertaintyRelativeColumn), FormatNumberAuto(0.01L, 3));
   SetMeasuredRelative(1, false);
-  EXPECT_NEAR(double(MainVariable("L")->Uncertainty), 2.0, 1e-13);
+  EXPECT_NEAR(double(MainVariable("L")->Extras().Uncertainty), 2.0, 1e-13);
 
   // A variable's value as the uncertainty; an empty entry changes nothing.
   TypeMeasuredUncertainty(2, "Q");
   TypeMeasuredUncertainty(2, "  ");
   EXPECT_EQ(MeasuredCellText(2, UncertaintyAbsoluteColumn), "Q");
-  EXPECT_EQ(MainVariable("W")->Uncertainty, 7.0L);
+  EXPECT_EQ(MainVariable("W")->Extras().Uncertainty, 7.0L);
   EXPECT_EQ(FirstUnspecifiedMeasured(), 0);
   EXPECT_EQ(MeasuredCellText(2, 0), "W");
   EXPECT_EQ(MeasuredCellText(2, 1), FormatNumber(MainVariable("W")->DisplayF, 3));

@@ -28,8 +28,8 @@ class UncertaintyStudyTest : public UncertaintyFixture {
   }
   static void SetUncertainty(const std::string& name, Extended u, bool relative) {
     VariableHndl v = MainVariable(name);
-    v->Uncertainty = u;
-    v->RelativeUC = relative;
+    v->SetExtra(&VariableExtrasRec::Uncertainty, u);
+    v->SetExtra(&VariableExtrasRec::RelativeUC, relative);
   }
 };
 
@@ -41,8 +41,8 @@ TEST_F(UncertaintyStudyTest, AreaFromLengthAndWidth) {
   SetUncertainty("W", 0.02L, true);
   Study({"A"}, {"L", "W"});
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
-  EXPECT_FALSE(MainVariable("A")->RelativeUC);
+  EXPECT_NEAR(double(MainVariable("A")->Extras().Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_FALSE(MainVariable("A")->Extras().RelativeUC);
   EXPECT_EQ(MainVariable("A")->Value, 6.0L);
   EXPECT_EQ(MainVariable("L")->Value, 2.0L);
   EXPECT_NEAR(double(UncertaintyResults.Partial[1][1]), 3.0, 1e-9);
@@ -58,7 +58,7 @@ TEST_F(UncertaintyStudyTest, UncertaintyOfIsSolvedAgainWithTheResult) {
   SetUncertainty("W", 0.02L, true);
   Study({"A"}, {"L", "W"});
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_NEAR(double(MainVariable("A")->Extras().Uncertainty), std::sqrt(0.0153), 1e-9);
   EXPECT_NEAR(double(MainVariable("UA")->Value), std::sqrt(0.0153), 1e-9);
   EXPECT_EQ(MainVariable("A")->Value, 6.0L);
 }
@@ -69,7 +69,7 @@ TEST_F(UncertaintyStudyTest, LinearModelAndRelativeUncertainty) {
   SetUncertainty("X", 0.01L, true);
   Study({"Y"}, {"X"});
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_NEAR(double(MainVariable("Y")->Uncertainty), 4 * 0.5, 1e-9);
+  EXPECT_NEAR(double(MainVariable("Y")->Extras().Uncertainty), 4 * 0.5, 1e-9);
   EXPECT_NEAR(double(UncertaintyResults.Partial[1][1]), -4.0, 1e-9);
   EXPECT_NEAR(double(MainVariable("Y")->Value), -200.0, 1e-9);
 }
@@ -99,12 +99,12 @@ TEST_F(UncertaintyStudyTest, ResultOfGivenValuesFollowsTheMeasuredVariable) {
       else
         CompileText(c.model);
       ASSERT_EQ(ErrorNo, 0) << c.model;
-      if (c.movedRed) MainVariable(c.measured)->UCXTra = 1;
+      if (c.movedRed) MainVariable(c.measured)->SetExtra(&VariableExtrasRec::UCXTra, 1);
       SetUncertainty(c.measured, 0.1L, false);
       Study({c.calculated}, {c.measured});
       ASSERT_EQ(ErrorNo, 0) << c.model << ": " << GetMessageText(ErrorNo);
       EXPECT_NEAR(double(UncertaintyResults.Partial[1][1]), double(c.partial), 1e-9) << c.model << solvedFirst;
-      EXPECT_NEAR(double(MainVariable(c.calculated)->Uncertainty), double(c.partial) * 0.1, 1e-9) << c.model;
+      EXPECT_NEAR(double(MainVariable(c.calculated)->Extras().Uncertainty), double(c.partial) * 0.1, 1e-9) << c.model;
       EXPECT_EQ(MainVariable("X")->Value, 3.0L) << c.model;
     }
   }
@@ -133,7 +133,7 @@ TEST_F(UncertaintyStudyTest, UnspecifiedUncertaintyIsRefusedNamingTheVariable) {
   EXPECT_EQ(ErrorNo, 712);
   ASSERT_FALSE(ui.texts.empty());
   EXPECT_EQ(ui.texts.back().substr(0, 3), "W: ");
-  EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
+  EXPECT_GE(MainVariable("A")->Extras().Uncertainty, NotSetValue);
 }
 
 // The calculation time shown after a study is the study's: its compile

@@ -410,9 +410,9 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationHoldsTheCommandThroughItsDia
     main->Solve1Click();
     nestedError = ErrorNo;
     ClearErrorState();
-    Var("L")->Uncertainty = 0.01L;
-    Var("W")->Uncertainty = 0.02L;
-    Var("W")->RelativeUC = true;
+    Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
+    Var("W")->SetExtra(&VariableExtrasRec::Uncertainty, 0.02L);
+    Var("W")->SetExtra(&VariableExtrasRec::RelativeUC, true);
     for (QListWidget* list : {dlg.ListBox1(), dlg.ListBox2()}) list->selectAll();
     dlg.OKClick();
     return dlg.result();
@@ -421,7 +421,7 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationHoldsTheCommandThroughItsDia
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   EXPECT_EQ(nestedError, 58);
   EXPECT_FALSE(CalculationInProgress);
-  EXPECT_NEAR(double(Var("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_NEAR(double(Var("A")->Extras().Uncertainty), std::sqrt(0.0153), 1e-9);
   EXPECT_EQ(Var("A")->Value, 6);
   EXPECT_TRUE(DoingUncertainty);
   ASSERT_FALSE(recorded.empty());
@@ -478,8 +478,8 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationTableFillsTheUncertaintyColu
   store->FirstDataLink->VarNo = FindVariable("L");
   store->FirstDataLink->Next->VarNo = FindVariable("A");
   for (Integer r = 1; r <= 2; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
-  Var("L")->Uncertainty = 0.1L;
-  Var("W")->Uncertainty = 0.01L;
+  Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
+  Var("W")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
   ui.texts.clear();
   dialogs.Expect("Uncert", [&](QDialog& d) {
     auto& dlg = static_cast<TUncert&>(d);
@@ -802,7 +802,7 @@ TEST_F(CalculateCommandsTest, VariableInfoEditsKeysAndArraysAndLooksRight) {
   ASSERT_NE(Var("Y"), nullptr);
   EXPECT_EQ(Var("Y")->Lower, 0);
   EXPECT_EQ(Var("Y")->Units.str(), "m^2");
-  EXPECT_GT(Var("Y")->KeyVarNo, 0);
+  EXPECT_GT(Var("Y")->Extras().KeyVarNo, 0);
   EXPECT_EQ(VariableComments.at(static_cast<std::size_t>(FindVariable("Y"))), "Area");
   EXPECT_EQ(Var("X[2]")->Units.str(), "m") << "the array's units reach every element";
   EXPECT_FALSE(DocumentUnchanged);

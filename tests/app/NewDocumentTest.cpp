@@ -94,7 +94,7 @@ TEST_F(NewDocumentTest, NothingOfTheOldModelIsReachableAfterFileNew) {
   ASSERT_NE(MultipleTableSetup(TableKindLookup, "Data", 2, 2), nullptr);
   main->SyncTableWindows(TableKindParametric, true);
   main->SyncTableWindows(TableKindLookup, true);
-  Var("z")->KeyVarNo = 1;
+  Var("z")->SetExtra(&VariableExtrasRec::KeyVarNo, 1);
   KeyVariableList.Count = 1;
   KeyVariableList.VarNo[1] = FindVariable("z");
   KeyVariableCounter = 1;

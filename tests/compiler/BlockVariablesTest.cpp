@@ -66,17 +66,17 @@ TEST_F(BlockVariablesTest, NewVariableTakesTheDefaultsOfItsLetter) {
   EXPECT_EQ(v.Units, "K");
   EXPECT_EQ(v.Value, NotSetValue);
   EXPECT_EQ(v.HoldValue, NotSetValue);
-  EXPECT_EQ(v.Uncertainty, NotSetValue);
-  EXPECT_EQ(v.UncertaintyPos, NewUncertaintyPos);
+  EXPECT_EQ(v.Extras().Uncertainty, NotSetValue);
+  EXPECT_EQ(v.Extras().UncertaintyPos, NewUncertaintyPos);
   EXPECT_EQ(v.ArrayNo, NoArrayNo);
   EXPECT_EQ(v.InUse, 0);
-  EXPECT_EQ(v.Show, 1);
+  EXPECT_EQ(v.Extras().Show, 1);
   EXPECT_FALSE(v.isStringVar);
   EXPECT_EQ(FindVariable("T_IN"), 1);
 
   EXPECT_EQ(Var(2).Guess, 7);
   EXPECT_EQ(Var(3).DisplayF, (DecForm{3, 5}));
-  EXPECT_EQ(Var(3).Show, 0);
+  EXPECT_EQ(Var(3).Extras().Show, 0);
   EXPECT_GT(VariableComments.size(), 3u);
 }
 

@@ -376,7 +376,7 @@ TEST_F(LineCompilerTest, SingleUnknown) {
   EXPECT_FALSE(IsSingleUnknownEquation());
   CompileOneLine("q = a*q^2");
   EXPECT_FALSE(IsSingleUnknownEquation());  // one unknown, twice
-  Variable("b").CommonVarNo = 1;
+  Variable("b").SetExtra(&VariableExtrasRec::CommonVarNo, 1);
   CompileOneLine("e = b + a");
   EXPECT_FALSE(IsSingleUnknownEquation());
 }

@@ -664,8 +664,8 @@ TEST_F(NamesTest, VariableOperandsAndComplexParts) {
   EXPECT_EQ(eqn->PolArray, (BigInt{CodeVariable, x, CodeImagVariable, zi}));
   EXPECT_EQ(MainBlock->Variable[zi]->EType, imagPart);
   EXPECT_EQ(MainBlock->Variable[zr]->EType, realPart);
-  EXPECT_EQ(MainBlock->Variable[zi]->PVarNo, zr);
-  EXPECT_EQ(MainBlock->Variable[zr]->PVarNo, zi);
+  EXPECT_EQ(MainBlock->Variable[zi]->Extras().PVarNo, zr);
+  EXPECT_EQ(MainBlock->Variable[zr]->Extras().PVarNo, zi);
   EXPECT_EQ(MainBlock->Variable[zr]->Name, "Z_r");
 
   // The real part of a linked pair is emitted as it is.

@@ -77,4 +77,21 @@ TEST(NameSlotIndexTest, StampMovesWhenANameLeavesOrTheIndexIsCleared) {
   EXPECT_NE(index.Stamp(), other.Stamp());
 }
 
+// Names that come and go again and again, renamed every time, hold no more
+// room than those alive; a big block's index stays small.
+TEST(NameSlotIndexTest, RoomFollowsTheLiveNames) {
+  NameSlotIndex index;
+  for (int k = 1; k <= 12000; ++k) index.Put("T[" + std::to_string(k) + "]", static_cast<SmallInt>(k), false);
+  const std::size_t full = index.HeapBytes();
+  EXPECT_LE(full, 12000u * 32);
+  for (int round = 0; round < 200000; ++round) {
+    const std::string gone = "VARIABLE_NAME_" + std::to_string(round);
+    index.Put(gone, 12001, false);
+    index.Erase(gone);
+  }
+  EXPECT_LE(index.HeapBytes(), full + 8192);
+  for (int k = 1; k <= 12000; k += 997) ASSERT_EQ(index.Find("T[" + std::to_string(k) + "]"), k);
+  EXPECT_EQ(index.Find("VARIABLE_NAME_7"), 0);
+}
+
 }  // namespace

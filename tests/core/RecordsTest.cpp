@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
@@ -168,10 +170,10 @@ TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
   VariableRec v;
   EXPECT_EQ(v.Value, NotSetValue);
   EXPECT_EQ(v.HoldValue, NotSetValue);
-  EXPECT_EQ(v.Uncertainty, NotSetValue);
+  EXPECT_EQ(v.Extras().Uncertainty, NotSetValue);
   EXPECT_EQ(v.ArrayNo, -32766);
-  EXPECT_EQ(v.UncertaintyPos, -32760);
-  EXPECT_EQ(v.Show, 1);
+  EXPECT_EQ(v.Extras().UncertaintyPos, -32760);
+  EXPECT_EQ(v.Extras().Show, 1);
 
   ParRec p;
   EXPECT_EQ(p.Value, ParNotSetValue);
@@ -195,7 +197,7 @@ TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
 // field may pad the next. Six and three long doubles take 16 bytes each; the
 // rest packs into the bytes after them.
 TEST(RecordsSize, VariablesAndEquationsCarryNoPadding) {
-  EXPECT_LE(sizeof(VariableRec), 256u);
+  EXPECT_LE(sizeof(VariableRec), 208u);
   EXPECT_LE(sizeof(EquationRec), 288u);
   EXPECT_LE(sizeof(SparseMatrixRecordType), 64u);
 }
@@ -243,6 +245,71 @@ TEST(RecordsExtras, MissingExtrasReadAsDefaultsAndOnlyOtherValuesMakeThem) {
   other.EditExtras().OffsetX = 7;
   EXPECT_EQ(e.Extras().OffsetX, 0);
   EXPECT_EQ(EquationRec().Extras().OffsetX, 0);
+}
+
+// A plain variable carries no extras: reading gives the defaults, writing a
+// default makes none, any other value makes them. A copy of a variable owns
+// its own extras, whichever way it is made.
+TEST(RecordsExtras, VariableExtrasReadAsDefaultsAndCopyDeeply) {
+  VariableRec v;
+  EXPECT_EQ(v.ExtrasIfAny(), nullptr);
+  const VariableExtrasRec& none = v.Extras();
+  EXPECT_EQ(none.Uncertainty, NotSetValue);
+  EXPECT_EQ(none.SolnRect, TRect{});
+  EXPECT_EQ(none.Show, 1);
+  EXPECT_EQ(none.UncertaintyPos, NewUncertaintyPos);
+  EXPECT_EQ(none.KeyVarNo, 0);
+  EXPECT_EQ(none.IFBlock, 0);
+  EXPECT_FALSE(none.RelativeUC);
+  v.SetExtra(&VariableExtrasRec::Show, 1);
+  v.SetExtra(&VariableExtrasRec::SolnRect, TRect{});
+  v.SetExtra(&VariableExtrasRec::UncertaintyPos, NewUncertaintyPos);
+  v.SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
+  EXPECT_EQ(v.ExtrasIfAny(), nullptr);
+
+  v.SetExtra(&VariableExtrasRec::Show, 0);
+  ASSERT_NE(v.ExtrasIfAny(), nullptr);
+  EXPECT_EQ(&v.Extras(), v.ExtrasIfAny());
+  EXPECT_EQ(v.Extras().Show, 0);
+  v.SetExtra(&VariableExtrasRec::KeyVarNo, 4);
+  v.SetExtra(&VariableExtrasRec::Show, 1);
+  EXPECT_EQ(v.Extras().Show, 1);
+  EXPECT_EQ(v.Extras().KeyVarNo, 4);
+  EXPECT_EQ(VariableRec().Extras().KeyVarNo, 0);
+
+  VariableRec copy = v;
+  ASSERT_NE(copy.ExtrasIfAny(), nullptr);
+  EXPECT_NE(copy.ExtrasIfAny(), v.ExtrasIfAny());
+  copy.SetExtra(&VariableExtrasRec::KeyVarNo, 9);
+  EXPECT_EQ(v.Extras().KeyVarNo, 4);
+
+  VariableRec plain;
+  plain.Name = "P";
+  VariableRec assigned;
+  assigned.SetExtra(&VariableExtrasRec::IFBlock, 3);
+  assigned = v;  // onto extras of its own
+  EXPECT_EQ(assigned.Extras().KeyVarNo, 4);
+  EXPECT_EQ(assigned.Extras().IFBlock, 0);
+  assigned.EditExtras().SolnRect.Left = 5;
+  EXPECT_EQ(v.Extras().SolnRect.Left, 0);
+  assigned = plain;  // a record without extras leaves none behind
+  EXPECT_EQ(assigned.ExtrasIfAny(), nullptr);
+  EXPECT_EQ(assigned.Name, "P");
+  plain = v;  // onto none
+  ASSERT_NE(plain.ExtrasIfAny(), nullptr);
+  EXPECT_NE(plain.ExtrasIfAny(), v.ExtrasIfAny());
+  EXPECT_EQ(plain.Extras().KeyVarNo, 4);
+  const VariableRec& self = plain;
+  plain = self;
+  EXPECT_EQ(plain.Extras().KeyVarNo, 4);
+
+  const VariableExtrasRec* owned = copy.ExtrasIfAny();
+  VariableRec moved = std::move(copy);
+  EXPECT_EQ(moved.ExtrasIfAny(), owned);
+  std::vector<VariableRec> list(3, v);
+  list.reserve(64);  // moved over, each with its own
+  EXPECT_EQ(list[2].Extras().KeyVarNo, 4);
+  EXPECT_NE(list[1].ExtrasIfAny(), list[2].ExtrasIfAny());
 }
 
 TEST_F(RecordsTest, NewBlockIsWholeButHasNoSolverArrays) {
@@ -338,7 +405,7 @@ TEST_F(RecordsTest, ClearCompiledModelDiscardsWhatCompilingProduced) {
   VariableHndl x = AddTestVariable(*MainBlock, "x");
   x->InUse = 2;
   x->ArrayNo = 4;
-  x->CommonVarNo = 7;
+  x->SetExtra(&VariableExtrasRec::CommonVarNo, 7);
   x->AutoSetUnits = true;
   x->Units = "kJ";
   VariableHndl y = AddTestVariable(*MainBlock, "y");
@@ -367,7 +434,7 @@ TEST_F(RecordsTest, ClearCompiledModelDiscardsWhatCompilingProduced) {
   EXPECT_EQ(CurrentEqnHndl, nullptr);
   EXPECT_EQ(x->InUse, 0);
   EXPECT_EQ(x->ArrayNo, -32766);
-  EXPECT_EQ(x->CommonVarNo, 0);
+  EXPECT_EQ(x->Extras().CommonVarNo, 0);
   EXPECT_TRUE(x->Units.empty());
   EXPECT_FALSE(x->AutoSetUnits);
   EXPECT_EQ(y->Units, "m");

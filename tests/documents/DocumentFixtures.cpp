@@ -90,7 +90,7 @@ void BuildFixtureModel() {
   y.Upper = 1E+5L;
   VariableRec& z = AddFixtureVariable(main, "Z", 5, "kPa");
   z.AutoSetUnits = true;  // units set by the unit check are not stored
-  AddFixtureVariable(main, "T[1]", -1.25L, "C").Show = 0;
+  AddFixtureVariable(main, "T[1]", -1.25L, "C").SetExtra(&VariableExtrasRec::Show, 0);
   VariableRec& w = AddFixtureVariable(main, "W", NotComputedValue, "");
   w.HoldValue = 12;  // stored in place of the not-computed mark
   main.VarInfoEqnList = {"X = 1 [m]", "Y = 2"};
@@ -123,7 +123,7 @@ std::vector<VariableImage> VariablesOf(const BlockRec& block) {
   for (Integer i = 1; i <= block.NVars; ++i) {
     const VariableRec& v = *block.Variable[i];
     out.push_back({v.Name.str(), v.Units.str(), v.Value, v.Guess, v.Lower, v.Upper, v.DisplayF.Style,
-                   v.DisplayF.Digits, v.Show});
+                   v.DisplayF.Digits, v.Extras().Show});
   }
   return out;
 }

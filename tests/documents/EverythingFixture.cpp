@@ -438,9 +438,9 @@ void BuildDiagram() {
 
 void BuildSettings() {
   VariableRec& x = *MainBlock->Variable[1];
-  x.Uncertainty = 0.01L;
-  x.RelativeUC = true;
-  x.UncertaintyPos = 1;
+  x.SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
+  x.SetExtra(&VariableExtrasRec::RelativeUC, true);
+  x.SetExtra(&VariableExtrasRec::UncertaintyPos, 1);
   UncertaintySettings.NMeasured = 2;
   UncertaintySettings.NCalculated = 1;
   UncertaintySettings.MeasuredVarNos[1] = 1;

@@ -251,7 +251,7 @@ TEST_F(ModelSectionsTest, ReadingAppliesNameSeparatorsStringRulesAndResets) {
   x.GuessVarNo = 7;  // beyond the count
   x.LowerVarNo = 2;
   x.DisplayF.Style = 4;
-  x.KeyVarNo = 3;
+  x.SetExtra(&VariableExtrasRec::KeyVarNo, 3);
   WriteVariableRecStored(w, x);
   VariableRec s;
   s.Name = "name$";
@@ -273,9 +273,9 @@ TEST_F(ModelSectionsTest, ReadingAppliesNameSeparatorsStringRulesAndResets) {
   EXPECT_EQ(v1.GuessVarNo, 0);
   EXPECT_EQ(v1.LowerVarNo, 2);
   EXPECT_EQ(v1.DisplayF.Style, 3);
-  EXPECT_EQ(v1.KeyVarNo, 3);
+  EXPECT_EQ(v1.Extras().KeyVarNo, 3);
   EXPECT_FALSE(v1.isStringVar);
-  EXPECT_EQ(v1.Uncertainty, NotSetValue);
+  EXPECT_EQ(v1.Extras().Uncertainty, NotSetValue);
   EXPECT_EQ(v1.ArrayNo, NoArrayNo);
   const VariableRec& v2 = *MainBlock->Variable[2];
   EXPECT_TRUE(v2.isStringVar);
@@ -314,8 +314,8 @@ TEST_F(ModelSectionsTest, OldDocumentsUse124ByteRecordsAndOldInfiniteBounds) {
     v.Lower = -1E+99L;
     v.ColNo = 9;
     v.ArrayNo = 4;
-    v.Show = 0;
-    v.KeyVarNo = 2;
+    v.SetExtra(&VariableExtrasRec::Show, 0);
+    v.SetExtra(&VariableExtrasRec::KeyVarNo, 2);
     WriteVariableRecStored(w, v);
     w.WriteSmallInt(-1);  // the two further bytes of the old layout
   }
@@ -328,8 +328,8 @@ TEST_F(ModelSectionsTest, OldDocumentsUse124ByteRecordsAndOldInfiniteBounds) {
   EXPECT_EQ(b.Name, "B");
   EXPECT_EQ(b.ColNo, 0);
   EXPECT_EQ(b.ArrayNo, NoArrayNo);
-  EXPECT_EQ(b.Show, 1);
-  EXPECT_EQ(b.KeyVarNo, 0);
+  EXPECT_EQ(b.Extras().Show, 1);
+  EXPECT_EQ(b.Extras().KeyVarNo, 0);
   EXPECT_EQ(b.Upper, DefaultUpperBound);
   EXPECT_EQ(b.Lower, DefaultLowerBound);
 

@@ -250,9 +250,9 @@ TEST_F(StateSectionsTest, OldWindowSectionsHaveFixedCountsAndSkipPlotRecords) {
 
 TEST_F(StateSectionsTest, UncertaintySectionSizeFollowsTheMeasuredCount) {
   for (Integer i = 0; i < 3; ++i) AddVar("V" + std::to_string(i));
-  MainBlock->Variable[2]->Uncertainty = 0.5L;
-  MainBlock->Variable[2]->UCXTra = 9;
-  MainBlock->Variable[2]->RelativeUC = true;
+  MainBlock->Variable[2]->SetExtra(&VariableExtrasRec::Uncertainty, 0.5L);
+  MainBlock->Variable[2]->SetExtra(&VariableExtrasRec::UCXTra, 9);
+  MainBlock->Variable[2]->SetExtra(&VariableExtrasRec::RelativeUC, true);
   struct Case { Integer measured; Integer n; bool warned; } cases[] = {{30, 30, false}, {31, 200, true}};
   for (const Case& c : cases) {
     CompileEnv().Warnings.clear();
@@ -270,9 +270,9 @@ TEST_F(StateSectionsTest, UncertaintySectionSizeFollowsTheMeasuredCount) {
 TEST_F(StateSectionsTest, UncertaintyRoundTripCarriesTheIntegrationSettings) {
   AddVar("A");
   AddVar("B");
-  MainBlock->Variable[2]->Uncertainty = 0.25L;
-  MainBlock->Variable[2]->UncertaintyPos = 4;
-  MainBlock->Variable[2]->RelativeUC = true;
+  MainBlock->Variable[2]->SetExtra(&VariableExtrasRec::Uncertainty, 0.25L);
+  MainBlock->Variable[2]->SetExtra(&VariableExtrasRec::UncertaintyPos, 4);
+  MainBlock->Variable[2]->SetExtra(&VariableExtrasRec::RelativeUC, true);
   UncertaintySettings.NMeasured = 2;
   UncertaintySettings.MeasuredVarNos[1] = 2;
   UncertaintySettings.UncertaintyFromVar[27] = 1;
@@ -286,7 +286,7 @@ TEST_F(StateSectionsTest, UncertaintyRoundTripCarriesTheIntegrationSettings) {
 
   ResetUncertaintySettings();
   IntegralStepInfo = IntegralStepInfoRec{};
-  MainBlock->Variable[2]->Uncertainty = NotSetValue;
+  MainBlock->Variable[2]->SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
   BinaryReader r(w.Bytes());
   ASSERT_TRUE(ReadUncertaintySection(r));
   EXPECT_TRUE(r.AtEnd());
@@ -301,9 +301,9 @@ TEST_F(StateSectionsTest, UncertaintyRoundTripCarriesTheIntegrationSettings) {
   EXPECT_EQ(IntegralStepInfo.IntegralCutEveryNSteps, 9);
   EXPECT_TRUE(IntegralStepInfo.RichardsonExtrap);
   const VariableRec& b = *MainBlock->Variable[2];
-  EXPECT_EQ(b.Uncertainty, 0.25L);
-  EXPECT_EQ(b.UncertaintyPos, 4);
-  EXPECT_TRUE(b.RelativeUC);
+  EXPECT_EQ(b.Extras().Uncertainty, 0.25L);
+  EXPECT_EQ(b.Extras().UncertaintyPos, 4);
+  EXPECT_TRUE(b.Extras().RelativeUC);
 }
 
 TEST_F(StateSectionsTest, OldUncertaintySectionsAreReadWithThirtyEntries) {
@@ -323,7 +323,7 @@ TEST_F(StateSectionsTest, OldUncertaintySectionsAreReadWithThirtyEntries) {
   ASSERT_TRUE(ReadUncertaintySection(r));
   EXPECT_TRUE(r.AtEnd());
   EXPECT_EQ(UncertaintySettings.MeasuredVarNos[1], 1);
-  EXPECT_EQ(MainBlock->Variable[1]->Uncertainty, 2);
+  EXPECT_EQ(MainBlock->Variable[1]->Extras().Uncertainty, 2);
 
   // Variable 5 does not exist: 636.
   std::vector<Byte> bytes = w.Bytes();

@@ -22,10 +22,10 @@ VariableRec SampleVariable() {
   v.GuessVarNo = 2;
   v.LowerVarNo = 3;
   v.UpperVarNo = 4;
-  v.KeyVarNo = 5;
+  v.SetExtra(&VariableExtrasRec::KeyVarNo, 5);
   v.ArrayNo = -32766;
   v.ColNo = 6;
-  v.Show = -1231;
+  v.SetExtra(&VariableExtrasRec::Show, -1231);
   return v;
 }
 
@@ -78,10 +78,10 @@ TEST(VariableRecIO, RoundTripKeepsTheStoredFieldsOnly) {
   EXPECT_EQ(r.GuessVarNo, 2);
   EXPECT_EQ(r.LowerVarNo, 3);
   EXPECT_EQ(r.UpperVarNo, 4);
-  EXPECT_EQ(r.KeyVarNo, 5);
+  EXPECT_EQ(r.Extras().KeyVarNo, 5);
   EXPECT_EQ(r.ArrayNo, -32766);
   EXPECT_EQ(r.ColNo, 6);
-  EXPECT_EQ(r.Show, -1231);
+  EXPECT_EQ(r.Extras().Show, -1231);
   EXPECT_TRUE(r.UCName.empty());   // not part of the stored image
   EXPECT_EQ(r.HoldValue, 42);
 }

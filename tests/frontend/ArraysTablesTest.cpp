@@ -126,7 +126,7 @@ TEST_F(ArraysTablesTest, HiddenColumnLeavesTheTableAndKeepsItsStyle) {
   EXPECT_EQ(Column(t, 1)->Title.str(), "Y[i]");
   VariableHndl x = Var("X[1]");
   ASSERT_NE(x, nullptr);
-  EXPECT_EQ(x->Show, 0);
+  EXPECT_EQ(x->Extras().Show, 0);
   EXPECT_EQ(x->DisplayF.Style, 1);
   EXPECT_EQ(std::string(x->Units.view()), "m");
 }

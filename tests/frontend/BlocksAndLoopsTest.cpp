@@ -321,7 +321,7 @@ TEST_F(BlocksAndLoopsTest, CommonInAModuleLinksMainVariables) {
     linked.push_back(VarName(*m, l));
     VariableHndl v = BlockVariableAt(*m, l);
     EXPECT_EQ(v->InUse, InUseKnown);
-    EXPECT_EQ(VarName(*MainBlock, v->CommonVarNo), VarName(*m, l));
+    EXPECT_EQ(VarName(*MainBlock, v->Extras().CommonVarNo), VarName(*m, l));
   }
   EXPECT_EQ(linked, (std::vector<std::string>{"A", "B", "T[1]", "T[2]", "T[3]"}));
   EXPECT_EQ(CompilePassNo, 2);  // the links asked for a second pass

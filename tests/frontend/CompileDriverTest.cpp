@@ -78,7 +78,7 @@ TEST_F(CompileDriverTest, ArrayDimensionCensusCountsRowsAndDistinctColumns) {
     for (const char* name : c.names) {
       AddVariable(name);
       MarkVariableInUse(MainBlock->NVars, "");
-      if (std::string(name) == "HIDDEN[9]") MainBlock->Variable[MainBlock->NVars]->Show = 0;
+      if (std::string(name) == "HIDDEN[9]") MainBlock->Variable[MainBlock->NVars]->SetExtra(&VariableExtrasRec::Show, 0);
     }
     SecondPassRequested = false;
     ArrayDimensionCensus();

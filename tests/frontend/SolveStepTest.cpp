@@ -532,8 +532,8 @@ class IntegralTableTest : public SolveStepTest {
     CurrentBlock = MainBlock;
     for (const char* name : {"t", "x", "y", "dt", "r"}) Add(name);
     Variable("x").Units = "m";
-    Variable("y").IntegralColWidth = 100;
-    Variable("r").IntegralColWidth = 300;
+    Variable("y").SetExtra(&VariableExtrasRec::IntegralColWidth, 100);
+    Variable("r").SetExtra(&VariableExtrasRec::IntegralColWidth, 300);
     // Two integrals over t, one over r.
     EquationRecHndl e1 = AppendEquation(*MainBlock, "x=integral(1,t,0,1)");
     EquationRecHndl e2 = AppendEquation(*MainBlock, "y=integral(x,t,0,1)+integral(1,r,0,1)");

@@ -72,23 +72,23 @@ TEST_F(MacroAnalysisCommandsTest, UncertaintyChoosesAndPropagates) {
   Run({"UNCERTAINTY Y, X=R0.01"});
   ASSERT_EQ(ErrorNo, 0) << Message();
   VariableRec* x = MainVariable("X");
-  EXPECT_TRUE(x->RelativeUC);
-  EXPECT_EQ(x->Uncertainty, 0.01L);
-  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Uncertainty), 2.0, 1e-6);
+  EXPECT_TRUE(x->Extras().RelativeUC);
+  EXPECT_EQ(x->Extras().Uncertainty, 0.01L);
+  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Extras().Uncertainty), 2.0, 1e-6);
   Run({"UNCERTAINTY Y X 0.1"});
-  EXPECT_FALSE(x->RelativeUC);
-  EXPECT_EQ(x->Uncertainty, 0.1L);
+  EXPECT_FALSE(x->Extras().RelativeUC);
+  EXPECT_EQ(x->Extras().Uncertainty, 0.1L);
   // The line the Uncertainty dialog records plays the same study.
-  x->RelativeUC = true;
-  x->Uncertainty = 0.01L;
+  x->SetExtra(&VariableExtrasRec::RelativeUC, true);
+  x->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
   const std::string line = UncertaintyMacroLine();
-  x->RelativeUC = false;
-  x->Uncertainty = 5;
+  x->SetExtra(&VariableExtrasRec::RelativeUC, false);
+  x->SetExtra(&VariableExtrasRec::Uncertainty, 5);
   Run({line});
   ASSERT_EQ(ErrorNo, 0) << line << ": " << Message();
-  EXPECT_TRUE(x->RelativeUC) << line;
-  EXPECT_EQ(x->Uncertainty, 0.01L) << line;
-  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Uncertainty), 2.0, 1e-6) << line;
+  EXPECT_TRUE(x->Extras().RelativeUC) << line;
+  EXPECT_EQ(x->Extras().Uncertainty, 0.01L) << line;
+  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Extras().Uncertainty), 2.0, 1e-6) << line;
   struct Case {
     const char* statement;
     const char* message;
@@ -126,13 +126,13 @@ TEST_F(MacroAnalysisCommandsTest, UncertaintyRefusalsAreMacroErrors) {
       {"UNCERTAINTY C1, X=1E+4000", 712, nullptr},
   };
   for (const Case& c : cases) {
-    MainVariable("c1")->Uncertainty = NotSetValue;
+    MainVariable("c1")->SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
     DoingUncertainty = false;
     ui.dialogs.clear();
     Line(c.statement);
     EXPECT_EQ(ErrorNo, c.error) << c.statement;
     if (c.message) EXPECT_EQ(Message(), c.message) << c.statement;
-    EXPECT_EQ(MainVariable("c1")->Uncertainty, NotSetValue) << c.statement;
+    EXPECT_EQ(MainVariable("c1")->Extras().Uncertainty, NotSetValue) << c.statement;
     EXPECT_FALSE(DoingUncertainty) << c.statement;
     for (const RecordingUi::Dialog& d : ui.dialogs) EXPECT_EQ(d.buttons & abYes, 0u) << d.text;
   }
@@ -153,7 +153,7 @@ TEST_F(MacroAnalysisCommandsTest, UncertaintyTakesMacroVariablesAsGiven) {
   EXPECT_TRUE(DoingUncertainty);
   EXPECT_NEAR(static_cast<double>(Value("x")), 1, 1e-9);
   // dy/dP = exp(-x/10) * (1 - P/10 * dx/dP), dx/dP = 1/(3x^2 + 1)
-  EXPECT_NEAR(static_cast<double>(MainVariable("y")->Uncertainty), 0.1 * std::exp(-0.1) * 0.95, 1e-6);
+  EXPECT_NEAR(static_cast<double>(MainVariable("y")->Extras().Uncertainty), 0.1 * std::exp(-0.1) * 0.95, 1e-6);
   EXPECT_EQ(LogBody().back(), "UNCERTAINTY y, P=A0.1");
 
   SolveText("y = 2*x + z\rz = 1");
@@ -173,7 +173,7 @@ TEST_F(MacroAnalysisCommandsTest, UncertaintyUsesTheNumberGivenNotAVariableNamed
   Run({"UNCERTAINTY Y, X=0.1"});
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(UncertaintySettings.UncertaintyFromVar[1], 0);
-  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Uncertainty), 0.4, 1e-9);
+  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Extras().Uncertainty), 0.4, 1e-9);
 }
 
 }  // namespace

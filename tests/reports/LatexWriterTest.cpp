@@ -361,8 +361,8 @@ TEST(LatexWriter, UncertaintyOfAVariableOfTheLastStudy) {
   const Integer s = AddMainVariable("S$");
   for (const Integer n : {t, q, s}) {
     MainBlock->Variable[n]->Value = 300;
-    MainBlock->Variable[n]->Uncertainty = 0.01;
-    MainBlock->Variable[n]->RelativeUC = true;
+    MainBlock->Variable[n]->SetExtra(&VariableExtrasRec::Uncertainty, 0.01);
+    MainBlock->Variable[n]->SetExtra(&VariableExtrasRec::RelativeUC, true);
   }
   MainBlock->Variable[s]->isStringVar = true;
   EXPECT_EQ(UncertaintyToLaTeX(t), "") << "no study has run";
@@ -374,7 +374,7 @@ TEST(LatexWriter, UncertaintyOfAVariableOfTheLastStudy) {
   EXPECT_EQ(UncertaintyToLaTeX(t), "\\pm 3\\I ( \\pm 2\\K\x1Cintegral\x1D)");
   EXPECT_EQ(UncertaintyToLaTeX(s), "");
   EXPECT_EQ(UncertaintyToLaTeX(s + 1), "");
-  MainBlock->Variable[q]->Uncertainty = NotSetValue;
+  MainBlock->Variable[q]->SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
   EXPECT_EQ(UncertaintyToLaTeX(q), "");
   ResetAnalysisResults();
   DisposeAllModelRecords();

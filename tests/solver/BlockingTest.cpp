@@ -312,7 +312,7 @@ TEST_P(BlockingRowContentTest, OrdersTheEquationOfXAfterThatOfYOnlyWhenYIsInItsR
       called = std::make_unique<BlockRec>();
       called->NVars = 1;
       called->Variable[1] = new VariableRec;
-      called->Variable[1]->CommonVarNo = static_cast<SmallInt>(y);
+      called->Variable[1]->SetExtra(&VariableExtrasRec::CommonVarNo, static_cast<SmallInt>(y));
       called->CommonVarList = {1};
       BlockList.push_back(called.get());
       if (GetParam().extra == Extra::CallCommonNotComputed) Var(y).Value = NotComputedValue;

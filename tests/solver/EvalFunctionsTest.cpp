@@ -680,15 +680,15 @@ TEST_F(EvalFunctionsTest, TwoArgumentStrings) {
 TEST_F(EvalFunctionsTest, UncertaintyOfAVariable) {
   Integer x = model_.Var("X", 50);
   VariableRec& v = *model_.Block().Variable[static_cast<std::size_t>(x)];
-  v.Uncertainty = 0.02L;
+  v.SetExtra(&VariableExtrasRec::Uncertainty, 0.02L);
   EXPECT_EQ(Family(CodeMultiArgFamily, 5, {0, static_cast<Extended>(x)}), 0);
   EXPECT_FALSE(UncertaintyOfUsed);
   UncertaintyRunning = true;
   EXPECT_EQ(Family(CodeMultiArgFamily, 5, {0, static_cast<Extended>(x)}), 0.02L);
   EXPECT_TRUE(UncertaintyOfUsed);
-  v.RelativeUC = true;
+  v.SetExtra(&VariableExtrasRec::RelativeUC, true);
   EXPECT_NEAR(static_cast<double>(Family(CodeMultiArgFamily, 5, {0, static_cast<Extended>(x)})), 1.0, 1e-15);
-  v.Uncertainty = NotSetValue;
+  v.SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
   EXPECT_EQ(Family(CodeMultiArgFamily, 5, {0, static_cast<Extended>(x)}), 0);
 }
 

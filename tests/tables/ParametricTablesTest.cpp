@@ -190,9 +190,9 @@ namespace {
 // The pair the compiler makes of a complex variable.
 void PairParts(Integer re, Integer im) {
   BlockVariableAt(MainBlock, re)->EType = realPart;
-  BlockVariableAt(MainBlock, re)->PVarNo = static_cast<SmallInt>(im);
+  BlockVariableAt(MainBlock, re)->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(im));
   BlockVariableAt(MainBlock, im)->EType = imagPart;
-  BlockVariableAt(MainBlock, im)->PVarNo = static_cast<SmallInt>(re);
+  BlockVariableAt(MainBlock, im)->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(re));
 }
 
 }  // namespace

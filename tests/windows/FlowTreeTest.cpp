@@ -38,10 +38,10 @@ TEST_F(FlowTreeTest, GroupsFollowTheSolversOrderWithTheSourceOfEachValue) {
   EXPECT_EQ(groups[3].Text, "Block 2 (" + std::to_string(calls(groups[3])) + ")");
   EXPECT_EQ(groups[1].Eqns[0].Text, "s=exp(c)/2+1");
   EXPECT_EQ(Names(groups[2].VarList), (std::vector<std::string>{"a", "b", "s"}));
-  EXPECT_EQ(FlowSourceLabel(MainVariable("s")->IFBlock), "Single");
-  EXPECT_EQ(FlowSourceLabel(MainVariable("c")->IFBlock), "Const");
-  EXPECT_EQ(MainVariable("a")->IFBlock, 1);
-  EXPECT_EQ(MainVariable("p")->IFBlock, 2);
+  EXPECT_EQ(FlowSourceLabel(MainVariable("s")->Extras().IFBlock), "Single");
+  EXPECT_EQ(FlowSourceLabel(MainVariable("c")->Extras().IFBlock), "Const");
+  EXPECT_EQ(MainVariable("a")->Extras().IFBlock, 1);
+  EXPECT_EQ(MainVariable("p")->Extras().IFBlock, 2);
   for (const FlowGroupRec& g : groups) EXPECT_EQ(g.State, 1) << g.Text;
 
   // An equation never evaluated: state 3, and its group follows.
@@ -68,15 +68,15 @@ TEST_F(FlowTreeTest, TableRunColumnsAreTheSourceOfTheirVariables) {
   store->FirstDataLink->Next->VarNo = p;
   store->SetmyCell(store->MultipleTableID, 0, 10, 2, 2, 1);
   BuildFlowTree();
-  EXPECT_EQ(FlowSourceLabel(MainVariable("P")->IFBlock), "Const");
+  EXPECT_EQ(FlowSourceLabel(MainVariable("P")->Extras().IFBlock), "Const");
   EXPECT_EQ(ParametricColumnOf(p), 0);
   TableRunNo = 2;
   BuildFlowTree();
   const Integer column = ParametricColumnOf(p), none = ParametricColumnOf(x);
   TableRunNo = 0;
   CloseAllTableStores();
-  EXPECT_EQ(FlowSourceLabel(MainVariable("P")->IFBlock), "Table");
-  EXPECT_NE(FlowSourceLabel(MainVariable("x")->IFBlock), "Table");
+  EXPECT_EQ(FlowSourceLabel(MainVariable("P")->Extras().IFBlock), "Table");
+  EXPECT_NE(FlowSourceLabel(MainVariable("x")->Extras().IFBlock), "Table");
   EXPECT_EQ(column, 2);
   EXPECT_EQ(none, 0);
 }

@@ -65,7 +65,7 @@ class SolutionActionsTest : public ::testing::Test {
     v->UCName = UpperCaseName(name);
     v->Value = value;
     v->Units = units;
-    v->Show = show;
+    v->SetExtra(&VariableExtrasRec::Show, show);
     v->DisplayF = Fixed2;
     ++b.NVars;
     b.Variable[b.NVars] = v;
@@ -74,7 +74,7 @@ class SolutionActionsTest : public ::testing::Test {
     return b.NVars;
   }
   VariableRec& V(Integer no, BlockRec* b = nullptr) { return *(b ? b : MainBlock)->Variable[no]; }
-  void Select(Integer no, BlockRec* b = nullptr) { V(no, b).Show = SmallInt(-std::abs(V(no, b).Show)); }
+  void Select(Integer no, BlockRec* b = nullptr) { V(no, b).SetExtra(&VariableExtrasRec::Show, SmallInt(-std::abs(V(no, b).Extras().Show))); }
   void ShowTabs(std::initializer_list<std::pair<const char*, Integer>> tabs, Integer index) {
     s.Tabs.clear();
     for (auto& [text, obj] : tabs) s.Tabs.push_back({text, obj});
@@ -164,8 +164,8 @@ TEST_F(SolutionActionsTest, CopyOfKeyVariablesFollowsKeyOrderWithComments) {
   KeyVariableList.Count = 2;
   KeyVariableList.VarNo[1] = c;
   KeyVariableList.VarNo[2] = a;
-  V(c).KeyVarNo = 1;
-  V(a).KeyVarNo = 2;
+  V(c).SetExtra(&VariableExtrasRec::KeyVarNo, 1);
+  V(a).SetExtra(&VariableExtrasRec::KeyVarNo, 2);
   VariableComments.assign(4, "");
   VariableComments[a] = "mass|of the car";
   ShowTabs({{"Main", 0}, {"Key Variables", KeyVariablesTabObject}}, 1);
@@ -258,15 +258,15 @@ TEST_F(SolutionActionsTest, HitTestFlipsSelectionAndKeepsBookkeeping) {
   Integer a = Add(*MainBlock, "A", 1);
   Integer b = Add(*MainBlock, "B", 2);
   Add(*MainBlock, "C", 3);  // empty rectangle: never hit
-  V(a).SolnRect = {0, 0, 50, 15};
-  V(b).SolnRect = {60, 0, 110, 15};
+  V(a).SetExtra(&VariableExtrasRec::SolnRect, TRect{0, 0, 50, 15});
+  V(b).SetExtra(&VariableExtrasRec::SolnRect, TRect{60, 0, 110, 15});
   BlockRec* sub = FindOrAddBlock("Sub");
   Integer sx = Add(*sub, "S", 4);
-  V(sx, sub).SolnRect = {0, 100, 50, 115};
+  V(sx, sub).SetExtra(&VariableExtrasRec::SolnRect, TRect{0, 100, 50, 115});
 
   s.HitPt = {70, 5};
   EXPECT_TRUE(SolutionHitTest(s));
-  EXPECT_LT(V(b).Show, 0);
+  EXPECT_LT(V(b).Extras().Show, 0);
   EXPECT_EQ(s.LastSelVarNo, b);
   EXPECT_EQ(s.LastHitVarNo, b);
   EXPECT_EQ(CurrentBlock, MainBlock);
@@ -279,7 +279,7 @@ TEST_F(SolutionActionsTest, HitTestFlipsSelectionAndKeepsBookkeeping) {
   EXPECT_FALSE(SolutionHitTest(s)) << "B keeps its place from the Main tab";
   s.HitPt = {10, 105};
   EXPECT_TRUE(SolutionHitTest(s));
-  EXPECT_LT(V(sx, sub).Show, 0);
+  EXPECT_LT(V(sx, sub).Extras().Show, 0);
   EXPECT_EQ(s.LastActiveBlockTag, sub->Tag);
   EXPECT_EQ(CurrentBlock, MainBlock);
 
@@ -290,7 +290,7 @@ TEST_F(SolutionActionsTest, HitTestFlipsSelectionAndKeepsBookkeeping) {
   // A second click deselects; the last selection is forgotten with it.
   s.HitPt = {10, 105};
   SolutionHitTest(s);
-  EXPECT_GT(V(sx, sub).Show, 0);
+  EXPECT_GT(V(sx, sub).Extras().Show, 0);
   EXPECT_EQ(s.LastSelVarNo, 0);
   EXPECT_EQ(s.LastActiveBlockTag, 0);
 
@@ -298,18 +298,18 @@ TEST_F(SolutionActionsTest, HitTestFlipsSelectionAndKeepsBookkeeping) {
   BlockRec* pump = FindOrAddBlock("Pump");
   pump->AppendtoMain = true;
   Integer w = Add(*MainBlock, "@" + std::to_string(pump->Tag) + "\\1.W", 5);
-  V(w).SolnRect = {60, 0, 110, 15};
+  V(w).SetExtra(&VariableExtrasRec::SolnRect, TRect{60, 0, 110, 15});
   ShowTabs({{"Main", 0}, {"Sub", sub->Tag}, {"Pump", pump->Tag}}, 2);
   s.HitPt = {70, 5};
   EXPECT_TRUE(SolutionHitTest(s));
-  EXPECT_LT(V(w).Show, 0);
-  EXPECT_LT(V(b).Show, 0) << "B was not touched";
-  V(w).Show = 1;
+  EXPECT_LT(V(w).Extras().Show, 0);
+  EXPECT_LT(V(b).Extras().Show, 0) << "B was not touched";
+  V(w).SetExtra(&VariableExtrasRec::Show, 1);
 
   CurrentBlock = MainBlock;
   EXPECT_EQ(SolutionEnterVariable(s), b);
   UnselectSolution(s);
-  EXPECT_GT(V(b).Show, 0);
+  EXPECT_GT(V(b).Extras().Show, 0);
   EXPECT_EQ(SolutionEnterVariable(s), 0);
 }
 
@@ -318,13 +318,13 @@ TEST_F(SolutionActionsTest, HitTestOnAFunctionTabFlipsLocals) {
   ParRecHndl b = f.FirstParHndl->next;
   b->SolnRect = {0, 20, 40, 35};
   Integer x = Add(*MainBlock, "X", 1);
-  V(x).SolnRect = {0, 20, 40, 35};
+  V(x).SetExtra(&VariableExtrasRec::SolnRect, TRect{0, 20, 40, 35});
   ShowTabs({{"Main", 0}, {"Fz", -1}}, 1);
   s.HitPt = {5, 25};
   EXPECT_TRUE(SolutionHitTest(s));
   EXPECT_TRUE(b->Selected);
   EXPECT_EQ(s.LastParHndl, b);
-  EXPECT_GT(V(x).Show, 0);
+  EXPECT_GT(V(x).Extras().Show, 0);
   UnselectSolution(s);
   EXPECT_FALSE(b->Selected);
 }
@@ -336,11 +336,11 @@ TEST_F(SolutionActionsTest, DoubleClickOnUncertaintyTabFindsTheFirstGroup) {
   UncertaintyResults.NMeasured = 1;
   UncertaintyResults.MeasuredVarNos[1] = m;
   s.LineHeight = 15;
-  V(m).SolnRect = {0, 30, 80, 45};
+  V(m).SetExtra(&VariableExtrasRec::SolnRect, TRect{0, 30, 80, 45});
   ShowTabs({{"Uncertainty Results", UncertaintyTabObject}}, 0);
   s.HitPt = {10, 35 + 2 * 3 * 15};  // the third calculated variable's group
   EXPECT_EQ(SolutionEntryAt(s, *MainBlock), m);
-  EXPECT_LT(V(m).Show, 0);
+  EXPECT_LT(V(m).Extras().Show, 0);
   EXPECT_EQ(s.HitPt.Y, 35 + 90);
   s.HitPt = {200, 35};
   EXPECT_EQ(SolutionEntryAt(s, *MainBlock), 0);
@@ -366,11 +366,11 @@ TEST_F(SolutionActionsTest, UndoExchangesSoASecondUndoRestoresTheChange) {
   UndoSolutionFormat(s);
   EXPECT_EQ(V(a).Units, "m");
   EXPECT_EQ(V(b).Units, "s");
-  EXPECT_EQ(V(b).Show, 1);
+  EXPECT_EQ(V(b).Extras().Show, 1);
   EXPECT_EQ(V(b).DisplayF, Fixed2);
   UndoSolutionFormat(s);
   EXPECT_EQ(V(b).Units, "kg");
-  EXPECT_EQ(V(b).Show, EncodeShowValue(3, 0, 2, 0));
+  EXPECT_EQ(V(b).Extras().Show, EncodeShowValue(3, 0, 2, 0));
   EXPECT_EQ(V(b).DisplayF, (DecForm{0, 5}));
 
   // Records of a block freed since are passed over.
@@ -386,8 +386,8 @@ TEST_F(SolutionActionsTest, DraggingKeyVariablesRenumbers) {
   Integer n[3];
   for (Integer i = 0; i < 3; ++i) {
     n[i] = Add(*MainBlock, std::string(1, char('A' + i)), i);
-    V(n[i]).SolnRect = {0, 10 + 15 * i, 60, 25 + 15 * i};
-    V(n[i]).KeyVarNo = SmallInt(i + 1);
+    V(n[i]).SetExtra(&VariableExtrasRec::SolnRect, TRect{0, 10 + 15 * i, 60, 25 + 15 * i});
+    V(n[i]).SetExtra(&VariableExtrasRec::KeyVarNo, SmallInt(i + 1));
     KeyVariableList.VarNo[i + 1] = n[i];
   }
   KeyVariableList.Count = 3;
@@ -405,13 +405,13 @@ TEST_F(SolutionActionsTest, DraggingKeyVariablesRenumbers) {
     Select(KeyVariableList.VarNo[c.k]);
     const Integer moving = KeyVariableList.VarNo[c.k];
     EXPECT_EQ(MoveKeyVariable(c.k, c.y), c.moved);
-    EXPECT_GT(V(moving).Show, 0);
+    EXPECT_GT(V(moving).Extras().Show, 0);
     for (Integer i = 0; i < 3; ++i) {
       EXPECT_EQ(KeyVariableList.VarNo[i + 1], n[c.order[i]]) << c.k << "," << c.y;
-      EXPECT_EQ(V(KeyVariableList.VarNo[i + 1]).KeyVarNo, i + 1);
+      EXPECT_EQ(V(KeyVariableList.VarNo[i + 1]).Extras().KeyVarNo, i + 1);
     }
     // Rectangles follow the new order as the next layout would place them.
-    for (Integer i = 0; i < 3; ++i) V(KeyVariableList.VarNo[i + 1]).SolnRect = {0, 10 + 15 * i, 60, 25 + 15 * i};
+    for (Integer i = 0; i < 3; ++i) V(KeyVariableList.VarNo[i + 1]).SetExtra(&VariableExtrasRec::SolnRect, TRect{0, 10 + 15 * i, 60, 25 + 15 * i});
   }
   EXPECT_FALSE(MoveKeyVariable(4, 0));
 }
@@ -462,7 +462,7 @@ TEST_F(SolutionActionsTest, SelectedVariablesTakeOnlyWhatChanged) {
   in.UnitsEdit = "m";
   DocumentUnchanged = true;
   ApplySolutionFormat(s, in);
-  for (Integer no : {a, b, c}) EXPECT_EQ(V(no).Show, EncodeShowValue(4, 0, 1, 0)) << no;
+  for (Integer no : {a, b, c}) EXPECT_EQ(V(no).Extras().Show, EncodeShowValue(4, 0, 1, 0)) << no;
   EXPECT_EQ(V(b).DisplayF, (DecForm{0, 6}));
   EXPECT_EQ(V(b).Units, "s");
   EXPECT_EQ(V(c).Units, "K");
@@ -476,16 +476,16 @@ TEST_F(SolutionActionsTest, SelectedVariablesTakeOnlyWhatChanged) {
   in.Hilite = 0;
   ApplySolutionFormat(s, in);
   Integer fc, bc, hilite, cs;
-  DecodeShowValue(V(b).Show, fc, bc, hilite, cs);
+  DecodeShowValue(V(b).Extras().Show, fc, bc, hilite, cs);
   EXPECT_EQ(hilite, 0);
-  EXPECT_FALSE(ShowIsListed(V(a).Show));
+  EXPECT_FALSE(ShowIsListed(V(a).Extras().Show));
 }
 
 TEST_F(SolutionActionsTest, KeyVariablesAreNumberedAndCommentsStored) {
   Integer a = Add(*MainBlock, "A", 1);
   Integer b = Add(*MainBlock, "B", 2);
   Integer c = Add(*MainBlock, "C", 3);
-  V(c).KeyVarNo = 4;
+  V(c).SetExtra(&VariableExtrasRec::KeyVarNo, 4);
   KeyVariableCounter = 4;
   Select(b);
   Select(c);
@@ -497,9 +497,9 @@ TEST_F(SolutionActionsTest, KeyVariablesAreNumberedAndCommentsStored) {
   in.KeyVariable = true;
   in.Comment = "first\r\nsecond";
   ApplySolutionFormat(s, in);
-  EXPECT_EQ(V(a).KeyVarNo, 5);
-  EXPECT_EQ(V(b).KeyVarNo, 6);
-  EXPECT_EQ(V(c).KeyVarNo, 4);
+  EXPECT_EQ(V(a).Extras().KeyVarNo, 5);
+  EXPECT_EQ(V(b).Extras().KeyVarNo, 6);
+  EXPECT_EQ(V(c).Extras().KeyVarNo, 4);
   ASSERT_GT(VariableComments.size(), size_t(a));
   EXPECT_EQ(VariableComments[a], "first|second");
 
@@ -508,15 +508,15 @@ TEST_F(SolutionActionsTest, KeyVariablesAreNumberedAndCommentsStored) {
   in.KeyVariable = false;
   in.SelVarCopy = V(a);
   ApplySolutionFormat(s, in);
-  EXPECT_EQ(V(a).KeyVarNo, 5);
+  EXPECT_EQ(V(a).Extras().KeyVarNo, 5);
 }
 
 TEST_F(SolutionActionsTest, ComplexPartnerTakesTheUnits) {
   MainBlock->doComplex = true;
   Integer r = Add(*MainBlock, "X_r", 1);
   Integer i = Add(*MainBlock, "X_i", 2);
-  V(r).PVarNo = SmallInt(i);
-  V(i).PVarNo = SmallInt(r);
+  V(r).SetExtra(&VariableExtrasRec::PVarNo, SmallInt(i));
+  V(i).SetExtra(&VariableExtrasRec::PVarNo, SmallInt(r));
   for (auto [own, other] : {std::pair{r, i}, std::pair{i, r}}) {
     FormatSolnInput in;
     in.VarNo = own;
@@ -527,7 +527,7 @@ TEST_F(SolutionActionsTest, ComplexPartnerTakesTheUnits) {
     in.UnitsEdit = own == r ? "Pa" : "W";
     ApplySolutionFormat(s, in);
     EXPECT_EQ(V(other).Units, in.UnitsEdit);
-    EXPECT_EQ(V(other).Show, V(own).Show);
+    EXPECT_EQ(V(other).Extras().Show, V(own).Extras().Show);
     EXPECT_EQ(V(other).DisplayF, (DecForm{0, 4}));
   }
   UndoSolutionFormat(s);

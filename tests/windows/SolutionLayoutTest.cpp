@@ -68,7 +68,7 @@ class SolutionLayoutTest : public ::testing::Test {
     VariableRec* v = blk->Variable[n];
     v->Value = value;
     v->Units = units;
-    v->Show = 1;
+    v->SetExtra(&VariableExtrasRec::Show, 1);
     CurrentBlock = MainBlock;
     return v;
   }
@@ -169,7 +169,7 @@ TEST_F(SolutionLayoutTest, StringVariableInQuotesWithoutUnits) {
 TEST_F(SolutionLayoutTest, TabsBuiltWithoutPileUp) {
   Add(MainBlock, "a", 1);
   VariableRec* k = Add(MainBlock, "b", 2);
-  k->KeyVarNo = 4;
+  k->SetExtra(&VariableExtrasRec::KeyVarNo, 4);
   FunctionRec* f = AddFunction(1, "f", 0, 1, 50);
   AddLocal(f, "f", 3);
   FunctionRec* g = AddFunction(2, "g", 0, 0, 0);  // never called
@@ -193,7 +193,7 @@ TEST_F(SolutionLayoutTest, TabsBuiltWithoutPileUp) {
     }
     EXPECT_TRUE(s_.TabsVisible);
   }
-  EXPECT_EQ(k->KeyVarNo, 1);
+  EXPECT_EQ(k->Extras().KeyVarNo, 1);
 
   ActiveFormatInfo.ShowLocal = false;
   BuildSolutionTabs(s_);
@@ -215,17 +215,17 @@ TEST_F(SolutionLayoutTest, KeyVariablesSortedAndRenumberedWithEqualNumbers) {
   VariableRec* b = Add(MainBlock, "b", 2);
   VariableRec* c = Add(MainBlock, "c", 3);
   VariableRec* d = Add(MainBlock, "d", 4);
-  a->KeyVarNo = 3;
-  b->KeyVarNo = 1;
-  c->KeyVarNo = 1;
-  d->KeyVarNo = 0;
+  a->SetExtra(&VariableExtrasRec::KeyVarNo, 3);
+  b->SetExtra(&VariableExtrasRec::KeyVarNo, 1);
+  c->SetExtra(&VariableExtrasRec::KeyVarNo, 1);
+  d->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
   RebuildKeyVariableList();
   ASSERT_EQ(KeyVariableList.Count, 3);
   EXPECT_EQ(MainBlock->Variable[KeyVariableList.VarNo[3]], a);
-  EXPECT_EQ(a->KeyVarNo, 3);
-  EXPECT_EQ(b->KeyVarNo + c->KeyVarNo, 3);  // 1 and 2 in some order
-  EXPECT_NE(b->KeyVarNo, c->KeyVarNo);
-  EXPECT_EQ(d->KeyVarNo, 0);
+  EXPECT_EQ(a->Extras().KeyVarNo, 3);
+  EXPECT_EQ(b->Extras().KeyVarNo + c->Extras().KeyVarNo, 3);  // 1 and 2 in some order
+  EXPECT_NE(b->Extras().KeyVarNo, c->Extras().KeyVarNo);
+  EXPECT_EQ(d->Extras().KeyVarNo, 0);
 
   // The Key Variables tab lists them in that order, one per line, with comments.
   VariableComments.assign(MainBlock->NVars + 1, "");
@@ -245,7 +245,7 @@ TEST_F(SolutionLayoutTest, KeyVariablesSortedAndRenumberedWithEqualNumbers) {
   const auto* note = canvas_.Find("first one");
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->Y, ta->Y);
-  EXPECT_EQ(a->SolnRect.Right, 600);
+  EXPECT_EQ(a->Extras().SolnRect.Right, 600);
 }
 
 TEST_F(SolutionLayoutTest, ColumnLayout) {
@@ -273,21 +273,21 @@ TEST_F(SolutionLayoutTest, ColumnLayout) {
   EXPECT_EQ(b->X, (30 + 2) * 7);
   EXPECT_EQ(c->X, (60 + 2) * 7);
   EXPECT_TRUE(s_.InvalidateRequested);  // the column count changed
-  EXPECT_EQ(MainBlock->Variable[2]->SolnRect.Left, b->X - 3);
+  EXPECT_EQ(MainBlock->Variable[2]->Extras().SolnRect.Left, b->X - 3);
 }
 
 TEST_F(SolutionLayoutTest, HiddenVariableNotDrawnNorReported) {
   VariableRec* h = Add(MainBlock, "h", 1);
-  h->Show = EncodeShowValue(0, 0, HiliteHidden, 0);
-  h->SolnRect = TRect{1, 1, 5, 5};
+  h->SetExtra(&VariableExtrasRec::Show, EncodeShowValue(0, 0, HiliteHidden, 0));
+  h->SetExtra(&VariableExtrasRec::SolnRect, TRect{1, 1, 5, 5});
   ActiveFormatInfo.ShowLocal = false;
   EXPECT_FALSE(VarinSolution());
   BuildSolutionTabs(s_);
   Layout(80);
   EXPECT_EQ(canvas_.Find("h"), nullptr);
-  EXPECT_TRUE(RectIsEmpty(h->SolnRect));
+  EXPECT_TRUE(RectIsEmpty(h->Extras().SolnRect));
   EXPECT_NE(canvas_.Find(UnitSettingsHeaderText()), nullptr);
-  h->Show = 1;
+  h->SetExtra(&VariableExtrasRec::Show, 1);
   EXPECT_TRUE(VarinSolution());
 }
 
@@ -548,11 +548,11 @@ TEST_F(SolutionLayoutTest, UncertaintyResultsTab) {
   VariableRec* x1 = Add(MainBlock, "x1", 1);
   VariableRec* x2 = Add(MainBlock, "x2", 2);
   VariableRec* x3 = Add(MainBlock, "x3", 3);
-  y1->Uncertainty = 0;
-  y2->Uncertainty = 2;
-  x1->Uncertainty = 1;
-  x2->Uncertainty = 0.5;
-  x3->Uncertainty = 0;
+  y1->SetExtra(&VariableExtrasRec::Uncertainty, 0);
+  y2->SetExtra(&VariableExtrasRec::Uncertainty, 2);
+  x1->SetExtra(&VariableExtrasRec::Uncertainty, 1);
+  x2->SetExtra(&VariableExtrasRec::Uncertainty, 0.5);
+  x3->SetExtra(&VariableExtrasRec::Uncertainty, 0);
   for (VariableRec* v : {y1, y2, x1, x2, x3}) v->DisplayF = DecForm{1, 2};
   UncertaintyResultsRec& R = UncertaintyResults;
   R = UncertaintyResultsRec();
@@ -584,9 +584,9 @@ TEST_F(SolutionLayoutTest, UncertaintyResultsTab) {
   EXPECT_EQ(n2->Y - n1->Y, 5 * s_.LineHeight);
   EXPECT_NE(canvas_.Find(" = 20.00\xB1" "2.00 "), nullptr);
   // The measured variables' rectangles are those of the first group.
-  EXPECT_LT(x1->SolnRect.Top, n2->Y);
-  EXPECT_GT(x1->SolnRect.Bottom, n1->Y);
-  EXPECT_FALSE(RectIsEmpty(y2->SolnRect));
+  EXPECT_LT(x1->Extras().SolnRect.Top, n2->Y);
+  EXPECT_GT(x1->Extras().SolnRect.Bottom, n1->Y);
+  EXPECT_FALSE(RectIsEmpty(y2->Extras().SolnRect));
   // The "Solution" tab lists the main block without uncertainty texts.
   s_.TabIndex = 1;
   Layout(80);
@@ -599,19 +599,19 @@ TEST_F(SolutionLayoutTest, EntryDecorationsAndSelection) {
   VariableRec* u = Add(MainBlock, "u", 1);
   VariableRec* b = Add(MainBlock, "b", 2);
   VariableRec* c = Add(MainBlock, "c", 3);
-  u->Show = EncodeShowValue(0, 0, HiliteUnderline, 0);
-  b->Show = EncodeShowValue(0, 0, HiliteBox, 0);
-  c->Show = EncodeShowValue(0, 3, HiliteBold, 0);
+  u->SetExtra(&VariableExtrasRec::Show, EncodeShowValue(0, 0, HiliteUnderline, 0));
+  b->SetExtra(&VariableExtrasRec::Show, EncodeShowValue(0, 0, HiliteBox, 0));
+  c->SetExtra(&VariableExtrasRec::Show, EncodeShowValue(0, 3, HiliteBold, 0));
   BuildSolutionTabs(s_);
   s_.doSelectAll = true;
   Layout(1);
   s_.doSelectAll = false;
-  EXPECT_LT(u->Show, 0);
-  EXPECT_LT(c->Show, 0);
+  EXPECT_LT(u->Extras().Show, 0);
+  EXPECT_LT(c->Extras().Show, 0);
   EXPECT_EQ(canvas_.Frames.size(), 1u);
-  EXPECT_EQ(canvas_.Frames[0], b->SolnRect);
+  EXPECT_EQ(canvas_.Frames[0], b->Extras().SolnRect);
   ASSERT_EQ(canvas_.Fills.size(), 1u);
-  EXPECT_EQ(canvas_.Fills[0], c->SolnRect);
+  EXPECT_EQ(canvas_.Fills[0], c->Extras().SolnRect);
   EXPECT_EQ(canvas_.Find("c")->Font, SolutionFont::Bold);
   EXPECT_EQ(canvas_.Inverts.size(), 3u);
   EXPECT_GE(canvas_.Lines, 1);
@@ -691,28 +691,28 @@ TEST_F(SolutionLayoutTest, LongListingMeasuresOnlyTheEntriesInView) {
   const Integer extent = s_.VExtent;
   EXPECT_EQ(extent, s_.YW);
   const VariableRec* last = MainBlock->Variable[MainBlock->AlphaVar[Entries]];
-  EXPECT_TRUE(RectIsEmpty(last->SolnRect)) << "an entry out of view cannot be hit";
+  EXPECT_TRUE(RectIsEmpty(last->Extras().SolnRect)) << "an entry out of view cannot be hit";
 
   // Scrolled to the end: the entries there are drawn, measured and hittable
   // at the places the first pass gave them.
-  const TRect before = last->SolnRect;
+  const TRect before = last->Extras().SolnRect;
   const Integer bottom = pass(extent - s_.ClientHeight);
   EXPECT_LT(bottom, lines * 3 * 6);
   EXPECT_EQ(s_.VExtent, extent);
   EXPECT_EQ(s_.LastNCols, columns);
-  EXPECT_FALSE(RectIsEmpty(last->SolnRect));
-  EXPECT_EQ(last->SolnRect.Top, before.Top);
-  EXPECT_EQ(last->SolnRect.Left, before.Left);
+  EXPECT_FALSE(RectIsEmpty(last->Extras().SolnRect));
+  EXPECT_EQ(last->Extras().SolnRect.Top, before.Top);
+  EXPECT_EQ(last->Extras().SolnRect.Left, before.Left);
   const auto* drawn = canvas_.Find(std::string(last->Name.str()));
   ASSERT_NE(drawn, nullptr);
-  EXPECT_EQ(drawn->X, last->SolnRect.Left + 3);
+  EXPECT_EQ(drawn->X, last->Extras().SolnRect.Left + 3);
   EXPECT_EQ(canvas_.Find("T1"), nullptr);
 
   // Select All reaches every entry, shown or not.
   s_.doSelectAll = true;
   pass(0);
   s_.doSelectAll = false;
-  for (Integer i = 1; i <= Entries; ++i) ASSERT_LT(MainBlock->Variable[i]->Show, 0) << i;
+  for (Integer i = 1; i <= Entries; ++i) ASSERT_LT(MainBlock->Variable[i]->Extras().Show, 0) << i;
 }
 
 // Far out of view or not, the widest entry of each kind sets the columns by
@@ -744,7 +744,7 @@ TEST_F(SolutionLayoutTest, TheWidestEntryOfEachKindSetsTheColumns) {
     BuildSolutionTabs(s_);
     Layout(400);
     EXPECT_EQ(s_.LastNCols, 400 / ((NameDisplayWidth(c.note) + 20) / 7)) << c.name;
-    EXPECT_TRUE(RectIsEmpty(v->SolnRect)) << c.name << " is out of view";
+    EXPECT_TRUE(RectIsEmpty(v->Extras().SolnRect)) << c.name << " is out of view";
   }
 }
 

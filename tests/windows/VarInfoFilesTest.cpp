@@ -81,7 +81,7 @@ TEST_F(VarInfoFilesTest, VarFileRoundTripsBoundsKeysCommentsAndTheModelLine) {
   // A key field "1" followed by a comment.
   temp.Write("k.var", "X\t1\t-infinity\tinfinity\tA3\t1\tC\t1Inlet temperature\r\n");
   ReadVarInfoFile(temp.Path("k.var"), true, false);
-  EXPECT_EQ(Var("X")->KeyVarNo, FindVariable("X"));
+  EXPECT_EQ(Var("X")->Extras().KeyVarNo, FindVariable("X"));
   EXPECT_EQ(VariableComments[static_cast<std::size_t>(FindVariable("X"))], "Inlet temperature");
   EXPECT_EQ(Var("X")->Units.str(), "C");
 

@@ -114,15 +114,38 @@ TEST_F(VarInfoModelTest, KeyClickedTwiceKeepsItsPlaceAndOkDropsSwitchedOffMarks)
   const Integer a = Row("A"), b = Row("B");
   model.ToggleKey(b);
   model.ToggleKey(a);
-  EXPECT_EQ(Var("B")->KeyVarNo, 1);
-  EXPECT_EQ(Var("A")->KeyVarNo, 2);
+  EXPECT_EQ(Var("B")->Extras().KeyVarNo, 1);
+  EXPECT_EQ(Var("A")->Extras().KeyVarNo, 2);
   model.ToggleKey(b);
   EXPECT_EQ(model.Cell(b, vcKey).Text, " ");
   model.ToggleKey(b);
-  EXPECT_EQ(Var("B")->KeyVarNo, 1) << "the old place comes back";
+  EXPECT_EQ(Var("B")->Extras().KeyVarNo, 1) << "the old place comes back";
   model.ToggleKey(a);
   ASSERT_TRUE(model.OK(false));
-  EXPECT_EQ(Var("A")->KeyVarNo, 0);
+  EXPECT_EQ(Var("A")->Extras().KeyVarNo, 0);
+}
+
+// Cancel puts each record back as the dialog found it: the extras a variable
+// had, and none where it had none, whatever the edits wrote meanwhile.
+TEST_F(VarInfoModelTest, CancelPutsBackEachVariablesOwnExtras) {
+  Check({"A = 1", "B = 2"});
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  CurrentBlock = MainBlock;
+  Var("B")->SetExtra(&VariableExtrasRec::Show, 2);
+  Var("B")->SetExtra(&VariableExtrasRec::Uncertainty, 0.5L);
+  ASSERT_EQ(Var("A")->ExtrasIfAny(), nullptr);
+  model.Open();
+  model.SetHilite(Row("A"), 3);
+  model.SetHilite(Row("B"), 3);
+  model.ToggleKey(Row("B"));
+  ASSERT_NE(Var("A")->ExtrasIfAny(), nullptr);
+  ASSERT_EQ(Var("B")->Extras().Show, 3);
+  ASSERT_GT(Var("B")->Extras().KeyVarNo, 0);
+  model.Cancel();
+  EXPECT_EQ(Var("A")->ExtrasIfAny(), nullptr);
+  EXPECT_EQ(Var("B")->Extras().Show, 2);
+  EXPECT_EQ(Var("B")->Extras().KeyVarNo, 0);
+  EXPECT_EQ(Var("B")->Extras().Uncertainty, 0.5L);
 }
 
 TEST_F(VarInfoModelTest, RenameReplacesWholeWordsOutsideCommentsAndConvert) {
@@ -206,7 +229,7 @@ TEST_F(VarInfoModelTest, MacroLinesForChangedAttributesOnly) {
   Open({"X = 1", "Y = 2", "T = 3"});
   Var("X")->Guess = 5;
   Var("X")->DisplayF = DecForm{1, 2};
-  Var("Y")->Show = 2;  // Show only: no line
+  Var("Y")->SetExtra(&VariableExtrasRec::Show, 2);  // Show only: no line
   model.SetEditText(Row("T"), vcUnits, "K");
   ASSERT_TRUE(model.OK(false));
   ASSERT_EQ(macro.size(), 2u);

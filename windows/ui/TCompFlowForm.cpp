@@ -160,7 +160,7 @@ TCompFlowForm::TCompFlowForm(QWidget* mainWindow) : TGForm(mainWindow, FlowWindo
   GridVarInfo = GridPopUp->addAction("Variable Information", this, [this] {
     if (gridVars_.empty() || currentBlock_ < 0) return;
     std::vector<Integer> vars;
-    for (VariableRec* v : gridVars_) vars.push_back(v->IFVarNo);
+    for (VariableRec* v : gridVars_) vars.push_back(v->Extras().IFVarNo);
     if (OnEditVariables) OnEditVariables(tree_[static_cast<std::size_t>(currentBlock_)].Block, vars);
     FillGrid();
     FillGrid2();
@@ -307,12 +307,12 @@ void TCompFlowForm::FillGrid() {
     const VariableRec* v = gridVars_[r];
     std::string name = FlowVariableName(*v);
     if (!name.empty() && name[0] == '@' && name.find('.') != std::string::npos) name = name.substr(name.find('.') + 1);
-    const bool own = group && (v->IFBlock == group->Id || (group->Kind == 2 && v->IFBlock == SourceSingle));
+    const bool own = group && (v->Extras().IFBlock == group->Id || (group->Kind == 2 && v->Extras().IFBlock == SourceSingle));
     std::string value = FormatNumber(v->DisplayF, v->Value);
     if (value.size() > ValueWidth + 1) value = value.substr(0, ValueWidth) + ">";
     const int row = static_cast<int>(r);
     Grid->setItem(row, 0, Cell(name));
-    Grid->setItem(row, 1, Cell(FlowSourceLabel(v->IFBlock), own, own ? Qt::red : Qt::black));
+    Grid->setItem(row, 1, Cell(FlowSourceLabel(v->Extras().IFBlock), own, own ? Qt::red : Qt::black));
     Grid->setItem(row, 2, Cell(value));
     Grid->setItem(row, 3, Cell(v->Units.str()));
   }
@@ -391,22 +391,22 @@ void TCompFlowForm::ShowGridPopup(const QPoint& pos) {
   const QModelIndex index = Grid->indexAt(pos);
   if (!index.isValid() || index.column() > 1 || !CurrentGroup()) return;
   GridVarHndl = gridVars_[static_cast<std::size_t>(index.row())];
-  LocateinDiagramWindow1->setEnabled(GridVarHndl->IFBlock == SourceDiagram);
+  LocateinDiagramWindow1->setEnabled(GridVarHndl->Extras().IFBlock == SourceDiagram);
   GridParametricTableCol = 0;
-  if (tree_[static_cast<std::size_t>(currentBlock_)].Block == MainBlock && GridVarHndl->IFBlock == SourceTable)
-    GridParametricTableCol = ParametricColumnOf(GridVarHndl->IFVarNo);
+  if (tree_[static_cast<std::size_t>(currentBlock_)].Block == MainBlock && GridVarHndl->Extras().IFBlock == SourceTable)
+    GridParametricTableCol = ParametricColumnOf(GridVarHndl->Extras().IFVarNo);
   GoToParametricTable->setEnabled(GridParametricTableCol > 0);
   QString caption = "Select Block XX";
   bool enabled = false;
   for (std::size_t g = 0; g < tree_[static_cast<std::size_t>(currentBlock_)].Groups.size(); ++g) {
     const FlowGroupRec& sibling = tree_[static_cast<std::size_t>(currentBlock_)].Groups[g];
-    if (sibling.Id != GridVarHndl->IFBlock) continue;
+    if (sibling.Id != GridVarHndl->Extras().IFBlock) continue;
     std::string text = sibling.Text.substr(0, sibling.Text.find('('));
     caption = QStringFromCp1252("Select " + text);
     enabled = static_cast<Integer>(g) != currentGroup_ && AsciiUpperText(text).find("MINMAX") == std::string::npos;
   }
   SelectBlockXX->setText(caption);
-  SelectBlockXX->setEnabled(enabled && GridVarHndl->IFBlock != SourceMinMax);
+  SelectBlockXX->setEnabled(enabled && GridVarHndl->Extras().IFBlock != SourceMinMax);
   GridPopUp->popup(Grid->viewport()->mapToGlobal(pos));
 }
 
@@ -414,7 +414,7 @@ void TCompFlowForm::SelectBlockOfVariable() {
   if (!GridVarHndl || currentBlock_ < 0) return;
   const auto& groups = tree_[static_cast<std::size_t>(currentBlock_)].Groups;
   for (std::size_t g = 0; g < groups.size(); ++g)
-    if (groups[g].Id == GridVarHndl->IFBlock) {
+    if (groups[g].Id == GridVarHndl->Extras().IFBlock) {
       QTreeWidgetItem* item = GroupItem(static_cast<std::size_t>(currentBlock_), g);
       TreeView1->setCurrentItem(item);
       item->setExpanded(true);

@@ -239,13 +239,13 @@ void TFormatSolnDlg::FormActivate() {
   } else if (CurrentBlock != nullptr && VarNo >= 1 && VarNo <= CurrentBlock->NVars) {
     VariableRec& v = *CurrentBlock->Variable[VarNo];
     Form = v.DisplayF;
-    if (v.Show < 0) v.Show = static_cast<SmallInt>(-v.Show);
-    DecodeShowValue(v.Show, FC, BC, Hilite, CS);
+    if (v.Extras().Show < 0) v.SetExtra(&VariableExtrasRec::Show, static_cast<SmallInt>(-v.Extras().Show));
+    DecodeShowValue(v.Extras().Show, FC, BC, Hilite, CS);
     SelVar = v;
     UnitsEdit->setText(QStringFromCp1252(std::string(v.Units.view())));
     const std::string origin = Origin();
     keyShown = origin == "Main" || origin == KeyVariablesTabText;
-    keyChecked = keyShown && CurrentBlock == MainBlock && v.KeyVarNo >= 1;
+    keyChecked = keyShown && CurrentBlock == MainBlock && v.Extras().KeyVarNo >= 1;
     if (keyChecked) CommentMemo->setPlainText(CommentMemoText(VarNo));
     if (!BlockIsComplex()) {
       CS = 0;

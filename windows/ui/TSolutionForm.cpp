@@ -458,7 +458,7 @@ void TSolutionForm::FormDblClick(const QPoint& globalPos) {
       const Integer n = KeyVariableList.VarNo[k];
       if (n < 1 || n > MainBlock->NVars) continue;
       VariableRec& v = *MainBlock->Variable[n];
-      if (RectContains(v.SolnRect, s_.HitPt)) {
+      if (RectContains(v.Extras().SolnRect, s_.HitPt)) {
         CurrentBlock = MainBlock;
         OpenFormatDialog(n, 0, nullptr, "Format " + std::string(v.Name.str()));
         view_->viewport()->update();
@@ -542,7 +542,7 @@ void TSolutionForm::ViewMouseMove(QMouseEvent* event) {
     return;
   }
   const Integer travel = event->position().toPoint().y() - s_.HitY;
-  const TRect r = MainBlock->Variable[s_.LastHitVarNo]->SolnRect;
+  const TRect r = MainBlock->Variable[s_.LastHitVarNo]->Extras().SolnRect;
   const Integer h = view_->horizontalScrollBar()->value(), v = view_->verticalScrollBar()->value();
   s_.LastFocusRect = TRect{r.Left - h, r.Top - v + travel, r.Right - h, r.Bottom - v + travel};
   s_.DraggingKeyVar = true;
@@ -550,8 +550,8 @@ void TSolutionForm::ViewMouseMove(QMouseEvent* event) {
     dragDeselected_ = true;
     for (Integer k = 1; k <= KeyVariableList.Count && k <= MaxKeyVariables; ++k) {
       const Integer n = KeyVariableList.VarNo[k];
-      if (n >= 1 && n <= MainBlock->NVars && n != s_.LastHitVarNo && MainBlock->Variable[n]->Show < 0)
-        MainBlock->Variable[n]->Show = static_cast<SmallInt>(-MainBlock->Variable[n]->Show);
+      if (n >= 1 && n <= MainBlock->NVars && n != s_.LastHitVarNo && MainBlock->Variable[n]->Extras().Show < 0)
+        MainBlock->Variable[n]->SetExtra(&VariableExtrasRec::Show, static_cast<SmallInt>(-MainBlock->Variable[n]->Extras().Show));
     }
     view_->viewport()->repaint();
     return;
@@ -572,7 +572,7 @@ void TSolutionForm::ViewMouseRelease(QMouseEvent* event) {
   if (k > 0) {
     MoveKeyVariable(k, event->position().toPoint().y() + view_->verticalScrollBar()->value());
     VariableRec& v = *MainBlock->Variable[n];
-    if (v.Show < 0) v.Show = static_cast<SmallInt>(-v.Show);
+    if (v.Extras().Show < 0) v.SetExtra(&VariableExtrasRec::Show, static_cast<SmallInt>(-v.Extras().Show));
     if (s_.LastSelVarNo == n) s_.LastSelVarNo = 0;
   }
   view_->viewport()->update();

@@ -41,9 +41,9 @@ class UncertDlgTest : public UncertaintyFixture {
 TEST_F(UncertDlgTest, OkNeedsBothListsAndRunsTheStudy) {
   CompileText("A = L*W\rL = 2\rW = 3");
   ASSERT_EQ(ErrorNo, 0);
-  MainVariable("L")->Uncertainty = 0.01L;
-  MainVariable("W")->Uncertainty = 0.02L;
-  MainVariable("W")->RelativeUC = true;
+  MainVariable("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
+  MainVariable("W")->SetExtra(&VariableExtrasRec::Uncertainty, 0.02L);
+  MainVariable("W")->SetExtra(&VariableExtrasRec::RelativeUC, true);
   TUncert dlg(nullptr);
   EXPECT_EQ(dlg.windowTitle(), "Determine Propagation of Uncertainty");
   EXPECT_FALSE(dlg.OKButton()->isEnabled());
@@ -53,7 +53,7 @@ TEST_F(UncertDlgTest, OkNeedsBothListsAndRunsTheStudy) {
   EXPECT_TRUE(dlg.OKButton()->isEnabled());
   dlg.OKClick();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), std::sqrt(0.0153), 1e-9);
+  EXPECT_NEAR(double(MainVariable("A")->Extras().Uncertainty), std::sqrt(0.0153), 1e-9);
   EXPECT_TRUE(DoingUncertainty);
   EXPECT_EQ(UncertaintyMacroLine(), "UNCERTAINTY A, L=A0.01, W=R0.02");
 }
@@ -65,7 +65,7 @@ TEST_F(UncertDlgTest, TooManyCalculatedKeepTheDialogOpen) {
   text += "x = 2";
   CompileText(text);
   ASSERT_EQ(ErrorNo, 0);
-  MainVariable("x")->Uncertainty = 0.1L;
+  MainVariable("x")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
   TUncert dlg(nullptr);
   dlg.ListBox1()->selectAll();
   Select(dlg.ListBox2(), {"x"});
@@ -73,7 +73,7 @@ TEST_F(UncertDlgTest, TooManyCalculatedKeepTheDialogOpen) {
   dlg.OKClick();
   EXPECT_TRUE(Shown("limited to a maximum of 50 calculated variables"));
   EXPECT_NE(dlg.result(), QDialog::Accepted);
-  EXPECT_EQ(MainVariable("c1")->Uncertainty, NotSetValue);
+  EXPECT_EQ(MainVariable("c1")->Extras().Uncertainty, NotSetValue);
 }
 
 TEST_F(UncertDlgTest, UnspecifiedUncertaintyAnsweredNoIsRefusedByTheStudy) {
@@ -85,7 +85,7 @@ TEST_F(UncertDlgTest, UnspecifiedUncertaintyAnsweredNoIsRefusedByTheStudy) {
   dlg.OKClick();
   EXPECT_TRUE(Shown("must be specified"));
   EXPECT_TRUE(Shown("L: "));
-  EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
+  EXPECT_GE(MainVariable("A")->Extras().Uncertainty, NotSetValue);
 }
 
 // Yes opens the grid over the dialog, which stays open with nothing run;
@@ -110,12 +110,12 @@ TEST_F(UncertDlgTest, UnspecifiedUncertaintyAnsweredYesOpensTheGridFirst) {
   ASSERT_FALSE(ui.dialogs.empty());
   EXPECT_EQ(ui.dialogs.front().buttons & (abYes | abNo), abYes | abNo);
   EXPECT_NE(dlg.result(), QDialog::Accepted);
-  EXPECT_GE(MainVariable("A")->Uncertainty, NotSetValue);
-  EXPECT_EQ(MainVariable("L")->Uncertainty, 0.5L);
+  EXPECT_GE(MainVariable("A")->Extras().Uncertainty, NotSetValue);
+  EXPECT_EQ(MainVariable("L")->Extras().Uncertainty, 0.5L);
   // The lists were rebuilt from the stored choice: OK runs it as it stands.
   dlg.OKClick();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_NEAR(double(MainVariable("A")->Uncertainty), 1.5, 1e-9);
+  EXPECT_NEAR(double(MainVariable("A")->Extras().Uncertainty), 1.5, 1e-9);
 }
 
 // The UNCERTAINTY line the dialog's choice records plays the same study: the
@@ -152,11 +152,11 @@ TEST_F(UncertDlgTest, MacroLineReachesTheStateOfTheDialog) {
     for (Integer k = 1; k <= s.NMeasured; ++k) st.measured.push_back(s.MeasuredVarNos[k]);
     for (Integer n = 1; n <= MainBlock->NVars; ++n) {
       VariableHndl v = BlockVariableAt(MainBlock, n);
-      st.positions.push_back(v->UncertaintyPos);
-      st.marks.push_back(v->UCXTra);
+      st.positions.push_back(v->Extras().UncertaintyPos);
+      st.marks.push_back(v->Extras().UCXTra);
       st.values.push_back(v->Value);
-      st.uncertainties.push_back(v->Uncertainty);
-      st.relative.push_back(v->RelativeUC);
+      st.uncertainties.push_back(v->Extras().Uncertainty);
+      st.relative.push_back(v->Extras().RelativeUC);
     }
     for (Integer i = 1; i <= s.NCalculated; ++i)
       for (Integer k = 1; k <= s.NMeasured; ++k) st.partials.push_back(UncertaintyResults.Partial[i][k]);
@@ -168,8 +168,8 @@ TEST_F(UncertDlgTest, MacroLineReachesTheStateOfTheDialog) {
     ASSERT_EQ(ErrorNo, 0) << c.model;
     ASSERT_TRUE(CompileForUncertaintyChoice()) << c.model;
     for (const Uncertainty& m : c.measured) {
-      MainVariable(m.name)->Uncertainty = m.u;
-      MainVariable(m.name)->RelativeUC = m.relative;
+      MainVariable(m.name)->SetExtra(&VariableExtrasRec::Uncertainty, m.u);
+      MainVariable(m.name)->SetExtra(&VariableExtrasRec::RelativeUC, m.relative);
     }
     std::string line;
     State byDialog;
@@ -238,10 +238,10 @@ TEST_F(UncertDlgTest, GridScrollsAboveSevenRowsAndRefusesBadEntries) {
   EXPECT_TRUE(Shown("Unrecognized variable: -0.5"));
   grid.Grid()->item(0, UncertaintyAbsoluteColumn)->setText("0.25");
   EXPECT_TRUE(grid.CheckEntry());
-  EXPECT_EQ(MainVariable("m1")->Uncertainty, 0.25L);
+  EXPECT_EQ(MainVariable("m1")->Extras().Uncertainty, 0.25L);
   // Cancel gives every measured variable its uncertainty back.
   grid.reject();
-  EXPECT_EQ(MainVariable("m1")->Uncertainty, NotSetValue);
+  EXPECT_EQ(MainVariable("m1")->Extras().Uncertainty, NotSetValue);
 }
 
 // OK on the grid while a measured variable has no uncertainty keeps the grid
@@ -250,13 +250,13 @@ TEST_F(UncertDlgTest, GridOkNamesTheVariablesWithoutAnUncertainty) {
   Solve("Y = m1 + m2 + m3\rm1 = 1\rm2 = 2\rm3 = 3");
   ASSERT_EQ(ErrorNo, 0);
   ASSERT_TRUE(StoreMeasuredChoice({{FindVariable("m1"), 0}, {FindVariable("m2"), 1}, {FindVariable("m3"), 2}}));
-  MainVariable("m2")->Uncertainty = 0.1L;
+  MainVariable("m2")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
   const struct {
     const char* unspecified;
     const char* names;
   } cases[] = {{"m3", "The uncertainties of m1 and m3 are unspecified."}, {"", "The uncertainty of m1 is unspecified."}};
   for (const auto& c : cases) {
-    MainVariable("m3")->Uncertainty = *c.unspecified ? NotSetValue : 0.2L;
+    MainVariable("m3")->SetExtra(&VariableExtrasRec::Uncertainty, *c.unspecified ? NotSetValue : 0.2L);
     TMeasuredUncertainties grid(nullptr);
     ui.texts.clear();
     grid.OKClick();
@@ -264,7 +264,7 @@ TEST_F(UncertDlgTest, GridOkNamesTheVariablesWithoutAnUncertainty) {
     ASSERT_EQ(ui.texts.size(), 1u) << c.names;
     EXPECT_TRUE(ui.texts[0].starts_with(c.names)) << ui.texts[0];
   }
-  MainVariable("m1")->Uncertainty = 0.3L;
+  MainVariable("m1")->SetExtra(&VariableExtrasRec::Uncertainty, 0.3L);
   TMeasuredUncertainties grid(nullptr);
   ui.texts.clear();
   grid.OKClick();
@@ -307,7 +307,7 @@ TEST_F(UncertDlgTest, GridTakesTypedEntriesWithoutEditorWarnings) {
     type(0, "0.5");
     key(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(MainVariable("m1")->Uncertainty, 0.5L);
+    EXPECT_EQ(MainVariable("m1")->Extras().Uncertainty, 0.5L);
     // Enter goes down the column, not to the OK button.
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(grid->currentColumn(), UncertaintyAbsoluteColumn);
@@ -315,11 +315,11 @@ TEST_F(UncertDlgTest, GridTakesTypedEntriesWithoutEditorWarnings) {
     type(1, "0.25");
     key(QApplication::focusWidget(), Qt::Key_Tab);
     QApplication::processEvents();
-    EXPECT_EQ(MainVariable("m2")->Uncertainty, 0.25L);
+    EXPECT_EQ(MainVariable("m2")->Extras().Uncertainty, 0.25L);
     type(0, "0.75");
     grid->setCurrentCell(1, UncertaintyAbsoluteColumn);
     QApplication::processEvents();
-    EXPECT_EQ(MainVariable("m1")->Uncertainty, 0.75L);
+    EXPECT_EQ(MainVariable("m1")->Extras().Uncertainty, 0.75L);
     EXPECT_EQ(grid->item(0, UncertaintyAbsoluteColumn)->text().toStdString(), "0.75");
     // A refused entry keeps the cell current until it is corrected.
     type(1, "0");
@@ -330,7 +330,7 @@ TEST_F(UncertDlgTest, GridTakesTypedEntriesWithoutEditorWarnings) {
     type(1, "0.125");
     key(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(MainVariable("m2")->Uncertainty, 0.125L);
+    EXPECT_EQ(MainVariable("m2")->Extras().Uncertainty, 0.125L);
     dlg.reject();
   }
   qInstallMessageHandler(held);
@@ -362,7 +362,7 @@ TEST_F(UncertDlgTest, TableModeChoosesTheTableAndItsRuns) {
   EXPECT_EQ(dlg.SpinLast()->value(), 4);
 
   // The table chosen is the one prepared for the runs.
-  MainVariable("L")->Uncertainty = 0.01L;
+  MainVariable("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
   Select(dlg.ListBox1(), {"A"});
   Select(dlg.ListBox2(), {"L"});
   dlg.OKClick();
@@ -388,13 +388,13 @@ TEST_F(UncertDlgTest, ClosingForgetsTheMarksAndKeepsTheHeight) {
     const double scale = dlg.logicalDpiY() / 96.0;
     EXPECT_EQ(dlg.width(), int(std::lround(620 * scale)));
     EXPECT_EQ(dlg.maximumHeight(), int(std::lround(505 * scale)));
-    MainVariable("L")->UCXTra = 1;
-    MainVariable("A")->UCXTra = -2;
+    MainVariable("L")->SetExtra(&VariableExtrasRec::UCXTra, 1);
+    MainVariable("A")->SetExtra(&VariableExtrasRec::UCXTra, -2);
     dlg.resize(dlg.width(), int(std::lround(300 * scale)));
     dlg.reject();
   }
-  EXPECT_EQ(MainVariable("L")->UCXTra, 0);
-  EXPECT_EQ(MainVariable("A")->UCXTra, 0);
+  EXPECT_EQ(MainVariable("L")->Extras().UCXTra, 0);
+  EXPECT_EQ(MainVariable("A")->Extras().UCXTra, 0);
   EXPECT_EQ(UncertaintyDialogHeight, 300);
   UncertaintyDialogHeight = held;
 }

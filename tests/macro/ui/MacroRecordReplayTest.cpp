@@ -188,7 +188,7 @@ class MacroRecordReplayTest : public RunningProgramTest {
       for (Integer k = 1; k <= MainBlock->NVars; ++k)
         if (const VariableRec* v = MainBlock->Variable[k])
           out << v->Name.str() << "=" << static_cast<double>(v->Value) << " +- "
-              << static_cast<double>(v->Uncertainty) << (v->RelativeUC ? " relative" : "") << " bounds "
+              << static_cast<double>(v->Extras().Uncertainty) << (v->Extras().RelativeUC ? " relative" : "") << " bounds "
               << static_cast<double>(v->Lower) << ".." << static_cast<double>(v->Upper) << "\n";
     for (Integer kind = 1; kind <= NTableKinds; ++kind) {
       TTableStore* s = TableStores[kind];
@@ -266,9 +266,9 @@ TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
          Open("area.txt", "A = L*W\nL = 2\nW = 3\n");
          dialogs.Expect("Uncert", [&](QDialog& d) {
            auto& dlg = static_cast<TUncert&>(d);
-           Var("L")->Uncertainty = 0.01L;
-           Var("W")->Uncertainty = 0.02L;
-           Var("W")->RelativeUC = true;
+           Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
+           Var("W")->SetExtra(&VariableExtrasRec::Uncertainty, 0.02L);
+           Var("W")->SetExtra(&VariableExtrasRec::RelativeUC, true);
            for (QListWidget* list : {dlg.ListBox1(), dlg.ListBox2()}) list->selectAll();
            dlg.OKClick();
            return dlg.result();

@@ -719,8 +719,8 @@ TEST_F(TableWindowTest, ComplexColumnNameAndTheAlterIcon) {
   const Integer zr = AddMainVariable("Z_r", "V"), zi = AddMainVariable("Z_i", "V");
   VariableRec* re = BlockVariableAt(MainBlock, zr);
   VariableRec* im = BlockVariableAt(MainBlock, zi);
-  re->PVarNo = static_cast<SmallInt>(zi);
-  im->PVarNo = static_cast<SmallInt>(zr);
+  re->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(zi));
+  im->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(zr));
   im->EType = imagPart;
   MainBlock->doComplex = true;
   p->AppendColumn(t, "Z_r", zr);

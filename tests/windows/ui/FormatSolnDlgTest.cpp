@@ -97,10 +97,10 @@ TEST_F(FormatSolnDlg, KeyBoxOnlyForTheMainOrKeyTabs) {
 
 TEST_F(FormatSolnDlg, OkAppliesColourAndHilite) {
   VariableRec* speed = solvertest::Var("speed");
-  speed->Show = -1;  // selected in the window: the dialog clears the mark
+  speed->SetExtra(&VariableExtrasRec::Show, -1);  // selected in the window: the dialog clears the mark
   TFormatSolnDlg dlg;
   Open(dlg, "speed");
-  EXPECT_EQ(speed->Show, 1);
+  EXPECT_EQ(speed->Extras().Show, 1);
   dlg.FGBox->setCurrentIndex(2);
   dlg.BGBox->setCurrentIndex(1);
   dlg.SetHilite(4);
@@ -108,7 +108,7 @@ TEST_F(FormatSolnDlg, OkAppliesColourAndHilite) {
   dlg.OKBtn->click();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   Integer fc, bc, hilite, cs;
-  DecodeShowValue(std::abs(Integer(speed->Show)), fc, bc, hilite, cs);
+  DecodeShowValue(std::abs(Integer(speed->Extras().Show)), fc, bc, hilite, cs);
   EXPECT_EQ(fc, 2);
   EXPECT_EQ(bc, 1);
   EXPECT_EQ(hilite, 4);
@@ -120,7 +120,7 @@ TEST_F(FormatSolnDlg, OkAppliesColourAndHilite) {
   Open(again, "speed");
   again.FGBox->setCurrentIndex(5);
   again.CancelBtn->click();
-  DecodeShowValue(std::abs(Integer(speed->Show)), fc, bc, hilite, cs);
+  DecodeShowValue(std::abs(Integer(speed->Extras().Show)), fc, bc, hilite, cs);
   EXPECT_EQ(fc, 2);
 }
 

@@ -75,7 +75,7 @@ TEST_F(SolutionForm, ShowsTheMainListingUnderItsCaption) {
   EXPECT_EQ(form->windowTitle(), "Solution");
   EXPECT_TRUE(form->VarinSolution());
   Paint();
-  for (VariableRec* v : Entries()) EXPECT_FALSE(RectIsEmpty(v->SolnRect)) << v->Name.str();
+  for (VariableRec* v : Entries()) EXPECT_FALSE(RectIsEmpty(v->Extras().SolnRect)) << v->Name.str();
   // The tab strip stays hidden while function tabs are off.
   EXPECT_FALSE(form->Panel1->isVisible());
 
@@ -90,14 +90,14 @@ TEST_F(SolutionForm, ColumnsFollowTheWindowWidth) {
   Paint();
   Paint();
   std::set<Integer> tops;
-  for (VariableRec* v : Entries()) tops.insert(v->SolnRect.Top);
+  for (VariableRec* v : Entries()) tops.insert(v->Extras().SolnRect.Top);
   EXPECT_EQ(tops.size(), 1u) << "a wide window puts the four entries on one row";
 
   form->resize(140, 300);
   Paint();
   Paint();
   tops.clear();
-  for (VariableRec* v : Entries()) tops.insert(v->SolnRect.Top);
+  for (VariableRec* v : Entries()) tops.insert(v->Extras().SolnRect.Top);
   EXPECT_EQ(tops.size(), 4u) << "a narrow window gives one entry per line";
 }
 
@@ -124,7 +124,7 @@ TEST_F(SolutionForm, NewColumnsRepaintWhatAPaintLeftOut) {
   settle();
   EXPECT_EQ(count.paints, 1);
   std::vector<TRect> whole;
-  for (VariableRec* v : Entries()) whole.push_back(v->SolnRect);
+  for (VariableRec* v : Entries()) whole.push_back(v->Extras().SolnRect);
 
   // The same pass over part of the view, or over all of it.
   for (const bool wholeView : {false, true}) {
@@ -138,7 +138,7 @@ TEST_F(SolutionForm, NewColumnsRepaintWhatAPaintLeftOut) {
     settle();
     EXPECT_EQ(count.paints, wholeView ? 0 : 1) << wholeView;
     std::vector<TRect> rects;
-    for (VariableRec* v : Entries()) rects.push_back(v->SolnRect);
+    for (VariableRec* v : Entries()) rects.push_back(v->Extras().SolnRect);
     EXPECT_EQ(rects, whole) << wholeView;
   }
   form->Viewport()->removeEventFilter(&count);
@@ -148,7 +148,7 @@ TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
   form->FormActivate();
   Paint();
   VariableRec* beta = solvertest::Var("beta");
-  const TRect r = beta->SolnRect;
+  const TRect r = beta->Extras().SolnRect;
   const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   auto click = [&] {
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Viewport()->mapToGlobal(at)),
@@ -160,12 +160,12 @@ TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
   };
   now_ += 50;
   click();
-  EXPECT_GT(beta->Show, 0) << "a press right after activation is ignored";
+  EXPECT_GT(beta->Extras().Show, 0) << "a press right after activation is ignored";
   now_ += 100;
   click();
-  EXPECT_LT(beta->Show, 0);
+  EXPECT_LT(beta->Extras().Show, 0);
   click();
-  EXPECT_GT(beta->Show, 0) << "a second click deselects";
+  EXPECT_GT(beta->Extras().Show, 0) << "a second click deselects";
 }
 
 TEST_F(SolutionForm, CopyPutsTextAndPicturesOnTheClipboard) {
@@ -211,23 +211,23 @@ TEST_F(SolutionForm, LongListingIsLaidOutWhereItIsScrolledTo) {
   Paint();
   VariableRec* first = MainBlock->Variable[MainBlock->AlphaVar[1]];
   VariableRec* last = MainBlock->Variable[MainBlock->AlphaVar[MainBlock->NAlphaVar]];
-  EXPECT_FALSE(RectIsEmpty(first->SolnRect));
-  EXPECT_TRUE(RectIsEmpty(last->SolnRect)) << "an entry out of view is not laid out";
+  EXPECT_FALSE(RectIsEmpty(first->Extras().SolnRect));
+  EXPECT_TRUE(RectIsEmpty(last->Extras().SolnRect)) << "an entry out of view is not laid out";
 
   QScrollBar* bar = form->View()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   bar->setValue(bar->maximum());
   Paint();
   EXPECT_EQ(bar->value(), bar->maximum()) << "the scroll range stays what the first pass gave";
-  ASSERT_FALSE(RectIsEmpty(last->SolnRect));
-  const TRect r = last->SolnRect;
+  ASSERT_FALSE(RectIsEmpty(last->Extras().SolnRect));
+  const TRect r = last->Extras().SolnRect;
   const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2 - bar->value());
   now_ += 1000;
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(form->Viewport()->mapToGlobal(at)),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(form->Viewport(), &press);
-  EXPECT_LT(last->Show, 0);
-  EXPECT_GT(first->Show, 0);
+  EXPECT_LT(last->Extras().Show, 0);
+  EXPECT_GT(first->Extras().Show, 0);
 }
 
 TEST_F(SolutionForm, PrintWritesAPdf) {
