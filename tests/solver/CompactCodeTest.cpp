@@ -390,6 +390,41 @@ TEST_F(CompactCodeTest, EmptiedPoolsKeepTheirRoomUntilTheIdleTrim) {
   EXPECT_EQ(LiveCompactForms(), 3u);
 }
 
+// Expressions of three variables whose compact runs take the steps' several
+// paths: sums, products, quotients, powers, negations, constants-only parts
+// and a variable named twice.
+struct Expression {
+  const char* text;
+  std::function<void(CodeBuilder&)> build;
+};
+std::vector<Expression> ExpressionsOf(Integer a, Integer b, Integer c) {
+  return {
+      {"(A - 2*B + C)*1.4E10 = 4*(25*(B - 300) + 4.5E-8*(B^4 - 300^4))",
+       [=](CodeBuilder& k) {
+         k.Var(a).Const(2).Var(b).Op(OpMultiply).Op(OpSubtract).Var(c).Op(OpAdd).Const(1.4E10L).Op(OpMultiply);
+         k.Const(4).Const(25).Var(b).Const(300).Op(OpSubtract).Op(OpMultiply);
+         k.Const(4.5E-8L).Var(b).Const(4).Op(OpPower).Const(300).Const(4).Op(OpPower).Op(OpSubtract);
+         k.Op(OpMultiply).Op(OpAdd).Op(OpMultiply).Op(OpEquals);
+       }},
+      {"A*B*C = 7", [=](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpMultiply).Const(7).Op(OpEquals); }},
+      {"A/B - C/A = 1",
+       [=](CodeBuilder& k) { k.Var(a).Var(b).Op(OpDivide).Var(c).Var(a).Op(OpDivide).Op(OpSubtract).Const(1).Op(OpEquals); }},
+      {"-(A + B)^3 = C",
+       [=](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Const(3).Op(OpPower).Op(OpNegate).Var(c).Op(OpEquals); }},
+      {"A^B = C^7", [=](CodeBuilder& k) { k.Var(a).Var(b).Op(OpPower).Var(c).Const(7).Op(OpPower).Op(OpEquals); }},
+      {"A*A + B = -C", [=](CodeBuilder& k) { k.Var(a).Var(a).Op(OpMultiply).Var(b).Op(OpAdd).Var(c).Op(OpNegate).Op(OpEquals); }},
+      {"2^3*A + (4 - 1)*B = C", [=](CodeBuilder& k) {
+         k.Const(2).Const(3).Op(OpPower).Var(a).Op(OpMultiply).Const(4).Const(1).Op(OpSubtract).Var(b).Op(OpMultiply);
+         k.Op(OpAdd).Var(c).Op(OpEquals);
+       }},
+      {"A = B/C", [=](CodeBuilder& k) { k.Var(a).Var(b).Var(c).Op(OpDivide).Op(OpEquals); }},
+      {"A*B - C + B = 0", [=](CodeBuilder& k) {
+         k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpSubtract).Var(b).Op(OpAdd).Const(0).Op(OpEquals);
+       }},
+      {"0 = A - B*C", [=](CodeBuilder& k) { k.Const(0).Var(a).Var(b).Var(c).Op(OpMultiply).Op(OpSubtract).Op(OpEquals); }},
+  };
+}
+
 // A difference quotient's evaluation after a change of one variable: with
 // the slots of a full guarded run at the point before, only the steps the
 // variable reaches run, and the value, records, errors and flags are those
@@ -399,35 +434,7 @@ TEST_F(CompactCodeTest, EmptiedPoolsKeepTheirRoomUntilTheIdleTrim) {
 // first addend, a divisor that becomes 0, overflow).
 TEST_F(CompactCodeTest, AChangeOfOneVariableRunsOnlyTheStepsItReaches) {
   const Integer a = model.Var("A", 0), b = model.Var("B", 0), c = model.Var("C", 0);
-  struct Expression {
-    const char* text;
-    std::function<void(CodeBuilder&)> build;
-  };
-  const Expression expressions[] = {
-      {"(A - 2*B + C)*1.4E10 = 4*(25*(B - 300) + 4.5E-8*(B^4 - 300^4))",
-       [&](CodeBuilder& k) {
-         k.Var(a).Const(2).Var(b).Op(OpMultiply).Op(OpSubtract).Var(c).Op(OpAdd).Const(1.4E10L).Op(OpMultiply);
-         k.Const(4).Const(25).Var(b).Const(300).Op(OpSubtract).Op(OpMultiply);
-         k.Const(4.5E-8L).Var(b).Const(4).Op(OpPower).Const(300).Const(4).Op(OpPower).Op(OpSubtract);
-         k.Op(OpMultiply).Op(OpAdd).Op(OpMultiply).Op(OpEquals);
-       }},
-      {"A*B*C = 7", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpMultiply).Const(7).Op(OpEquals); }},
-      {"A/B - C/A = 1",
-       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpDivide).Var(c).Var(a).Op(OpDivide).Op(OpSubtract).Const(1).Op(OpEquals); }},
-      {"-(A + B)^3 = C",
-       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Const(3).Op(OpPower).Op(OpNegate).Var(c).Op(OpEquals); }},
-      {"A^B = C^7", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpPower).Var(c).Const(7).Op(OpPower).Op(OpEquals); }},
-      {"A*A + B = -C", [&](CodeBuilder& k) { k.Var(a).Var(a).Op(OpMultiply).Var(b).Op(OpAdd).Var(c).Op(OpNegate).Op(OpEquals); }},
-      {"2^3*A + (4 - 1)*B = C", [&](CodeBuilder& k) {
-         k.Const(2).Const(3).Op(OpPower).Var(a).Op(OpMultiply).Const(4).Const(1).Op(OpSubtract).Var(b).Op(OpMultiply);
-         k.Op(OpAdd).Var(c).Op(OpEquals);
-       }},
-      {"A = B/C", [&](CodeBuilder& k) { k.Var(a).Var(b).Var(c).Op(OpDivide).Op(OpEquals); }},
-      {"A*B - C + B = 0", [&](CodeBuilder& k) {
-         k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpSubtract).Var(b).Op(OpAdd).Const(0).Op(OpEquals);
-       }},
-      {"0 = A - B*C", [&](CodeBuilder& k) { k.Const(0).Var(a).Var(b).Var(c).Op(OpMultiply).Op(OpSubtract).Op(OpEquals); }},
-  };
+  const std::vector<Expression> expressions = ExpressionsOf(a, b, c);
   const Extended values[][3] = {
       {3, 1.5L, 2}, {0, 0, 0}, {-2, 3, -1}, {400, 397.5L, 395}, {1, 2, -1E-5L}, {1E2000L, 1E2000L, 1}, {-1E-5L, 0, 4},
   };
@@ -648,29 +655,7 @@ RowRun RunRowColumns(EvalTestModel& model, EquationRec& e, CompactFormNo form, c
 // it run alone).
 TEST_F(CompactCodeTest, TheColumnsOfARowGiveTheBitsOfColumnsEvaluatedAlone) {
   const Integer a = model.Var("A", 0), b = model.Var("B", 0), c = model.Var("C", 0), d = model.Var("D", 7);
-  struct Expression {
-    const char* text;
-    std::function<void(CodeBuilder&)> build;
-  };
-  const Expression expressions[] = {
-      {"(A - 2*B + C)*1.4E10 = 4*(25*(B - 300) + 4.5E-8*(B^4 - 300^4))",
-       [&](CodeBuilder& k) {
-         k.Var(a).Const(2).Var(b).Op(OpMultiply).Op(OpSubtract).Var(c).Op(OpAdd).Const(1.4E10L).Op(OpMultiply);
-         k.Const(4).Const(25).Var(b).Const(300).Op(OpSubtract).Op(OpMultiply);
-         k.Const(4.5E-8L).Var(b).Const(4).Op(OpPower).Const(300).Const(4).Op(OpPower).Op(OpSubtract);
-         k.Op(OpMultiply).Op(OpAdd).Op(OpMultiply).Op(OpEquals);
-       }},
-      {"A/B - C/A = 1",
-       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpDivide).Var(c).Var(a).Op(OpDivide).Op(OpSubtract).Const(1).Op(OpEquals); }},
-      {"A^B = C^7", [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpPower).Var(c).Const(7).Op(OpPower).Op(OpEquals); }},
-      {"-(A + B)^3 = C",
-       [&](CodeBuilder& k) { k.Var(a).Var(b).Op(OpAdd).Const(3).Op(OpPower).Op(OpNegate).Var(c).Op(OpEquals); }},
-      {"A = B/C", [&](CodeBuilder& k) { k.Var(a).Var(b).Var(c).Op(OpDivide).Op(OpEquals); }},
-      {"A*B - C + B = 0", [&](CodeBuilder& k) {
-         k.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpSubtract).Var(b).Op(OpAdd).Const(0).Op(OpEquals);
-       }},
-      {"0 = A - B*C", [&](CodeBuilder& k) { k.Const(0).Var(a).Var(b).Var(c).Op(OpMultiply).Op(OpSubtract).Op(OpEquals); }},
-  };
+  const std::vector<Expression> expressions = ExpressionsOf(a, b, c);
   struct Point {
     Extended values[3];
     bool served;  // the row opens at it for every expression
