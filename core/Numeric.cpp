@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/ErrorState.h"
+#include "core/ExpKernel.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -14,12 +15,12 @@
 
 Extended RealPower(Extended base, Extended exponent) {
   if (!(base > 0)) return 0;
-  return std::exp(exponent * std::log(base));
+  return KernelExp(exponent * std::log(base));
 }
 
 RealPowersOf::RealPowersOf(Extended base) : positive_(base > 0), ln_(base > 0 ? std::log(base) : 0) {}
 
-Extended RealPowersOf::operator()(Extended exponent) const { return positive_ ? std::exp(exponent * ln_) : 0; }
+Extended RealPowersOf::operator()(Extended exponent) const { return positive_ ? KernelExp(exponent * ln_) : 0; }
 
 Extended SafeLn(Extended x) {
   if (x > 0) return std::log(x);

@@ -4,7 +4,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Numeric.h"
-#include "properties/helmholtz/ExpKernel.h"
+#include "core/ExpKernel.h"
 
 void WriteFluidConstants(GenEOS& f, const FluidConstants& c) {
   f.ID = c.ID;
@@ -37,7 +37,7 @@ void FinishFluid(GenEOS& f, const FluidConstants& c) {
 }
 
 Extended AncillarySum(const Extended* c, const Extended* e, int n, Extended theta) {
-  const KernelPowersOf power(theta);
+  const RealPowersOf power(theta);
   Extended s = 0;
   for (int i = 0; i < n; ++i) s += c[i] * power(e[i]);
   return s;

@@ -6,7 +6,7 @@
 #include "core/UnitConversion.h"
 #include "properties/fluids/FluidClasses.h"
 #include "properties/fluids/FluidTermTables.h"
-#include "properties/helmholtz/ExpKernel.h"
+#include "core/ExpKernel.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ Extended R134a::PSat(Extended T, Extended) {
   if (SaturationTemperatureInvalid(T)) return -999;
   if (T == psatT_) return psat_;
   const Extended x = T / 374.18L, a = 1 - x;
-  psat_ = PCC * KernelExp((2.311791L * KernelRealPower(a, 1.5L) - 7.686556L * a - 2.039554L * a * a -
+  psat_ = PCC * KernelExp((2.311791L * RealPower(a, 1.5L) - 7.686556L * a - 2.039554L * a * a -
                            3.583758L * IntegerPower(4, a)) /
                           x);
   psatT_ = T;
@@ -110,12 +110,12 @@ Extended R134a::PSat(Extended T, Extended) {
 namespace {
 
 Extended R134aLiquidEstimate(Extended T) {
-  const KernelPowersOf a(1 - T / 374.18L);
+  const RealPowersOf a(1 - T / 374.18L);
   return 518.2L + 884.13L * a(1.0L / 3) + 485.84L * a(2.0L / 3) + 193.29L * a(10.0L / 3);
 }
 
 Extended R134aVapourEstimate(Extended T) {
-  const KernelPowersOf a(std::fabs(1 - T / 374.18L));
+  const RealPowersOf a(std::fabs(1 - T / 374.18L));
   return 516.86L * KernelExp(-2.837294L * a(1.0L / 3) - 7.875988L * a(2.0L / 3) + 4.478586L * a(0.5L) -
                              14.140125L * a(2.25L) - 52.361297L * a(5.5L));
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "properties/helmholtz/ExpKernel.h"
+#include "core/ExpKernel.h"
 
 
 namespace {

@@ -1,4 +1,4 @@
-#include "properties/helmholtz/ExpKernel.h"
+#include "core/ExpKernel.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Numeric.h"
-#include "properties/helmholtz/ExpKernel.h"
+#include "core/ExpKernel.h"
 
 namespace {
 
@@ -40,19 +40,19 @@ TEST(ExpKernelTest, GivesTheBitsOfTheLibraryExponential) {
   }
 }
 
-TEST(ExpKernelTest, PowersGiveTheBitsOfTheCoreOnes) {
+// The core powers take the kernel: the bits of the plain formula still.
+TEST(ExpKernelTest, PowersGiveTheBitsOfTheLibraryFormula) {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
   const Extended bases[] = {0.0L, -0.0L, -2, 1e-300L, 0.05L, 0.5L, 1, 1.7L, 374.18L, 1e300L, nan};
   const Extended exponents[] = {0, 1.0L / 3, 2.0L / 3, 0.5L, 1.5L, 2.25L, 10.0L / 3, 5.5L, -0.75L, -40};
   for (Extended b : bases) {
     const Extended base = Opaque(b);
-    const RealPowersOf core(base);
-    const KernelPowersOf kernel(base);
+    const RealPowersOf powers(base);
     for (Extended e : exponents) {
       const Extended exponent = Opaque(e);
-      EXPECT_TRUE(SameBits(kernel(exponent), core(exponent))) << static_cast<double>(b) << " " << static_cast<double>(e);
-      EXPECT_TRUE(SameBits(KernelRealPower(base, exponent), RealPower(base, exponent)))
-          << static_cast<double>(b) << " " << static_cast<double>(e);
+      const Extended formula = base > 0 ? std::exp(exponent * std::log(base)) : 0;
+      EXPECT_TRUE(SameBits(powers(exponent), formula)) << static_cast<double>(b) << " " << static_cast<double>(e);
+      EXPECT_TRUE(SameBits(RealPower(base, exponent), formula)) << static_cast<double>(b) << " " << static_cast<double>(e);
     }
   }
 }
