@@ -89,26 +89,89 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out) {
 
 namespace {
 
-// One form in the pools: where its steps start and where its slots are.
 // Forms of the same code but for the numbers of their variables (the rows
-// of a discretised field) share their steps. The copy of a variable keeps
-// the variable's number (and where the steps that depend on it alone start)
-// in the bytes the value leaves free.
-// Its slots: the copies of its variables (16 bytes each), the changed
-// variable's value, its constants, the results kept for the steps of single
-// variables and the temporaries. Offsets count bytes, and a slot takes the
-// value's 10; in a wide form, whose bytes would not fit the operands, they
-// count 8-byte units and a slot takes 16 bytes.
-struct FormHead {
+// of a discretised field) share a shape: its steps, and one frame of slots
+// that every run of them works in. The frame holds the copies of the
+// variables (16 bytes each), the results kept for the steps of single
+// variables, the changed variable's value, the constants and the powers
+// made of them, and the temporaries. Offsets count bytes, and a slot takes
+// the value's 10; in a wide form, whose bytes would not fit the operands,
+// they count 8-byte units and a slot takes 16 bytes.
+//
+// A form has only what a run leaves for the steps of single variables: its
+// own copies (the variable's value, number and where its own steps start)
+// and kept results, laid out as the frame's first bytes are, after a small
+// header. A full run writes the copies into both and its kept results back
+// into the form; the steps of single variables first take the form's into
+// the frame, unless the frame already holds them (its owner).
+struct Shape {
+  char* frame = nullptr;
   std::uint32_t steps = 0;     // first step in FormPools::steps
-  std::uint32_t values = 0;    // first byte in FormPools::values
+  std::uint32_t owner = 0;     // the form whose copies and kept results the frame holds; 0: none
+  std::uint32_t formBytes = 0; // the bytes of a form's copies and kept results
   std::uint16_t nNumbers = 0;  // variables named
   std::uint8_t handlers = 0;   // where its handlers start: 0, or a wide form's
+};
 
-  // The slots hold what the last full run computed, a run that raised no
-  // flag and ended at its "=": the steps that depend on one variable alone
-  // can take the rest from there.
-  bool baseHeld = false;
+struct FormHeader {
+  std::uint32_t shape;
+  // The form's slots hold what its last full run computed, a run that
+  // raised no flag and ended at its "=": the steps that depend on one
+  // variable alone can take the rest from there.
+  bool baseHeld;
+};
+constexpr std::size_t HeaderBytes = 8;
+static_assert(sizeof(FormHeader) <= HeaderBytes);
+
+inline FormHeader& HeaderOf(char* form) { return *reinterpret_cast<FormHeader*>(form); }
+inline Extended* CopiesOf(char* form) { return reinterpret_cast<Extended*>(form + HeaderBytes); }
+
+// Memory of forms and frames in blocks that never move, so that a form's
+// address holds for its life and the pools never copy what they hold; room
+// is taken as forms are made, so none is reserved that lies unused beyond
+// the last block's rest.
+class SlotBlocks {
+ public:
+  // bytes at an 8-byte boundary; throws bad_alloc.
+  char* Take(std::size_t bytes) {
+    bytes = (bytes + 7) & ~std::size_t{7};
+    while (current_ < blocks_.size() && blocks_[current_].bytes - used_ < bytes) {
+      ++current_;
+      used_ = 0;
+    }
+    if (current_ == blocks_.size()) {
+      const std::size_t size = std::max(BlockBytes, bytes);
+      blocks_.push_back({std::unique_ptr<char[]>(new char[size]), size});
+      used_ = 0;
+    }
+    char* const at = blocks_[current_].data.get() + used_;
+    used_ += bytes;
+    return at;
+  }
+  struct Mark {
+    std::size_t current, used;
+  };
+  Mark Now() const { return {current_, used_}; }
+  void Back(Mark m) {
+    current_ = m.current;
+    used_ = m.used;
+  }
+  // Everything taken is free again; the blocks stay as room.
+  void Empty() { Back({0, 0}); }
+  std::size_t HeldBytes() const {
+    std::size_t n = blocks_.capacity() * sizeof(Block);
+    for (const Block& b : blocks_) n += b.bytes;
+    return n;
+  }
+
+ private:
+  static constexpr std::size_t BlockBytes = 64 * 1024;
+  struct Block {
+    std::unique_ptr<char[]> data;
+    std::size_t bytes;
+  };
+  std::vector<Block> blocks_;
+  std::size_t current_ = 0, used_ = 0;
 };
 
 // The bytes of a variable's copy past its 10-byte value.
@@ -133,27 +196,26 @@ struct Node {
 };
 
 // The forms of all living equations. Emptied (capacity kept) when the last
-// form is given back. A form keeps its indexes while it lives; the vectors
-// may move as they grow, so a run finds its form by index, never by a
-// pointer kept from before.
+// form is given back. The vectors may move as they grow, so a run finds its
+// form and shape by number, never by a pointer into them kept from before;
+// forms and frames stay where they are made.
 struct FormPools {
-  std::vector<FormHead> heads = std::vector<FormHead>(1);  // form 0 is none
+  std::vector<char*> heads = std::vector<char*>(1);  // form 0 is none
+  std::vector<Shape> shapes;
   std::vector<CompactStep> steps;
-  // The slots of each form: its constants (each value once) and the powers
-  // made of them, which stay where a run reads them, its temporaries and
-  // the copies of its variables, written by every run.
-  std::vector<char> values;
+  // The forms and the frames of the shapes. A frame's constants (each value
+  // once) and the powers made of them stay where a run reads them.
+  SlotBlocks slots;
   std::size_t live = 0;
   // The last form made anew, to be matched by the next code: its code with
-  // the variables numbered in order of appearance from 0, its constants,
-  // and the bytes its slots take. shapeForm 0: none.
+  // the variables numbered in order of appearance from 0 and its
+  // constants. shapeForm 0: none.
   CompactFormNo shapeForm = 0;
   std::vector<Integer> shapeCode;
   // Where its variables' numbers are in the code, and a mask of the bits
   // the next code must share with it: none of those numbers, all of the rest.
   std::vector<std::uint32_t> shapeOperands, shapeKeep;
   std::vector<Extended> shapeConstants;
-  std::uint32_t shapeBytes = 0;
   // What a make works with, kept from one make to the next: the postfix
   // stack (a value and, for a constant of the code, its number), the steps
   // and the variables named.
@@ -179,8 +241,9 @@ void Release(CompactFormNo form) {
   if (form >= p.heads.size() || p.live == 0) return;
   if (--p.live != 0) return;
   p.heads.resize(1);
+  p.shapes.clear();
   p.steps.clear();
-  p.values.clear();
+  p.slots.Empty();
   p.shapeForm = 0;
 }
 
@@ -230,6 +293,13 @@ Needs NeedsOf(const Integer* code, std::size_t n) {
   return ((la ^ lb) | static_cast<std::uint64_t>(ha ^ hb)) == 0;
 }
 
+// Room for one more element, as push_back would make it, before anything
+// is taken that its throwing would leave behind.
+template <class T>
+void RoomForOneMore(std::vector<T>& v) {
+  if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(8, 2 * v.size()));
+}
+
 // The steps that run whatever the variable: they carry the state of the
 // "=" (the first addend, the scaling divisor) or end the code.
 inline Boolean RunsForEveryVariable(CompactOp op) {
@@ -248,23 +318,23 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
 
   const Needs needs = NeedsOf(code.data(), code.size());
   const std::size_t depth = needs.depth;
-  const std::size_t first = p.values.size();
   // The steps of the variables are at most 65535 beyond the form's.
-  if (first > std::numeric_limits<std::uint32_t>::max() - 16 * 32768 ||
-      p.steps.size() > std::numeric_limits<std::uint32_t>::max() - 65536 - code.size())
+  if (p.steps.size() > std::numeric_limits<std::uint32_t>::max() - 65536 - code.size() ||
+      p.shapes.size() >= std::numeric_limits<std::uint32_t>::max())
     return NoCompactForm;
 
   // A form that does not come off leaves no trace in the pools.
   struct Undo {
     FormPools& p;
-    std::size_t steps, values;
+    std::size_t steps;
+    SlotBlocks::Mark slots;
     bool armed = true;
     ~Undo() {
       if (!armed) return;
       p.steps.resize(steps);
-      p.values.resize(values);
+      p.slots.Back(slots);
     }
-  } undo{p, p.steps.size(), first};
+  } undo{p, p.steps.size(), p.slots.Now()};
   p.constants.clear();
 
   // The number of a constant's value among the form's: the one with the
@@ -438,22 +508,31 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     else
       counts[k] = 0;  // runs the whole form
 
-  // The slots by number: the copies, the changed variable's value, the
-  // constants and powers, the kept results, the temporaries.
-  const std::size_t changed = nNumbers, firstConstant = changed + (nPartialSteps != 0 ? 1 : 0),
-                    firstKept = firstConstant + own.size(), firstTemp = firstKept + nKept, end = firstTemp + depth;
+  // The slots by number: the copies, the kept results (these two are the
+  // form's own), the changed variable's value, the constants and powers,
+  // the temporaries.
+  const std::size_t firstKept = nNumbers, changed = firstKept + nKept,
+                    firstConstant = changed + (nPartialSteps != 0 ? 1 : 0), firstTemp = firstConstant + own.size(),
+                    end = firstTemp + depth;
   // A copy of a value may move all 16 bytes of its type: the bytes end
-  // with room for the last slot's 6 more.
-  const std::size_t narrowBytes = 16 * nNumbers + 10 * (end - nNumbers) + 6;
+  // with room for the last slot's 6 more. The form's own bytes fill whole
+  // 8-byte words, which the runs move.
+  const std::size_t ownNarrow = 16 * nNumbers + 10 * nKept, pad = (8 - ownNarrow % 8) % 8;
+  const std::size_t narrowBytes = 16 * nNumbers + 10 * (end - nNumbers) + pad + 6;
   const Boolean wide = narrowBytes - 16 > 65535;
   if (wide && end > 32768) return NoCompactForm;
   const std::size_t bytes = wide ? 16 * end : narrowBytes;
-  auto byteAt = [wide, nNumbers](std::size_t k) {
-    return wide || k < nNumbers ? 16 * k : 16 * nNumbers + 10 * (k - nNumbers);
+  auto byteAt = [wide, nNumbers, changed, pad](std::size_t k) {
+    return wide || k < nNumbers ? 16 * k : 16 * nNumbers + 10 * (k - nNumbers) + (k >= changed ? pad : 0);
   };
   auto slot = [wide, &byteAt](std::size_t k) { return static_cast<std::uint16_t>(wide ? 2 * k : byteAt(k)); };
-  p.values.resize(first + bytes);
-  char* const values = p.values.data() + first;
+  const std::size_t formBytes = byteAt(changed);
+  RoomForOneMore(p.shapes);
+  RoomForOneMore(p.heads);
+  char* const values = p.slots.Take(bytes);
+  char* const mine = p.slots.Take(HeaderBytes + formBytes);
+  std::memset(values, 0, bytes);
+  std::memset(mine, 0, HeaderBytes + formBytes);
   for (std::size_t k = 0; k < own.size(); ++k) std::memcpy(values + byteAt(firstConstant + k), &own[k], 10);
   p.slotOf.resize(nSteps);
   {
@@ -488,8 +567,9 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     *out++ = step;
   };
   for (std::size_t j = 0; j < nSteps; ++j) emit(nodes[j], j, nNumbers);
+  char* const copies = reinterpret_cast<char*>(CopiesOf(mine));
   for (std::size_t k = 0; k < nNumbers; ++k) {
-    char* const copy = values + 16 * k;
+    char* const copy = copies + 16 * k;
     const std::uint32_t number = variables[k];
     std::memcpy(copy + NumberAt, &number, 4);
     std::uint16_t at = 0;
@@ -500,12 +580,15 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
     }
     std::memcpy(copy + PartialAt, &at, 2);
   }
-  FormHead head;
-  head.steps = static_cast<std::uint32_t>(firstStep);
-  head.values = static_cast<std::uint32_t>(first);
-  head.nNumbers = static_cast<std::uint16_t>(nNumbers);
-  head.handlers = wide ? WideHandlers : 0;
-  p.heads.push_back(head);
+  Shape shape;
+  shape.frame = values;
+  shape.steps = static_cast<std::uint32_t>(firstStep);
+  shape.formBytes = static_cast<std::uint32_t>(formBytes);
+  shape.nNumbers = static_cast<std::uint16_t>(nNumbers);
+  shape.handlers = wide ? WideHandlers : 0;
+  HeaderOf(mine) = {static_cast<std::uint32_t>(p.shapes.size()), false};
+  p.shapes.push_back(shape);
+  p.heads.push_back(mine);
   undo.armed = false;
   ++p.live;
   const CompactFormNo form = static_cast<CompactFormNo>(p.heads.size() - 1);
@@ -523,7 +606,6 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
         p.shapeOperands.push_back(static_cast<std::uint32_t>(k));
       }
     p.shapeConstants.assign(eqn.ConArray.begin(), eqn.ConArray.end());
-    p.shapeBytes = static_cast<std::uint32_t>(bytes);
     p.shapeForm = form;
   }
   return form;
@@ -550,19 +632,20 @@ Boolean SameButOperands(const Integer* code, const Integer* shape, const std::ui
 
 // The form of eqn when its code is that of the last form made anew but for
 // the numbers of its variables (named in the same order, as often): the
-// same steps over slots of its own, which start as a copy of that form's
-// (its constants and the variables' own steps). NoCompactForm when it is not.
+// same shape, with copies of its own, made from that form's (where the
+// variables' own steps start). NoCompactForm when it is not.
 CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, FormPools& p) {
   const CompactFormNo like = p.shapeForm;
   const std::vector<Integer>& code = eqn.PolArray;
   const std::size_t n = code.size();
   if (like == 0 || like >= p.heads.size() || !block || n != p.shapeCode.size() ||
       static_cast<std::size_t>(eqn.NPols) != n || eqn.ConArray.size() != p.shapeConstants.size() ||
-      p.heads.size() >= NoCompactForm || p.values.size() > std::numeric_limits<std::uint32_t>::max() - p.shapeBytes)
+      p.heads.size() >= NoCompactForm)
     return NoCompactForm;
   for (std::size_t k = 0; k < eqn.ConArray.size(); ++k)
     if (!SameValueBits(&eqn.ConArray[k], &p.shapeConstants[k])) return NoCompactForm;
-  const FormHead model = p.heads[like];
+  char* const model = p.heads[like];
+  const Shape& likeShape = p.shapes[HeaderOf(model).shape];
   std::uint32_t numbers[MaxPartialVariables];
   std::size_t named = 0;
   const Integer* const shape = p.shapeCode.data();
@@ -582,16 +665,15 @@ CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, Form
       numbers[named++] = static_cast<std::uint32_t>(v);
     }
   }
-  if (named != model.nNumbers) return NoCompactForm;
-  const std::size_t first = p.values.size();
-  p.values.resize(first + p.shapeBytes);
-  char* const values = p.values.data();
-  std::memcpy(values + first, values + model.values, p.shapeBytes);
-  for (std::size_t k = 0; k < named; ++k) std::memcpy(values + first + 16 * k + NumberAt, &numbers[k], 4);
-  FormHead head = model;
-  head.values = static_cast<std::uint32_t>(first);
-  head.baseHeld = false;
-  p.heads.push_back(head);
+  if (named != likeShape.nNumbers) return NoCompactForm;
+  RoomForOneMore(p.heads);
+  const std::size_t bytes = HeaderBytes + likeShape.formBytes;
+  char* const mine = p.slots.Take(bytes);
+  std::memcpy(mine, model, bytes);
+  HeaderOf(mine).baseHeld = false;
+  char* const copies = reinterpret_cast<char*>(CopiesOf(mine));
+  for (std::size_t k = 0; k < named; ++k) std::memcpy(copies + 16 * k + NumberAt, &numbers[k], 4);
+  p.heads.push_back(mine);
   ++p.live;
   return static_cast<CompactFormNo>(p.heads.size() - 1);
 }
@@ -628,21 +710,20 @@ std::size_t LiveCompactForms() { return Pools ? Pools->live : 0; }
 std::size_t CompactPoolBytes() {
   if (Pools == nullptr) return 0;
   const FormPools& p = *Pools;
-  return HeldBytes(p.heads) + HeldBytes(p.steps) + HeldBytes(p.values) + HeldBytes(p.shapeCode) +
+  return HeldBytes(p.heads) + HeldBytes(p.shapes) + HeldBytes(p.steps) + p.slots.HeldBytes() + HeldBytes(p.shapeCode) +
          HeldBytes(p.shapeOperands) + HeldBytes(p.shapeKeep) +
          HeldBytes(p.shapeConstants) + HeldBytes(p.stack) + HeldBytes(p.nodes) + HeldBytes(p.variables) +
          HeldBytes(p.slotOf) + HeldBytes(p.constants);
 }
 
-void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_t constants) {
+void ReserveCompactForms(std::size_t forms) {
   try {
+    // Only the heads, whose number is known: rows of one shape share their
+    // steps and frame, so room for every row's would lie unused, and under
+    // 2 MiB pages a hole in the heap spreads what a solve touches over more
+    // pages. The forms themselves take their blocks as they are made.
     FormPools& p = ThePools();
-    // The constants, and a power, a temporary and a copy per two elements.
-    // No room for steps: rows of one shape share theirs, so room for every
-    // row's would lie unused, and under 2 MiB pages a hole in the heap
-    // spreads what a solve touches over more pages.
     p.heads.reserve(p.heads.size() + forms);
-    p.values.reserve(p.values.size() + 10 * (constants + codeElements) + 16 * forms);
   } catch (const std::bad_alloc&) {
     // the pools grow as forms are made
   }
@@ -704,16 +785,36 @@ typedef Extended SlotValue __attribute__((aligned(1)));
   std::memcpy(reinterpret_cast<char*>(to) + 8, &high, 2);
 }
 
-// Copies the values of the variables the form names, those of block, into
-// its slots; false when block lacks one of them (the postfix code then says
-// so as it always does).
-[[gnu::always_inline]] inline Boolean LoadFrame(Extended* to, std::uint32_t nNumbers, const BlockRec& block) {
+// Moves bytes, a whole number of 8-byte words, inline: a few words cost
+// less than a call.
+[[gnu::always_inline]] inline void CopyWords(char* to, const char* from, std::size_t bytes) {
+  for (std::size_t k = 0; k < bytes; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from + k, 8);
+    std::memcpy(to + k, &word, 8);
+    __asm__("" : : "r"(word));  // a loop, not a call to memcpy
+  }
+}
+
+// Copies the values of the variables the form names (its copies), those of
+// block, into its copies and the frame's; false when block lacks one of
+// them (the postfix code then says so as it always does).
+[[gnu::always_inline]] inline Boolean LoadFrame(Extended* frame, Extended* copies, std::uint32_t nNumbers,
+                                                const BlockRec& block) {
   const VariableHndl* const vars = block.Variable.data();
   const std::size_t nVars = block.Variable.size();
-  auto copy = [vars, nVars, to](std::uint32_t k) __attribute__((always_inline)) {
-    const std::uint32_t n = NumberOfCopy(&to[k]);
+  auto copy = [vars, nVars, frame, copies](std::uint32_t k) __attribute__((always_inline)) {
+    const std::uint32_t n = NumberOfCopy(&copies[k]);
     if (n >= nVars || !vars[n]) return false;
-    CopyValue(&to[k], &vars[n]->Value);
+    // Read once: the stores could be to anything, as far as the compiler knows.
+    std::uint64_t low;
+    std::uint16_t high;
+    std::memcpy(&low, &vars[n]->Value, 8);
+    std::memcpy(&high, reinterpret_cast<const char*>(&vars[n]->Value) + 8, 2);
+    for (Extended* to : {&frame[k], &copies[k]}) {
+      std::memcpy(to, &low, 8);
+      std::memcpy(reinterpret_cast<char*>(to) + 8, &high, 2);
+    }
     return true;
   };
   // Most equations name a few variables: those take no loop.
@@ -735,15 +836,24 @@ typedef Extended SlotValue __attribute__((aligned(1)));
   }
 }
 
-// The steps of variable varNo alone, when the slots hold a full run at a
-// point that differs from block's values in varNo only: its value is put in
-// its slot for them. nullptr otherwise.
-[[gnu::always_inline]] inline const CompactStep* StepsOfOneVariable(FormPools& p, const FormHead& h, char* values,
-                                                                   const BlockRec& block, Integer varNo) {
-  if (!h.baseHeld) return nullptr;
+// The frame of shape takes the copies and kept results of form, unless it
+// holds them already.
+[[gnu::always_inline]] inline void TakeIntoFrame(Shape& shape, CompactFormNo form, char* mine) {
+  if (shape.owner == form) return;
+  CopyWords(shape.frame, reinterpret_cast<const char*>(CopiesOf(mine)), shape.formBytes);
+  shape.owner = form;
+}
+
+// The steps of variable varNo alone, when the form's slots hold a full run
+// at a point that differs from block's values in varNo only: the frame takes
+// them, and its value is put in its slot for the steps. nullptr otherwise.
+[[gnu::always_inline]] inline const CompactStep* StepsOfOneVariable(FormPools& p, CompactFormNo form, char* mine,
+                                                                   Shape& shape, const BlockRec& block,
+                                                                   Integer varNo) {
+  if (!HeaderOf(mine).baseHeld) return nullptr;
   const VariableHndl* const vars = block.Variable.data();
   const std::size_t nVars = block.Variable.size();
-  Extended* const copies = reinterpret_cast<Extended*>(values);
+  const Extended* const copies = CopiesOf(mine);
   std::uint16_t at = 0;
   const Extended* changed = nullptr;
   // Copy k is varNo's (variable numbers start at 1), or holds its
@@ -758,7 +868,7 @@ typedef Extended SlotValue __attribute__((aligned(1)));
   };
   Boolean held;
   // Most equations name a few variables: those take no loop.
-  switch (h.nNumbers) {
+  switch (shape.nNumbers) {
     case 1:
       held = holds(0);
       break;
@@ -773,11 +883,12 @@ typedef Extended SlotValue __attribute__((aligned(1)));
       break;
     default:
       held = true;
-      for (std::uint32_t k = 0; k < h.nNumbers && held; ++k) held = holds(k);
+      for (std::uint32_t k = 0; k < shape.nNumbers && held; ++k) held = holds(k);
   }
   if (!held || at == 0) return nullptr;
-  CopyValue(copies + h.nNumbers, changed);
-  return p.steps.data() + h.steps + at;
+  TakeIntoFrame(shape, form, mine);
+  CopyValue(reinterpret_cast<Extended*>(shape.frame + shape.formBytes), changed);
+  return p.steps.data() + shape.steps + at;
 }
 
 // The prologue of EvaluateEquation for funcNo 0, in its order, down to its
@@ -819,32 +930,37 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   const Integer softError = ErrorNo;
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
-  // The handlers of both slot scales (see FormHead), by op.
+  // The handlers of both slot scales (see Shape), by op.
   static const void* const Handler[2 * WideHandlers] = {
       &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
       &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
       &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
       &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
   FormPools& pools = *Pools;
-  FormHead& head = pools.heads[form];
-  char* const values = pools.values.data() + head.values;
+  char* const mine = pools.heads[form];
+  FormHeader& head = HeaderOf(mine);
+  Shape& shape = pools.shapes[head.shape];
+  char* const values = shape.frame;
   // A slot's offset counts bytes, or 8-byte units in a wide form: one
   // scaled address, no shift.
   auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
   auto S8 = [values](std::uint16_t slot) -> SlotValue& {
     return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
   };
-  const CompactStep* p = OneVariable ? StepsOfOneVariable(pools, head, values, *block, varNo) : nullptr;
+  const CompactStep* p = OneVariable ? StepsOfOneVariable(pools, form, mine, shape, *block, varNo) : nullptr;
   const Boolean full = !OneVariable || p == nullptr;
   if (OneVariable && !full) ++CompactOneVariableRuns;
   if (full) {
-    if (!LoadFrame(reinterpret_cast<Extended*>(values), head.nNumbers, *block)) {
+    // The frame's copies and kept results are this form's from here on,
+    // whatever the run's end.
+    shape.owner = form;
+    if (!LoadFrame(reinterpret_cast<Extended*>(values), CopiesOf(mine), shape.nNumbers, *block)) {
       head.baseHeld = false;
       return ContinuePostfixEvaluation(eqn);
     }
-    p = pools.steps.data() + head.steps;
+    p = pools.steps.data() + shape.steps;
   }
-  const void* const* const H = Handler + head.handlers;
+  const void* const* const H = Handler + shape.handlers;
   Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
   Boolean scaling = false;
 #define ZOV_NEXT_STEP goto* H[static_cast<int>((++p)->op)]
@@ -917,7 +1033,14 @@ equals: {
     lhs *= scaleDivisor;
   }
   e.LHS = lhs;
-  if (full) head.baseHeld = keepBase;
+  if (full) {
+    // The form keeps the results the steps of single variables read.
+    if (keepBase) {
+      const std::size_t keptAt = 16 * static_cast<std::size_t>(shape.nNumbers);
+      CopyWords(reinterpret_cast<char*>(CopiesOf(mine)) + keptAt, values + keptAt, shape.formBytes - keptAt);
+    }
+    head.baseHeld = keepBase;
+  }
   EvaluatedBlockNo = NoEvaluatedBlock;
   if (softError < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
   StoreEquationRelRes(e, r);
@@ -938,7 +1061,7 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   // slots are read only when it did not.
   if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ || CompactWatchedFlagsRaised()) return Unserved(varNo);
   char* const values = values_;
-  Extended* const copies = reinterpret_cast<Extended*>(values);
+  const Extended* const copies = copies_;
   const std::uint32_t nNumbers = nNumbers_;
   std::uint16_t at = 0;
   for (std::uint32_t k = 0; k < nNumbers; ++k)
@@ -968,7 +1091,7 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   }
   ++CompactOneVariableRuns;
   // The variable's value into the slot its steps read it from.
-  CopyValue(copies + nNumbers, &vars_[varNo]->Value);
+  CopyValue(changed_, &vars_[varNo]->Value);
   {
     static const void* const Handler[2 * WideHandlers] = {
         &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
@@ -1014,7 +1137,7 @@ namespace {
 
 // The slots of form no longer hold a run that raised no flag.
 void DropBase(CompactFormNo form) {
-  if (Pools && form < Pools->heads.size()) Pools->heads[form].baseHeld = false;
+  if (Pools && form != 0 && form < Pools->heads.size()) HeaderOf(Pools->heads[form]).baseHeld = false;
 }
 
 }  // namespace
@@ -1052,13 +1175,13 @@ Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
       block->isExternal || !PostfixStackReady())
     return false;
   FormPools& pools = *Pools;
-  const FormHead& head = pools.heads[form];
-  if (!head.baseHeld || head.nNumbers == 0 || head.nNumbers > MaxPartialVariables) return false;
-  char* const values = pools.values.data() + head.values;
-  const Extended* const copies = reinterpret_cast<const Extended*>(values);
+  char* const mine = pools.heads[form];
+  Shape& shape = pools.shapes[HeaderOf(mine).shape];
+  if (!HeaderOf(mine).baseHeld || shape.nNumbers == 0 || shape.nNumbers > MaxPartialVariables) return false;
+  const Extended* const copies = CopiesOf(mine);
   const VariableHndl* const vars = block->Variable.data();
   const std::size_t nVars = block->Variable.size();
-  for (std::uint32_t k = 0; k < head.nNumbers; ++k) {
+  for (std::uint32_t k = 0; k < shape.nNumbers; ++k) {
     const std::uint32_t n = NumberOfCopy(&copies[k]);
     if (n >= nVars || !vars[n] || !SameValueBits(&copies[k], &vars[n]->Value)) return false;
   }
@@ -1066,10 +1189,13 @@ Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
   form_ = form;
   block_ = block;
   vars_ = vars;
-  values_ = values;
-  steps_ = pools.steps.data() + head.steps;
-  nNumbers_ = head.nNumbers;
-  handlers_ = head.handlers;
+  TakeIntoFrame(shape, form, mine);
+  values_ = shape.frame;
+  copies_ = copies;
+  changed_ = reinterpret_cast<Extended*>(shape.frame + shape.formBytes);
+  steps_ = pools.steps.data() + shape.steps;
+  nNumbers_ = shape.nNumbers;
+  handlers_ = shape.handlers;
   pumpTick_ = LastMessagePumpTick;
   first_ = true;
   return true;

@@ -58,13 +58,14 @@ Boolean CompactPowerValue(Extended base, Extended exponent, Extended& out);
 // CompactForm field of their equation: made once the first block solve
 // after a compile meets the equation, kept for every solve after it, made
 // again when CodeChanged marked the code, and given back when the record is
-// freed (the pools empty when the last form goes). A form holds its steps,
-// those of each variable that a change of it alone reaches, and its slots
-// (the code's constants unless an earlier form holds them, the powers made
-// of them, its temporaries and the copies of its variables, which name
-// their variables): a run copies the values of those of the current block
-// into their slots, as the postfix evaluator reads the current block's
-// variables.
+// freed (the pools empty when the last form goes). Forms of one code but
+// for the numbers of their variables share its steps (those of each
+// variable that a change of it alone reaches too) and a frame of slots (the
+// code's constants, the powers made of them and the temporaries); a form
+// holds only the copies of its variables, which name their variables, and
+// the results that the steps of single variables read. A run copies the
+// values of the current block's variables into their slots, as the postfix
+// evaluator reads the current block's variables.
 using CompactFormNo = std::uint32_t;  // 0: none
 // In CompactForm: made, and the code has no compact form.
 constexpr CompactFormNo NoCompactForm = 0x7fffffffu;
@@ -83,10 +84,9 @@ inline CompactFormNo MakeCompactForm(EquationRec& eqn, const BlockRec* block) {
 inline CompactFormNo CompactFormOf(const EquationRec& eqn) {
   return eqn.CompactForm < NoCompactForm ? eqn.CompactForm : 0;
 }
-// Room in the pools for forms more forms with codeElements code elements and
-// constants constants in all, so that making them moves nothing (a pool
-// that grew by copying would touch its memory twice).
-void ReserveCompactForms(std::size_t forms, std::size_t codeElements, std::size_t constants);
+// Room in the pools for forms more forms, so that making them moves no
+// heads (a pool that grew by copying would touch its memory twice).
+void ReserveCompactForms(std::size_t forms);
 // Forms made so far (tests count the work with it).
 extern Cardinal CompactFormsMade;
 // Runs of the steps of one variable alone (tests count them).
@@ -191,7 +191,9 @@ class TCompactRow {
   CompactFormNo form_ = 0;
   BlockRec* block_ = nullptr;
   const VariableHndl* vars_ = nullptr;
-  char* values_ = nullptr;
+  char* values_ = nullptr;          // the frame the steps run in
+  const Extended* copies_ = nullptr;  // the form's copies
+  Extended* changed_ = nullptr;     // the frame's slot of the changed variable
   const CompactStep* steps_ = nullptr;
   std::uint16_t nNumbers_ = 0;
   std::uint8_t handlers_ = 0;

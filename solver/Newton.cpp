@@ -495,16 +495,13 @@ Boolean ResidualIgnoredStep(BlockRec* block, const std::vector<Extended>& held) 
 
 // Room for the compact forms the rows of block still need.
 void ReserveFormsOfRows(BlockRec* block) {
-  std::size_t forms = 0, code = 0, constants = 0;
+  std::size_t forms = 0;
   const RowLookup lookup(block);
   for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
     const EquationRecHndl eqn = lookup.Equation(i);
-    if (!eqn || CompactFormOf(*eqn) != 0 || eqn->CompactForm == NoCompactForm) continue;
-    ++forms;
-    code += eqn->PolArray.size();
-    constants += eqn->ConArray.size();
+    if (eqn && CompactFormOf(*eqn) == 0 && eqn->CompactForm != NoCompactForm) ++forms;
   }
-  if (forms != 0) ReserveCompactForms(forms, code, constants);
+  if (forms != 0) ReserveCompactForms(forms);
 }
 
 void IterateBlock(Integer blockNo) {

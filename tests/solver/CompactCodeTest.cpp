@@ -732,6 +732,115 @@ TEST_F(CompactCodeTest, ARowOpensOnlyOnSlotsThatHoldItsPoint) {
   ClearErrorState();
 }
 
+// Rows of one code over a field's variables, as the residual and Jacobian
+// sweeps take them: every row's full run first, then the columns of each row
+// in turn, so a row's columns follow other rows' runs. Among the rows, one
+// whose constants differ from its neighbours' and one whose constants change
+// after its form was made. Each residual and column gives the bits of its
+// postfix code at that point, for every expression of the shared table.
+TEST_F(CompactCodeTest, RowsOfOneCodeGiveThePostfixBitsInTheSweeps) {
+  constexpr int Rows = 5;
+  std::vector<Integer> t;
+  for (int i = 0; i < Rows + 2; ++i) t.push_back(model.Var("T" + std::to_string(i), 0));
+  const Extended points[][3] = {{3, 1.5L, 2}, {400, 397.5L, 395}, {-2, 3, -1}, {1, 2, -1E-5L}, {0, 0, 0}};
+  constexpr int DifferentRow = 2, ChangedRow = 3;
+  const std::size_t expressions = ExpressionsOf(t[0], t[1], t[2]).size();
+  for (std::size_t x = 0; x < expressions; ++x) {
+    std::vector<std::unique_ptr<CodeBuilder>> rows;
+    for (int i = 0; i < Rows; ++i) {
+      rows.push_back(std::make_unique<CodeBuilder>());
+      ExpressionsOf(t[i], t[i + 1], t[i + 2])[x].build(*rows.back());
+      EquationRec& e = rows.back()->Rec();
+      if (i == DifferentRow)
+        for (std::size_t k = 0; k < e.ConArray.size(); ++k) e.ConArray[k] = e.ConArray[k] * 3 + 1;
+      ASSERT_NE(MakeCompactForm(e, &model.Block()), 0u);
+    }
+    EquationRec& changed = rows[ChangedRow]->Rec();
+    for (std::size_t k = 0; k < changed.ConArray.size(); ++k) changed.ConArray[k] = changed.ConArray[k] - 0.5L;
+    CodeChanged(changed);
+    ASSERT_NE(MakeCompactForm(changed, &model.Block()), 0u);
+    for (auto& row : rows) SafeEvaluate(row->Get());  // readies the postfix evaluator's stack
+    for (std::size_t pt = 0; pt < std::size(points); ++pt) {
+      SCOPED_TRACE(std::string(ExpressionsOf(t[0], t[1], t[2])[x].text) + ", point " + std::to_string(pt));
+      // Row i reads T[i], T[i+1], T[i+2]: the point's values, shifted by row.
+      auto setPoint = [&] {
+        for (int j = 0; j < Rows + 2; ++j) model.SetVar(t[j], points[pt][j % 3] * (1 + 0.125L * (j / 3)));
+      };
+      auto trial = [](Extended x0) { return std::fabs(x0) > 1E-100L ? x0 * 1.00001L : x0 + 1E-5L; };
+      struct Seen {
+        Extended result, lhs, relRes;
+        Integer error;
+        int flags;
+      };
+      auto seen = [](EquationRec& e, Extended r) {
+        return Seen{r, e.LHS, e.RelRes, ErrorNo, std::fetestexcept(WatchedFlags)};
+      };
+      // What an evaluation leaves is all its own.
+      auto clean = [&] {
+        ClearErrorState();
+        std::feclearexcept(FE_ALL_EXCEPT);
+        for (auto& row : rows) row->Rec().LHS = row->Rec().RelRes = 0;
+      };
+      // What the postfix code gives: each row, then each of its columns.
+      std::vector<Seen> expected;
+      setPoint();
+      for (int i = 0; i < Rows; ++i) {
+        clean();
+        expected.push_back(seen(rows[i]->Rec(), SafeEvaluate(rows[i]->Get())));
+      }
+      for (int i = 0; i < Rows; ++i)
+        for (int c = 0; c < 3; ++c) {
+          VariableRec& var = *model.Block().Variable[static_cast<std::size_t>(t[i + c])];
+          const Extended x0 = var.Value;
+          var.Value = trial(x0);
+          clean();
+          expected.push_back(seen(rows[i]->Rec(), SafeEvaluate(rows[i]->Get())));
+          var.Value = x0;
+        }
+      // The sweeps from the compact forms.
+      std::vector<Seen> got;
+      for (int i = 0; i < Rows; ++i) {
+        clean();
+        got.push_back(seen(rows[i]->Rec(), SafeEvaluateCompact(rows[i]->Get(), CompactFormOf(rows[i]->Rec()))));
+      }
+      for (int i = 0; i < Rows; ++i) {
+        EquationRec& e = rows[i]->Rec();
+        clean();
+        TCompactRow row;
+        // A full run that raised nothing leaves slots that serve the columns.
+        const bool opened = row.Open(&e, CompactFormOf(e));
+        EXPECT_EQ(opened, got[i].error == 0 && got[i].flags == 0) << "row " << i;
+        const Cardinal partialBefore = CompactOneVariableRuns;
+        for (int c = 0; c < 3; ++c) {
+          const Integer v = t[i + c];
+          VariableRec& var = *model.Block().Variable[static_cast<std::size_t>(v)];
+          const Extended x0 = var.Value;
+          var.Value = trial(x0);
+          // A column that left an error or a flag ends the row, as it ends the sweep's.
+          if (ErrorNo != 0 || std::fetestexcept(WatchedFlags)) row.Close();
+          if (!row.IsOpen()) clean();
+          e.LHS = e.RelRes = 0;
+          got.push_back(seen(e, row.IsOpen() ? row.Evaluate(v) : SafeEvaluateCompactChanged(&e, CompactFormOf(e), v)));
+          var.Value = x0;
+        }
+        row.Close();
+        if (opened) EXPECT_GT(CompactOneVariableRuns, partialBefore) << "row " << i;
+      }
+      clean();
+      ASSERT_EQ(got.size(), expected.size());
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        SCOPED_TRACE(k < Rows ? "residual of row " + std::to_string(k)
+                              : "row " + std::to_string((k - Rows) / 3) + ", column " + std::to_string((k - Rows) % 3));
+        EXPECT_TRUE(SameBits(got[k].result, expected[k].result)) << got[k].result << " vs " << expected[k].result;
+        EXPECT_TRUE(SameBits(got[k].lhs, expected[k].lhs)) << got[k].lhs << " vs " << expected[k].lhs;
+        EXPECT_TRUE(SameBits(got[k].relRes, expected[k].relRes)) << got[k].relRes << " vs " << expected[k].relRes;
+        EXPECT_EQ(got[k].error, expected[k].error);
+        EXPECT_EQ(got[k].flags, expected[k].flags);
+      }
+    }
+  }
+}
+
 // Whole Newton solves of the fin, with every row's equation evaluated from its
 // compact form, from its postfix code (a no-operation element before the "="
 // keeps it from having a compact form), or half and half: the same
