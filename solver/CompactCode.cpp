@@ -126,6 +126,16 @@ static_assert(sizeof(FormHeader) <= HeaderBytes);
 inline FormHeader& HeaderOf(char* form) { return *reinterpret_cast<FormHeader*>(form); }
 inline Extended* CopiesOf(char* form) { return reinterpret_cast<Extended*>(form + HeaderBytes); }
 
+// Moves bytes, a whole number of 16-byte units, inline: a few units cost
+// less than a call.
+[[gnu::always_inline]] inline void CopyWords(char* to, const char* from, std::size_t bytes) {
+  for (std::size_t k = 0; k < bytes; k += 16) {
+    __m128i unit = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k));
+    __asm__("" : "+x"(unit));  // a loop, not a call to memcpy
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), unit);
+  }
+}
+
 // Memory of forms and frames in blocks that never move, so that a form's
 // address holds for its life and the pools never copy what they hold; room
 // is taken as forms are made, so none is reserved that lies unused beyond
@@ -516,8 +526,8 @@ CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p
                     end = firstTemp + depth;
   // A copy of a value may move all 16 bytes of its type: the bytes end
   // with room for the last slot's 6 more. The form's own bytes fill whole
-  // 8-byte words, which the runs move.
-  const std::size_t ownNarrow = 16 * nNumbers + 10 * nKept, pad = (8 - ownNarrow % 8) % 8;
+  // 16-byte units, which the runs move.
+  const std::size_t ownNarrow = 16 * nNumbers + 10 * nKept, pad = (16 - ownNarrow % 16) % 16;
   const std::size_t narrowBytes = 16 * nNumbers + 10 * (end - nNumbers) + pad + 6;
   const Boolean wide = narrowBytes - 16 > 65535;
   if (wide && end > 32768) return NoCompactForm;
@@ -669,7 +679,8 @@ CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, Form
   RoomForOneMore(p.heads);
   const std::size_t bytes = HeaderBytes + likeShape.formBytes;
   char* const mine = p.slots.Take(bytes);
-  std::memcpy(mine, model, bytes);
+  std::memcpy(mine, model, HeaderBytes);
+  CopyWords(mine + HeaderBytes, model + HeaderBytes, likeShape.formBytes);
   HeaderOf(mine).baseHeld = false;
   char* const copies = reinterpret_cast<char*>(CopiesOf(mine));
   for (std::size_t k = 0; k < named; ++k) std::memcpy(copies + 16 * k + NumberAt, &numbers[k], 4);
@@ -691,14 +702,14 @@ void GiveUpRoomOfEmptyPools() {
   std::swap(*Pools, empty);
 }
 
-FormPools& ThePools() {
-  if (!Pools) {
-    RegisterFreedEquationHook(&ForgetFormOfFreedEquation);
-    AddTrimTask(&GiveUpRoomOfEmptyPools);
-    Pools = new FormPools;
-  }
+[[gnu::noinline, gnu::cold]] FormPools& FirstPools() {
+  RegisterFreedEquationHook(&ForgetFormOfFreedEquation);
+  AddTrimTask(&GiveUpRoomOfEmptyPools);
+  Pools = new FormPools;
   return *Pools;
 }
+
+inline FormPools& ThePools() { return Pools ? *Pools : FirstPools(); }
 
 }  // namespace
 
@@ -783,17 +794,6 @@ typedef Extended SlotValue __attribute__((aligned(1)));
   std::memcpy(&high, reinterpret_cast<const char*>(from) + 8, 2);
   std::memcpy(to, &low, 8);
   std::memcpy(reinterpret_cast<char*>(to) + 8, &high, 2);
-}
-
-// Moves bytes, a whole number of 8-byte words, inline: a few words cost
-// less than a call.
-[[gnu::always_inline]] inline void CopyWords(char* to, const char* from, std::size_t bytes) {
-  for (std::size_t k = 0; k < bytes; k += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, from + k, 8);
-    std::memcpy(to + k, &word, 8);
-    __asm__("" : : "r"(word));  // a loop, not a call to memcpy
-  }
 }
 
 // Copies the values of the variables the form names (its copies), those of
