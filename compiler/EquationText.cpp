@@ -49,6 +49,27 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// An operator that needs an operand after it, "(" among them: no line ends so.
+bool NeedsOperandAfter(char c) {
+  switch (c) {
+    case '=': case '+': case '-': case '(': case '^': case '*': case '/':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// An operator that needs an operand after it, the unary minus among them:
+// none stands right before the equal sign.
+bool OperatorBeforeEqual(char c) {
+  switch (c) {
+    case '+': case '-': case '*': case '/': case '^': case UnaryMinusMark:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Replaces the leftmost occurrence of pattern until there is none. A new
 // occurrence can only overlap the replaced text, so the search resumes just
 // before it instead of at the start (long lines stay linear).
@@ -145,7 +166,7 @@ constexpr std::array<unsigned char, 256> FrameClass = [] {
     } else {
       d.equalPos = static_cast<Integer>(i + 1);
       // Nothing on the left, or an operator with no right operand.
-      if (i == 0 || std::string_view("+-*/^\xC0").find(line[i - 1]) != std::string_view::npos)
+      if (i == 0 || OperatorBeforeEqual(line[i - 1]))
         d.error = SyntaxError;
     }
   }
@@ -163,7 +184,7 @@ DepthScan ScanEqualSign(std::string_view line) {
 // the class of the character after a stop, as the second of a pair.
 constexpr unsigned char PairStringMark = 1;
 enum : unsigned char { FirstEqual = 2, FirstCaret, FirstOpen, FirstClose, FirstStar, FirstSlash, FirstPlus,
-                       FirstMinus, FirstBracket, FirstSeparator, FirstClasses };
+                       FirstMinus, FirstOpenBracket, FirstCloseBracket, FirstSeparator, FirstClasses };
 enum : unsigned char { SecondStar = 1, SecondSlash, SecondMinus, SecondPlus, SecondClose, SecondOpen, SecondSeparator,
                        SecondColon, SecondBracket, SecondClasses };
 
@@ -218,8 +239,8 @@ const PairClassTables& PairClasses(char separator) {
     set(t.first, '/', FirstSlash);
     set(t.first, '+', FirstPlus);
     set(t.first, '-', FirstMinus);
-    set(t.first, '[', FirstBracket);
-    set(t.first, ']', FirstBracket);
+    set(t.first, '[', FirstOpenBracket);
+    set(t.first, ']', FirstCloseBracket);
     set(t.first, separator, FirstSeparator);
     set(t.first, '$', PairStringMark);
     set(t.first, '\'', PairStringMark);
@@ -243,7 +264,7 @@ const PairClassTables& PairClasses(char separator) {
 // leaves out) or a string mark.
 struct Framing {
   static constexpr int MostMinus = 16;
-  std::size_t unaryMinus[MostMinus] = {};  // indices in the line
+  std::size_t unaryMinus[MostMinus];  // indices in the line; the first minusCount are set
   int minusCount = 0;
   bool shifts = false;       // a unary "+", or more unary minus signs than noted
   bool stringMarks = false;  // a "$" or "'"
@@ -252,7 +273,7 @@ struct Framing {
 // One pass over the line instead of a search for every pair; the scan for
 // the equal sign and what the framing needs go along, valid while the line
 // is not changed after it.
-std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d, Framing& f) {
+std::uint32_t AdjacentPairs(const std::string& line, char separator, DepthScan& d, Framing& f) {
   const PairClassTables& classes = PairClasses(separator);
   std::uint32_t found = 0;
   const std::size_t n = line.size();
@@ -267,17 +288,38 @@ std::uint32_t AdjacentPairs(std::string_view line, char separator, DepthScan& d,
       f.stringMarks = true;
       return;
     }
-    ScanDepth(line, i, depth);
-    if (a == '=' && depth.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) {
-      rightFrom = i + 1;
-    } else if ((a == '+' || a == '-') &&
-               OperatorCodeOf(i == 0 || i == rightFrom ? '(' : text[i - 1]) >= OpOpen) {
-      if (a == '+' || f.minusCount == Framing::MostMinus)
-        f.shifts = true;
-      else
-        f.unaryMinus[f.minusCount++] = i;
+    // ScanDepth and the framing's signs by the class already looked up.
+    switch (k) {
+      case FirstOpen:
+        if (depth.error == 0) ++depth.depth;
+        break;
+      case FirstClose:
+        if (depth.error == 0 && --depth.depth < 0) depth.error = SyntaxError;
+        break;
+      case FirstOpenBracket:
+        if (depth.error == 0) ++depth.brackets;
+        break;
+      case FirstCloseBracket:
+        if (depth.error == 0) --depth.brackets;
+        break;
+      case FirstEqual:
+        ScanDepth(line, i, depth);
+        if (depth.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) rightFrom = i + 1;
+        break;
+      case FirstPlus:
+      case FirstMinus:
+        if (OperatorCodeOf(i == 0 || i == rightFrom ? '(' : text[i - 1]) >= OpOpen) {
+          if (k == FirstPlus || f.minusCount == Framing::MostMinus)
+            f.shifts = true;
+          else
+            f.unaryMinus[f.minusCount++] = i;
+        }
+        break;
+      default:
+        break;
     }
-    const unsigned char b = i + 1 < n ? classes.second[static_cast<unsigned char>(text[i + 1])] : 0;
+    // After the last character stands the string's '\0', of no class.
+    const unsigned char b = classes.second[static_cast<unsigned char>(text[i + 1])];
     found |= PairBits[k][b];
   };
   // Only the characters that may stop the scan are visited, in order (a few
@@ -319,7 +361,7 @@ void CheckAndRewriteEquation(std::string& line) {
   if (!line.empty() && line[0] == '-') line[0] = UnaryMinusMark;
   while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ') line.pop_back();
 
-  if (!line.empty() && std::string_view("=+-(^*/").find(line.back()) != std::string_view::npos)
+  if (!line.empty() && NeedsOperandAfter(line.back()))
     SetError(SyntaxError);
 
   DepthScan scan;
@@ -662,40 +704,43 @@ bool EndsWithNoCase(std::string_view token, const char (&word)[4]) {
 bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& position, Integer& operatorCode) {
   if (DecimalSeparator != '.') return false;
   const std::size_t n = text.size();
+  // The text ends in a '\0', which ends every run of digits: the runs below
+  // need no look at the length.
+  const char* const s = text.c_str();
   std::size_t i = start;
   std::size_t point = npos;
   // At most 19 digits in all: the significand is exact (leading zeros add
   // nothing to it). A longer run, whose sum wraps, is given up below.
   unsigned long long significand = 0;
-  for (; i < n; ++i) {
-    const char c = text[i];
-    if (IsDigit(c)) {
-      significand = significand * 10 + static_cast<unsigned>(c - '0');
-    } else if (c == '.' && point == npos) {
+  for (;; ++i) {
+    const unsigned digit = static_cast<unsigned char>(s[i]) - static_cast<unsigned>('0');
+    if (digit < 10) {
+      significand = significand * 10 + digit;
+    } else if (s[i] == '.' && point == npos) {
       point = i;
     } else {
       break;
     }
   }
   const std::size_t digits = i - start - (point == npos ? 0 : 1);
-  if (digits == 0 || digits > 19 || text[i - 1] == '.') return false;
+  if (digits == 0 || digits > 19 || s[i - 1] == '.') return false;
   const long afterPoint = point == npos ? 0 : static_cast<long>(i - point - 1);
   long exponent = 0;
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+  if (s[i] == 'E' || s[i] == 'e') {
     ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
     const std::size_t first = i;
-    for (; i < n && IsDigit(text[i]) && i - first < 4; ++i) exponent = exponent * 10 + (text[i] - '0');
-    if (i == first || (i < n && IsDigit(text[i]))) return false;
+    for (; IsDigit(s[i]) && i - first < 4; ++i) exponent = exponent * 10 + (s[i] - '0');
+    if (i == first || IsDigit(s[i])) return false;
     if (negative) exponent = -exponent;
   }
   // The number ends at an operator; a ":" may go on as a time.
-  if (i < n && (OperatorCodeOfChar(text[i]) == 0 || text[i] == ':')) return false;
+  if (i < n && (OperatorCodeOfChar(s[i]) == 0 || s[i] == ':')) return false;
   Extended value = 0;
   if (!ExactDecimalValue(significand, exponent - afterPoint, value)) return false;
   position = static_cast<Integer>(i);
-  if (i < n) operatorCode = OperatorCodeOf(text[i]);
+  if (i < n) operatorCode = OperatorCodeOf(s[i]);
   EmitConstant({}, value);
   return true;
 }

@@ -98,9 +98,9 @@ Integer TranslateToPostfix(std::string& text) {
   t.swap(text);
   ErrorNo = 0;
   Integer pos = 0;
-  // Operators wait here as the characters read; the blank at the bottom has
-  // code 0 and is never popped. The stack's state stays in locals that no
-  // call can reach, so the operand readers' calls leave it in registers.
+  // Operators wait here as their codes (each fits a byte); the 0 at the
+  // bottom is never popped. The stack's state stays in locals that no call
+  // can reach, so the operand readers' calls leave it in registers.
   unsigned char local[64];
   std::vector<unsigned char> heap;
   unsigned char* ops = local;
@@ -114,17 +114,16 @@ Integer TranslateToPostfix(std::string& text) {
     }
     ops[size++] = op;
   };
-  const auto back = [&] { return ops[size - 1]; };
-  const auto topCode = [&]() { return CharCode(back()); };
+  const auto topCode = [&]() -> Integer { return ops[size - 1]; };
   // A "(" waits above the bottom.
   const auto openWaits = [&] {
     for (std::size_t i = 1; i < size; ++i)
-      if (ops[i] == OpenParenChar) return true;
+      if (ops[i] == OpOpen) return true;
     return false;
   };
-  push(' ');
+  push(0);
 
-  while (back() != static_cast<unsigned char>(EndOfExpressionMark) && ErrorNo == 0 &&
+  while (topCode() != OpEnd && ErrorNo == 0 &&
          pos < static_cast<Integer>(t.size())) {
     ++pos;
     unsigned char c = static_cast<unsigned char>(t[pos - 1]);
@@ -160,15 +159,15 @@ Integer TranslateToPostfix(std::string& text) {
         EmitCode(top);
         --size;
       }
-      push(c);
+      push(static_cast<unsigned char>(code));
     } else if (code == OpOpen) {
-      push(c);
+      push(OpOpen);
     } else if (code == OpClose) {
       if (!openWaits()) {  // a ")" without its "(": the code would lose operators
         SetError(1);
         break;
       }
-      while (size > 2 && back() != OpenParenChar) {
+      while (size > 2 && topCode() != OpOpen) {
         EmitCode(topCode());
         --size;
       }
@@ -198,8 +197,7 @@ Integer TranslateToPostfix(std::string& text) {
 
   // Text that ran out while operators still wait would leave a code without
   // them: the end mark is missing.
-  if (ErrorNo == 0 && back() != static_cast<unsigned char>(EndOfExpressionMark) &&
-      size > 1)
+  if (ErrorNo == 0 && topCode() != OpEnd && size > 1)
     SetError(3);
   return ErrorNo;
 }

@@ -107,6 +107,23 @@ LineCensus TakeLineCensus(std::string_view line) {
     const unsigned closeBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, close)));
     const unsigned blankBits =
         static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(isBlank, _mm_cmpeq_epi8(v, mark))));
+    if (depth <= 1) {
+      // Groups that open and close in turn, none inside another, as in
+      // nearly every line: where the text is inside one is the running
+      // parity of the brackets so far, taken for all sixteen at once. Any
+      // other order is walked below.
+      unsigned parity = openBits | closeBits;
+      parity ^= parity << 1;
+      parity ^= parity << 2;
+      parity ^= parity << 4;
+      parity ^= parity << 8;
+      const unsigned inGroup = (depth == 0 ? parity : ~parity) & 0xFFFFu;
+      if ((openBits & ~inGroup) == 0 && (closeBits & inGroup) == 0) {
+        if (blankBits & inGroup) subscriptBlank = true;
+        depth = static_cast<int>(inGroup >> 15);
+        continue;
+      }
+    }
     // Only the brackets are walked; the blanks of a stretch inside a group
     // are looked at together, by a mask of its positions.
     unsigned inside = depth > 0 ? ~0u : 0u;  // from where the stretch inside began

@@ -136,17 +136,30 @@ inline Boolean TookGuessInsideOwnBounds(VariableRec& v) {
   return true;
 }
 
+// w is a real operand before position k.
+inline bool SeenAmongRealOperands(const TOperandView& ops, Integer k, Integer w) {
+  for (Integer j = 0; j < k; ++j)
+    if (ops.vars[j] == w && !ops.imaginary[j]) return true;
+  return false;
+}
+
 }  // namespace
 
 void ApplyBoundsOfOperands(const TOperandView& ops) {
   BlockRec* block = CurrentBlock;
   if (!block || !block->inUse) return;
   const Integer n = ops.count;
+  // While only guesses have been taken, a variable met again is left alone:
+  // taking its guess again changes nothing. The full road may move the
+  // values of linked variables, and then every later operand is applied.
+  bool onlyGuesses = true;
   for (Integer k = 0; k < n; ++k) {
     if (ops.imaginary[k]) continue;
     const Integer w = ops.vars[k];
+    if (onlyGuesses && SeenAmongRealOperands(ops, k, w)) continue;
     VariableRec* v = BlockVariableAt(*block, w);
     if (!v || v->InUse <= 0 || TookGuessInsideOwnBounds(*v)) continue;
+    onlyGuesses = false;
     ApplyVariableBounds(w, true);
   }
 }

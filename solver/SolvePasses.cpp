@@ -149,6 +149,8 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& c
     if (w != candidate && (var->InUse > 0 || uncertainty)) {
       ++counted;
       candidate = w;
+      // Two unknowns and nothing to collect: every road below only returns.
+      if (counted > 1 && !uncertainty) return;
     }
   }
   if (ops.tableRunAt >= 0) {

@@ -146,6 +146,44 @@ TEST_F(EquationTextTest, RejectsMalformedEquationsWithTheirNumbers) {
   }
 }
 
+// Parentheses, brackets and equal signs met in one scan with the operator
+// pairs: the first fault of the line names the error, brackets count apart
+// from parentheses (an "=" inside brackets is at depth 0), and what passes
+// is framed with its unary signs settled.
+TEST_F(EquationTextTest, DepthBracketsAndEqualSignInOneScan) {
+  struct Case {
+    std::string in;
+    Integer error;
+    std::string out;  // when no error
+  } cases[] = {
+      {"x=a[1]+b[2,3]", 0, Form("x", "a[1]+b[2,3]")},
+      {"x=a[b[1]]*(c[2])", 0, Form("x", "a[b[1]]*(c[2])")},
+      {"[x]=-[y]", 0, Form("[x]", Neg + "[y]")},
+      {"x=(a[1)]", 0, Form("x", "(a[1)]")},
+      {"x=a]1[", 0, Form("x", "a]1[")},
+      {"(x)=(-y)-(+z)", 0, Form("(x)", "(" + Neg + "y)-(z)")},
+      {"x=f(y=2)[m]", 0, Form("x", "f(y=2)[m]")},
+      {"x=[a=b]", 13, ""},
+      {"x=y)=(z", 3, ""},
+      {")x=y", 3, ""},
+      {"x=y(", 3, ""},
+      {"(x=y)", 12, ""},
+      {"x=a[1]]", 76, ""},
+      {"x=a[[1]", 76, ""},
+      {"x=(a[1]", 1, ""},
+      {"x=a)+(b[1", 3, ""},
+      {"x=-=y", 13, ""},
+      {"x=a^=y", 13, ""},
+      {"x=-(a)=y", 13, ""},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    const std::string out = Check(c.in);
+    EXPECT_EQ(ErrorNo, c.error) << c.in;
+    if (c.error == 0) EXPECT_EQ(out, c.out) << c.in;
+  }
+}
+
 TEST_F(EquationTextTest, IfWithoutEqualSignOnlyInsideFunctions) {
   Check("if a<1");
   EXPECT_EQ(ErrorNo, 244);

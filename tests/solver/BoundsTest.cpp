@@ -449,5 +449,80 @@ TEST_F(BoundsTest, BoundsOfOperandsMatchThoseAppliedOneByOne) {
   }
 }
 
+// A variable met again among an equation's operands: its guess is taken
+// again whenever something between may have moved it (a bound or guess of
+// another variable taken from it, a guess moved onto its bound), exactly as
+// one ApplyVariableBounds per real unknown operand takes it; an operand met
+// before only as an imaginary part counts as new.
+TEST_F(BoundsTest, RepeatedOperandsApplyAsOneByOne) {
+  struct Operand {
+    char name;
+    unsigned char imaginary;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Operand> ops;
+  };
+  const Case cases[] = {
+      {"own guess thrice", {{'X', 0}, {'X', 0}, {'X', 0}}},
+      {"imaginary first", {{'X', 1}, {'X', 0}}},
+      {"imaginary between", {{'Y', 1}, {'X', 0}, {'Y', 0}, {'Y', 1}}},
+      {"guess outside twice", {{'Y', 0}, {'Y', 0}}},
+      {"linked guess between", {{'X', 0}, {'Z', 0}, {'X', 0}, {'Z', 0}}},
+      {"outside, own, outside, own", {{'Y', 0}, {'X', 0}, {'Y', 0}, {'X', 0}}},
+      {"known among them", {{'K', 0}, {'X', 0}, {'K', 0}, {'X', 0}}},
+  };
+  struct Outcome {
+    std::vector<Extended> values, guesses;
+    Integer error;
+    std::vector<std::string> warnings;
+  };
+  auto run = [&](const Case& c, Boolean asOperands) {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ClearErrorState();
+    warnings_.Added.clear();
+    warnings_.AttributedTo.clear();
+    BlockRec& block = *MainBlock;
+    CurrentBlock = &block;
+    const Integer x = AddVar(block, "X", 7, 0, 10);
+    const Integer y = AddVar(block, "Y", 7, 0, 10);
+    const Integer z = AddVar(block, "Z", 7, 0, 10);
+    const Integer k = AddVar(block, "K", 1, 0, 10);
+    Var(block, x).Guess = 4;
+    Var(block, y).Guess = -3;
+    Var(block, z).Guess = 2;
+    Var(block, z).GuessVarNo = static_cast<SmallInt>(x);
+    Var(block, k).Guess = 5;
+    Var(block, k).InUse = InUseKnown;
+    const Integer numbers[] = {x, y, z, k};
+    TEquationOperands ops;
+    for (const Operand& o : c.ops) {
+      ops.vars.push_back(numbers[o.name == 'X' ? 0 : o.name == 'Y' ? 1 : o.name == 'Z' ? 2 : 3]);
+      ops.imaginary.push_back(o.imaginary);
+    }
+    if (asOperands) {
+      ApplyBoundsOfOperands(ops);
+    } else {
+      for (std::size_t i = 0; i < ops.vars.size(); ++i)
+        if (!ops.imaginary[i] && Var(block, ops.vars[i]).InUse > 0) ApplyVariableBounds(ops.vars[i], true);
+    }
+    Outcome out{{}, {}, ErrorNo, warnings_.Added};
+    for (Integer n : numbers) {
+      out.values.push_back(Var(block, n).Value);
+      out.guesses.push_back(Var(block, n).Guess);
+    }
+    return out;
+  };
+  for (const Case& c : cases) {
+    const Outcome one = run(c, false);
+    const Outcome now = run(c, true);
+    EXPECT_EQ(now.values, one.values) << c.what;
+    EXPECT_EQ(now.guesses, one.guesses) << c.what;
+    EXPECT_EQ(now.error, one.error) << c.what;
+    EXPECT_EQ(now.warnings, one.warnings) << c.what;
+  }
+}
+
 }  // namespace
 
