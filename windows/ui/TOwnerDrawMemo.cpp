@@ -196,21 +196,19 @@ QString EquationInputFromCp1252(std::string_view text) {
   const std::array<char16_t, 256>* chars = PaneCharacters();
   if (chars == nullptr) return EquationInputText(QStringFromCp1252(std::string(text)));
   const std::size_t n = text.size();
-  QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
-  char16_t* d = reinterpret_cast<char16_t*>(out.data());
-  char16_t* const start = d;
+  QString out;
+  out.reserve(static_cast<qsizetype>(n));  // never longer than the input
   for (std::size_t k = 0; k < n; ++k) {
+    // A run of plain bytes is widened by Qt's own vector code.
     const std::size_t run = PlainRun(text.data() + k, n - k);
-    for (std::size_t j = 0; j < run; ++j) d[j] = static_cast<unsigned char>(text[k + j]);
-    d += run;
+    out.append(QLatin1StringView(text.data() + k, static_cast<qsizetype>(run)));
     k += run;
     if (k == n) break;
     const unsigned char b = static_cast<unsigned char>(text[k]);
     // CR LF is one break.
     if (b == '\r' && k + 1 < n && text[k + 1] == '\n') ++k;
-    *d++ = (*chars)[b];
+    out.append(QChar((*chars)[b]));
   }
-  out.truncate(static_cast<qsizetype>(d - start));
   return out;
 }
 
