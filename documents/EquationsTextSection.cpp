@@ -1,6 +1,7 @@
 #include "documents/EquationsTextSection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -55,10 +56,17 @@ std::string AsEditorText(std::string_view text) {
   out.reserve(text.size());
   // A line at a time: a long model is read at every load.
   const std::size_t n = text.size();
+  // The next CR and the next LF, each found by memchr and kept until passed.
+  auto next = [&](char c, std::size_t from) {
+    const void* at = from < n ? std::memchr(text.data() + from, c, n - from) : nullptr;
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : n;
+  };
+  std::size_t cr = next(CR, 0), lf = next(LF, 0);
   std::size_t i = 0;
   while (i < n) {
-    std::size_t end = i;
-    while (end < n && text[end] != CR && text[end] != LF) ++end;
+    if (cr < i) cr = next(CR, i);
+    if (lf < i) lf = next(LF, i);
+    const std::size_t end = std::min(cr, lf);
     out.append(text.data() + i, end - i);
     if (end == n) break;
     out += CR;
@@ -210,9 +218,16 @@ void LoadPlainEquations(std::string_view text) {
   std::string out;
   std::string_view t = UpToNul(text);
   out.reserve(t.size() * 2);
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    out += t[i];
-    if (t[i] == CR && (i + 1 >= t.size() || t[i + 1] != LF)) out += LF;
+  // A line at a time, as AsEditorText.
+  const std::size_t n = t.size();
+  for (std::size_t i = 0; i < n;) {
+    const void* at = std::memchr(t.data() + i, CR, n - i);
+    const std::size_t cr = at ? static_cast<std::size_t>(static_cast<const char*>(at) - t.data()) : n;
+    out.append(t.data() + i, cr - i);
+    if (cr == n) break;
+    out += CR;
+    if (cr + 1 >= n || t[cr + 1] != LF) out += LF;
+    i = cr + 1;
   }
   SetEditorText(out);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "DocumentFixtures.h"
 #include "compiler/CompilerState.h"
@@ -198,6 +200,55 @@ TEST_F(EquationsTextSectionTest, OldPlainTextGetsLineFeedsAfterLoneCarriageRetur
   options.HeaderValid = false;
   ASSERT_TRUE(ReadSection(SectionOf("A=1\rB=2\r\nC=3"), options));
   EXPECT_EQ(EditorText(), "A=1\rB=2\rC=3");
+}
+
+// Keeps the text last given to the editor as it was given.
+class TGivenEditorText : public TMemoryEditorText {
+ public:
+  void SetText(std::string_view text) override {
+    Given = std::string(text);
+    TMemoryEditorText::SetText(text);
+  }
+  std::string Given;
+};
+
+// The editor's text of a plain or an old plain section, made a character at
+// a time: the text up to its first NUL, each CR LF, lone CR and lone LF one CR.
+std::string OneCrPerLineEnd(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += text[i] == '\n' ? '\r' : text[i];
+  }
+  return out;
+}
+
+// Line ends of every kind, in runs, at both ends and around a NUL, in long
+// and short texts: the editor is given one CR for each.
+TEST_F(EquationsTextSectionTest, EveryLineEndReachesTheEditorAsOneCr) {
+  TGivenEditorText given;
+  SetEquationEditor(&given);
+  std::vector<std::string> texts = {"", "\r", "\n", "\r\n", "\n\r", "\r\r\n\n", "a\rb\nc\r\nd", "x\r",
+                                    "\n\n\r\r", std::string("a\r\0\nb", 5), "T1 = 2*T2 + 3\r\nT2 = 1\r\n"};
+  std::mt19937 random(1215);
+  const char pick[] = {'\r', '\n', '\0', 'a', ' ', '\xE9'};
+  for (int n = 0; n < 300; ++n) {
+    std::string text(random() % 80, ' ');
+    for (char& c : text) c = random() % 4 == 0 ? pick[random() % 6] : static_cast<char>('A' + random() % 26);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (const bool header : {true, false}) {
+      given.Given = "unset";
+      EquationsTextReadOptions options;
+      options.HeaderValid = header;
+      ASSERT_TRUE(ReadSection(SectionOf(text), options));
+      // A text with a header loses blank lines at its end beyond 50 bytes.
+      if (header && text.size() > 50) continue;
+      EXPECT_EQ(given.Given, OneCrPerLineEnd(text)) << testing::PrintToString(text) << " header " << header;
+    }
+  }
+  SetEquationEditor(&editor);
 }
 
 TEST_F(EquationsTextSectionTest, TooLongOrDamagedTextEndsTheRead) {

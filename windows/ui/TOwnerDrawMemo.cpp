@@ -24,7 +24,9 @@
 #include <QLabel>
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -77,6 +79,9 @@ bool EndsLink(QChar c) {
 // (no link runs on over one): [start, end) pairs.
 std::vector<std::pair<int, int>> FindLinks(QStringView line) {
   std::vector<std::pair<int, int>> links;
+  // Every start holds a colon, a backslash or begins with a w: a text
+  // without any (most models) is passed over by Qt's fast searches.
+  if (!line.contains(u':') && !line.contains(u'\\') && !line.contains(u'w') && !line.contains(u'W')) return links;
   int k = 0;
   const int n = line.size();
   while (k < n) {
@@ -150,8 +155,27 @@ QString EquationInputText(const QString& text) {
 
 namespace {
 
+// The bytes a pane takes as they are: printable ASCII.
+bool PlainByte(unsigned char b) { return b >= 0x20 && b < 0x7F; }
+
+// How many bytes from text on are PlainByte, looked at eight at a time: a
+// loaded model is mostly such bytes.
+std::size_t PlainRun(const char* text, std::size_t n) {
+  constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  std::size_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text + k, 8);
+    // Nonzero when a byte is below 0x20 or above 0x7E (the lowest such byte
+    // is always flagged; the bytes are then looked at one by one).
+    if ((((w - 0x20 * ones) & ~w) | (w + ones) | w) & highs) break;
+  }
+  while (k < n && PlainByte(static_cast<unsigned char>(text[k]))) ++k;
+  return k;
+}
+
 // What each byte of a code page 1252 text becomes in a pane; null when a
-// byte would not become one character.
+// byte would not become one character, or a plain one not itself.
 const std::array<char16_t, 256>* PaneCharacters() {
   static const std::optional<std::array<char16_t, 256>> table = []() -> std::optional<std::array<char16_t, 256>> {
     std::array<char16_t, 256> chars{};
@@ -159,6 +183,7 @@ const std::array<char16_t, 256>* PaneCharacters() {
       const QString one = EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b))));
       if (one.size() != 1) return std::nullopt;
       chars[b] = one[0].unicode();
+      if (PlainByte(static_cast<unsigned char>(b)) && chars[b] != b) return std::nullopt;
     }
     return chars;
   }();
@@ -171,16 +196,19 @@ QString EquationInputFromCp1252(std::string_view text) {
   const std::array<char16_t, 256>* chars = PaneCharacters();
   if (chars == nullptr) return EquationInputText(QStringFromCp1252(std::string(text)));
   const std::size_t n = text.size();
-  QString out(static_cast<qsizetype>(n), Qt::Uninitialized);
-  char16_t* d = reinterpret_cast<char16_t*>(out.data());
-  char16_t* const start = d;
+  QString out;
+  out.reserve(static_cast<qsizetype>(n));  // never longer than the input
   for (std::size_t k = 0; k < n; ++k) {
+    // A run of plain bytes is widened by Qt's own vector code.
+    const std::size_t run = PlainRun(text.data() + k, n - k);
+    out.append(QLatin1StringView(text.data() + k, static_cast<qsizetype>(run)));
+    k += run;
+    if (k == n) break;
     const unsigned char b = static_cast<unsigned char>(text[k]);
     // CR LF is one break.
     if (b == '\r' && k + 1 < n && text[k + 1] == '\n') ++k;
-    *d++ = (*chars)[b];
+    out.append(QChar((*chars)[b]));
   }
-  out.truncate(static_cast<qsizetype>(d - start));
   return out;
 }
 
@@ -236,6 +264,7 @@ const std::array<char, 256>* PlainTextBytes() {
           Cp1252FromQString(EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b)))));
       if (back.size() != 1) return std::nullopt;
       bytes[b] = back[0];
+      if (PlainByte(static_cast<unsigned char>(b)) && bytes[b] != static_cast<char>(b)) return std::nullopt;
     }
     return bytes;
   }();
@@ -293,6 +322,11 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
     char* out = back.data();
     const std::size_t n = text.size();
     for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t run = PlainRun(text.data() + k, n - k);
+      std::memcpy(out, text.data() + k, run);
+      out += run;
+      k += run;
+      if (k == n) break;
       if (text[k] == '\r' && k + 1 < n && text[k + 1] == '\n') ++k;
       *out++ = (*bytes)[static_cast<unsigned char>(text[k])];
     }

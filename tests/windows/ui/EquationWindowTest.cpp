@@ -575,6 +575,53 @@ TEST_F(EquationWindow, LinksStartInAnyCaseButNotInsideAWord) {
   EXPECT_FALSE(FormatAt(static_cast<int>(text.find("2\\")) + 2).isAnchor());
 }
 
+// A link of each start alone in its text, with no other sign that a link
+// may start there, is marked; a text without any start has none.
+TEST_F(EquationWindow, EachLinkStartAloneIsFound) {
+  const struct {
+    const char* text;
+    int at;  // a character of the link, -1: none
+  } cases[] = {{"a = WWW.b", 5}, {"a = www.b", 5}, {"x \\\\h", 3}, {"q mailto:r", 3}, {"q FILE:r", 3},
+               {"q hTtP://r", 3}, {"t1 = 2.5*w2 + x.y", -1}, {"T1 = 400 - 2*T2", -1}};
+  for (const auto& c : cases) {
+    editor->SetPlainText(c.text);
+    Settle();
+    const int n = editor->document()->characterCount() - 1;
+    for (int p = 0; p < n; ++p)
+      if (FormatAt(p).isAnchor()) {
+        EXPECT_GE(c.at, 0) << c.text << " at " << p;
+        break;
+      }
+    if (c.at >= 0) EXPECT_TRUE(FormatAt(c.at).isAnchor()) << c.text;
+  }
+}
+
+// Long runs of plain characters broken by line ends, controls and bytes
+// above ASCII at every place of a word of eight: read into a pane as the
+// two steps read them, and read back as the document's own text.
+TEST_F(EquationWindow, LongPlainRunsReadInAndBackAsTheDocumentHoldsThem) {
+  std::mt19937 random(1216);
+  const char breaks[] = {'\r', '\n', '\t', '\x7F', '\x80', '\xE9', '\xFF', '\x1F', '\0', '~', ' '};
+  for (int round = 0; round < 80; ++round) {
+    std::string text;
+    const int pieces = 1 + random() % 12;
+    for (int k = 0; k < pieces; ++k) {
+      text += std::string(random() % 20, static_cast<char>('0' + random() % 60));
+      text += breaks[random() % std::size(breaks)];
+      if (random() % 3 == 0) text += "\r\n";
+    }
+    ASSERT_EQ(EquationInputFromCp1252(text), EquationInputText(QStringFromCp1252(text))) << testing::PrintToString(text);
+    editor->SetPlainText(text);
+    const std::string read = editor->PlainText();
+    QTextCursor all(editor->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Bold);
+    all.mergeCharFormat(heavy);
+    ASSERT_EQ(read, editor->PlainText()) << testing::PrintToString(text);
+  }
+}
+
 // A loaded text is searched for links as one text; a text put in over
 // marks already there is searched line by line: the marks are the same.
 TEST_F(EquationWindow, ALoadedTextGetsTheLinksOfALineByLineSearch) {
