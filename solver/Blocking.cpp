@@ -1,6 +1,7 @@
 #include "solver/Blocking.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
@@ -45,9 +46,40 @@ void RebuildColumnsOnly(BlockRec& b, Integer first, Integer last) {
     }
 }
 
+// Grows the row equations of b to every row of RowHead and row; false
+// (error 75) when memory runs out.
+[[gnu::noinline, gnu::cold]] bool CoverRowEquations(BlockRec& b, Integer row) {
+  try {
+    b.RowEqn.resize(std::max(b.RowHead.size(), static_cast<std::size_t>(row) + 1), nullptr);
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return false;
+  }
+  return true;
+}
+
+// The row equations of first..last moved as MoveHeads moves the row lists.
+// Returns false (error 75) when memory runs out.
+bool MoveRowEquations(BlockRec& b, const std::vector<Integer>& p, Integer first, Integer last) {
+  std::vector<EquationRecHndl>& eqns = b.RowEqn;
+  if (eqns.empty()) return true;
+  try {
+    const std::vector<EquationRecHndl> was(eqns.begin() + first, eqns.begin() + last + 1);
+    for (Integer i = first; i <= last; ++i) {
+      const Integer from = p[i];
+      eqns[i] = from >= first && from <= last ? was[from - first] : nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return false;
+  }
+  return true;
+}
+
 void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer first, Integer last,
                bool rows) {
   std::vector<SparseMatrixPointerType>& copy = SparseWork.Cursor;
+  if (rows && !MoveRowEquations(*CurrentBlock, p, first, last)) return;
   ++SparseListsVersion;
   ++SparseListsShape;
   for (Integer i = first; i <= last; ++i) copy[i] = heads[i];
@@ -85,7 +117,11 @@ TKeepPartitionOperands::~TKeepPartitionOperands() {
 
 SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
   BlockRec& b = *CurrentBlock;
-  SparseMatrixPointerType node = TakeSparseNode(row, col, varNo, eqn);
+  if (varNo != 0) {
+    if (static_cast<std::size_t>(row) >= b.RowEqn.size() && !CoverRowEquations(b, row)) return nullptr;
+    b.RowEqn[static_cast<std::size_t>(row)] = eqn;
+  }
+  SparseMatrixPointerType node = TakeSparseNode(row, col, varNo);
   if (!node) return nullptr;
   node->RowNext = b.RowHead[row];
   b.RowHead[row] = node;
@@ -346,6 +382,7 @@ void SwapRows(Integer a, Integer b) {
   ++SparseListsVersion;
   ++SparseListsShape;
   std::swap(blk.RowHead[a], blk.RowHead[b]);
+  if (static_cast<std::size_t>(std::max(a, b)) < blk.RowEqn.size()) std::swap(blk.RowEqn[a], blk.RowEqn[b]);
   for (SparseMatrixPointerType e = blk.RowHead[a]; e; e = e->RowNext) e->Row = a;
   for (SparseMatrixPointerType e = blk.RowHead[b]; e; e = e->RowNext) e->Row = b;
 }
@@ -499,8 +536,10 @@ void PartitionBlock() {
     if (b.Variable[v]) b.Variable[v]->Extra = 0;
   for (Integer blk = 1; blk <= b.Blocks; ++blk) {
     for (Integer pos = b.StartElem[blk - 1] + 1; pos <= b.StartElem[blk]; ++pos) {
-      for (SparseMatrixPointerType e = b.RowHead[SparseWork.RowOrder[pos]]; e; e = e->RowNext) {
-        if (e->EqnHndl) e->EqnHndl->Block = blk;
+      const Integer row = SparseWork.RowOrder[pos];
+      const EquationRecHndl eqn = SparseRowEquation(b, row);
+      for (SparseMatrixPointerType e = b.RowHead[row]; e; e = e->RowNext) {
+        if (eqn && e->VarNo != 0) eqn->Block = blk;
         if (e->VarNo >= 1 && e->VarNo <= b.NVars && b.Variable[e->VarNo]) {
           VariableRec& v = *b.Variable[e->VarNo];
           if (v.Extra <= 0) {

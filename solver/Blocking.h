@@ -48,7 +48,9 @@ void RebuildColumnLists();
 void PermuteRows(const std::vector<Integer>& p);
 void PermuteColumns(const std::vector<Integer>& p);
 void PermuteRowsAndColumns(const std::vector<Integer>& p);
-// A new entry with value 0, prepended to row `row` and column `col`.
+// A new entry with value 0, prepended to row `row` and column `col`. An entry
+// of a variable (varNo not 0) makes eqn the row's equation; with varNo 0 it
+// is fill-in and eqn is not kept.
 SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn);
 
 // ---- steps of the partition (the group may change these signatures) ----------------------

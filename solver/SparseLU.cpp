@@ -80,7 +80,7 @@ void SetSingularError() {
   ErrorHelpContext = 362;
 }
 
-bool IsFillIn(SparseMatrixPointerType e) { return e && e->VarNo == 0 && e->EqnHndl == nullptr; }
+bool IsFillIn(SparseMatrixPointerType e) { return e && e->VarNo == 0; }
 
 // Gives each row (column) without a step the free steps in increasing order,
 // then fills the step -> row (column) table from the row (column) -> step one.
@@ -116,7 +116,12 @@ struct TFactorPattern {
   // recorded: while both are the same, so are the lists.
   const BlockRec* Block = nullptr;
   Cardinal Shape = 0;
-  std::vector<SparseMatrixPointerType> RowEntries, ColEntries;  // the lists in order
+  std::vector<SparseMatrixPointerType> RowEntries;  // the row lists in order
+  // The rows of the column lists' entries in order. With the row lists the
+  // same entry for entry, a column can differ from its record by no more
+  // than the order of two entries of one row, and the factorisation reads
+  // no more of a column's entries than their rows.
+  std::vector<Integer> ColRows;
   std::vector<std::uint32_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
   std::vector<Extended> Values;  // entry values before the replay, as RowEntries
@@ -316,7 +321,7 @@ Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
   for (Integer c = first; c <= last; ++c) {
     const std::size_t end = p.ColEnd[c - first];
     for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext, ++i)
-      if (i == end || p.ColEntries[i] != e || e->Col != c) return false;
+      if (i == end || p.ColRows[i] != e->Row || e->Col != c) return false;
     if (i != end) return false;
   }
   p.Block = &b;
@@ -333,7 +338,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
     if (!listsRecorded) {
       p.Valid = false;
       p.RowEntries.clear();
-      p.ColEntries.clear();
+      p.ColRows.clear();
       p.RowEnd.clear();
       p.ColEnd.clear();
       // Sized at once: doubling would leave up to half of each table unused.
@@ -347,7 +352,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
         return;
       }
       p.RowEntries.reserve(entries);
-      p.ColEntries.reserve(entries);
+      p.ColRows.reserve(entries);
       p.RowEnd.reserve(static_cast<std::size_t>(last - first + 1));
       p.ColEnd.reserve(static_cast<std::size_t>(last - first + 1));
       for (Integer r = first; r <= last; ++r) {
@@ -355,10 +360,10 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
         p.RowEnd.push_back(static_cast<std::uint32_t>(p.RowEntries.size()));
       }
       for (Integer c = first; c <= last; ++c) {
-        for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColEntries.push_back(e);
-        p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColEntries.size()));
+        for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColRows.push_back(e->Row);
+        p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColRows.size()));
       }
-      if (p.RowEntries.size() > UINT32_MAX || p.ColEntries.size() > UINT32_MAX) return;
+      if (p.RowEntries.size() > UINT32_MAX || p.ColRows.size() > UINT32_MAX) return;
       p.First = first;
       p.Last = last;
     }
@@ -680,11 +685,11 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
         EliminateColumn(row, column, pivot->Value);
         UpdateRowCounts(column, first, last);
       } else {
-        b.LastEqnHndl = atK ? atK->EqnHndl : nullptr;
+        b.LastEqnHndl = atK ? SparseEntryEquation(b, atK) : nullptr;
         SetInconsistencyError();
       }
     } else {
-      b.LastEqnHndl = atK ? atK->EqnHndl : nullptr;
+      b.LastEqnHndl = atK ? SparseEntryEquation(b, atK) : nullptr;
       if (b.RowStart == b.RowStop) SetSingularError();
       else SetInconsistencyError();
     }

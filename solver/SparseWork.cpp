@@ -112,26 +112,16 @@ Boolean InSlab(SparseMatrixPointerType node) {
 
 }  // namespace
 
-SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
+SparseMatrixPointerType CutAndTakeSparseNode(Integer row, Integer col, Integer varNo) {
   ++SparseListsShape;
-  SparseMatrixPointerType node = SparseNodePool.FreeList;
-  if (node) {
-    SparseNodePool.FreeList = node->RowNext;
-    --SparseNodePool.FreeCount;
-  } else {
-    node = CutSparseNode();
-    if (!node) {
-      SetError(75);
-      return nullptr;
-    }
+  SparseMatrixPointerType node = CutSparseNode();
+  if (!node) {
+    SetError(75);
+    return nullptr;
   }
   node->Row = row;
   node->Col = col;
-  node->Value = 0;
-  node->RowNext = nullptr;
-  node->ColNext = nullptr;
   node->VarNo = varNo;
-  node->EqnHndl = eqn;
   return node;
 }
 
@@ -139,7 +129,6 @@ void GiveSparseNode(SparseMatrixPointerType node) {
   if (!node) return;
   ++SparseListsShape;
   node->ColNext = nullptr;
-  node->EqnHndl = nullptr;
   node->RowNext = SparseNodePool.FreeList;
   SparseNodePool.FreeList = node;
   ++SparseNodePool.FreeCount;
