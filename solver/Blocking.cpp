@@ -1,6 +1,7 @@
 #include "solver/Blocking.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "core/ErrorState.h"
@@ -12,6 +13,9 @@
 #include "solver/SolverState.h"
 #include "solver/SparseLU.h"
 #include "solver/SparseWork.h"
+
+// The partition keeps rows and visit numbers in SmallInt arrays.
+static_assert(MaxSolvableUnknowns <= INT16_MAX && SparseMatrixVectorCapacity <= INT16_MAX);
 
 namespace {
 
@@ -367,7 +371,7 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
       while (e && b.LSWR[e->Row]) e = e->ColNext;
       if (e) {
         w.Cursor[depth] = e->ColNext;
-        w.Path[depth] = e->Row;
+        w.Path[depth] = static_cast<SmallInt>(e->Row);
         c = e->Row;
         break;
       }
@@ -410,10 +414,10 @@ void FindStrongComponents() {
   // number reachable from r through rows still on the stack. A row whose
   // Low equals its own number closes a block: itself first, then the stack
   // above it from the top down.
-  std::vector<Integer>& order = w.Label;
-  std::vector<Integer>& low = w.Low;
-  std::vector<Integer>& S = w.Stack;
-  std::vector<Integer>& P = w.Path;
+  std::vector<SmallInt>& order = w.Label;
+  std::vector<SmallInt>& low = w.Low;
+  std::vector<SmallInt>& S = w.Stack;
+  std::vector<SmallInt>& P = w.Path;
   for (Integer r = 1; r <= n; ++r) {
     order[r] = 0;
     w.Cursor[r] = b.RowHead[r];
@@ -421,9 +425,9 @@ void FindStrongComponents() {
   Integer h = 0, k = 0, i = 0, a = 0, visits = 0;
   Integer lowestFree = 1;  // rows below it have all been visited
   auto enter = [&](Integer r) {
-    order[r] = low[r] = ++visits;
-    S[++h] = r;
-    P[++k] = r;
+    order[r] = low[r] = static_cast<SmallInt>(++visits);
+    S[++h] = static_cast<SmallInt>(r);
+    P[++k] = static_cast<SmallInt>(r);
     a = r;
   };
   enter(1);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -124,7 +126,14 @@ struct TFactorPattern {
   std::vector<Integer> ColRows;
   std::vector<std::uint32_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
-  std::vector<Extended> Values;  // entry values before the replay, as RowEntries
+  // Entry values before the replay, as RowEntries, in the bytes that hold
+  // a value (10 of the 16 of a long double on x86): they are only put back.
+  static constexpr std::size_t ValueBytes =
+      std::numeric_limits<Extended>::digits == 64 && sizeof(Extended) >= 10 ? 10 : sizeof(Extended);
+  struct TValueBytes {
+    unsigned char Bytes[ValueBytes];
+  };
+  std::vector<TValueBytes> Values;
   // The recorded sequence spelt out over the entries numbered as in
   // RowEntries, so that a replay runs on a contiguous copy of their values
   // (Work) instead of walking the lists, and writes the copy back at its
@@ -245,10 +254,8 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
     DropSpelling();
     return false;
   }
-  // A spelt replay starts from Work and never restores the values: Work
-  // takes their room.
-  p.Work.swap(p.Values);
-  std::vector<Extended>().swap(p.Values);
+  // A spelt replay starts from Work and never restores the values.
+  std::vector<TFactorPattern::TValueBytes>().swap(p.Values);
   p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
@@ -386,7 +393,8 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
 // Puts back the values the replay started from.
 void RestoreValues() {
   const TFactorPattern& p = Pattern;
-  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Values[i];
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
+    std::memcpy(&p.RowEntries[i]->Value, p.Values[i].Bytes, TFactorPattern::ValueBytes);
 }
 
 // Replays the recorded pivot sequence over the current values. False at the
@@ -419,9 +427,14 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
     }
   }
   const Boolean spelt = p.Spelt;
-  std::vector<Extended>& start = spelt ? p.Work : p.Values;
-  start.resize(p.RowEntries.size());
-  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) start[i] = p.RowEntries[i]->Value;
+  if (spelt) {
+    p.Work.resize(p.RowEntries.size());
+    for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.Work[i] = p.RowEntries[i]->Value;
+  } else {
+    p.Values.resize(p.RowEntries.size());
+    for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
+      std::memcpy(p.Values[i].Bytes, &p.RowEntries[i]->Value, TFactorPattern::ValueBytes);
+  }
   for (Integer i = first; i <= last; ++i) {
     w.StepOfRow[i] = 0;
     w.StepOfCol[i] = 0;

@@ -86,7 +86,8 @@ struct TSparseWork {
   // ---- partition (blocking) ----
   std::vector<Integer> RowOrder;      // row permutation: new position -> old row
   // Component search; Path is also the matching's row entered at each depth.
-  std::vector<Integer> Stack, Path, Label, Low;
+  // Rows and visit numbers stay within MaxSolvableUnknowns.
+  std::vector<SmallInt> Stack, Path, Label, Low;
   std::vector<Byte> Assigned;         // row position has its matching
   // The steps of a partition run one after another, so one array serves
   // each of them: the component search's next entry of each row, the
