@@ -386,7 +386,8 @@ void SwapRows(Integer a, Integer b) {
   ++SparseListsVersion;
   ++SparseListsShape;
   std::swap(blk.RowHead[a], blk.RowHead[b]);
-  if (static_cast<std::size_t>(std::max(a, b)) < blk.RowEqn.size()) std::swap(blk.RowEqn[a], blk.RowEqn[b]);
+  // Once made, the table covers every row of RowHead.
+  if (!blk.RowEqn.empty()) std::swap(blk.RowEqn[a], blk.RowEqn[b]);
   for (SparseMatrixPointerType e = blk.RowHead[a]; e; e = e->RowNext) e->Row = a;
   for (SparseMatrixPointerType e = blk.RowHead[b]; e; e = e->RowNext) e->Row = b;
 }

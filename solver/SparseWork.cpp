@@ -31,30 +31,35 @@ struct TSlabs {
   std::size_t Used = 0;  // entries cut from the last slab
   std::size_t Cut = 0;   // entries cut from all of them
 };
-TSlabs& Slabs() {
+[[gnu::always_inline]] inline TSlabs& Slabs() {
   static TSlabs* slabs = new TSlabs;
   return *slabs;
 }
 
 constexpr std::align_val_t NodeAlignment{alignof(SparseMatrixRecordType)};
 
+// A new last slab; false when memory runs out. Apart from the cutting: one
+// call in thousands.
+[[gnu::noinline]] bool AddSlab(TSlabs& s) {
+  const std::size_t size = s.List.empty() ? TSlabs::FirstSize : std::min(2 * s.List.back().Size, TSlabs::LargestSize);
+  try {
+    s.List.reserve(s.List.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Raw memory: a page is touched when its first entry is cut, not before.
+  void* memory = ::operator new(size * sizeof(SparseMatrixRecordType), NodeAlignment, std::nothrow);
+  if (!memory) return false;
+  s.List.push_back({static_cast<SparseMatrixPointerType>(memory), size});
+  s.Used = 0;
+  return true;
+}
+
 // The next entry of the last slab, with a new slab when it is used up;
 // nullptr when memory runs out.
 SparseMatrixPointerType CutSparseNode() {
   TSlabs& s = Slabs();
-  if (s.List.empty() || s.Used == s.List.back().Size) {
-    const std::size_t size = s.List.empty() ? TSlabs::FirstSize : std::min(2 * s.List.back().Size, TSlabs::LargestSize);
-    try {
-      s.List.reserve(s.List.size() + 1);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    // Raw memory: a page is touched when its first entry is cut, not before.
-    void* memory = ::operator new(size * sizeof(SparseMatrixRecordType), NodeAlignment, std::nothrow);
-    if (!memory) return nullptr;
-    s.List.push_back({static_cast<SparseMatrixPointerType>(memory), size});
-    s.Used = 0;
-  }
+  if ((s.List.empty() || s.Used == s.List.back().Size) && !AddSlab(s)) return nullptr;
   ++s.Cut;
   return new (s.List.back().Begin + s.Used++) SparseMatrixRecordType;
 }
