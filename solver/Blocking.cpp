@@ -119,12 +119,10 @@ TKeepPartitionOperands::~TKeepPartitionOperands() {
   keptOperands = heldInto_;
 }
 
-SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
-  BlockRec& b = *CurrentBlock;
-  if (varNo != 0) {
-    if (static_cast<std::size_t>(row) >= b.RowEqn.size() && !CoverRowEquations(b, row)) return nullptr;
-    b.RowEqn[static_cast<std::size_t>(row)] = eqn;
-  }
+namespace {
+
+// NewSparseNode but for the row's equation, which the caller records.
+SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col, Integer varNo) {
   SparseMatrixPointerType node = TakeSparseNode(row, col, varNo);
   if (!node) return nullptr;
   node->RowNext = b.RowHead[row];
@@ -132,6 +130,17 @@ SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, E
   node->ColNext = b.ColHead[col];
   b.ColHead[col] = node;
   return node;
+}
+
+}  // namespace
+
+SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
+  BlockRec& b = *CurrentBlock;
+  if (varNo != 0) {
+    if (static_cast<std::size_t>(row) >= b.RowEqn.size() && !CoverRowEquations(b, row)) return nullptr;
+    b.RowEqn[static_cast<std::size_t>(row)] = eqn;
+  }
+  return LinkSparseNode(b, row, col, varNo);
 }
 
 void FreeSparseMatrix(BlockRec* block) {
@@ -205,7 +214,7 @@ void AddVariableToRow(Integer row, Integer varNo) {
   if (!v || v->DidJCCalc || v->InUse <= 0) return;
   // A column beyond the unknowns would lie outside every work array.
   if (v->InUse > b.N) return;
-  if (!NewSparseNode(row, v->InUse, varNo, CurrentEquation)) return;
+  if (!LinkSparseNode(b, row, v->InUse, varNo)) return;
   v->DidJCCalc = true;
   v->DebugUse = 9;
   SparseWork.RowVars.push_back(varNo);
@@ -266,6 +275,8 @@ void BuildSparseStructure() {
   TChainOperands* keep = keepOperandsOf == &b ? keptOperands : nullptr;
   if (keep) keep->Clear(std::max<Integer>(n, b.NEqns));
 
+  // Every row's equation is recorded once, not with each of its entries.
+  if (b.RowEqn.size() < b.RowHead.size() && !CoverRowEquations(b, 0)) return;
   Integer row = 0;
   Integer pos = -1;  // in the chain
   EquationLookahead ahead(b.FirstEqnHndl);
@@ -293,6 +304,7 @@ void BuildSparseStructure() {
       if (row >= static_cast<Integer>(SparseWork.Assigned.size()) && !SparseWork.ReservePartition(row)) return;
       SparseWork.Assigned[row] = 0;
     }
+    b.RowEqn[static_cast<std::size_t>(row)] = eqn;
     // The unknowns enter each row once. Only the first row clears the marks
     // of them all; after it only those the previous row set are left set.
     if (row == 1) {

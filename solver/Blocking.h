@@ -59,7 +59,8 @@ SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, E
 void PartitionBlock();
 // Rows and entries from the equation chain.
 void BuildSparseStructure();
-// Adds variable varNo to row once (DidJCCalc), when it is an unknown.
+// Adds variable varNo to row once (DidJCCalc), when it is an unknown. The
+// row's equation is BuildSparseStructure's to record.
 void AddVariableToRow(Integer row, Integer varNo);
 // The COMMON variables an equation reaches through its calls.
 void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn);

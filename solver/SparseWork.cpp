@@ -198,7 +198,9 @@ void OrderSparseNodePool() {
         foreign.push_back(p);
         continue;
       }
-      const std::size_t bit = slab->FirstBit + (Address(p) - slab->Begin) / sizeof(SparseMatrixRecordType);
+      // A pointer difference divides exactly: cheaper than by an entry's size.
+      const std::size_t bit =
+          slab->FirstBit + static_cast<std::size_t>(p - reinterpret_cast<SparseMatrixPointerType>(slab->Begin));
       marks[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     std::sort(foreign.begin(), foreign.end(), std::less<>());
