@@ -561,14 +561,17 @@ struct BookMarkRec {
 };
 
 // One non-zero of the Jacobian. A block owns its nodes through the row chains
-// (RowHead, RowNext); the column chains link the same nodes.
+// (RowHead, RowNext); the column chains link the same nodes. VarNo 0 marks a
+// fill-in; the equation of any other node is its row's (BlockRec::RowEqn),
+// which would cost every node a pointer and 16 bytes.
 struct SparseMatrixRecordType {
-  Integer Row = 0, Col = 0;
-  Extended Value = 0;
+  Extended Value = 0;  // first: the long double's alignment pads nothing
   SparseMatrixPointerType RowNext = nullptr, ColNext = nullptr;
+  Integer Row = 0, Col = 0;
   Integer VarNo = 0;
-  EquationRecHndl EqnHndl = nullptr;
 };
+// A large model holds tens of thousands of them: never let it grow back.
+static_assert(sizeof(SparseMatrixRecordType) <= 48);
 
 // ---- BlockRec ---------------------------------------------------------------------------------
 
@@ -621,6 +624,9 @@ struct BlockRec {
   VarRefNoArray VarRefNo;        // variables referenced by the equations, in first-use order
   SmallInt Blocks = 0, FirstBlock = 0;
   SparseMatrixVector RowHead, ColHead;  // empty until the block is first called (main: at creation)
+  // The equation of each row of RowHead, for its nodes other than fill-in;
+  // moves with the row lists. Empty until the first node is made.
+  std::vector<EquationRecHndl> RowEqn;
   BooleanArray LSWR;
   IntArray StartElem;
   SmallInt RowStart = 0, RowStop = 0;

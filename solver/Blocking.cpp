@@ -1,6 +1,8 @@
 #include "solver/Blocking.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
@@ -11,6 +13,9 @@
 #include "solver/SolverState.h"
 #include "solver/SparseLU.h"
 #include "solver/SparseWork.h"
+
+// The partition keeps rows and visit numbers in SmallInt arrays.
+static_assert(MaxSolvableUnknowns <= INT16_MAX && SparseMatrixVectorCapacity <= INT16_MAX);
 
 namespace {
 
@@ -45,9 +50,40 @@ void RebuildColumnsOnly(BlockRec& b, Integer first, Integer last) {
     }
 }
 
+// Grows the row equations of b to every row of RowHead and row; false
+// (error 75) when memory runs out.
+[[gnu::noinline, gnu::cold]] bool CoverRowEquations(BlockRec& b, Integer row) {
+  try {
+    b.RowEqn.resize(std::max(b.RowHead.size(), static_cast<std::size_t>(row) + 1), nullptr);
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return false;
+  }
+  return true;
+}
+
+// The row equations of first..last moved as MoveHeads moves the row lists.
+// Returns false (error 75) when memory runs out.
+bool MoveRowEquations(BlockRec& b, const std::vector<Integer>& p, Integer first, Integer last) {
+  std::vector<EquationRecHndl>& eqns = b.RowEqn;
+  if (eqns.empty()) return true;
+  try {
+    const std::vector<EquationRecHndl> was(eqns.begin() + first, eqns.begin() + last + 1);
+    for (Integer i = first; i <= last; ++i) {
+      const Integer from = p[i];
+      eqns[i] = from >= first && from <= last ? was[from - first] : nullptr;
+    }
+  } catch (const std::bad_alloc&) {
+    SetError(75);
+    return false;
+  }
+  return true;
+}
+
 void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer first, Integer last,
                bool rows) {
   std::vector<SparseMatrixPointerType>& copy = SparseWork.Cursor;
+  if (rows && !MoveRowEquations(*CurrentBlock, p, first, last)) return;
   ++SparseListsVersion;
   ++SparseListsShape;
   for (Integer i = first; i <= last; ++i) copy[i] = heads[i];
@@ -83,15 +119,28 @@ TKeepPartitionOperands::~TKeepPartitionOperands() {
   keptOperands = heldInto_;
 }
 
-SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
-  BlockRec& b = *CurrentBlock;
-  SparseMatrixPointerType node = TakeSparseNode(row, col, varNo, eqn);
+namespace {
+
+// NewSparseNode but for the row's equation, which the caller records.
+SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col, Integer varNo) {
+  SparseMatrixPointerType node = TakeSparseNode(row, col, varNo);
   if (!node) return nullptr;
   node->RowNext = b.RowHead[row];
   b.RowHead[row] = node;
   node->ColNext = b.ColHead[col];
   b.ColHead[col] = node;
   return node;
+}
+
+}  // namespace
+
+SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
+  BlockRec& b = *CurrentBlock;
+  if (varNo != 0) {
+    if (static_cast<std::size_t>(row) >= b.RowEqn.size() && !CoverRowEquations(b, row)) return nullptr;
+    b.RowEqn[static_cast<std::size_t>(row)] = eqn;
+  }
+  return LinkSparseNode(b, row, col, varNo);
 }
 
 void FreeSparseMatrix(BlockRec* block) {
@@ -165,7 +214,7 @@ void AddVariableToRow(Integer row, Integer varNo) {
   if (!v || v->DidJCCalc || v->InUse <= 0) return;
   // A column beyond the unknowns would lie outside every work array.
   if (v->InUse > b.N) return;
-  if (!NewSparseNode(row, v->InUse, varNo, CurrentEquation)) return;
+  if (!LinkSparseNode(b, row, v->InUse, varNo)) return;
   v->DidJCCalc = true;
   v->DebugUse = 9;
   SparseWork.RowVars.push_back(varNo);
@@ -226,6 +275,8 @@ void BuildSparseStructure() {
   TChainOperands* keep = keepOperandsOf == &b ? keptOperands : nullptr;
   if (keep) keep->Clear(std::max<Integer>(n, b.NEqns));
 
+  // Every row's equation is recorded once, not with each of its entries.
+  if (b.RowEqn.size() < b.RowHead.size() && !CoverRowEquations(b, 0)) return;
   Integer row = 0;
   Integer pos = -1;  // in the chain
   EquationLookahead ahead(b.FirstEqnHndl);
@@ -253,6 +304,7 @@ void BuildSparseStructure() {
       if (row >= static_cast<Integer>(SparseWork.Assigned.size()) && !SparseWork.ReservePartition(row)) return;
       SparseWork.Assigned[row] = 0;
     }
+    b.RowEqn[static_cast<std::size_t>(row)] = eqn;
     // The unknowns enter each row once. Only the first row clears the marks
     // of them all; after it only those the previous row set are left set.
     if (row == 1) {
@@ -331,7 +383,7 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
       while (e && b.LSWR[e->Row]) e = e->ColNext;
       if (e) {
         w.Cursor[depth] = e->ColNext;
-        w.Path[depth] = e->Row;
+        w.Path[depth] = static_cast<SmallInt>(e->Row);
         c = e->Row;
         break;
       }
@@ -346,6 +398,8 @@ void SwapRows(Integer a, Integer b) {
   ++SparseListsVersion;
   ++SparseListsShape;
   std::swap(blk.RowHead[a], blk.RowHead[b]);
+  // Once made, the table covers every row of RowHead.
+  if (!blk.RowEqn.empty()) std::swap(blk.RowEqn[a], blk.RowEqn[b]);
   for (SparseMatrixPointerType e = blk.RowHead[a]; e; e = e->RowNext) e->Row = a;
   for (SparseMatrixPointerType e = blk.RowHead[b]; e; e = e->RowNext) e->Row = b;
 }
@@ -373,10 +427,10 @@ void FindStrongComponents() {
   // number reachable from r through rows still on the stack. A row whose
   // Low equals its own number closes a block: itself first, then the stack
   // above it from the top down.
-  std::vector<Integer>& order = w.Label;
-  std::vector<Integer>& low = w.Low;
-  std::vector<Integer>& S = w.Stack;
-  std::vector<Integer>& P = w.Path;
+  std::vector<SmallInt>& order = w.Label;
+  std::vector<SmallInt>& low = w.Low;
+  std::vector<SmallInt>& S = w.Stack;
+  std::vector<SmallInt>& P = w.Path;
   for (Integer r = 1; r <= n; ++r) {
     order[r] = 0;
     w.Cursor[r] = b.RowHead[r];
@@ -384,9 +438,9 @@ void FindStrongComponents() {
   Integer h = 0, k = 0, i = 0, a = 0, visits = 0;
   Integer lowestFree = 1;  // rows below it have all been visited
   auto enter = [&](Integer r) {
-    order[r] = low[r] = ++visits;
-    S[++h] = r;
-    P[++k] = r;
+    order[r] = low[r] = static_cast<SmallInt>(++visits);
+    S[++h] = static_cast<SmallInt>(r);
+    P[++k] = static_cast<SmallInt>(r);
     a = r;
   };
   enter(1);
@@ -499,8 +553,10 @@ void PartitionBlock() {
     if (b.Variable[v]) b.Variable[v]->Extra = 0;
   for (Integer blk = 1; blk <= b.Blocks; ++blk) {
     for (Integer pos = b.StartElem[blk - 1] + 1; pos <= b.StartElem[blk]; ++pos) {
-      for (SparseMatrixPointerType e = b.RowHead[SparseWork.RowOrder[pos]]; e; e = e->RowNext) {
-        if (e->EqnHndl) e->EqnHndl->Block = blk;
+      const Integer row = SparseWork.RowOrder[pos];
+      const EquationRecHndl eqn = SparseRowEquation(b, row);
+      for (SparseMatrixPointerType e = b.RowHead[row]; e; e = e->RowNext) {
+        if (eqn && e->VarNo != 0) eqn->Block = blk;
         if (e->VarNo >= 1 && e->VarNo <= b.NVars && b.Variable[e->VarNo]) {
           VariableRec& v = *b.Variable[e->VarNo];
           if (v.Extra <= 0) {

@@ -48,7 +48,9 @@ void RebuildColumnLists();
 void PermuteRows(const std::vector<Integer>& p);
 void PermuteColumns(const std::vector<Integer>& p);
 void PermuteRowsAndColumns(const std::vector<Integer>& p);
-// A new entry with value 0, prepended to row `row` and column `col`.
+// A new entry with value 0, prepended to row `row` and column `col`. An entry
+// of a variable (varNo not 0) makes eqn the row's equation; with varNo 0 it
+// is fill-in and eqn is not kept.
 SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn);
 
 // ---- steps of the partition (the group may change these signatures) ----------------------
@@ -57,7 +59,8 @@ SparseMatrixPointerType NewSparseNode(Integer row, Integer col, Integer varNo, E
 void PartitionBlock();
 // Rows and entries from the equation chain.
 void BuildSparseStructure();
-// Adds variable varNo to row once (DidJCCalc), when it is an unknown.
+// Adds variable varNo to row once (DidJCCalc), when it is an unknown. The
+// row's equation is BuildSparseStructure's to record.
 void AddVariableToRow(Integer row, Integer varNo);
 // The COMMON variables an equation reaches through its calls.
 void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn);

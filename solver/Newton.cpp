@@ -100,7 +100,7 @@ SparseMatrixPointerType ColHeadOf(BlockRec* block, Integer col) {
 // The equation of a row: the first of its entries that names one.
 EquationRecHndl ListedRowEquation(BlockRec* block, Integer row) {
   for (SparseMatrixPointerType p = RowHeadOf(block, row); p; p = p->RowNext)
-    if (p->EqnHndl) return p->EqnHndl;
+    if (p->VarNo != 0) return SparseRowEquation(*block, row);
   return nullptr;
 }
 
@@ -351,10 +351,11 @@ void ComputeJacobian() {
     const EquationRecHndl rowEqn = compact ? lookup.Equation(i) : nullptr;
     if (rowEqn)
       if (const CompactFormNo form = CompactFormOf(*rowEqn)) row.Open(rowEqn, form);
+    // Every entry of row i that is no fill-in has the row's equation.
+    const EquationRecHndl eqn = SparseRowEquation(*block, i);
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
       if (p->VarNo >= 1 && p->VarNo <= block->NVars) {
         const Integer varNo = p->VarNo;
-        const EquationRecHndl eqn = p->EqnHndl;
         if (eqn != rowEqn) row.Close();  // anything else evaluates only once it is closed
         p->Value = DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn, [&]() __attribute__((always_inline)) {
           if (!row.IsOpen()) return EvaluateRowChanged(eqn, compact, varNo);

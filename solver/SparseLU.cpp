@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -80,7 +82,7 @@ void SetSingularError() {
   ErrorHelpContext = 362;
 }
 
-bool IsFillIn(SparseMatrixPointerType e) { return e && e->VarNo == 0 && e->EqnHndl == nullptr; }
+bool IsFillIn(SparseMatrixPointerType e) { return e && e->VarNo == 0; }
 
 // Gives each row (column) without a step the free steps in increasing order,
 // then fills the step -> row (column) table from the row (column) -> step one.
@@ -116,10 +118,22 @@ struct TFactorPattern {
   // recorded: while both are the same, so are the lists.
   const BlockRec* Block = nullptr;
   Cardinal Shape = 0;
-  std::vector<SparseMatrixPointerType> RowEntries, ColEntries;  // the lists in order
+  std::vector<SparseMatrixPointerType> RowEntries;  // the row lists in order
+  // The rows of the column lists' entries in order. With the row lists the
+  // same entry for entry, a column can differ from its record by no more
+  // than the order of two entries of one row, and the factorisation reads
+  // no more of a column's entries than their rows.
+  std::vector<Integer> ColRows;
   std::vector<std::uint32_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
-  std::vector<Extended> Values;  // entry values before the replay, as RowEntries
+  // Entry values before the replay, as RowEntries, in the bytes that hold
+  // a value (10 of the 16 of a long double on x86): they are only put back.
+  static constexpr std::size_t ValueBytes =
+      std::numeric_limits<Extended>::digits == 64 && sizeof(Extended) >= 10 ? 10 : sizeof(Extended);
+  struct TValueBytes {
+    unsigned char Bytes[ValueBytes];
+  };
+  std::vector<TValueBytes> Values;
   // The recorded sequence spelt out over the entries numbered as in
   // RowEntries, so that a replay runs on a contiguous copy of their values
   // (Work) instead of walking the lists, and writes the copy back at its
@@ -240,10 +254,8 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
     DropSpelling();
     return false;
   }
-  // A spelt replay starts from Work and never restores the values: Work
-  // takes their room.
-  p.Work.swap(p.Values);
-  std::vector<Extended>().swap(p.Values);
+  // A spelt replay starts from Work and never restores the values.
+  std::vector<TFactorPattern::TValueBytes>().swap(p.Values);
   p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
@@ -316,7 +328,7 @@ Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
   for (Integer c = first; c <= last; ++c) {
     const std::size_t end = p.ColEnd[c - first];
     for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext, ++i)
-      if (i == end || p.ColEntries[i] != e || e->Col != c) return false;
+      if (i == end || p.ColRows[i] != e->Row || e->Col != c) return false;
     if (i != end) return false;
   }
   p.Block = &b;
@@ -333,7 +345,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
     if (!listsRecorded) {
       p.Valid = false;
       p.RowEntries.clear();
-      p.ColEntries.clear();
+      p.ColRows.clear();
       p.RowEnd.clear();
       p.ColEnd.clear();
       // Sized at once: doubling would leave up to half of each table unused.
@@ -347,7 +359,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
         return;
       }
       p.RowEntries.reserve(entries);
-      p.ColEntries.reserve(entries);
+      p.ColRows.reserve(entries);
       p.RowEnd.reserve(static_cast<std::size_t>(last - first + 1));
       p.ColEnd.reserve(static_cast<std::size_t>(last - first + 1));
       for (Integer r = first; r <= last; ++r) {
@@ -355,10 +367,10 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
         p.RowEnd.push_back(static_cast<std::uint32_t>(p.RowEntries.size()));
       }
       for (Integer c = first; c <= last; ++c) {
-        for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColEntries.push_back(e);
-        p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColEntries.size()));
+        for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColRows.push_back(e->Row);
+        p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColRows.size()));
       }
-      if (p.RowEntries.size() > UINT32_MAX || p.ColEntries.size() > UINT32_MAX) return;
+      if (p.RowEntries.size() > UINT32_MAX || p.ColRows.size() > UINT32_MAX) return;
       p.First = first;
       p.Last = last;
     }
@@ -381,7 +393,8 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
 // Puts back the values the replay started from.
 void RestoreValues() {
   const TFactorPattern& p = Pattern;
-  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Values[i];
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
+    std::memcpy(&p.RowEntries[i]->Value, p.Values[i].Bytes, TFactorPattern::ValueBytes);
 }
 
 // Replays the recorded pivot sequence over the current values. False at the
@@ -414,9 +427,14 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
     }
   }
   const Boolean spelt = p.Spelt;
-  std::vector<Extended>& start = spelt ? p.Work : p.Values;
-  start.resize(p.RowEntries.size());
-  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) start[i] = p.RowEntries[i]->Value;
+  if (spelt) {
+    p.Work.resize(p.RowEntries.size());
+    for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.Work[i] = p.RowEntries[i]->Value;
+  } else {
+    p.Values.resize(p.RowEntries.size());
+    for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
+      std::memcpy(p.Values[i].Bytes, &p.RowEntries[i]->Value, TFactorPattern::ValueBytes);
+  }
   for (Integer i = first; i <= last; ++i) {
     w.StepOfRow[i] = 0;
     w.StepOfCol[i] = 0;
@@ -680,11 +698,11 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
         EliminateColumn(row, column, pivot->Value);
         UpdateRowCounts(column, first, last);
       } else {
-        b.LastEqnHndl = atK ? atK->EqnHndl : nullptr;
+        b.LastEqnHndl = atK ? SparseEntryEquation(b, atK) : nullptr;
         SetInconsistencyError();
       }
     } else {
-      b.LastEqnHndl = atK ? atK->EqnHndl : nullptr;
+      b.LastEqnHndl = atK ? SparseEntryEquation(b, atK) : nullptr;
       if (b.RowStart == b.RowStop) SetSingularError();
       else SetInconsistencyError();
     }

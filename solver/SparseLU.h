@@ -5,7 +5,7 @@
 // factorisation an entry in a column pivoted before its row holds the L
 // multiplier, the pivot entry the reciprocal pivot, and an entry in a column
 // pivoted after its row the U entry divided by the row's pivot. Fill-in
-// entries (VarNo 0, no equation) stay in the lists for the next Newton step.
+// entries (VarNo 0) stay in the lists for the next Newton step.
 // Work arrays come from SparseWork (solver/SparseWork.h): nothing is
 // allocated per factorisation.
 //

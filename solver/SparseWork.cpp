@@ -31,30 +31,35 @@ struct TSlabs {
   std::size_t Used = 0;  // entries cut from the last slab
   std::size_t Cut = 0;   // entries cut from all of them
 };
-TSlabs& Slabs() {
+[[gnu::always_inline]] inline TSlabs& Slabs() {
   static TSlabs* slabs = new TSlabs;
   return *slabs;
 }
 
 constexpr std::align_val_t NodeAlignment{alignof(SparseMatrixRecordType)};
 
+// A new last slab; false when memory runs out. Apart from the cutting: one
+// call in thousands.
+[[gnu::noinline]] bool AddSlab(TSlabs& s) {
+  const std::size_t size = s.List.empty() ? TSlabs::FirstSize : std::min(2 * s.List.back().Size, TSlabs::LargestSize);
+  try {
+    s.List.reserve(s.List.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Raw memory: a page is touched when its first entry is cut, not before.
+  void* memory = ::operator new(size * sizeof(SparseMatrixRecordType), NodeAlignment, std::nothrow);
+  if (!memory) return false;
+  s.List.push_back({static_cast<SparseMatrixPointerType>(memory), size});
+  s.Used = 0;
+  return true;
+}
+
 // The next entry of the last slab, with a new slab when it is used up;
 // nullptr when memory runs out.
 SparseMatrixPointerType CutSparseNode() {
   TSlabs& s = Slabs();
-  if (s.List.empty() || s.Used == s.List.back().Size) {
-    const std::size_t size = s.List.empty() ? TSlabs::FirstSize : std::min(2 * s.List.back().Size, TSlabs::LargestSize);
-    try {
-      s.List.reserve(s.List.size() + 1);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    // Raw memory: a page is touched when its first entry is cut, not before.
-    void* memory = ::operator new(size * sizeof(SparseMatrixRecordType), NodeAlignment, std::nothrow);
-    if (!memory) return nullptr;
-    s.List.push_back({static_cast<SparseMatrixPointerType>(memory), size});
-    s.Used = 0;
-  }
+  if ((s.List.empty() || s.Used == s.List.back().Size) && !AddSlab(s)) return nullptr;
   ++s.Cut;
   return new (s.List.back().Begin + s.Used++) SparseMatrixRecordType;
 }
@@ -112,26 +117,16 @@ Boolean InSlab(SparseMatrixPointerType node) {
 
 }  // namespace
 
-SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn) {
+SparseMatrixPointerType CutAndTakeSparseNode(Integer row, Integer col, Integer varNo) {
   ++SparseListsShape;
-  SparseMatrixPointerType node = SparseNodePool.FreeList;
-  if (node) {
-    SparseNodePool.FreeList = node->RowNext;
-    --SparseNodePool.FreeCount;
-  } else {
-    node = CutSparseNode();
-    if (!node) {
-      SetError(75);
-      return nullptr;
-    }
+  SparseMatrixPointerType node = CutSparseNode();
+  if (!node) {
+    SetError(75);
+    return nullptr;
   }
   node->Row = row;
   node->Col = col;
-  node->Value = 0;
-  node->RowNext = nullptr;
-  node->ColNext = nullptr;
   node->VarNo = varNo;
-  node->EqnHndl = eqn;
   return node;
 }
 
@@ -139,7 +134,6 @@ void GiveSparseNode(SparseMatrixPointerType node) {
   if (!node) return;
   ++SparseListsShape;
   node->ColNext = nullptr;
-  node->EqnHndl = nullptr;
   node->RowNext = SparseNodePool.FreeList;
   SparseNodePool.FreeList = node;
   ++SparseNodePool.FreeCount;
@@ -204,7 +198,9 @@ void OrderSparseNodePool() {
         foreign.push_back(p);
         continue;
       }
-      const std::size_t bit = slab->FirstBit + (Address(p) - slab->Begin) / sizeof(SparseMatrixRecordType);
+      // A pointer difference divides exactly: cheaper than by an entry's size.
+      const std::size_t bit =
+          slab->FirstBit + static_cast<std::size_t>(p - reinterpret_cast<SparseMatrixPointerType>(slab->Begin));
       marks[bit / 64] |= std::uint64_t{1} << (bit % 64);
     }
     std::sort(foreign.begin(), foreign.end(), std::less<>());

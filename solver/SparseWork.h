@@ -39,8 +39,34 @@ struct TSparseNodePool {
 };
 extern TSparseNodePool SparseNodePool;
 
+// TakeSparseNode with the free list empty: an entry cut from the slabs.
+SparseMatrixPointerType CutAndTakeSparseNode(Integer row, Integer col, Integer varNo);
 // An entry from the pool (or new): Value 0, no links, the given fields.
-SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo, EquationRecHndl eqn);
+// Inline: a solve takes tens of thousands, nearly all from the free list.
+inline SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer varNo) {
+  SparseMatrixPointerType node = SparseNodePool.FreeList;
+  if (!node) return CutAndTakeSparseNode(row, col, varNo);
+  ++SparseListsShape;
+  SparseNodePool.FreeList = node->RowNext;
+  --SparseNodePool.FreeCount;
+  node->Value = 0;
+  node->RowNext = nullptr;
+  node->ColNext = nullptr;
+  node->Row = row;
+  node->Col = col;
+  node->VarNo = varNo;
+  return node;
+}
+// The equation of row of block b as recorded with its entries (nullptr when
+// none is): meaningful while the row holds an entry that is no fill-in.
+inline EquationRecHndl SparseRowEquation(const BlockRec& b, Integer row) {
+  const auto r = static_cast<std::size_t>(row);
+  return r < b.RowEqn.size() ? b.RowEqn[r] : nullptr;
+}
+// The equation of entry e of block b: its row's; nullptr for fill-in.
+inline EquationRecHndl SparseEntryEquation(const BlockRec& b, SparseMatrixPointerType e) {
+  return e->VarNo != 0 ? SparseRowEquation(b, e->Row) : nullptr;
+}
 // Gives one entry back to the pool.
 void GiveSparseNode(SparseMatrixPointerType node);
 // Gives back a whole row chain (through RowNext).
@@ -60,7 +86,8 @@ struct TSparseWork {
   // ---- partition (blocking) ----
   std::vector<Integer> RowOrder;      // row permutation: new position -> old row
   // Component search; Path is also the matching's row entered at each depth.
-  std::vector<Integer> Stack, Path, Label, Low;
+  // Rows and visit numbers stay within MaxSolvableUnknowns.
+  std::vector<SmallInt> Stack, Path, Label, Low;
   std::vector<Byte> Assigned;         // row position has its matching
   // The steps of a partition run one after another, so one array serves
   // each of them: the component search's next entry of each row, the

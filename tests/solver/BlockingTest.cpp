@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "SparseTestSupport.h"
@@ -65,7 +67,7 @@ TEST_P(BlockingTriangularTest, GivesOneBlockPerEquationInDependencyOrder) {
     ASSERT_EQ(row.size(), 1u);
     EXPECT_EQ(row[0]->Col, i);
     EXPECT_EQ(row[0]->VarNo, x[i]);
-    EXPECT_EQ(row[0]->EqnHndl, eqn[i]);
+    EXPECT_EQ(SparseEntryEquation(B(), row[0]), eqn[i]);
   }
   EXPECT_EQ(B().N, n);
   EXPECT_EQ(B().RowStart, n);
@@ -218,9 +220,9 @@ TEST_F(BlockingTest, SkippedEquationsTakeNoRow) {
   EXPECT_EQ(e1->Block, 1);
   EXPECT_EQ(e3->Block, 2);
   ASSERT_EQ(Row(1).size(), 1u);
-  EXPECT_EQ(Row(1)[0]->EqnHndl, e1);
+  EXPECT_EQ(SparseEntryEquation(B(), Row(1)[0]), e1);
   ASSERT_EQ(Row(2).size(), 1u);
-  EXPECT_EQ(Row(2)[0]->EqnHndl, e3);
+  EXPECT_EQ(SparseEntryEquation(B(), Row(2)[0]), e3);
   EXPECT_EQ(B().RowHead[3], nullptr);
 }
 
@@ -241,10 +243,78 @@ TEST_F(BlockingTest, ExtraEquationsStayOutsideTheBlocks) {
   EXPECT_EQ(e2->Block, 2);
   EXPECT_EQ(e1->Block, 0);
   ASSERT_EQ(Row(3).size(), 1u);
-  EXPECT_EQ(Row(3)[0]->EqnHndl, e1);
+  EXPECT_EQ(SparseEntryEquation(B(), Row(3)[0]), e1);
   EXPECT_EQ(Row(2).size(), 2u);  // no split: the entry left of its block stays
   EXPECT_EQ(Var(x).Extra, 2);
   EXPECT_EQ(Var(y).Extra, 1);
+}
+
+// An entry keeps no equation of its own: it answers its row's, which must
+// follow the row through the matching's swaps, the partition's permutation
+// and any later one, and never be taken over by fill-in. Each column's
+// entries all answer the column's variable.
+TEST_F(BlockingTest, EntriesAnswerTheirRowsEquationThroughEveryMove) {
+  std::vector<Integer> x;
+  for (int i = 1; i <= 6; ++i) x.push_back(AddVar("X" + std::to_string(i)));
+  // Listed so that the matching must swap rows and the blocks come out in
+  // another order: x6 alone, then x4 and x5 together, then x1..x3 together.
+  const std::vector<std::vector<Integer>> uses = {{x[0], x[1], x[3]}, {x[1], x[2], x[0]}, {x[3], x[4], x[5]},
+                                                   {x[4], x[3]},       {x[5]},             {x[2], x[0], x[4]}};
+  std::map<EquationRecHndl, std::set<Integer>> varsOf;
+  for (const auto& u : uses) varsOf[AddEqn(u)] = std::set<Integer>(u.begin(), u.end());
+  SetUnknowns({x[2], x[0], x[5], x[1], x[4], x[3]});
+
+  auto expectRowsAnswer = [&](const char* when) {
+    std::set<EquationRecHndl> seen;
+    std::map<Integer, Integer> varOfColumn;
+    for (Integer r = 1; r <= 6; ++r) {
+      ASSERT_FALSE(Row(r).empty()) << when;
+      const EquationRecHndl eqn = SparseEntryEquation(B(), Row(r).back());
+      ASSERT_TRUE(varsOf.count(eqn)) << when << " row " << r;
+      EXPECT_TRUE(seen.insert(eqn).second) << when << " row " << r;
+      for (SparseMatrixPointerType e : Row(r)) {
+        if (e->VarNo == 0) {
+          EXPECT_EQ(SparseEntryEquation(B(), e), nullptr) << when;
+          continue;
+        }
+        EXPECT_EQ(SparseEntryEquation(B(), e), eqn) << when << " row " << r;
+        EXPECT_TRUE(varsOf[eqn].count(e->VarNo)) << when << " row " << r;
+        auto [at, added] = varOfColumn.emplace(e->Col, e->VarNo);
+        EXPECT_EQ(at->second, e->VarNo) << when << " column " << e->Col;
+      }
+    }
+  };
+
+  BlockEquations(MainBlock);
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_EQ(B().Blocks, 3);
+  expectRowsAnswer("after the partition");
+  for (const auto& [eqn, vars] : varsOf) EXPECT_GE(eqn->Block, 1);
+
+  // Fill-in at the head of a row leaves the row's equation as it was.
+  B().RowStart = 4;
+  B().RowStop = 6;
+  NewSparseNode(4, 6, 0, nullptr);
+  NewSparseNode(6, 4, 0, nullptr);
+  ASSERT_EQ(Row(4).front()->VarNo, 0);
+  expectRowsAnswer("with fill-in");
+
+  const std::vector<EquationRecHndl> before = {SparseEntryEquation(B(), Row(4).back()),
+                                               SparseEntryEquation(B(), Row(5).back()),
+                                               SparseEntryEquation(B(), Row(6).back())};
+  std::vector<Integer> p(7, 0);
+  p[4] = 6;
+  p[5] = 4;
+  p[6] = 5;
+  PermuteRows(p);
+  expectRowsAnswer("after a permutation");
+  EXPECT_EQ(SparseEntryEquation(B(), Row(4).back()), before[2]);
+  EXPECT_EQ(SparseEntryEquation(B(), Row(5).back()), before[0]);
+  EXPECT_EQ(SparseEntryEquation(B(), Row(6).back()), before[1]);
+  SwapRows(4, 6);
+  expectRowsAnswer("after a swap");
+  EXPECT_EQ(SparseEntryEquation(B(), Row(4).back()), before[1]);
+  EXPECT_EQ(SparseEntryEquation(B(), Row(6).back()), before[2]);
 }
 
 TEST_F(BlockingTest, VariableUsedTwiceGivesOneEntry) {
@@ -363,7 +433,7 @@ TEST_F(BlockingTest, TwelveThousandUnknownsArePartitioned) {
   EXPECT_EQ(B().Blocks, n);
   EXPECT_EQ(B().StartElem[n], n);
   EXPECT_EQ(Var(x[n]).Extra, n);
-  EXPECT_EQ(B().RowHead[n]->EqnHndl->Block, n);
+  EXPECT_EQ(SparseEntryEquation(B(), B().RowHead[n])->Block, n);
 }
 
 // A chain of single unknowns is never factorised: its partition asks no
@@ -557,7 +627,7 @@ std::uint64_t PartitionFingerprint(const std::vector<EquationRecHndl>& eqns, con
   std::vector<EquationRecHndl> order(eqns);
   for (Integer r = 1; r <= b.StartElem[b.Blocks]; ++r)
     for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
-      mix(std::find(order.begin(), order.end(), e->EqnHndl) - order.begin());
+      mix(std::find(order.begin(), order.end(), SparseEntryEquation(b, e)) - order.begin());
       mix(e->Col);
       mix(e->VarNo);
     }
@@ -616,7 +686,7 @@ TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
   for (const int count : {50, 20000}) {
     SCOPED_TRACE(count);
     std::vector<SparseMatrixPointerType> taken;
-    for (int k = 0; k < count; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+    for (int k = 0; k < count; ++k) taken.push_back(TakeSparseNode(1, 1, 0));
     std::mt19937 gen(5);
     std::shuffle(taken.begin(), taken.end(), gen);
     for (SparseMatrixPointerType e : taken) GiveSparseNode(e);
@@ -624,7 +694,7 @@ TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
     OrderSparseNodePool();
     EXPECT_EQ(SparseNodePool.FreeCount, pooled);
     std::vector<SparseMatrixPointerType> again;
-    for (std::size_t k = 0; k < pooled; ++k) again.push_back(TakeSparseNode(1, 1, 0, nullptr));
+    for (std::size_t k = 0; k < pooled; ++k) again.push_back(TakeSparseNode(1, 1, 0));
     EXPECT_TRUE(std::is_sorted(again.begin(), again.end(), std::less<>()));
     EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end());
     for (SparseMatrixPointerType e : again) GiveSparseNode(e);
@@ -638,7 +708,7 @@ TEST_F(BlockingTest, FreeEntriesAreTakenInAddressOrderAfterTheyAreOrdered) {
 TEST_F(BlockingTest, OrderingKeepsTheFreeEntriesOnlyWhereverTheyLie) {
   ClearSparseNodePool();
   std::vector<SparseMatrixPointerType> taken;
-  for (int k = 0; k < 5000; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  for (int k = 0; k < 5000; ++k) taken.push_back(TakeSparseNode(1, 1, 0));
   std::vector<std::unique_ptr<SparseMatrixRecordType>> made;
   for (int k = 0; k < 40; ++k) made.push_back(std::make_unique<SparseMatrixRecordType>());
   std::mt19937 gen(11);
@@ -674,7 +744,7 @@ TEST_F(BlockingTest, EntriesAreCutFromSharedMemoryReleasedWhenNoneIsInUse) {
   ClearSparseNodePool();
   ASSERT_EQ(SparseNodesCut(), 0u);
   std::vector<SparseMatrixPointerType> taken;
-  for (int k = 0; k < 3000; ++k) taken.push_back(TakeSparseNode(1, 1, 0, nullptr));
+  for (int k = 0; k < 3000; ++k) taken.push_back(TakeSparseNode(1, 1, 0));
   EXPECT_EQ(SparseNodesCut(), 3000u);
   std::size_t adjacent = 0;
   for (std::size_t k = 1; k < taken.size(); ++k) adjacent += taken[k] == taken[k - 1] + 1;
@@ -685,7 +755,7 @@ TEST_F(BlockingTest, EntriesAreCutFromSharedMemoryReleasedWhenNoneIsInUse) {
   EXPECT_EQ(SparseNodesCut(), 3000u);
   EXPECT_EQ(SparseNodePool.FreeCount, 2999u);
   taken[0]->Value = 7;  // still ours
-  const SparseMatrixPointerType again = TakeSparseNode(2, 2, 0, nullptr);
+  const SparseMatrixPointerType again = TakeSparseNode(2, 2, 0);
   EXPECT_EQ(again->Row, 2);  // from the free list, nothing cut
   EXPECT_EQ(SparseNodesCut(), 3000u);
 

@@ -610,6 +610,33 @@ TEST_F(SparseLUReuseTest, NewNonzeroDropsTheRecordedPattern) {
   EXPECT_TRUE(SolveBothAndCompare(grown, r, "settled"));
 }
 
+// A column list relinked in another order, the row lists untouched: the
+// lists are no longer the recorded ones, so the columns are rebuilt (rows
+// ascending again) and the pivots searched afresh, to the same bits.
+TEST_F(SparseLUReuseTest, ColumnRelinkedInAnotherOrderIsNoLongerTheRecordedOne) {
+  const Dense a = {{4, 1, 0, 0}, {1, 4, 1, 0}, {0, 1, 4, 1}, {0, 0, 1, 4}};
+  const std::vector<long double> r = {1, -1, 2, 0.5L};
+  PlaceBoth(a);
+  SolveBothAndCompare(a, r, "record");
+  ASSERT_TRUE(SolveBothAndCompare(a, r, "replay"));
+
+  SparseMatrixPointerType reversed = nullptr;
+  for (SparseMatrixPointerType e = B().ColHead[2]; e;) {
+    SparseMatrixPointerType next = e->ColNext;
+    e->ColNext = reversed;
+    reversed = e;
+    e = next;
+  }
+  B().ColHead[2] = reversed;
+  ++SparseListsShape;
+
+  EXPECT_FALSE(SolveBothAndCompare(a, r, "relinked"));
+  std::vector<Integer> rows;
+  for (SparseMatrixPointerType e = B().ColHead[2]; e; e = e->ColNext) rows.push_back(e->Row);
+  EXPECT_EQ(rows, (std::vector<Integer>{1, 2, 3}));
+  EXPECT_TRUE(SolveBothAndCompare(a, r, "settled"));
+}
+
 // Row 1 holds x1 twice and is pivoted last, so it is never eliminated
 // from: the scaling takes the first of its two x1 entries as the pivot and
 // the forward substitution the last, and the replays must keep to that.
