@@ -843,7 +843,7 @@ std::vector<Integer> RunVariableCandidates() {
   BlockRec* main = MainBlock;
   for (Integer k = 1; main && k <= main->NVars; ++k) {
     VariableHndl v = BlockVariableAt(main, k);
-    if (v && v->InUse <= 0 && !v->isStringVar) named.emplace_back(v->UCName.str(), k);
+    if (v && v->InUse <= 0 && !v->isStringVar) named.emplace_back(v->Key().str(), k);
   }
   std::sort(named.begin(), named.end());
   std::vector<Integer> varNos;

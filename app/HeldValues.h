@@ -27,7 +27,7 @@ class HeldValues {
     for (BlockRec* b : BlockList)
       if (b)
         for (Integer n = 1; n <= b->NVars; ++n)
-          if (VariableHndl v = BlockVariableAt(*b, n)) f(b->UCName.str() + "/" + v->UCName.str(), *v);
+          if (VariableHndl v = BlockVariableAt(*b, n)) f(b->UCName.str() + "/" + v->Key().str(), *v);
   }
   std::map<std::string, Extended> values_;
 };

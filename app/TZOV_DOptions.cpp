@@ -66,7 +66,7 @@ class HeldValues {
   }
 
  private:
-  static std::string Key(const BlockRec& b, const VariableRec& v) { return b.UCName.str() + "/" + v.UCName.str(); }
+  static std::string Key(const BlockRec& b, const VariableRec& v) { return b.UCName.str() + "/" + v.Key().str(); }
   std::map<std::string, Extended> held_;
 };
 

@@ -16,7 +16,7 @@ void TZOV_D::PurgeUnusedClick() {
   if (RefuseWhenBusy() || MainBlock == nullptr) return;
   // The compile marks the DUPLICATE templates afresh.
   for (Integer k = 1; k <= MainBlock->NVars; ++k)
-    if (VariableHndl v = BlockVariableAt(*MainBlock, k)) v->inStatus = false;
+    if (VariableHndl v = BlockVariableAt(*MainBlock, k)) v->SetExtra(&VariableExtrasRec::inStatus, false);
   ClearErrorState();
   CheckFormat1Click();
   if (ErrorNo > 0) return;

@@ -17,7 +17,7 @@
 inline Integer AddVariable(const std::string& name, const char* units, Extended value) {
   auto* v = new VariableRec;
   v->Name = name;
-  v->UCName = name;
+  v->SetKey(name);
   v->Units = units;
   v->DisplayF = DecForm{1, 2};
   v->Value = value;

@@ -93,6 +93,37 @@ inline bool SameKey(const VariableString& a, const VariableString& b) {
           (word(a, Size - 8) ^ word(b, Size - 8))) == 0;
 }
 
+// v.HasKey(key) in words: the name upper-cased eight characters at a time as
+// UpperCaseName makes it, against the key; the bytes past the name do not
+// count. Called for every name an equation reads: kept small and inline.
+[[gnu::always_inline]] inline bool RecordHasKey(const VariableRec& v, const VariableString& key) {
+  const std::size_t n = key.size();
+  if (v.Name.size() != n) return false;
+  if (const VariableExtrasRec* x = v.ExtrasIfAny(); x != nullptr && x->HasOwnKey) return v.HasKey(key.view());
+  constexpr std::size_t Room = VariableString::Capacity;
+  static_assert(Room >= 24 && Room <= 32);
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t High = 0x80 * Ones;
+  const char* const name = v.Name.data();
+  const char* const text = key.data();
+  const auto differs = [name, text](std::size_t at) {
+    std::uint64_t w, k;
+    std::memcpy(&w, name + at, 8);
+    std::memcpy(&k, text + at, 8);
+    const std::uint64_t low7 = w & ~High;
+    const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;
+    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;
+    w -= (fromA & ~pastZ & ~w & High) >> 2;
+    return w ^ k;
+  };
+  if (n <= 8) return n == 0 || (differs(0) << (64 - 8 * n)) == 0;
+  std::uint64_t diff = differs(0);
+  if (n <= 16) return (diff | differs(n - 8)) == 0;
+  diff |= differs(8);
+  if (n <= 24) return (diff | differs(n - 8)) == 0;
+  return (diff | differs(16) | differs(n - 8)) == 0;
+}
+
 void Remember(RememberedName& r, BlockRec* block, const VariableString& key, Integer varNo) {
   r.block = block;
   r.stamp = block->VarNameSlots.Stamp();
@@ -109,7 +140,7 @@ Integer FindRememberedVariable(const VariableString& key) {
   if (r.block == block && r.stamp == block->VarNameSlots.Stamp() && SameKey(r.key, key)) {
     // The record's key as a whole: a copy of key matches; anything else asks the hash.
     const VariableRec* v = BlockVariableAt(*block, r.varNo);
-    if (v != nullptr && SameKey(v->UCName, key)) return r.varNo;
+    if (v != nullptr && RecordHasKey(*v, key)) return r.varNo;
   }
   const Integer varNo = FindVariableByKey(key);
   if (varNo > 0) Remember(r, block, key, varNo);
@@ -120,7 +151,7 @@ Integer FindRememberedVariable(const VariableString& key) {
 void RememberAddedVariable(const VariableString& key, Integer varNo) {
   BlockRec* block = CurrentBlock;
   const VariableRec* v = BlockVariableAt(*block, varNo);
-  if (block->Tag > 0 || v == nullptr || v->UCName.view() != key.view()) return;
+  if (block->Tag > 0 || v == nullptr || !RecordHasKey(*v, key)) return;
   Remember(remembered[RememberedIndex(key)], block, key, varNo);
 }
 
@@ -231,7 +262,6 @@ void AddVariable(std::string_view name) {
   v->InUse = 0;
   v->ArrayNo = NoArrayNo;
   v->ColNo = 0;
-  v->UCName = UpperCaseName(finalName);
 
   if (EndsWith(finalName, ']') && !v->isStringVar) InheritArrayElementSettings();
 
@@ -244,24 +274,27 @@ void AddVariable(std::string_view name) {
     return;
   }
 
-  v->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
   v->DebugUse = v->DebugBlock = 0;
-  v->SetExtra(&VariableExtrasRec::CommonVarNo, 0);
   v->DidJCCalc = false;
   v->AutoSetUnits = false;
-  v->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
-  v->SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
-  v->SetExtra(&VariableExtrasRec::RelativeUC, false);
-  v->SetExtra(&VariableExtrasRec::showedWarning, false);
-  v->SetExtra(&VariableExtrasRec::UncertaintyPos, NewUncertaintyPos);
-  v->SetExtra(&VariableExtrasRec::UCXTra, 0);
-  v->SetExtra(&VariableExtrasRec::PVarNo, 0);
-  v->SetExtra(&VariableExtrasRec::IntegralColWidth, 0);
+  // A record without extras has these at their defaults already.
+  if (v->ExtrasIfAny() != nullptr) {
+    v->SetExtra(&VariableExtrasRec::KeyVarNo, 0);
+    v->SetExtra(&VariableExtrasRec::CommonVarNo, 0);
+    v->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
+    v->SetExtra(&VariableExtrasRec::Uncertainty, NotSetValue);
+    v->SetExtra(&VariableExtrasRec::RelativeUC, false);
+    v->SetExtra(&VariableExtrasRec::showedWarning, false);
+    v->SetExtra(&VariableExtrasRec::UncertaintyPos, NewUncertaintyPos);
+    v->SetExtra(&VariableExtrasRec::UCXTra, 0);
+    v->SetExtra(&VariableExtrasRec::PVarNo, 0);
+    v->SetExtra(&VariableExtrasRec::IntegralColWidth, 0);
+  }
   v->EType = realPart;
   v->HoldValue = v->Value;
 
   if (block != MainBlock && MainBlock != nullptr) {
-    Integer mainNo = VariableOfBlock(*MainBlock, v->UCName.view());
+    Integer mainNo = VariableOfBlock(*MainBlock, v->Key().view());
     if (mainNo > 0) {
       const VariableRec& m = *MainBlock->Variable[static_cast<std::size_t>(mainNo)];
       v->Guess = m.Guess;
@@ -283,7 +316,7 @@ void MarkVariableInUse(Integer varNo, std::string_view name) {
   const std::string_view written = CutName(name);
   if (DetachedExpression) {
     // Through a copy: the name may be a view of the record's own.
-    if (!written.empty()) v->Name = VariableString(written);
+    if (!written.empty() && written != v->Name.view()) v->RenameKeepingKey(written);
     return;
   }
   if (v->InUse != 0) return;
@@ -300,7 +333,7 @@ void MarkVariableInUse(Integer varNo, std::string_view name) {
   block->NVarRefNo += 1;
   block->VarRefNo[static_cast<std::size_t>(block->NVarRefNo)] = static_cast<SmallInt>(varNo);
   v->InUse = block->NVarRefNo;
-  if (!written.empty()) v->Name = VariableString(written);
+  if (!written.empty() && written != v->Name.view()) v->RenameKeepingKey(written);
   block->NAlphaVar += 1;
   block->AlphaVar[static_cast<std::size_t>(block->NAlphaVar)] = static_cast<SmallInt>(varNo);
 }

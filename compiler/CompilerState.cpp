@@ -14,7 +14,7 @@ Boolean TableRunInProgress = false;
 std::vector<Integer> TableRunColumnVars;
 EquationRecHndl ReuseList = nullptr;
 std::vector<std::string> UnitCheckExcludedTexts;
-std::vector<std::string> VariableComments;
+TextLineList VariableComments;
 Boolean CompilingHiddenText = false;
 Boolean MainHasEquations = false;
 Integer SingleSolveCounter = 0;

@@ -22,6 +22,7 @@
 
 #include "core/EvalContext.h"
 #include "core/Globals.h"
+#include "core/TextLineList.h"
 #include "core/Types.h"
 
 class PropertyObject;
@@ -45,7 +46,7 @@ extern EquationRecHndl ReuseList;
 // Exact equation texts excluded from the unit check.
 extern std::vector<std::string> UnitCheckExcludedTexts;
 // One comment entry per variable of the main block (kept as long as NVars).
-extern std::vector<std::string> VariableComments;
+extern TextLineList VariableComments;
 // Set while text that the Equations window does not show is compiled
 // (included files and the like): new records get EHide.
 extern Boolean CompilingHiddenText;

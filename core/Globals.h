@@ -401,7 +401,8 @@ inline void CodeChanged(EquationRec& e) { e.CompactForm |= CompactFormOutOfDate;
 // The fields of a variable that ordinary variables leave at their defaults,
 // kept apart so that a big model of plain unknowns does not carry them: the
 // uncertainty, the place in the Solution window and its display code, the key
-// order, the COMMON and complex partners and the Computational Flow source.
+// order, the COMMON and complex partners, the Computational Flow source, and
+// a hash key other than the name's own.
 struct VariableExtrasRec {
   Extended Uncertainty = NotSetValue;
   TRect SolnRect;
@@ -419,6 +420,12 @@ struct VariableExtrasRec {
   SmallInt IFVarNo = 0;
   Boolean RelativeUC = false;
   Boolean showedWarning = false;
+  Boolean inStatus = false;      // referred to by a DUPLICATE template statement
+  // The hash key when it is not the name's own (VariableRec::Key).
+  Boolean HasOwnKey = false;
+  VariableString OwnKey;
+
+  friend bool operator==(const VariableExtrasRec&, const VariableExtrasRec&) = default;
 };
 
 // Owns at most one T; a copy owns a copy of it.
@@ -450,6 +457,11 @@ class OwnedCopy {
     return *this;
   }
   ~OwnedCopy() { delete p_; }
+
+  void Reset() {
+    delete p_;
+    p_ = nullptr;
+  }
 
   T* get() const { return p_; }
   T& Make() {
@@ -491,15 +503,25 @@ struct VariableRec {
   // solved again and again or shown in the Arrays window, may change.
   Extended Guess = 1;
   Extended HoldValue = NotSetValue;
+  // Writing Name changes Key unless the key was set apart: code that must
+  // keep the key (the name hash still finds the variable under it) renames
+  // through RenameKeepingKey.
   VariableString Name;
   Boolean AutoSetUnits = false;
   UnitString Units;
   RealImagType EType = realPart;
-  VariableString UCName;         // key of the name hash
-  Boolean inStatus = false;      // referred to by a DUPLICATE template statement
   DecForm DisplayF;
   SmallInt ArrayNo = NoArrayNo;
   SmallInt ColNo = 0;
+
+  // The key of the name hash: UpperCaseName(Name), or the key SetKey set
+  // apart from the name (as while a rename waits in the Variable
+  // Information dialog). HasKey(k) is Key() == k without making the key.
+  VariableString Key() const;
+  bool HasKey(std::string_view key) const;
+  void SetKey(std::string_view key);
+  // Name := name with Key as it was.
+  void RenameKeepingKey(std::string_view name);
 
   // The fields of VariableExtrasRec: read through Extras (the defaults when
   // the record has none), written through EditExtras, which makes them.

@@ -52,7 +52,7 @@ ProbeResult PlainProbe(const BlockRec& block, std::string_view key, Integer& slo
     SmallInt e = hash[slot];
     if (e == 0) return ProbeResult::Found;
     if (e > 0) {
-      if (VariableHndl v = BlockVariableAt(block, e); v && v->UCName == key) return ProbeResult::Found;
+      if (VariableHndl v = BlockVariableAt(block, e); v && v->HasKey(key)) return ProbeResult::Found;
     }
     slot = slot % VarNameHashSlots + 1;
   }
@@ -93,8 +93,10 @@ void BuildNameIndex(BlockRec& block) {
   for (Integer s = 1; s <= VarNameHashSlots; ++s) {
     VariableHndl v = hash[s] > 0 ? BlockVariableAt(block, hash[s]) : nullptr;
     Integer found = 0;
-    if (v && PlainProbe(block, v->UCName.view(), found) == ProbeResult::Found && found == s)
-      block.VarNameSlots.Put(v->UCName.view(), static_cast<SmallInt>(s), false);
+    if (v == nullptr) continue;
+    const VariableString key = v->Key();
+    if (PlainProbe(block, key.view(), found) == ProbeResult::Found && found == s)
+      block.VarNameSlots.Put(key.view(), static_cast<SmallInt>(s), false);
   }
 }
 
@@ -104,7 +106,7 @@ ProbeResult Probe(BlockRec& block, std::string_view key, Integer& slot) {
   if (const SmallInt indexed = block.VarNameSlots.Find(key); indexed != 0) {
     slot = indexed;
     VariableHndl v = hash[slot] > 0 ? BlockVariableAt(block, hash[slot]) : nullptr;
-    if (v && v->UCName == key) return ProbeResult::Found;
+    if (v && v->HasKey(key)) return ProbeResult::Found;
     BuildNameIndex(block);  // the table was changed behind the index
     return PlainProbe(block, key, slot);
   }
@@ -158,6 +160,62 @@ VariableString UpperCaseName(std::string_view name) {
   if (n > 16) upper(16);
   if (n > 24) upper(Room - 8);
   return out;
+}
+
+// ---- the key of a variable ---------------------------------------------------------------------
+
+namespace {
+
+// True when UpperCaseName(name) is key: the same length, and each character
+// the key's or its lower-case letter.
+bool NameHasKey(std::string_view name, std::string_view key) {
+  if (name.size() != key.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char c = name[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    if (c != key[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+VariableString VariableRec::Key() const {
+  if (const VariableExtrasRec* x = extras_.get(); x != nullptr && x->HasOwnKey) return x->OwnKey;
+  return UpperCaseName(Name.view());
+}
+
+bool VariableRec::HasKey(std::string_view key) const {
+  if (const VariableExtrasRec* x = extras_.get(); x != nullptr && x->HasOwnKey) return x->OwnKey.view() == key;
+  return NameHasKey(Name.view(), key);
+}
+
+void VariableRec::SetKey(std::string_view key) {
+  const VariableString cut(key);
+  if (NameHasKey(Name.view(), cut.view())) {
+    if (VariableExtrasRec* x = extras_.get()) {
+      x->HasOwnKey = false;
+      x->OwnKey.clear();
+      if (*x == NoVariableExtras) extras_.Reset();  // kept only for the key
+    }
+    return;
+  }
+  VariableExtrasRec& x = extras_.Make();
+  x.HasOwnKey = true;
+  x.OwnKey = cut;
+}
+
+void VariableRec::RenameKeepingKey(std::string_view name) {
+  if (name.size() <= VariableString::Capacity && name == Name.view()) return;  // mostly spelt as before
+  const VariableString next(name);
+  const VariableExtrasRec* x = extras_.get();
+  if ((x != nullptr && x->HasOwnKey) || NameHasKey(next.view(), UpperCaseName(Name.view()).view())) {
+    Name = next;
+    return;
+  }
+  const VariableString key = UpperCaseName(Name.view());
+  Name = next;
+  SetKey(key.view());
 }
 
 // ---- block name hash -------------------------------------------------------------------------
@@ -224,12 +282,12 @@ void RebuildVariableHash(BlockRec& block) {
     VariableHndl v = BlockVariableAt(block, e);
     if (!v) continue;
     Integer slot = 0;
-    if (Probe(block, v->UCName.view(), slot) == ProbeResult::Found && slot == s) kept.push_back(e);
+    if (Probe(block, v->Key().view(), slot) == ProbeResult::Found && slot == s) kept.push_back(e);
   }
   std::fill(hash.begin(), hash.end(), SmallInt{0});
   BuildNameIndex(block);
   for (SmallInt e : kept) {
-    const VariableString& name = block.Variable[e]->UCName;
+    const VariableString name = block.Variable[e]->Key();
     Integer slot = NextFreeSlot(block, BlockHashHomeSlot(name.view()));
     hash[slot] = e;
     MarkSlotUsed(block, slot);
@@ -246,11 +304,12 @@ void ResetVariableNameIndex(BlockRec& block) {
 Integer InsertVariableName(BlockRec& block, Integer varNo) {
   VariableHndl v = BlockVariableAt(block, varNo);
   if (!v) return 0;
-  Integer slot = BlockVariableHashSlot(block, v->UCName.view());
+  const VariableString key = v->Key();
+  Integer slot = BlockVariableHashSlot(block, key.view());
   if (slot > 0) {
     if (block.VarNameHashHndl[slot] == 0) MarkSlotUsed(block, slot);
     block.VarNameHashHndl[slot] = static_cast<SmallInt>(varNo);
-    block.VarNameSlots.Put(v->UCName.view(), static_cast<SmallInt>(slot), true);
+    block.VarNameSlots.Put(key.view(), static_cast<SmallInt>(slot), true);
   }
   return slot;
 }
@@ -259,9 +318,10 @@ void RemoveVariableName(BlockRec& block, Integer varNo) {
   VariableHndl v = BlockVariableAt(block, varNo);
   if (!v || !HasHash(block)) return;
   Integer slot = 0;
-  if (Probe(block, v->UCName.view(), slot) == ProbeResult::Found && block.VarNameHashHndl[slot] == varNo) {
+  const VariableString key = v->Key();
+  if (Probe(block, key.view(), slot) == ProbeResult::Found && block.VarNameHashHndl[slot] == varNo) {
     block.VarNameHashHndl[slot] = -1;
-    block.VarNameSlots.Erase(v->UCName.view());
+    block.VarNameSlots.Erase(key.view());
   }
 }
 

@@ -37,11 +37,11 @@ void RebuildVariableHash(BlockRec& block);
 // Forgets the lookup index of the block's name hash; call it after writing
 // VarNameHashHndl other than through the routines here (emptying it).
 void ResetVariableNameIndex(BlockRec& block);
-// Puts variable varNo of the block into the hash under its UCName and returns
+// Puts variable varNo of the block into the hash under its Key and returns
 // the slot (the slot of an equal key is taken over); 0 with error 70 when it
 // cannot be placed.
 Integer InsertVariableName(BlockRec& block, Integer varNo);
-// Marks the slot that finds variable varNo under its UCName as removed (-1);
+// Marks the slot that finds variable varNo under its Key as removed (-1);
 // call it before the variable's name changes or it is removed.
 void RemoveVariableName(BlockRec& block, Integer varNo);
 // Frees the block's variables numbered above keep (temporaries a detached

@@ -310,7 +310,7 @@ Boolean ReadBlockVariables(BinaryReader& r) {
       v.ColNo = 0;
     }
     v.Name = ConvertNameSeparators(v.Name.view());
-    v.UCName = UpperCaseName(v.Name.view());
+    v.SetKey(UpperCaseName(v.Name.view()).view());
     InsertVariableName(*block, i);
     if (!DocumentFrom(3.34L)) v.SetExtra(&VariableExtrasRec::Show, 1);
     if (IsStringVariableName(v.Name.view(), complexBlock)) {

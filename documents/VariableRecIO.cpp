@@ -27,7 +27,9 @@ void WriteVariableRecStored(BinaryWriter& w, const VariableRec& v) {
 
 bool ReadVariableRecStored(BinaryReader& r, VariableRec& v) {
   VariableRec t = v;
-  r.ReadShortString(t.Name);
+  VariableString name;
+  r.ReadShortString(name);
+  t.RenameKeepingKey(name.view());  // the key is not part of the image
   t.Value = r.ReadExtended();
   t.Guess = r.ReadExtended();
   t.Lower = r.ReadExtended();

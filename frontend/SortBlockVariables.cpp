@@ -54,12 +54,14 @@ void SortBlockVariables(Integer first, Integer last) {
 
   std::vector<SortEntry> entries;
   entries.reserve(static_cast<std::size_t>(last - first + 1));
+  std::vector<VariableString> keys;  // what the entries' names view; never moved
+  keys.reserve(static_cast<std::size_t>(last - first + 1));
   for (Integer k = first; k <= last; ++k) {
     SortEntry entry;
     entry.VarNo = block->AlphaVar[k];
     if (entry.VarNo >= 1 && static_cast<std::size_t>(entry.VarNo) < block->Variable.size() &&
         block->Variable[entry.VarNo]) {
-      entry.Name = block->Variable[entry.VarNo]->UCName.view();
+      entry.Name = keys.emplace_back(block->Variable[entry.VarNo]->Key()).view();
       entry.Open = entry.Name.find('[');
       if (entry.Open != std::string_view::npos) entry.Key = SubscriptKey(entry.Name, entry.Open);
     }

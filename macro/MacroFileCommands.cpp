@@ -132,9 +132,9 @@ void RestoreMacroVariables() {
     VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
     if (v == nullptr) continue;
     // The new block's own bookkeeping (its hash key) stays; the values come back.
-    const VariableString key = v->UCName;
+    const VariableString key = v->Key();
     *v = record;
-    v->UCName = key;
+    v->SetKey(key.view());
   }
   savedVariables.clear();
 }

@@ -122,7 +122,7 @@ void MarkBlockReferences(const BlockRec& block, std::vector<bool>& used) {
   for (Integer k = 1; k <= n; ++k) {
     VariableHndl v = BlockVariableAt(block, k);
     if (v == nullptr) continue;
-    if (v->InUse != 0 || v->inStatus) mark(k);
+    if (v->InUse != 0 || v->Extras().inStatus) mark(k);
     mark(v->GuessVarNo);
     mark(v->LowerVarNo);
     mark(v->UpperVarNo);

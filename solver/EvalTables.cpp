@@ -1167,7 +1167,7 @@ void EvalTableStatistic(EvalFrame& f) {
       if (k == number) column = l->Column;
     } else if (st.Kind == TableKindParametric) {
       VariableRec* var = BlockVariableAt(MainBlock, l->VarNo);
-      if (var && var->UCName.view() == name) column = l->Column;
+      if (var && var->HasKey(name)) column = l->Column;
     } else if (Cp1252UpperCase(ColumnTitleName(l).view()) == name) {
       column = l->Column;
     }

@@ -205,7 +205,7 @@ Integer ColumnNamed(const MultipleTableRec& table, const std::string& name) {
   Integer k = 0;
   for (const TDataLink* l = table.FirstLink; l && k < table.NC; l = l->Next, ++k) {
     VariableHndl v = BlockVariableAt(MainBlock, l->VarNo);
-    if (v && v->UCName.view() == name) return l->Column;
+    if (v && v->HasKey(name)) return l->Column;
   }
   return -1;
 }

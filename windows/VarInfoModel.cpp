@@ -593,7 +593,7 @@ void TVarInfoModel::SetEditText(Integer row, Integer col, const std::string& tex
   BlockRec& b = EditBlock();
   switch (col) {
     case vcName:
-      if (!text.empty()) v->Name = text;
+      if (!text.empty()) v->RenameKeepingKey(text);
       break;
     case vcGuess: case vcLower: case vcUpper: ApplyGuessOrBoundText(text, col, row); break;
     case vcStyle: {
@@ -897,7 +897,7 @@ void TVarInfoModel::FixAllArrayElmts(BlockRec& block, Integer position, Boolean 
     if (renamed) {
       RemoveVariableName(block, n);
       e->Name = newPrefix + uc.substr(uc.find('[') + 1);
-      e->UCName = Upper(e->Name.view());
+      e->SetKey(Upper(e->Name.view()));
       InsertVariableName(block, n);
     }
     if (e == r) continue;
@@ -970,7 +970,7 @@ Boolean TVarInfoModel::OK(Boolean ctrlDown) {
         if (r.NewName.find('[') == std::string::npos) r.NewName += "[]";
         if (Upper(r.NewName.substr(0, r.OldName.size())) == Upper(r.OldName) && r.NewName.size() >= r.OldName.size() &&
             r.NewName.substr(0, r.OldName.size()) == r.OldName) {
-          v->Name = old.Name;
+          v->RenameKeepingKey(old.Name.view());
           continue;
         }
       }
@@ -993,7 +993,7 @@ Boolean TVarInfoModel::OK(Boolean ctrlDown) {
       const std::string oldPrefix = Upper(r.OldName.substr(0, r.OldName.find('[') + 1));
       for (Integer n = 1; n <= b.NVars && !taken; ++n)
         if (VariableHndl e = BlockVariableAt(b, n); e && Upper(e->Name.view()).starts_with(prefix) &&
-                                                       !(Upper(e->UCName.view()).starts_with(oldPrefix)))
+                                                       !(Upper(e->Key().view()).starts_with(oldPrefix)))
           taken = prefix != oldPrefix;
     } else {
       const Integer n = FindVariable(newKey);
@@ -1048,13 +1048,13 @@ Boolean TVarInfoModel::OK(Boolean ctrlDown) {
             CurrentBlockScope scope(&b);
             const Integer n = b.AlphaVar[static_cast<std::size_t>(i)];
             RemoveVariableName(b, n);
-            v->UCName = Upper(v->Name.view());
+            v->SetKey(Upper(v->Name.view()));
             InsertVariableName(b, n);
             search = r->OldName;
             replacement = r->NewName;
           } else {
             arrayRenamed = true;
-            v->Name = old.Name;  // renamed with the other elements
+            v->RenameKeepingKey(old.Name.view());  // renamed with the other elements
             newArray = r->NewName;
             oldArray = r->OldName;
             search = r->OldName.substr(0, r->OldName.size() - 1);
@@ -1066,7 +1066,7 @@ Boolean TVarInfoModel::OK(Boolean ctrlDown) {
               RenameInText(text, b.StartPos, b.EndPos, search, replacement, !r->Array, comments) > 0)
             textChanged = true;
         } else {
-          v->Name = old.Name;
+          v->RenameKeepingKey(old.Name.view());
         }
       }
       if (!r || r->Array) FixAllArrayElmts(b, i, false, arrayRenamed, newArray, oldArray, ctrlDown);
@@ -1086,7 +1086,7 @@ void TVarInfoModel::Cancel() {
         const Integer n = b.AlphaVar[static_cast<std::size_t>(i)];
         VariableHndl v = BlockVariableAt(b, n);
         if (!v) continue;
-        const bool renamed = v->UCName.view() != e.Backup[static_cast<std::size_t>(i - 1)].UCName.view();
+        const bool renamed = v->Key().view() != e.Backup[static_cast<std::size_t>(i - 1)].Key().view();
         if (renamed) RemoveVariableName(b, n);
         *v = e.Backup[static_cast<std::size_t>(i - 1)];
         if (renamed) InsertVariableName(b, n);

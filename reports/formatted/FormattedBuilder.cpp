@@ -555,7 +555,7 @@ const VariableRec* TFormatBuilder::OperandVariable(Integer varNo) const {
   ErrorNo = heldError;
   if (slot <= 0 || slot >= static_cast<Integer>(block_->VarNameHashHndl.size())) return nullptr;
   const VariableRec* v = BlockVariableAt(*block_, block_->VarNameHashHndl[static_cast<std::size_t>(slot)]);
-  return v && v->UCName == key ? v : nullptr;
+  return v && v->HasKey(key) ? v : nullptr;
 }
 
 std::string TFormatBuilder::VariableName(Integer varNo) const {

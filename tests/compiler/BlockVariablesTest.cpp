@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "compiler/BlockVariables.h"
@@ -58,7 +59,7 @@ TEST_F(BlockVariablesTest, NewVariableTakesTheDefaultsOfItsLetter) {
 
   const VariableRec& v = Var(1);
   EXPECT_EQ(v.Name, "t_in");
-  EXPECT_EQ(v.UCName, "T_IN");
+  EXPECT_EQ(v.Key(), "T_IN");
   EXPECT_EQ(v.Guess, 300);
   EXPECT_EQ(v.Lower, 0);
   EXPECT_EQ(v.Upper, 1000);
@@ -145,6 +146,31 @@ TEST_F(BlockVariablesTest, FindOrAddRegistersFirstUseAndItsSpelling) {
   EXPECT_EQ(CurrentBlock->NAlphaVar, 2);
   EXPECT_EQ(CurrentBlock->AlphaVar[1], 2);
   EXPECT_EQ(CurrentBlock->AlphaVar[2], 1);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+// A look-up remembered from before holds only while the record still has the
+// key as a whole: a record whose name changed behind the hash in any one
+// character, at any length up to 30, is not taken for it.
+TEST_F(BlockVariablesTest, RememberedLookupChecksTheWholeKey) {
+  const std::string thirty = "Ab_cdEfgh[ijK]LmnoPqrsTuvWxyz9";
+  for (std::size_t length : {1u, 2u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 24u, 25u, 29u, 30u}) {
+    char first = 'A';
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string name = thirty.substr(0, length);
+      name[0] = first++;  // a record of its own for each change
+      const Integer n = FindOrAddVariable(name, 0, 0);
+      ASSERT_GT(n, 0) << name;
+      std::string other = name;
+      for (char& c : other) c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+      EXPECT_EQ(FindOrAddVariable(other, 0, 0), n) << name;
+      ASSERT_EQ(FindOrAddVariable(name, 0, 0), n) << name;  // remembered as it is now
+      std::string changed = name;
+      changed[at] = changed[at] == '9' ? '8' : '9';
+      Var(n).Name = changed;  // behind the hash
+      EXPECT_NE(FindOrAddVariable(name, 0, 0), n) << name << " changed at " << at;
+    }
+  }
   EXPECT_EQ(ErrorNo, 0);
 }
 
@@ -236,7 +262,7 @@ TEST_F(BlockVariablesTest, LookUpsFollowNamesThatLeaveTheHash) {
   // Renamed in place: the old name is new again, the new one finds the record.
   RemoveVariableName(*CurrentBlock, 2);
   Var(2).Name = "w";
-  Var(2).UCName = UpperCaseName("w");
+  Var(2).SetKey(UpperCaseName("w"));
   InsertVariableName(*CurrentBlock, 2);
   EXPECT_EQ(FindOrAddVariable("w", 0, 0), 2);
   EXPECT_EQ(FindOrAddVariable("y", 0, 0), 4);
@@ -272,7 +298,7 @@ TEST_F(BlockVariablesTest, ArrayElementsTakeTheirArraysUnitsAndTemplateLinks) {
   const Integer second = FindVariable("a[2]");
   RemoveVariableName(*CurrentBlock, first);
   Var(first).Name = "Q[1]";
-  Var(first).UCName = UpperCaseName("Q[1]");
+  Var(first).SetKey(UpperCaseName("Q[1]"));
   InsertVariableName(*CurrentBlock, first);
   Var(second).Units = "kg";
   AddVariable("A[5]");

@@ -83,7 +83,7 @@ std::string Outcome(const std::vector<std::string>& texts, const std::vector<Int
   for (Integer v = 1; v <= CurrentBlock->NVars; ++v) {
     const VariableRec* var = CurrentBlock->Variable[static_cast<std::size_t>(v)];
     if (var == nullptr) continue;
-    o += "var " + Hex(std::string(var->Name.view())) + " " + Hex(std::string(var->UCName.view())) + " in use " +
+    o += "var " + Hex(std::string(var->Name.view())) + " " + Hex(std::string(var->Key().view())) + " in use " +
          std::to_string(var->InUse) + " value " + Bits(var->Value) + " units " + Hex(var->Units) + "\n";
   }
   o += "refs " + std::to_string(CurrentBlock->NVarRefNo) + " eqns " + std::to_string(CurrentBlock->NEqns) +

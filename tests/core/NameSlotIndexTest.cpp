@@ -84,6 +84,7 @@ TEST(NameSlotIndexTest, RoomFollowsTheLiveNames) {
   for (int k = 1; k <= 12000; ++k) index.Put("T[" + std::to_string(k) + "]", static_cast<SmallInt>(k), false);
   const std::size_t full = index.HeapBytes();
   EXPECT_LE(full, 12000u * 32);
+  EXPECT_LE(full, 12000u * 20);
   for (int round = 0; round < 200000; ++round) {
     const std::string gone = "VARIABLE_NAME_" + std::to_string(round);
     index.Put(gone, 12001, false);
@@ -92,6 +93,21 @@ TEST(NameSlotIndexTest, RoomFollowsTheLiveNames) {
   EXPECT_LE(index.HeapBytes(), full + 8192);
   for (int k = 1; k <= 12000; k += 997) ASSERT_EQ(index.Find("T[" + std::to_string(k) + "]"), k);
   EXPECT_EQ(index.Find("VARIABLE_NAME_7"), 0);
+}
+
+// The longest key is entered and found; a longer one is neither, and its
+// look-up does not find the key it begins with.
+TEST(NameSlotIndexTest, KeysUpToTheLongestAreEntered) {
+  NameSlotIndex index;
+  const std::string longest(NameSlotIndex::MaxLength, 'K');
+  const struct {
+    std::string key;
+    SmallInt found;
+  } cases[] = {{"", 1}, {"A", 2}, {std::string(30, 'Z'), 3}, {longest, 4}, {longest + "K", 0}};
+  for (const auto& c : cases) index.Put(c.key, c.found != 0 ? c.found : 9, false);
+  for (const auto& c : cases) EXPECT_EQ(index.Find(c.key), c.found) << c.key.size();
+  index.Erase(longest + "K");
+  EXPECT_EQ(index.Find(longest), 4);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void RecordHook(Integer mode) {
 VariableHndl AddTestVariable(BlockRec& block, const std::string& name) {
   auto* v = new VariableRec;
   v->Name = name;
-  v->UCName = UpperCaseName(name);
+  v->SetKey(UpperCaseName(name));
   ++block.NVars;
   block.Variable[block.NVars] = v;
   InsertVariableName(block, block.NVars);
@@ -198,6 +198,7 @@ TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
 // rest packs into the bytes after them.
 TEST(RecordsSize, VariablesAndEquationsCarryNoPadding) {
   EXPECT_LE(sizeof(VariableRec), 208u);
+  EXPECT_LE(sizeof(VariableRec), 176u);
   EXPECT_LE(sizeof(EquationRec), 288u);
   EXPECT_LE(sizeof(SparseMatrixRecordType), 64u);
 }
@@ -310,6 +311,70 @@ TEST(RecordsExtras, VariableExtrasReadAsDefaultsAndCopyDeeply) {
   list.reserve(64);  // moved over, each with its own
   EXPECT_EQ(list[2].Extras().KeyVarNo, 4);
   EXPECT_NE(list[1].ExtrasIfAny(), list[2].ExtrasIfAny());
+}
+
+// The hash key is the name's key and costs no room; only a key set apart from
+// the name (a rename pending, a key kept through a rename) makes extras, which
+// go again when the key is the name's own once more. The key and inStatus
+// survive copies as the Variable Information dialog's backup makes them.
+TEST(RecordsExtras, KeyFollowsTheNameUnlessSetApart) {
+  const struct {
+    const char* name;
+    const char* setKey;     // nullptr: none set
+    const char* key;
+    bool extras;
+  } cases[] = {
+      {"t_in[3]", nullptr, "T_IN[3]", false},
+      {"t_in[3]", "T_IN[3]", "T_IN[3]", false},
+      {"Ab\xe9z", nullptr, "AB\xe9Z", false},
+      {"x", "x", "x", true},
+      {"x", "Y", "Y", true},
+      {"a23456789012345678901234567890tail", nullptr, "A23456789012345678901234567890", false},
+  };
+  for (const auto& c : cases) {
+    VariableRec v;
+    v.Name = c.name;
+    if (c.setKey != nullptr) v.SetKey(c.setKey);
+    EXPECT_EQ(v.Key(), c.key) << c.name;
+    EXPECT_TRUE(v.HasKey(c.key)) << c.name;
+    EXPECT_FALSE(v.HasKey(std::string(c.key) + "X")) << c.name;
+    EXPECT_FALSE(v.HasKey(c.name) && std::string(c.name) != c.key) << c.name;
+    EXPECT_EQ(v.ExtrasIfAny() != nullptr, c.extras) << c.name;
+    const VariableRec backup = v;
+    EXPECT_EQ(backup.Key(), c.key) << c.name;
+  }
+
+  VariableRec v;
+  v.Name = "Speed";
+  v.RenameKeepingKey("speed");  // the same key: nothing set apart
+  EXPECT_EQ(v.ExtrasIfAny(), nullptr);
+  v.RenameKeepingKey("Velocity");
+  EXPECT_EQ(v.Name, "Velocity");
+  EXPECT_EQ(v.Key(), "SPEED");
+  VariableRec backup = v;
+  v.RenameKeepingKey("Rate");
+  EXPECT_EQ(v.Key(), "SPEED");
+  v.SetKey(UpperCaseName(v.Name));
+  EXPECT_EQ(v.Key(), "RATE");
+  EXPECT_EQ(v.ExtrasIfAny(), nullptr);  // held for the key only
+  EXPECT_EQ(backup.Key(), "SPEED");
+  v = backup;
+  EXPECT_EQ(v.Name, "Velocity");
+  EXPECT_EQ(v.Key(), "SPEED");
+
+  v.SetExtra(&VariableExtrasRec::Show, 0);
+  v.SetKey("VELOCITY");
+  ASSERT_NE(v.ExtrasIfAny(), nullptr);  // still holds Show
+  EXPECT_EQ(v.Extras().Show, 0);
+  EXPECT_FALSE(v.Extras().HasOwnKey);
+
+  VariableRec status;
+  EXPECT_FALSE(status.Extras().inStatus);
+  status.SetExtra(&VariableExtrasRec::inStatus, false);
+  EXPECT_EQ(status.ExtrasIfAny(), nullptr);
+  status.SetExtra(&VariableExtrasRec::inStatus, true);
+  const VariableRec copied = status;
+  EXPECT_TRUE(copied.Extras().inStatus);
 }
 
 TEST_F(RecordsTest, NewBlockIsWholeButHasNoSolverArrays) {

@@ -19,7 +19,7 @@ namespace {
 Integer AddVar(BlockRec& block, const std::string& name) {
   auto* v = new VariableRec;
   v->Name = name;
-  v->UCName = UpperCaseName(name);
+  v->SetKey(UpperCaseName(name));
   ++block.NVars;
   block.Variable[block.NVars] = v;
   EXPECT_GT(InsertVariableName(block, block.NVars), 0);
@@ -102,7 +102,7 @@ TEST_F(VariableLookupTest, ProbeWrapsAfterTheLastSlot) {
 TEST_F(VariableLookupTest, NamesAreCutTo30AndOnlyAtoZAreUpperCased) {
   const std::string thirty = "a23456789012345678901234567890";
   Integer n = AddVar(*MainBlock, thirty + "tail");
-  EXPECT_EQ(Var(n).UCName.size(), 30u);
+  EXPECT_EQ(Var(n).Key().size(), 30u);
   EXPECT_EQ(FindVariable(thirty), n);
   EXPECT_EQ(FindVariable(thirty + "other ending"), n);
   EXPECT_EQ(UpperCaseName("ab\xE9z_1"), "AB\xE9Z_1");
@@ -157,7 +157,7 @@ TEST_F(VariableLookupTest, RemovedSlotIsPassedOverAndNotReused) {
   RemoveVariableName(*MainBlock, a);
   EXPECT_EQ(MainBlock->VarNameHashHndl[13510], -1);
   Var(a).Name = "Y";
-  Var(a).UCName = "Y";
+  Var(a).SetKey("Y");
   InsertVariableName(*MainBlock, a);
 
   EXPECT_EQ(FindVariable("X[2]"), b);

@@ -332,7 +332,7 @@ class LiveValues : public DiagramTest {
   // A variable the name lookup finds.
   Integer NewVar(const char* name, Extended value) {
     const Integer n = DiagramTest::NewVar(name, value);
-    Var(n).UCName = UpperCaseName(name);
+    Var(n).SetKey(UpperCaseName(name));
     InsertVariableName(*MainBlock, n);
     return n;
   }

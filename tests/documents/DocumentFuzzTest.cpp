@@ -77,7 +77,7 @@ std::vector<Byte> ValidDocument() {
       const VariableRec* v = block->Variable[i];
       if (!v) return ::testing::AssertionFailure() << "block " << b << " variable " << i << " missing";
       const Integer found = FindVariable(v->Name.view());
-      if (found < 1 || found > block->NVars || !(block->Variable[found]->UCName == v->UCName)) {
+      if (found < 1 || found > block->NVars || !(block->Variable[found]->Key() == v->Key())) {
         CurrentBlock = savedCurrent;
         return ::testing::AssertionFailure() << "block " << b << " variable " << v->Name.str() << " not hashed";
       }

@@ -63,7 +63,7 @@ class ModelSectionsTest : public ::testing::Test {
     block.NVars = static_cast<SmallInt>(n);
     VariableRec& v = *block.Variable[static_cast<std::size_t>(n)];
     v.Name = name;
-    v.UCName = UpperCaseName(name);
+    v.SetKey(UpperCaseName(name));
     InsertVariableName(block, n);
     return v;
   }
@@ -268,7 +268,7 @@ TEST_F(ModelSectionsTest, ReadingAppliesNameSeparatorsStringRulesAndResets) {
   ASSERT_EQ(MainBlock->NVars, 3);
   const VariableRec& v1 = *MainBlock->Variable[1];
   EXPECT_EQ(v1.Name, "X[1;2]");
-  EXPECT_EQ(v1.UCName, "X[1;2]");
+  EXPECT_EQ(v1.Key(), "X[1;2]");
   EXPECT_EQ(FindVariable("x[1;2]"), 1);
   EXPECT_EQ(v1.GuessVarNo, 0);
   EXPECT_EQ(v1.LowerVarNo, 2);

@@ -61,7 +61,7 @@ class StateSectionsTest : public ::testing::Test {
     MainBlock->NVars = static_cast<SmallInt>(n);
     VariableRec& v = *MainBlock->Variable[static_cast<std::size_t>(n)];
     v.Name = name;
-    v.UCName = UpperCaseName(name);
+    v.SetKey(UpperCaseName(name));
     InsertVariableName(*MainBlock, n);
     return v;
   }

@@ -58,7 +58,7 @@ TEST(VariableRecIO, WritesTheStoredPartIn122Bytes) {
 TEST(VariableRecIO, RoundTripKeepsTheStoredFieldsOnly) {
   BinaryWriter w;
   VariableRec v = SampleVariable();
-  v.UCName = "T_IN[3]";
+  v.SetKey("T_IN[3]");
   WriteVariableRecStored(w, v);
 
   VariableRec r;
@@ -82,7 +82,7 @@ TEST(VariableRecIO, RoundTripKeepsTheStoredFieldsOnly) {
   EXPECT_EQ(r.ArrayNo, -32766);
   EXPECT_EQ(r.ColNo, 6);
   EXPECT_EQ(r.Extras().Show, -1231);
-  EXPECT_TRUE(r.UCName.empty());   // not part of the stored image
+  EXPECT_TRUE(r.Key().empty());   // not part of the stored image
   EXPECT_EQ(r.HoldValue, 42);
 }
 

@@ -39,7 +39,7 @@ class BlocksAndLoopsTest : public ModelFixture {
   }
   static std::string VarName(const BlockRec& b, Integer n) {
     VariableHndl v = BlockVariableAt(b, n);
-    return v ? v->UCName.str() : std::string("?");
+    return v ? v->Key().str() : std::string("?");
   }
   static Integer MainEquations() {
     Integer n = 0;

@@ -336,7 +336,7 @@ TEST_F(TextPassTest, CompileTimeSolveSettlesSingleUnknownUnlessCtrlIsDown) {
   EXPECT_TRUE(eqns[1]->Skip);
   Integer y = 0;
   for (Integer k = 1; k <= MainBlock->NVars; ++k)
-    if (MainBlock->Variable[k]->UCName.view() == "Y") y = k;
+    if (MainBlock->Variable[k]->Key().view() == "Y") y = k;
   ASSERT_GT(y, 0);
   EXPECT_NEAR(static_cast<double>(MainBlock->Variable[y]->Value), 6.0, 1e-12);
 }

@@ -46,7 +46,7 @@ Result DiagramLiveMarkTarget(const std::string& bytes) {
   for (const char* name : names) {
     auto* v = new VariableRec;
     v->Name = name;
-    v->UCName = name;
+    v->SetKey(name);
     v->Value = 5;
     v->Units = "m^2/s_x";
     v->isStringVar = name[0] == 'S';

@@ -57,7 +57,7 @@ class BoundsTest : public ::testing::Test {
     Integer n = ++block.NVars;
     auto* v = new VariableRec;
     v->Name = name;
-    v->UCName = name;
+    v->SetKey(name);
     v->Value = value;
     v->Lower = lower;
     v->Upper = upper;

@@ -89,7 +89,7 @@ class EvalTestModel {
     Integer n = ++block_->NVars;
     auto* v = new VariableRec;
     v->Name = name;
-    v->UCName = name;
+    v->SetKey(name);
     v->Value = value;
     v->InUse = 1;
     block_->Variable[static_cast<std::size_t>(n)] = v;

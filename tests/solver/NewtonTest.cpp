@@ -81,7 +81,7 @@ class NewtonTest : public ::testing::Test {
     Integer n = ++block.NVars;
     auto* v = new VariableRec;
     v->Name = name;
-    v->UCName = name;
+    v->SetKey(name);
     v->Value = value;
     v->Guess = value;
     v->InUse = ++block.NVarRefNo;

@@ -129,7 +129,7 @@ TEST_F(SolvePassesTest, HandBuiltAssignmentIsSolvedAsBlockMinusOne) {
   code.Var(1).Const(3).Op(OpEquals);
   VariableRec* x = new VariableRec;
   x->Name = "X";
-  x->UCName = "X";
+  x->SetKey("X");
   x->Guess = 1;
   x->InUse = 1;
   MainBlock->NVars = 1;

@@ -54,7 +54,7 @@ class SparseFixture : public ::testing::Test {
     Integer n = ++block_->NVars;
     auto* v = new VariableRec;
     v->Name = name;
-    v->UCName = name;
+    v->SetKey(name);
     v->Value = 1;
     block_->Variable[n] = v;
     return n;

@@ -9,7 +9,7 @@
 inline Integer AddMainVariable(const char* name, const char* units = "", DecForm form = DecForm{1, 2}) {
   auto* v = new VariableRec;
   v->Name = name;
-  v->UCName = name;
+  v->SetKey(name);
   v->Units = units;
   v->DisplayF = form;
   Integer n = MainBlock->NVars + 1;

@@ -62,7 +62,7 @@ class SolutionActionsTest : public ::testing::Test {
               SmallInt show = 1) {
     auto* v = new VariableRec;
     v->Name = name;
-    v->UCName = UpperCaseName(name);
+    v->SetKey(UpperCaseName(name));
     v->Value = value;
     v->Units = units;
     v->SetExtra(&VariableExtrasRec::Show, show);

@@ -30,7 +30,7 @@ constexpr int MaxCommentLength = 1024;
 
 // A key variable's comment for the memo: the stored "|" line breaks as new lines.
 QString CommentMemoText(Integer varNo) {
-  std::string shown = varNo >= 0 && varNo < Integer(VariableComments.size()) ? VariableComments[varNo] : "";
+  std::string shown = varNo >= 0 && varNo < Integer(VariableComments.size()) ? VariableComments[varNo].str() : "";
   for (char& c : shown)
     if (c == '|') c = '\n';
   return QStringFromCp1252(shown);

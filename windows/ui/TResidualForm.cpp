@@ -295,15 +295,15 @@ void TResidualForm::ShowStatusForLine(Integer line) {
   if (block) CurrentBlock = block;
   std::string text = " ";
   for (BlockRec* b : BlockList)
-    if (b) for (Integer v = 1; v <= b->NVars; ++v) if (VariableRec* var = BlockVariableAt(b, v)) var->inStatus = false;
+    if (b) for (Integer v = 1; v <= b->NVars; ++v) if (VariableRec* var = BlockVariableAt(b, v)) var->SetExtra(&VariableExtrasRec::inStatus, false);
   for (Integer varNo : VariableOperands(*eqn, true)) {
     if (!block || varNo < 1 || varNo > block->NVars) {
       StatusMemo->clear();
       return;
     }
     VariableRec* v = BlockVariableAt(block, varNo);
-    if (!v || v->inStatus) continue;
-    v->inStatus = true;
+    if (!v || v->Extras().inStatus) continue;
+    v->SetExtra(&VariableExtrasRec::inStatus, true);
     text += FixAtSigns(v->Name.str()) + "=" + FormatNumber(v->DisplayF, v->Value);
     if (ShowStatusBarUnits && !v->Units.str().empty()) text += " [" + v->Units.str() + "]";
     text += "   ";

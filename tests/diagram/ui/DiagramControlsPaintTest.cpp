@@ -42,7 +42,7 @@ class LiveText : public ::testing::Test {
   }
   Integer Add(const char* name, Extended value, const char* units, DecForm form) {
     const Integer n = AddMainVariable(name, units, form);
-    MainBlock->Variable[n]->UCName = UpperCaseName(name);
+    MainBlock->Variable[n]->SetKey(UpperCaseName(name));
     MainBlock->Variable[n]->Value = value;
     InsertVariableName(*MainBlock, n);
     return n;
