@@ -198,7 +198,7 @@ TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
 // rest packs into the bytes after them.
 TEST(RecordsSize, VariablesAndEquationsCarryNoPadding) {
   EXPECT_LE(sizeof(VariableRec), 208u);
-  EXPECT_LE(sizeof(EquationRec), 288u);
+  EXPECT_LE(sizeof(EquationRec), 256u);
   EXPECT_LE(sizeof(SparseMatrixRecordType), 64u);
 }
 
