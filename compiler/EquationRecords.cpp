@@ -595,7 +595,7 @@ namespace {
 // such an assignment gives.
 bool ComplexConstantRealPart(const BlockRec& block, Integer varNo, Extended& value) {
   for (EquationRecHndl e = block.FirstEqnHndl; e; e = e->NextEqn) {
-    const BigInt& p = e->PolArray;
+    const CodeArray& p = e->PolArray;
     if (e->NCons != 1 || e->ConArray.empty() || p.size() < 6 || e->NPols < 6) continue;
     if (p[0] != CodeVariable || p[1] != varNo || p[2] != CodeImagVariable || p[4] != CodeConstant) continue;
     if (e->NPols == 6 && p[5] == OpEquals) {

@@ -42,6 +42,7 @@
 
 #include "core/NameSlotIndex.h"
 #include "core/Settings.h"
+#include "core/SlimArray.h"
 #include "core/Types.h"
 
 class PropertyObject;  // core/PropertyObject.h: the substance object of a property call
@@ -88,6 +89,9 @@ using VarRefNoArray = std::vector<SmallInt>;
 using BigInt = std::vector<Integer>;
 using BigBoolean = std::vector<Boolean>;
 using ansiCharString = std::array<char, AnsiCharStringCapacity>;
+// The code and constant arrays of an equation record.
+using CodeArray = SlimArray<Integer>;
+using ConstantArray = SlimArray<Extended>;
 
 // ---- markers stored in extended values -------------------------------------------------------
 
@@ -346,10 +350,12 @@ struct EquationRec {
   IntegralRecPtr FirstIntegral = nullptr;     // integral terms
   std::string PEqn;              // equation text ("" stands for nil); a leading "~"
                                  // marks a record compiled afresh at every compile
-  Dataarray ConArray;            // constants, pushed by code -1 in order
-  BigInt ConUnitsArray;          // per constant the pool index of its unit text, 0 = none
-  BigInt StrArray;               // string constants as pool indexes, pushed by code -5
-  BigInt PolArray;               // the postfix code
+  ConstantArray ConArray;        // constants, pushed by code -1 in order
+  // Per constant the pool index of its unit text, 0 = none; shorter than
+  // ConArray (empty in a line without units): the rest have none.
+  CodeArray ConUnitsArray;
+  CodeArray StrArray;            // string constants as pool indexes, pushed by code -5
+  CodeArray PolArray;            // the postfix code
   Integer NStrs = 0;
   Integer NPols = 0;
   FunctionRefHndl FirstFuncRefHndl = nullptr;     // calls of user and external functions
@@ -395,6 +401,11 @@ struct EquationRec {
 // no longer describes it and is made again before its next use.
 constexpr std::uint32_t CompactFormOutOfDate = 0x80000000u;
 inline void CodeChanged(EquationRec& e) { e.CompactForm |= CompactFormOutOfDate; }
+
+// The pool index of the unit text of constant k (0-based), 0 for none.
+inline Integer UnitsOfConstant(const EquationRec& e, std::size_t k) {
+  return k < e.ConUnitsArray.size() ? e.ConUnitsArray[k] : 0;
+}
 
 // ---- VariableRec ------------------------------------------------------------------------------
 

@@ -22,8 +22,8 @@ constexpr FirstRoom ConstantsRoom{2, 8, 8};   // about a constant per eight
 // The counts are the truth; a vector that drifted from its count (a caller
 // cut NPols back) is brought in line before the append. Out of memory: the
 // element is not stored.
-template <class T>
-[[gnu::noinline]] bool AppendItemSlowly(std::vector<T>& items, Integer& count, T value, const FirstRoom& room,
+template <class A, class T = typename A::value_type>
+[[gnu::noinline]] bool AppendItemSlowly(A& items, Integer& count, T value, const FirstRoom& room,
                                         std::size_t textLength) {
   try {
     if (count < 0) count = 0;
@@ -42,8 +42,8 @@ template <class T>
 
 // The usual case, the vector matching its count with room for one more, is
 // kept apart from the rest so that it costs a few instructions.
-template <class T>
-inline bool AppendItem(std::vector<T>& items, Integer& count, T value, const FirstRoom& room,
+template <class A, class T = typename A::value_type>
+inline bool AppendItem(A& items, Integer& count, T value, const FirstRoom& room,
                        const EquationRec& eqn) {
   if (count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity()) {
     items.push_back(value);
@@ -53,8 +53,8 @@ inline bool AppendItem(std::vector<T>& items, Integer& count, T value, const Fir
   return AppendItemSlowly(items, count, value, room, eqn.PEqn.size());
 }
 
-template <class T>
-inline bool AppendItem(std::vector<T>& items, Integer& count, T value, std::size_t firstCapacity) {
+template <class A, class T = typename A::value_type>
+inline bool AppendItem(A& items, Integer& count, T value, std::size_t firstCapacity) {
   if (count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity()) {
     // Said in the vector's own terms, the room lets the compiler drop the
     // growth from this path, and with it the saving of registers.
@@ -70,10 +70,19 @@ void StoreConstant(std::string_view unitText, Extended value) {
   EquationRec* eqn = CurrentEqnHndl;
   if (eqn == nullptr) return;
   Integer unitIndex = unitText.empty() ? 0 : InternString(unitText.substr(0, 255));
-  // Both side arrays stay one entry per constant.
   CodeChanged(*eqn);
   Integer unitsCount = eqn->NCons;
   if (!AppendItem(eqn->ConArray, eqn->NCons, value, ConstantsRoom, *eqn)) return;
+  // The units are kept only from a line's first constant with units on, one
+  // entry per constant from then: most lines have none.
+  if (eqn->ConUnitsArray.empty()) {
+    if (unitIndex == 0) return;
+    try {
+      eqn->ConUnitsArray.reserve(eqn->ConArray.capacity());
+    } catch (const std::bad_alloc&) {
+      // the append below says it
+    }
+  }
   if (!AppendItem(eqn->ConUnitsArray, unitsCount, unitIndex, ConstantsRoom, *eqn)) {
     eqn->ConArray.pop_back();
     eqn->NCons = static_cast<Integer>(eqn->ConArray.size());
@@ -103,16 +112,14 @@ void LinkLast(FunctionRefHndl& head, FunctionRefHndl ref) {
 // The appends of nearly every element and constant: to arrays that match
 // their counts and have room left. Nothing else is done on this road, so it
 // needs no registers saved and leaves the rest to a tail call.
-template <class T>
-[[gnu::always_inline]] inline bool HasRoom(const std::vector<T>& items, Integer count) {
+template <class A>
+[[gnu::always_inline]] inline bool HasRoom(const A& items, Integer count) {
   return count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity();
 }
-// Only after HasRoom: the room said in the vector's own terms drops the
-// growth from the road.
+// Only after HasRoom.
 template <class T>
-[[gnu::always_inline]] inline void AppendInRoom(std::vector<T>& items, T value) {
-  if (items.end() == items.begin() + static_cast<std::ptrdiff_t>(items.capacity())) __builtin_unreachable();
-  items.push_back(value);
+[[gnu::always_inline]] inline void AppendInRoom(SlimArray<T>& items, T value) {
+  items.PushInRoom(value);
 }
 
 [[gnu::noinline]] void EmitCodeSlowly(Integer element) {
@@ -158,11 +165,10 @@ template <class T>
 
 [[gnu::flatten]] void EmitConstant(std::string_view unitText, Extended value) {
   EquationRec* eqn = CurrentEqnHndl;
-  if (eqn != nullptr && unitText.empty() && HasRoom(eqn->ConArray, eqn->NCons) &&
-      HasRoom(eqn->ConUnitsArray, eqn->NCons) && HasRoom(eqn->PolArray, eqn->NPols)) {
+  if (eqn != nullptr && unitText.empty() && HasRoom(eqn->ConArray, eqn->NCons) && eqn->ConUnitsArray.empty() &&
+      HasRoom(eqn->PolArray, eqn->NPols)) {
     CodeChanged(*eqn);
     AppendInRoom(eqn->ConArray, value);
-    AppendInRoom(eqn->ConUnitsArray, Integer{0});
     ++eqn->NCons;
     AppendInRoom(eqn->PolArray, CodeConstant);
     ++eqn->NPols;
@@ -182,10 +188,10 @@ namespace {
 // Below this many unused bytes a copy is dearer than the room it returns.
 constexpr std::size_t WorthFitting = 64;
 
-template <class T>
-bool Fit(std::vector<T>& items, bool always) {
+template <class A>
+bool Fit(A& items, bool always) {
   if (items.capacity() == items.size()) return false;
-  if (!always && (items.capacity() - items.size()) * sizeof(T) < WorthFitting) return false;
+  if (!always && (items.capacity() - items.size()) * sizeof(typename A::value_type) < WorthFitting) return false;
   try {
     items.shrink_to_fit();
   } catch (const std::bad_alloc&) {
@@ -196,12 +202,9 @@ bool Fit(std::vector<T>& items, bool always) {
 }  // namespace
 
 void FitEquationArrays(EquationRec& eqn) {
-  bool moved = Fit(eqn.PolArray, false);
-  // Constants and their units are appended together: fitted together.
-  if (Fit(eqn.ConArray, false)) {
-    Fit(eqn.ConUnitsArray, true);
-    moved = true;
-  }
+  const bool moved = Fit(eqn.PolArray, false) | Fit(eqn.ConArray, false);
+  // Rare, and never bigger than the constants.
+  Fit(eqn.ConUnitsArray, true);
   if (moved) CodeChanged(eqn);
 }
 

@@ -322,7 +322,7 @@ void BuildSparseStructure() {
     rowVars.clear();
     if (keep) keep->Start(*eqn, pos);
 
-    const BigInt& code = eqn->PolArray;
+    const CodeArray& code = eqn->PolArray;
     const Integer nCode = std::min<Integer>(eqn->NPols, static_cast<Integer>(code.size()));
     for (Integer p = 0; p < nCode; ++p) {
       Integer el = code[p];

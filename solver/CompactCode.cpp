@@ -335,7 +335,7 @@ inline Boolean RunsForEveryVariable(CompactOp op) {
 // Appends the form of eqn's code (its variables checked against block) to
 // the pools; NoCompactForm, with the pools as they were, when it has none.
 CompactFormNo Decode(const EquationRec& eqn, const BlockRec* block, FormPools& p) {
-  const std::vector<Integer>& code = eqn.PolArray;
+  const CodeArray& code = eqn.PolArray;
   const std::size_t nConstants = eqn.ConArray.size();
   const Integer n = eqn.NPols;
   if (!block || n < 1 || static_cast<std::size_t>(n) != code.size()) return NoCompactForm;
@@ -661,7 +661,7 @@ Boolean SameButOperands(const Integer* code, const Integer* shape, const std::ui
 // variables' own steps start). NoCompactForm when it is not.
 CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, FormPools& p) {
   const CompactFormNo like = p.shapeForm;
-  const std::vector<Integer>& code = eqn.PolArray;
+  const CodeArray& code = eqn.PolArray;
   const std::size_t n = code.size();
   if (like == 0 || like >= p.heads.size() || !block || n != p.shapeCode.size() ||
       static_cast<std::size_t>(eqn.NPols) != n || eqn.ConArray.size() != p.shapeConstants.size() ||

@@ -149,7 +149,7 @@ struct LookupArgument {
 // operator but the separators), so they are read from the code itself.
 // False with error 167 for an expression, 378 for an undefined variable.
 Boolean ReadLookupTarget(const EquationRec& e, FunctionRec& f, LookupArgument (&args)[LookupArguments]) {
-  const BigInt& code = e.PolArray;
+  const CodeArray& code = e.PolArray;
   const std::size_t end = std::min(code.size(), static_cast<std::size_t>(std::max(e.NPols, 0)));
   std::size_t i = 0, con = 0, str = 0;
   for (Integer k = 0; k < LookupArguments; ++k) {

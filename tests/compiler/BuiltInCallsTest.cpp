@@ -188,7 +188,7 @@ TEST_F(BuiltInCallsTest, PiIsOneConstantAndTheTextStays) {
   EXPECT_EQ(o.namePos, 7);  // on the name's last character
   ASSERT_EQ(own_->NCons, 1);
   EXPECT_EQ(own_->ConArray[0], 3.14159265359L);
-  EXPECT_EQ(own_->ConUnitsArray[0], 0);
+  EXPECT_EQ(UnitsOfConstant(*own_, 0), 0);
   EXPECT_EQ(CodeOf(own_), (Code{CodeConstant}));
 }
 

@@ -196,7 +196,7 @@ TEST_F(ComplexNotationTest, ComplexNotationCompilesToItsCalls) {
     CompileOneLine(c.line);
     ASSERT_EQ(ErrorNo, 0);
     ASSERT_NE(CurrentEqnHndl, nullptr);
-    BigInt code = CurrentEqnHndl->PolArray;
+    BigInt code = CurrentEqnHndl->PolArray.ToVector();
     for (std::size_t k = 0; k + 1 < code.size(); ++k)
       if (code[k] == -2 || code[k] == -12) code[++k] = 0;
     EXPECT_EQ(code, c.code);

@@ -386,7 +386,7 @@ TEST_F(EquationTextTest, ReadsNumberTokens) {
     ASSERT_EQ(CurrentEqnHndl->NCons, 1) << c.text;
     EXPECT_DOUBLE_EQ(static_cast<double>(CurrentEqnHndl->ConArray[0]), static_cast<double>(c.value))
         << c.text;
-    EXPECT_EQ(CurrentEqnHndl->ConUnitsArray[0], c.units.empty() ? 0 : InternString(c.units)) << c.text;
+    EXPECT_EQ(UnitsOfConstant(*CurrentEqnHndl, 0), c.units.empty() ? 0 : InternString(c.units)) << c.text;
     BigInt code{CodeConstant};
     if (c.angleCode) code.push_back(c.angleCode);
     EXPECT_EQ(CurrentEqnHndl->PolArray, code) << c.text;
@@ -687,7 +687,7 @@ TEST_F(EquationTextTest, PlainNumbersReadAsTheConverterReadsThem) {
     ASSERT_EQ(ErrorNo, 0) << token;
     ASSERT_EQ(CurrentEqnHndl->NCons, 1) << token;
     EXPECT_EQ(Bits(CurrentEqnHndl->ConArray[0]), Bits(expected)) << token;
-    EXPECT_EQ(CurrentEqnHndl->ConUnitsArray[0], 0) << token;
+    EXPECT_EQ(UnitsOfConstant(*CurrentEqnHndl, 0), 0) << token;
     EXPECT_EQ(CurrentEqnHndl->PolArray, BigInt{CodeConstant}) << token;
     EXPECT_EQ(pos, static_cast<Integer>(token.size())) << token;
     EXPECT_EQ(op, tail.empty() ? 0 : OperatorCodeOfChar(tail[0])) << token << tail;

@@ -547,7 +547,7 @@ class CompiledIntegralCallsTest : public IntegralCallsTest {
     ClearErrorState();
     CompileOneLine(line);
     if (CurrentEqnHndl == nullptr) return {};
-    BigInt code = CurrentEqnHndl->PolArray;
+    BigInt code = CurrentEqnHndl->PolArray.ToVector();
     for (std::size_t k = 0; k + 1 < code.size(); ++k)
       if (code[k] == -2) code[++k] = 0;
     return code;

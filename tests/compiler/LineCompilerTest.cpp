@@ -138,10 +138,39 @@ TEST_F(LineCompilerTest, CompiledLineKeepsNoMoreRoomThanItsCodeTakes) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->PolArray.size(), static_cast<std::size_t>(e->NPols));
     EXPECT_EQ(e->ConArray.size(), static_cast<std::size_t>(e->NCons));
-    EXPECT_EQ(e->ConUnitsArray.size(), e->ConArray.size());
+    EXPECT_TRUE(e->ConUnitsArray.empty() || e->ConUnitsArray.size() == e->ConArray.size());
     EXPECT_LT((e->PolArray.capacity() - e->PolArray.size()) * sizeof(Integer), 64u);
     EXPECT_LT((e->ConArray.capacity() - e->ConArray.size()) * sizeof(Extended), 64u);
     EXPECT_LE(e->ConUnitsArray.capacity(), e->ConArray.capacity());
+  }
+}
+
+// A line keeps units only from its first constant with units on; before it
+// and in a line without any, every constant reads as having none.
+TEST_F(LineCompilerTest, UnitsAreKeptOnlyForLinesThatHaveThem) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> units;  // per constant, "" for none
+    std::size_t kept;                // entries held
+  };
+  const std::vector<Case> cases = {
+      {"y = 2*x + 3", {"", ""}, 0},
+      {"y = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10", std::vector<std::string>(10, ""), 0},
+      {"y = 2 [m] + 3", {"m", ""}, 2},
+      {"y = 1 + 2 + 3 [kg] + 4", {"", "", "kg", ""}, 4},
+      {"y = 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 [m]", {"", "", "", "", "", "", "", "", "m"}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    NewModel();
+    EquationRecHndl e = CompileOneLine(c.text);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->ConArray.size(), c.units.size());
+    EXPECT_EQ(e->ConUnitsArray.size(), c.kept);
+    if (c.kept == 0) EXPECT_EQ(e->ConUnitsArray.capacity(), 0u);
+    for (std::size_t k = 0; k < c.units.size(); ++k)
+      EXPECT_EQ(UnitsOfConstant(*e, k), c.units[k].empty() ? 0 : InternString(c.units[k])) << k;
   }
 }
 

@@ -65,7 +65,7 @@ class MalformedLinesTest : public ::testing::Test {
     ASSERT_NE(e, nullptr) << Printable(line);
     EXPECT_EQ(static_cast<size_t>(e->NPols), e->PolArray.size()) << Printable(line);
     EXPECT_EQ(static_cast<size_t>(e->NCons), e->ConArray.size()) << Printable(line);
-    EXPECT_EQ(e->ConArray.size(), e->ConUnitsArray.size()) << Printable(line);
+    EXPECT_TRUE(e->ConUnitsArray.empty() || e->ConArray.size() == e->ConUnitsArray.size()) << Printable(line);
     EXPECT_EQ(static_cast<size_t>(e->NStrs), e->StrArray.size()) << Printable(line);
     const bool gotoStatement = e->NPols == 2 && e->PolArray[0] == -4;
     const bool labelAlone = e->NPols == 0 && e->Extras().EqnLabel != 0;

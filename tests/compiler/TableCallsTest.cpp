@@ -558,7 +558,7 @@ class TableCallLineTest : public TableCallsTest {
     ClearErrorState();
     CompileOneLine(line);
     if (ErrorNo != 0 || !CurrentEqnHndl) return {};
-    return CurrentEqnHndl->PolArray;
+    return CurrentEqnHndl->PolArray.ToVector();
   }
 };
 

@@ -199,8 +199,8 @@ TEST(RecordsInitialValues, NewRecordsStartAsTheModelExpects) {
 TEST(RecordsSize, VariablesAndEquationsCarryNoPadding) {
   EXPECT_LE(sizeof(VariableRec), 208u);
   EXPECT_LE(sizeof(VariableRec), 176u);
-  EXPECT_LE(sizeof(EquationRec), 288u);
-  EXPECT_LE(sizeof(SparseMatrixRecordType), 64u);
+  EXPECT_LE(sizeof(EquationRec), 256u);
+  EXPECT_LE(sizeof(SparseMatrixRecordType), 48u);
 }
 
 // Most lines never use the extras: reading them makes no record and neither

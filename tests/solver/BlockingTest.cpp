@@ -822,7 +822,7 @@ TEST_F(BlockingTest, APartitionKeepsTheOperandsReadingTheCodeGives) {
   eqns[3]->NPols = 5;
   EXPECT_FALSE(kept.Find(*eqns[3], 3, view));
   eqns[3]->NPols = static_cast<Integer>(eqns[3]->PolArray.size());
-  BigInt held;  // the same code, elsewhere
+  CodeArray held;  // the same code, elsewhere
   held.swap(eqns[0]->PolArray);
   eqns[0]->PolArray = held;
   EXPECT_FALSE(kept.Find(*eqns[0], 0, view));
