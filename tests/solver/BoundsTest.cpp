@@ -76,6 +76,15 @@ class BoundsTest : public ::testing::Test {
     return *b;
   }
 
+  // An empty model and no warnings, for a case of a table.
+  void StartAfresh() {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ClearErrorState();
+    warnings_.Added.clear();
+    warnings_.AttributedTo.clear();
+  }
+
   WarningRecorder warnings_;
 };
 
@@ -402,11 +411,7 @@ TEST_F(BoundsTest, BoundsOfOperandsMatchThoseAppliedOneByOne) {
     std::vector<std::string> warnings;
   };
   auto run = [&](const Case& c, Boolean asOperands) {
-    DisposeAllModelRecords();
-    CreateMainBlock();
-    ClearErrorState();
-    warnings_.Added.clear();
-    warnings_.AttributedTo.clear();
+    StartAfresh();
     BlockRec& block = c.inSubprogram ? Sub("SUB") : *MainBlock;
     block.inUse = c.blockInUse;
     CurrentBlock = &block;
@@ -478,11 +483,7 @@ TEST_F(BoundsTest, RepeatedOperandsApplyAsOneByOne) {
     std::vector<std::string> warnings;
   };
   auto run = [&](const Case& c, Boolean asOperands) {
-    DisposeAllModelRecords();
-    CreateMainBlock();
-    ClearErrorState();
-    warnings_.Added.clear();
-    warnings_.AttributedTo.clear();
+    StartAfresh();
     BlockRec& block = *MainBlock;
     CurrentBlock = &block;
     const Integer x = AddVar(block, "X", 7, 0, 10);

@@ -122,6 +122,16 @@ class EquationWindow : public ::testing::Test {
     const QRect r = editor->cursorRect(c);
     return QPoint(r.left() + 2, r.center().y());
   }
+  // The text read back once a change of format has ended what a load kept:
+  // the document's own text.
+  std::string TextAfterAFormatChange() {
+    QTextCursor all(editor->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Bold);
+    all.mergeCharFormat(heavy);
+    return editor->PlainText();
+  }
   std::string Selected() const { return Cp1252FromQString(editor->textCursor().selectedText()); }
   void Settle() {
     for (int k = 0; k < 3; ++k) QApplication::processEvents();
@@ -348,13 +358,7 @@ TEST_F(EquationWindow, TextReadBackAfterALoadIsTheDocumentsOwn) {
     for (char& c : input) c = random() % 4 == 0 ? "\r\n"[random() % 2] : static_cast<char>(random() % 256);
     editor->SetPlainText(input);
     const std::string read = editor->PlainText();
-    // A change of format ends what the load kept: the document's own text.
-    QTextCursor all(editor->document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat heavy;
-    heavy.setFontWeight(QFont::Bold);
-    all.mergeCharFormat(heavy);
-    ASSERT_EQ(read, editor->PlainText()) << "round " << round;
+    ASSERT_EQ(read, TextAfterAFormatChange()) << "round " << round;
   }
   // An edit after the load is read, in both panes of the one document.
   editor->SetPlainText("a = 1\r\nb = 2");
@@ -613,12 +617,7 @@ TEST_F(EquationWindow, LongPlainRunsReadInAndBackAsTheDocumentHoldsThem) {
     ASSERT_EQ(EquationInputFromCp1252(text), EquationInputText(QStringFromCp1252(text))) << testing::PrintToString(text);
     editor->SetPlainText(text);
     const std::string read = editor->PlainText();
-    QTextCursor all(editor->document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat heavy;
-    heavy.setFontWeight(QFont::Bold);
-    all.mergeCharFormat(heavy);
-    ASSERT_EQ(read, editor->PlainText()) << testing::PrintToString(text);
+    ASSERT_EQ(read, TextAfterAFormatChange()) << testing::PrintToString(text);
   }
 }
 
