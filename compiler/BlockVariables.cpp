@@ -93,8 +93,8 @@ inline bool SameKey(const VariableString& a, const VariableString& b) {
           (word(a, Size - 8) ^ word(b, Size - 8))) == 0;
 }
 
-// v.HasKey(key) in words: the name upper-cased eight characters at a time as
-// UpperCaseName makes it, against the key; the bytes past the name do not
+// v.HasKey(key) in words: the name upper-cased eight characters at a time
+// (UpperCaseWord), against the key; the bytes past the name do not
 // count. Called for every name an equation reads: kept small and inline.
 [[gnu::always_inline]] inline bool RecordHasKey(const VariableRec& v, const VariableString& key) {
   const std::size_t n = key.size();
@@ -102,19 +102,13 @@ inline bool SameKey(const VariableString& a, const VariableString& b) {
   if (const VariableExtrasRec* x = v.ExtrasIfAny(); x != nullptr && x->HasOwnKey) return v.HasKey(key.view());
   constexpr std::size_t Room = VariableString::Capacity;
   static_assert(Room >= 24 && Room <= 32);
-  constexpr std::uint64_t Ones = 0x0101010101010101ull;
-  constexpr std::uint64_t High = 0x80 * Ones;
   const char* const name = v.Name.data();
   const char* const text = key.data();
   const auto differs = [name, text](std::size_t at) {
     std::uint64_t w, k;
     std::memcpy(&w, name + at, 8);
     std::memcpy(&k, text + at, 8);
-    const std::uint64_t low7 = w & ~High;
-    const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;
-    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;
-    w -= (fromA & ~pastZ & ~w & High) >> 2;
-    return w ^ k;
+    return UpperCaseWord(w) ^ k;
   };
   if (n <= 8) return n == 0 || (differs(0) << (64 - 8 * n)) == 0;
   std::uint64_t diff = differs(0);

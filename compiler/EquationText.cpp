@@ -149,26 +149,48 @@ constexpr std::array<unsigned char, 256> FrameClass = [] {
 
 // The equal sign at parenthesis depth 0, the depth and the bracket count;
 // the scan stops at the first error.
+// The steps of ScanDepth, one a kind of character: the pair scan takes them
+// by the class it has looked up already.
+[[gnu::always_inline]] inline void DepthAtOpen(DepthScan& d) {
+  if (d.error == 0) ++d.depth;
+}
+[[gnu::always_inline]] inline void DepthAtClose(DepthScan& d) {
+  if (d.error == 0 && --d.depth < 0) d.error = SyntaxError;
+}
+[[gnu::always_inline]] inline void DepthAtBracket(DepthScan& d, Integer step) {
+  if (d.error == 0) d.brackets += step;
+}
+[[gnu::always_inline]] inline void DepthAtEqual(std::string_view line, std::size_t i, DepthScan& d) {
+  if (d.error != 0 || d.depth != 0) return;
+  if (d.equalPos != 0) {
+    d.error = 13;
+  } else {
+    d.equalPos = static_cast<Integer>(i + 1);
+    // Nothing on the left, or an operator with no right operand.
+    if (i == 0 || OperatorBeforeEqual(line[i - 1]))
+      d.error = SyntaxError;
+  }
+}
+
 [[gnu::always_inline]] inline void ScanDepth(std::string_view line, std::size_t i, DepthScan& d) {
-  if (d.error != 0) return;
-  const char c = line[i];
-  if (c == '(') {
-    ++d.depth;
-  } else if (c == ')') {
-    if (--d.depth < 0) d.error = SyntaxError;
-  } else if (c == '[') {
-    ++d.brackets;
-  } else if (c == ']') {
-    --d.brackets;
-  } else if (c == '=' && d.depth == 0) {
-    if (d.equalPos != 0) {
-      d.error = 13;
-    } else {
-      d.equalPos = static_cast<Integer>(i + 1);
-      // Nothing on the left, or an operator with no right operand.
-      if (i == 0 || OperatorBeforeEqual(line[i - 1]))
-        d.error = SyntaxError;
-    }
+  switch (line[i]) {
+    case '(':
+      DepthAtOpen(d);
+      break;
+    case ')':
+      DepthAtClose(d);
+      break;
+    case '[':
+      DepthAtBracket(d, 1);
+      break;
+    case ']':
+      DepthAtBracket(d, -1);
+      break;
+    case '=':
+      DepthAtEqual(line, i, d);
+      break;
+    default:
+      break;
   }
 }
 
@@ -291,19 +313,19 @@ std::uint32_t AdjacentPairs(const std::string& line, char separator, DepthScan& 
     // ScanDepth and the framing's signs by the class already looked up.
     switch (k) {
       case FirstOpen:
-        if (depth.error == 0) ++depth.depth;
+        DepthAtOpen(depth);
         break;
       case FirstClose:
-        if (depth.error == 0 && --depth.depth < 0) depth.error = SyntaxError;
+        DepthAtClose(depth);
         break;
       case FirstOpenBracket:
-        if (depth.error == 0) ++depth.brackets;
+        DepthAtBracket(depth, 1);
         break;
       case FirstCloseBracket:
-        if (depth.error == 0) --depth.brackets;
+        DepthAtBracket(depth, -1);
         break;
       case FirstEqual:
-        ScanDepth(line, i, depth);
+        DepthAtEqual(line, i, depth);
         if (depth.equalPos == static_cast<Integer>(i) + 1 && rightFrom == n) rightFrom = i + 1;
         break;
       case FirstPlus:

@@ -134,25 +134,18 @@ FunctionRecHndl FunctionAt(Integer funcNo) {
 }  // namespace
 
 VariableString UpperCaseName(std::string_view name) {
-  // Made in place, eight characters at a time: a byte from 'a' to 'z' loses
-  // its 0x20 bit; no sum below carries out of its byte. The bytes past the
-  // name are 0 and stay so; the last word overlaps the one before, which
-  // does no harm, as a byte already upper case stays as it is.
+  // Made in place, eight characters at a time. The bytes past the name are
+  // 0 and stay so; the last word overlaps the one before, which does no
+  // harm, as a byte already upper case stays as it is.
   VariableString out(name);
   const std::size_t n = out.size();
   constexpr std::size_t Room = VariableString::Capacity;
   static_assert(Room >= 24 && Room <= 32);
   char* const text = &out[0];
   const auto upper = [text](std::size_t at) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    constexpr std::uint64_t High = 0x80 * Ones;
     std::uint64_t w;
     std::memcpy(&w, text + at, 8);
-    const std::uint64_t low7 = w & ~High;
-    const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;      // high bit: at least 'a'
-    const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;  // high bit: beyond 'z'
-    const std::uint64_t lower = fromA & ~pastZ & ~w & High;
-    w -= lower >> 2;
+    w = UpperCaseWord(w);
     std::memcpy(text + at, &w, 8);
   };
   if (n > 0) upper(0);
@@ -166,16 +159,9 @@ VariableString UpperCaseName(std::string_view name) {
 
 namespace {
 
-// True when UpperCaseName(name) is key: the same length, and each character
-// the key's or its lower-case letter.
+// True when UpperCaseName(name) is key.
 bool NameHasKey(std::string_view name, std::string_view key) {
-  if (name.size() != key.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    if (c != key[i]) return false;
-  }
-  return true;
+  return name.size() == key.size() && UpperCaseName(name).view() == key;
 }
 
 }  // namespace

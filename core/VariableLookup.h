@@ -9,6 +9,7 @@
 // they have the same length and the same character codes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,17 @@
 
 // The key of a name.
 VariableString UpperCaseName(std::string_view name);
+
+// Eight characters of a name as its key has them, at once: a byte from 'a'
+// to 'z' loses its 0x20 bit; no sum below carries out of its byte.
+inline std::uint64_t UpperCaseWord(std::uint64_t w) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  constexpr std::uint64_t High = 0x80 * Ones;
+  const std::uint64_t low7 = w & ~High;
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;      // high bit: at least 'a'
+  const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;  // high bit: beyond 'z'
+  return w - ((fromA & ~pastZ & ~w & High) >> 2);
+}
 
 // ---- block name hash -------------------------------------------------------------------------
 

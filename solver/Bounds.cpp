@@ -136,9 +136,14 @@ inline Boolean TookGuessInsideOwnBounds(VariableRec& v) {
   return true;
 }
 
-// w is a real operand before position k.
+// The operands looked back over for one met again: an equation of many
+// operands (a long sum) would pay for the look-back at each of them, and
+// applying a repeated one again gives the same.
+constexpr Integer LookBack = 16;
+
+// w is a real operand before position k (among the first LookBack).
 inline bool SeenAmongRealOperands(const TOperandView& ops, Integer k, Integer w) {
-  for (Integer j = 0; j < k; ++j)
+  for (Integer j = 0; j < k && j < LookBack; ++j)
     if (ops.vars[j] == w && !ops.imaginary[j]) return true;
   return false;
 }

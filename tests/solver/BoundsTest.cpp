@@ -476,6 +476,13 @@ TEST_F(BoundsTest, RepeatedOperandsApplyAsOneByOne) {
       {"linked guess between", {{'X', 0}, {'Z', 0}, {'X', 0}, {'Z', 0}}},
       {"outside, own, outside, own", {{'Y', 0}, {'X', 0}, {'Y', 0}, {'X', 0}}},
       {"known among them", {{'K', 0}, {'X', 0}, {'K', 0}, {'X', 0}}},
+      // Beyond the operands looked back over.
+      {"a long sum",
+       {{'X', 0}, {'Y', 0}, {'Z', 0}, {'K', 0},
+        {'X', 0}, {'Y', 0}, {'Z', 0}, {'K', 0},
+        {'X', 0}, {'Y', 0}, {'Z', 0}, {'K', 0},
+        {'X', 0}, {'Y', 0}, {'Z', 0}, {'K', 0},
+        {'X', 0}, {'Y', 0}, {'Z', 0}, {'K', 0}}},
   };
   struct Outcome {
     std::vector<Extended> values, guesses;
