@@ -302,7 +302,7 @@ bool ParseAll(ExportLines& in, TextExportContent& c) {
     if (titled) {
       if (!in.Next(col.Title) || !in.Int(col.Style, 0, 255) || !in.Int(col.Digits, -32768, 32767)) return false;
       if (col.Title.size() > 254) col.Title.resize(254);
-      if (std::size_t b = col.Title.find('['); b != std::string::npos) col.Title.insert(b, "\r");
+      if (std::size_t b = col.Title.find('['); b != std::string::npos) col.Title.insert(b, 1, '\r');
     } else if (!in.Int(col.VarNo, -32768, 32767)) {
       return false;
     }
