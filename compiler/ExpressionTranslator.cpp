@@ -199,6 +199,7 @@ Integer TranslateToPostfix(std::string& text) {
   // them: the end mark is missing.
   if (ErrorNo == 0 && topCode() != OpEnd && size > 1)
     SetError(3);
+  KeepSpareLineBuffer(t);
   return ErrorNo;
 }
 
@@ -214,8 +215,10 @@ void ReadNameOperand(std::string& text, Integer& position) {
       Boolean subscriptHasName = false;
       // A literal integer, "[12]", is taken here as ParseSubscripts takes it.
       const std::size_t first = static_cast<std::size_t>(p);  // the first digit
+      // The text's closing '\0' ends a run of digits as well as its length.
+      const char* const s = text.c_str();
       std::size_t k = first;
-      while (k < text.size() && k - first < 9 && text[k] >= '0' && text[k] <= '9') ++k;
+      while (k - first < 9 && static_cast<unsigned char>(s[k] - '0') < 10) ++k;
       if (ErrorNo == 0 && k > first && k < text.size() && text[k] == ']')
         p = static_cast<Integer>(k) + 1;
       else
