@@ -871,10 +871,16 @@ bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& positi
 
 }  // namespace
 
+namespace {
+
+[[gnu::noinline, gnu::cold]] void SetNumberPositionError() { SetError(2, {""}); }
+
+}  // namespace
+
 void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
   operatorCode = 0;
   if (position < 1 || static_cast<std::size_t>(position) > text.size()) {
-    SetError(2, {""});
+    SetNumberPositionError();
     return;
   }
   if (ReadPlainNumber(text, static_cast<std::size_t>(position - 1), position, operatorCode)) return;

@@ -311,7 +311,12 @@ TEST_F(ExpressionTranslatorTest, DigitSubscriptsReadAsWritten) {
       {Form("A#", "X[123456789]"), "X[123456789]", 0},
       {Form("A#", "X[1234567890]"), "X[1234567890]", 0},
       {Form("A#", "X[12]+Y[3]"), "X[12]", 0},
+      {Form("A#", "X[1+2]"), "X[3]", 0},
       {Form("A#", "X[12a]"), nullptr, 14},
+      // After the "]" only a part suffix of complex notation may stand.
+      {Form("A#", "X[3]q"), nullptr, 14},
+      {Form("A#", "X[1+2]q"), nullptr, 14},
+      {Form("A#", "X[3]_R"), nullptr, 14},
       {"(A#)=(X[12", nullptr, 14},
       {"(A#)=(X[123456789", nullptr, 14},
       {"(A#)=(X[1234567890", nullptr, 14},
