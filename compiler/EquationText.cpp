@@ -351,6 +351,10 @@ std::uint32_t AdjacentPairs(const std::string& line, char separator, DepthScan& 
   return found;
 }
 
+// The buffer kept by KeepSpareLineBuffer, and the most it keeps.
+std::string spareLine;
+constexpr std::size_t MostSpareRoom = 4096;
+
 void SetStringError(Integer id) {
   if (ErrorNo != 0) return;
   SetError(id);
@@ -464,6 +468,10 @@ void CheckAndRewriteEquation(std::string& line) {
   const bool framedInPlace = !changed && scan.equalPos != 0 && !framing.shifts;
   if (framedInPlace) {
     const std::size_t n = line.size();
+    if (line.capacity() < n + 5 && spareLine.capacity() >= n + 5) {
+      spareLine.assign(line);
+      line.swap(spareLine);
+    }
     line.resize(n + 5);
     char* const d = line.data();
     std::memmove(d + e + 3, d + e, n - e);
@@ -577,6 +585,10 @@ void CheckAndRewriteEquation(std::string& line) {
   // every one there is.
   if (ErrorNo == 0 && (!framedInPlace || rewritten || (pairs & CloseBracket))) RewriteGroupUnits(line);
   RestoreQuotedStrings(line);
+}
+
+void KeepSpareLineBuffer(std::string& used) {
+  if (used.capacity() > spareLine.capacity() && used.capacity() <= MostSpareRoom) spareLine.swap(used);
 }
 
 void MaskQuotedStrings(std::string& line) {
@@ -859,10 +871,16 @@ bool ReadPlainNumber(const std::string& text, std::size_t start, Integer& positi
 
 }  // namespace
 
+namespace {
+
+[[gnu::noinline, gnu::cold]] void SetNumberPositionError() { SetError(2, {""}); }
+
+}  // namespace
+
 void ReadNumberOperand(const std::string& text, Integer& position, Integer& operatorCode) {
   operatorCode = 0;
   if (position < 1 || static_cast<std::size_t>(position) > text.size()) {
-    SetError(2, {""});
+    SetNumberPositionError();
     return;
   }
   if (ReadPlainNumber(text, static_cast<std::size_t>(position - 1), position, operatorCode)) return;

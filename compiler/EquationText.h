@@ -12,6 +12,11 @@
 // Checks the line and rewrites it in place into the translator's form; sets
 // the error number on failure (the line is then partly rewritten).
 void CheckAndRewriteEquation(std::string& line);
+// Hands the buffer of a text that is done with to the checker, which keeps
+// the larger of it and the one it has (up to a few KiB): a line with too
+// little room for its framing is then framed in that one instead of in a new
+// allocation. Leaves used with some buffer, its text unspecified.
+void KeepSpareLineBuffer(std::string& used);
 // Replaces the contents of quoted strings by runs of "&" between character 5
 // marks and stores them in QuotedStrings; an unmatched quote is error 343.
 void MaskQuotedStrings(std::string& line);

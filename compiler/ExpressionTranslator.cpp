@@ -199,60 +199,84 @@ Integer TranslateToPostfix(std::string& text) {
   // them: the end mark is missing.
   if (ErrorNo == 0 && topCode() != OpEnd && size > 1)
     SetError(3);
+  KeepSpareLineBuffer(t);
   return ErrorNo;
 }
+
+namespace {
+
+// After a subscript's closing "]" at p: only a part suffix of complex
+// notation may follow, which p passes. False after an error.
+[[gnu::noinline]] bool PassPartSuffix(const std::string& text, Integer& p, Integer n) {
+  std::string suffix = AsciiUpperText(text.substr(p - 1, 2));
+  if (ComplexMode() && (suffix == "_R" || suffix == "_I")) {
+    p += 2;
+    if (p <= n && !IsDelimiter(text[p - 1])) {
+      SetError(14);
+      return false;
+    }
+    return true;
+  }
+  SetError(14);
+  return false;
+}
+
+// The subscript opening at p through the subscript reader, p left past its
+// "]" (and a part suffix); false when the operand ends there (an error, or
+// the reader's stop).
+[[gnu::noinline]] bool ReadSubscriptGenerally(std::string& text, Integer& p, Integer& n) {
+  Boolean subscriptHasName = false;
+  ParseSubscripts(text, p, subscriptHasName);
+  n = static_cast<Integer>(text.size());
+  if (ErrorNo == 900 || ErrorNo == -900) return false;
+  if (subscriptHasName && !DetachedExpression &&
+      (ErrorNo == 481 || (ErrorNo == 14 && CurrentFunctionNo > 0))) {
+    ClearErrorState();
+    UnresolvedSubscript = true;
+    if (CurrentFunctionNo > 0 && p <= n && text[p - 1] == ListSeparator) {
+      Integer depth = 1;
+      while (p < n && depth > 0) {
+        ++p;
+        if (text[p - 1] == '[') ++depth;
+        if (text[p - 1] == ']') --depth;
+      }
+      if (depth > 0) SetError(14);
+    }
+  }
+  if (subscriptHasName && CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
+  if (ErrorNo != 0) return false;
+  // p is on the closing "]".
+  ++p;
+  return p > n || IsDelimiter(text[p - 1]) || PassPartSuffix(text, p, n);
+}
+
+// Every name that is no plain variable: calls, constants, system names,
+// names in functions.
+[[gnu::noinline]] void ReadNameOperandGenerally(std::string& text, Integer& position, Integer start, Integer p,
+                                                std::string_view written, const VariableString& key, char next,
+                                                char last);
+
+}  // namespace
 
 void ReadNameOperand(std::string& text, Integer& position) {
   const Integer start = position;
   Integer p = start;
-  Boolean hasName = false;
   Integer n = static_cast<Integer>(text.size());
 
   while (p <= n) {
     char c = text[p - 1];
     if (c == '[') {
-      Boolean subscriptHasName = false;
       // A literal integer, "[12]", is taken here as ParseSubscripts takes it.
       const std::size_t first = static_cast<std::size_t>(p);  // the first digit
+      // The text's closing '\0' ends a run of digits as well as its length.
+      const char* const s = text.c_str();
       std::size_t k = first;
-      while (k < text.size() && k - first < 9 && text[k] >= '0' && text[k] <= '9') ++k;
-      if (ErrorNo == 0 && k > first && k < text.size() && text[k] == ']')
-        p = static_cast<Integer>(k) + 1;
-      else
-        ParseSubscripts(text, p, subscriptHasName);
-      n = static_cast<Integer>(text.size());
-      hasName = hasName || subscriptHasName;
-      if (ErrorNo == 900 || ErrorNo == -900) return;
-      if (subscriptHasName && !DetachedExpression &&
-          (ErrorNo == 481 || (ErrorNo == 14 && CurrentFunctionNo > 0))) {
-        ClearErrorState();
-        UnresolvedSubscript = true;
-        if (CurrentFunctionNo > 0 && p <= n && text[p - 1] == ListSeparator) {
-          Integer depth = 1;
-          while (p < n && depth > 0) {
-            ++p;
-            if (text[p - 1] == '[') ++depth;
-            if (text[p - 1] == ']') --depth;
-          }
-          if (depth > 0) SetError(14);
-        }
-      }
-      if (hasName && CurrentEqnHndl != nullptr) PrefixEquationTilde(CurrentEqnHndl);
-      if (ErrorNo != 0) return;
-      // p is on the closing "]"; only a part suffix of complex notation may follow.
-      ++p;
-      if (p <= n && !IsDelimiter(text[p - 1])) {
-        std::string suffix = AsciiUpperText(text.substr(p - 1, 2));
-        if (ComplexMode() && (suffix == "_R" || suffix == "_I")) {
-          p += 2;
-          if (p <= n && !IsDelimiter(text[p - 1])) {
-            SetError(14);
-            return;
-          }
-        } else {
-          SetError(14);
-          return;
-        }
+      while (k - first < 9 && static_cast<unsigned char>(s[k] - '0') < 10) ++k;
+      if (ErrorNo == 0 && k > first && k < text.size() && s[k] == ']') {
+        p = static_cast<Integer>(k) + 2;  // past the "]"
+        if (p <= n && !IsDelimiter(text[p - 1]) && !PassPartSuffix(text, p, n)) return;
+      } else if (!ReadSubscriptGenerally(text, p, n)) {
+        return;
       }
       break;
     }
@@ -281,7 +305,13 @@ void ReadNameOperand(std::string& text, Integer& position) {
     position = NamePos;
     return;
   }
+  ReadNameOperandGenerally(text, position, start, p, written, key, next, last);
+}
 
+namespace {
+
+void ReadNameOperandGenerally(std::string& text, Integer& position, Integer start, Integer p,
+                              std::string_view written, const VariableString& key, char next, char last) {
   TNameContext ctx;
   ctx.Text = &text;
   // Appended to the empty strings: cheaper than a general assignment.
@@ -336,6 +366,8 @@ void ReadNameOperand(std::string& text, Integer& position) {
     ReadMainVariableOperand(ctx.Name, &key);
   position = NamePos;
 }
+
+}  // namespace
 
 void ReadMainVariableOperand(std::string_view name, const VariableString* key) {
   const Integer length = static_cast<Integer>(name.size());

@@ -42,7 +42,8 @@ std::string LowerText(std::string_view s) {
   return r;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
+// Inline: each new array element compares a few short names.
+[[gnu::always_inline]] inline bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (UpperChar(a[i]) != UpperChar(b[i])) return false;
@@ -897,6 +898,14 @@ std::string UpperText(std::string_view text) {
   return upper;
 }
 
+// The index of the first "[" of a variable's name; npos when none. Names are
+// short: a look at each character costs less than a call of memchr.
+std::size_t OpenBracketAt(std::string_view name) {
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] == '[') return i;
+  return std::string_view::npos;
+}
+
 // The array name base among variables 1..before-1 (whose name before its
 // "[" is base in any case); nullptr when there is none.
 const ArrayName* FindArrayName(std::string_view base, Integer before) {
@@ -918,10 +927,10 @@ const ArrayName* FindArrayName(std::string_view base, Integer before) {
     return *a.last;
   };
   for (Integer v = a.scanned + 1; v < before; ++v) {
-    const VariableRec* other = CurrentBlockVariable(v);
+    const VariableRec* other = BlockVariableAt(block, v);
     if (other == nullptr) continue;
     const std::string_view name = other->Name.view();
-    const std::size_t open = name.find('[');
+    const std::size_t open = OpenBracketAt(name);
     if (open == std::string_view::npos) continue;
     ArrayName& entry = entryOf(name.substr(0, open), v);
     if (EqualNoCase(name.substr(open), "[I]")) entry.hasTemplate = true;
@@ -937,17 +946,17 @@ const ArrayName* FindArrayName(std::string_view base, Integer before) {
 void InheritArrayElementSettings() {
   if (CurrentBlock == nullptr) return;
   const Integer newNo = CurrentBlock->NVars;
-  VariableRec* element = CurrentBlockVariable(newNo);
+  VariableRec* element = BlockVariableAt(CurrentBlock, newNo);
   if (element == nullptr) return;
   // The names as written, compared in any case: no upper-case copy of each
   // name the search passes.
   const std::string_view written = element->Name.view();
-  const std::size_t open = written.find('[');
+  const std::size_t open = OpenBracketAt(written);
   if (open == std::string::npos) return;
   const std::string_view writtenBase = written.substr(0, open);
 
   const ArrayName* arrayName = FindArrayName(writtenBase, newNo);
-  const VariableRec* array = arrayName != nullptr ? CurrentBlockVariable(arrayName->first) : nullptr;
+  const VariableRec* array = arrayName != nullptr ? BlockVariableAt(CurrentBlock, arrayName->first) : nullptr;
   if (array == nullptr) return;
   element->Units = array->Units;
   element->AutoSetUnits = false;

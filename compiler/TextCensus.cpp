@@ -72,6 +72,16 @@ LineCensus TakeLineCensusPlainly(std::string_view line) {
 
 #if defined(__SSE2__)
 
+namespace {
+
+// Sixteen bytes loaded from LastBytesMask + k keep the last k of sixteen.
+alignas(16) constexpr unsigned char LastBytesMask[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                                         0,    0,    0,    0,    0,    0,    0,    0,
+                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+}  // namespace
+
 LineCensus TakeLineCensus(std::string_view line) {
   const std::size_t n = line.size();
   const __m128i one = _mm_set1_epi8('\x01'), cr = _mm_set1_epi8('\r'), quote = _mm_set1_epi8('\''),
@@ -86,11 +96,17 @@ LineCensus TakeLineCensus(std::string_view line) {
     __m128i v;
     if (n - i >= 16) {
       v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+    } else if (n >= 16) {
+      // The last sixteen characters, those seen already made zeros: nothing
+      // past the line is read. Characters that are none of those looked for,
+      // before the rest, change neither a flag nor the walk.
+      v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + n - 16)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(LastBytesMask + (n - i))));
     } else {
-      // The last piece from a copy: nothing past the line is read, and the
-      // zeros it is filled with are none of the characters looked for.
+      // A short line from a copy: nothing past it is read, and the zeros it
+      // is filled with are none of the characters looked for.
       alignas(16) char block[16] = {};
-      std::memcpy(block, line.data() + i, n - i);
+      std::memcpy(block, line.data(), n);
       v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
     }
     i += 16;

@@ -82,11 +82,15 @@ template <class Visit>
     unsigned mask;
     if (n - i >= 16) {
       mask = PairStopCandidates(text.data() + i, separator);
+    } else if (n >= 16) {
+      // The last sixteen characters, moved down past those seen already:
+      // nothing past the text is read.
+      mask = PairStopCandidates(text.data() + n - 16, separator) >> (16 - (n - i));
     } else {
-      // The last piece from a copy: nothing past the text is read.
+      // A short text from a copy.
       char block[16] = {};
-      std::memcpy(block, text.data() + i, n - i);
-      mask = PairStopCandidates(block, separator) & ((1u << (n - i)) - 1);
+      std::memcpy(block, text.data(), n);
+      mask = PairStopCandidates(block, separator) & ((1u << n) - 1);
     }
     for (; mask != 0; mask &= mask - 1) visit(i + static_cast<std::size_t>(__builtin_ctz(mask)));
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "compiler/CompileEnvironment.h"
@@ -543,6 +544,47 @@ TEST_F(EquationTextTest, MalformedTextNeverBreaksTheChecker) {
   CheckAndRewriteEquation(line);
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(line.find('-'), std::string::npos);
+}
+
+// A line whose buffer has no room for the framing is framed in the buffer
+// kept from an earlier text: the same text as framed in a roomy one, with
+// nothing of what the kept buffer held before, whatever it was handed.
+TEST_F(EquationTextTest, LinesWithoutRoomAreFramedAlike) {
+  const std::string lines[] = {
+      "x=y",
+      "x=a+b*c",         // fits the string's own room: no kept buffer asked
+      "abcdef=ghijk",    // 12: the own room holds 15
+      "X[11990]=X[11989]*1.001+0.5/11990",
+      "x=-y+2*(-z)",
+      std::string(40, 'a') + "=b",
+      "x=" + std::string(5000, 'y'),
+      "s$='a b'",
+      "x=a--b",
+  };
+  // The buffers handed back in between: empty, small, larger than any line
+  // here (and more than is kept), and one filled with a text of its own.
+  std::string handed[] = {std::string(), std::string(20, '#'), std::string(300, '#'), std::string(9000, '#'),
+                          std::string(5100, '#')};
+  handed[2].reserve(600);
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t k = 0; k < std::size(lines); ++k) {
+      SCOPED_TRACE(lines[k].substr(0, 40));
+      ClearErrorState();
+      std::string roomy = lines[k];
+      roomy.reserve(lines[k].size() + 64);
+      CheckAndRewriteEquation(roomy);
+      const Integer roomyError = ErrorNo;
+
+      std::string handedBack = handed[(k + static_cast<std::size_t>(round)) % std::size(handed)];
+      KeepSpareLineBuffer(handedBack);
+      ClearErrorState();
+      std::string tight = lines[k];
+      tight.shrink_to_fit();
+      CheckAndRewriteEquation(tight);
+      EXPECT_EQ(ErrorNo, roomyError);
+      EXPECT_EQ(tight, roomy);
+    }
+  }
 }
 
 }  // namespace

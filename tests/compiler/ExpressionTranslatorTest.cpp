@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "compiler/BlockVariables.h"
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "compiler/ConstantTableEnvironment.h"
@@ -293,6 +294,49 @@ TEST_F(ExpressionTranslatorTest, RangesExpandIntoTheirElementsWhenAllowed) {
   CurrentEqnHndl = new EquationRec;
   EXPECT_EQ(Translate(Form("A#", "X[3..1]")), (Code{-7, 0, 7}));
   EXPECT_EQ(ErrorNo, 0);
+}
+
+// Subscripts of digits are read as written, by the quick road (nine digits
+// at most, then "]") or the subscript reader; digits that run to the end of
+// the text, or a subscript that is no number, are error 14.
+TEST_F(ExpressionTranslatorTest, DigitSubscriptsReadAsWritten) {
+  const struct {
+    std::string text;
+    const char* name;  // the variable read; nullptr: none
+    Integer error;
+  } cases[] = {
+      {Form("A#", "X[7]"), "X[7]", 0},
+      {Form("A#", "X[000000012]"), "X[000000012]", 0},
+      {Form("A#", "X[0000000012]"), "X[0000000012]", 0},
+      {Form("A#", "X[123456789]"), "X[123456789]", 0},
+      {Form("A#", "X[1234567890]"), "X[1234567890]", 0},
+      {Form("A#", "X[12]+Y[3]"), "X[12]", 0},
+      {Form("A#", "X[1+2]"), "X[3]", 0},
+      {Form("A#", "X[12a]"), nullptr, 14},
+      // After the "]" only a part suffix of complex notation may stand.
+      {Form("A#", "X[3]q"), nullptr, 14},
+      {Form("A#", "X[1+2]q"), nullptr, 14},
+      {Form("A#", "X[3]_R"), nullptr, 14},
+      {"(A#)=(X[12", nullptr, 14},
+      {"(A#)=(X[123456789", nullptr, 14},
+      {"(A#)=(X[1234567890", nullptr, 14},
+      {"(A#)=(X[", nullptr, 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetCompilerState();
+    ClearErrorState();
+    CurrentEqnHndl->PolArray.clear();
+    CurrentEqnHndl->NPols = 0;
+    const Code code = Translate(c.text);
+    EXPECT_EQ(ErrorNo, c.error);
+    if (c.name == nullptr) continue;
+    ASSERT_GE(code.size(), 4u);
+    EXPECT_EQ(code[2], -2);
+    const VariableRec* v = CurrentBlockVariable(code[3]);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Name.view(), c.name);
+  }
 }
 
 TEST_F(ExpressionTranslatorTest, NameErrors) {
