@@ -114,11 +114,21 @@ inline int CompactWatchedFlagsRaised() {
   __asm__ volatile("stmxcsr %0" : "=m"(control));
   return static_cast<int>((status | control) & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
 }
+// The watched flags of the x87 alone: what a run that did nothing but x87
+// arithmetic can have raised (reading the SSE register costs as much again).
+inline int CompactX87FlagsRaised() {
+  unsigned short status;
+  __asm__ volatile("fnstsw %0" : "=am"(status));
+  return static_cast<int>(status & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
+}
 // EvaluateEquationCompact, and with varNo the steps of that variable alone
 // when the slots allow (see SafeEvaluateCompactChanged); keepBase lets a full
 // run's slots serve those steps (the guard takes it back when a flag was raised).
-Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase);
-Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase);
+// x87Only is set when the run ended at its "=" having done nothing but x87
+// arithmetic: no SSE flag can have been raised since it started.
+Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase, Boolean& x87Only);
+Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase,
+                               Boolean& x87Only);
 // A guarded run entered with flags raised: the full guard keeps them apart.
 Extended RunCompactUnderFullGuard(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean oneVariable);
 // The end of a guarded run entered with none that raised flags: they become
@@ -138,10 +148,14 @@ template <bool OneVariable>
 inline Extended SafeRunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
   if (CompactWatchedFlagsRaised()) return RunCompactUnderFullGuard(eqn, form, varNo, OneVariable);
   TCompactRunUnwind unwind;
-  const Extended r =
-      OneVariable ? RunCompactFormChanged(eqn, form, varNo, true) : RunCompactForm(eqn, form, true);
+  Boolean x87Only = false;
+  const Extended r = OneVariable ? RunCompactFormChanged(eqn, form, varNo, true, x87Only)
+                                 : RunCompactForm(eqn, form, true, x87Only);
   unwind.armed = false;
-  if (const int raised = CompactWatchedFlagsRaised()) return CompactRunRaisedFlags(form, raised, r);
+  // The SSE flags were clear on entry: only a run that did more than x87
+  // arithmetic can have raised one.
+  if (const int raised = x87Only ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised())
+    return CompactRunRaisedFlags(form, raised, r);
   return r;
 }
 
@@ -182,7 +196,9 @@ class TCompactRow {
   Extended Evaluate(Integer varNo);
 
  private:
-  Boolean Prologue();
+  // The prologue of the row's first column; x87Alone goes false when it ran
+  // code beyond its own.
+  Boolean Prologue(Boolean& x87Alone);
   Extended Unserved(Integer varNo);
   Extended OpenCase(Boolean prologueMade);
   Extended Raised(int raised, Extended r);

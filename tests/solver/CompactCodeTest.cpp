@@ -706,6 +706,70 @@ TEST_F(CompactCodeTest, TheColumnsOfARowGiveTheBitsOfColumnsEvaluatedAlone) {
   }
 }
 
+// The abort poll runs inside an evaluation, and a flag its code raises (here
+// by a division in SSE, which the x87 status does not show) is that
+// evaluation's fault, from the compact form as from the postfix code: in a
+// residual's run and in a row's first column, whose prologue polls.
+TEST_F(CompactCodeTest, AFlagRaisedByTheAbortPollIsTheEvaluationsFault) {
+  const Integer a = model.Var("A", 3), b = model.Var("B", 2);
+  CodeBuilder code;
+  code.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals);
+  EquationRec& e = code.Rec();
+  const CompactFormNo form = MakeCompactForm(e, &model.Block());
+  ASSERT_NE(form, 0u);
+  SafeEvaluate(&e);
+  Cardinal now = 1000;
+  bool raise = false;
+  SetTickSource([&now] { return now += 1000; });  // every evaluation polls
+  AbortPollClock.Stride.Restart();
+  SetAbortPollHook([&raise] {
+    volatile double zero = 0, quotient = 0;
+    if (raise) quotient = 1 / zero;
+    (void)quotient;
+  });
+  VariableRec& var = *model.Block().Variable[static_cast<std::size_t>(a)];
+  auto rowColumn = [&] {
+    raise = false;
+    SafeEvaluateCompact(&e, form);  // the row's point, a clean full run
+    ClearErrorState();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    TCompactRow row;
+    if (!row.Open(&e, form)) return Extended{-1};
+    raise = true;
+    var.Value = 3.00003L;
+    const Extended r = row.Evaluate(a);
+    row.Close();
+    return r;
+  };
+  auto aloneColumn = [&] {
+    raise = true;
+    var.Value = 3.00003L;
+    return SafeEvaluateCompactChanged(&e, form, a);
+  };
+  auto withRaise = [&raise](const Evaluation& evaluate) {
+    return [&raise, evaluate] {
+      raise = true;
+      return evaluate();
+    };
+  };
+  const Outcome postfix = Evaluated(e, withRaise([&] { return SafeEvaluate(&e); }));
+  EXPECT_EQ(postfix.error, 318);
+  const Outcome run = Evaluated(e, withRaise([&] { return SafeEvaluateCompact(&e, form); }));
+  EXPECT_EQ(run.error, 318);
+  EXPECT_TRUE(SameBits(run.result, postfix.result));
+  const Outcome alone = Evaluated(e, aloneColumn);
+  const Outcome column = Evaluated(e, rowColumn);
+  EXPECT_EQ(alone.error, 318);
+  EXPECT_EQ(column.error, alone.error);
+  EXPECT_TRUE(SameBits(column.result, alone.result));
+  EXPECT_EQ(column.flags, alone.flags);
+  SetAbortPollHook(nullptr);
+  SetTickSource({});
+  var.Value = 3;
+  ClearErrorState();
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 // A row does not open on what its columns could not take from the slots: a
 // soft error pending, slots that hold another point, no clean full run.
 TEST_F(CompactCodeTest, ARowOpensOnlyOnSlotsThatHoldItsPoint) {
