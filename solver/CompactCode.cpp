@@ -20,6 +20,7 @@
 #include "core/PostfixCode.h"
 #include "core/Settings.h"
 #include "platform/Process.h"
+#include "solver/Bounds.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
@@ -1088,7 +1089,13 @@ postfix:
 Extended TCompactRow::Evaluate(Integer varNo) {
   // The pump may have run anything, the idle trim of the pools too: the
   // slots are read only when it did not.
-  if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ || CompactWatchedFlagsRaised()) return Unserved(varNo);
+  // After a clean column, with nothing but x87 arithmetic since, the SSE
+  // flags are known clear.
+  const Boolean sseKnownClear = sseClear_ && FullClamps == clamps_;
+  sseClear_ = false;
+  if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ ||
+      (sseKnownClear ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()))
+    return Unserved(varNo);
   char* const values = values_;
   const Extended* const copies = copies_;
   const std::uint32_t nNumbers = nNumbers_;
@@ -1162,6 +1169,8 @@ Extended TCompactRow::Evaluate(Integer varNo) {
 end:
   unwind.armed = false;
   if (const int raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()) return Raised(raised, r);
+  sseClear_ = true;
+  clamps_ = FullClamps;
   return r;
 }
 #undef ZOV_STEPS
@@ -1233,6 +1242,7 @@ Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
   handlers_ = shape.handlers;
   pumpTick_ = LastMessagePumpTick;
   first_ = true;
+  sseClear_ = false;
   return true;
 }
 

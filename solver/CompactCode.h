@@ -144,9 +144,16 @@ struct TCompactRunUnwind {
     if (const int now = CompactWatchedFlagsRaised()) feclearexcept(now);
   }
 };
+// sseClear, when given: in, the caller knows the SSE flags clear (the last run
+// that it gave sseClear left it set, and it did nothing but x87 arithmetic
+// since), so that the x87 flags alone are read on entry; out, whether this
+// run ended with every watched flag clear.
 template <bool OneVariable>
-inline Extended SafeRunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
-  if (CompactWatchedFlagsRaised()) return RunCompactUnderFullGuard(eqn, form, varNo, OneVariable);
+inline Extended SafeRunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean* sseClear) {
+  const Boolean known = sseClear && *sseClear;
+  if (sseClear) *sseClear = false;
+  if (known ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised())
+    return RunCompactUnderFullGuard(eqn, form, varNo, OneVariable);
   TCompactRunUnwind unwind;
   Boolean x87Only = false;
   const Extended r = OneVariable ? RunCompactFormChanged(eqn, form, varNo, true, x87Only)
@@ -156,13 +163,18 @@ inline Extended SafeRunCompact(EquationRecHndl eqn, CompactFormNo form, Integer 
   // arithmetic can have raised one.
   if (const int raised = x87Only ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised())
     return CompactRunRaisedFlags(form, raised, r);
+  if (sseClear) *sseClear = true;
   return r;
 }
 
 // EvaluateEquationCompact with the floating-point faults of SafeEvaluate as
 // errors 317, 318 and 319.
 inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
-  return SafeRunCompact<false>(eqn, form, 0);
+  return SafeRunCompact<false>(eqn, form, 0, nullptr);
+}
+// The same for a sweep that keeps sseClear from run to run (see SafeRunCompact).
+inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form, Boolean& sseClear) {
+  return SafeRunCompact<false>(eqn, form, 0, &sseClear);
 }
 // SafeEvaluateCompact where the variables may differ from the last
 // evaluation of eqn in varNo alone: when they do, and that run raised no
@@ -170,7 +182,7 @@ inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
 // that run left it (the same operations on the same values, so the same
 // bits). Otherwise the whole form runs.
 inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
-  return SafeRunCompact<true>(eqn, form, varNo);
+  return SafeRunCompact<true>(eqn, form, varNo, nullptr);
 }
 
 // ---- the columns of a Jacobian row ---------------------------------------------------------
@@ -184,6 +196,9 @@ inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo fo
 // anything it does not serve (an error pending, a flag raised, the pump
 // ran, a variable without steps of its own), at a case the steps leave
 // open, and at Close, which must come before anything else evaluates.
+// Between its columns the caller does x87 arithmetic alone, but for
+// ClampToBoundsFully (which counts itself) and the pump (which the row sees):
+// a column after a clean one reads the x87 flags alone on entry.
 class TCompactRow {
  public:
   // Opens the row of eqn, whose form is form, at the block's values now;
@@ -214,5 +229,7 @@ class TCompactRow {
   std::uint16_t nNumbers_ = 0;
   std::uint8_t handlers_ = 0;
   Cardinal pumpTick_ = 0;
+  Cardinal clamps_ = 0;     // FullClamps when the last column ended with every flag clear
   bool first_ = false;
+  bool sseClear_ = false;   // the last column ended with every watched flag clear
 };
