@@ -82,7 +82,8 @@ inline Boolean PostfixStackReady() { return EvaluationDepth < EvaluationLevelsRe
 // evaluation made: its code runs from the start. PostfixStackReady() first.
 Extended ContinuePostfixEvaluation(EquationRecHndl eqn);
 // Stores e's RelRes from its residual r and LHS, as every evaluation does.
-inline void StoreEquationRelRes(EquationRec& e, Extended r) {
+// Inline even in a large caller: a call passes r through memory.
+[[gnu::always_inline]] inline void StoreEquationRelRes(EquationRec& e, Extended r) {
   const Extended lhs = e.LHS;
   if (std::fabs(lhs) > 1E-20L) {
     const Extended q = r / lhs;

@@ -354,7 +354,8 @@ void ComputeJacobian() {
   const Boolean compact = FormsFor(block);
   const RowLookup lookup(block);
   // The columns of a row whose form's slots hold its point run as columns
-  // of the row, set up once (see TCompactRow).
+  // of the row, set up once (see TCompactRow): between them this loop does
+  // x87 arithmetic alone.
   TCompactRow row;
   for (Integer i = block->RowStart; i <= block->RowStop && !ErrorSet(); ++i) {
     const EquationRecHndl rowEqn = compact ? lookup.Equation(i) : nullptr;
