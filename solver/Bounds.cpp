@@ -189,7 +189,10 @@ void ApplyAllVariableBounds() {
   }
 }
 
+Cardinal FullClamps = 0;
+
 void ClampToBoundsFully(Integer varNo, Extended& value, Boolean& clamped) {
+  ++FullClamps;
   clamped = false;
   BlockRec* block = CurrentBlock;
   VariableRec* v = BlockVariableAt(block, varNo);

@@ -108,6 +108,9 @@ void ApplyAllVariableBounds();
 inline void ClampToBounds(Integer varNo, Extended& value, Boolean& clamped);
 // ClampToBounds without its shortcut for a value inside fixed bounds.
 void ClampToBoundsFully(Integer varNo, Extended& value, Boolean& clamped);
+// Calls of ClampToBoundsFully so far: a Jacobian row sees whether one came
+// between its columns (it may run code of any kind).
+extern Cardinal FullClamps;
 // False when varNo's value is -9999; else moves that value inside varNo's own
 // bounds and gives true.
 Boolean LinkedValueWithinBounds(Integer varNo);

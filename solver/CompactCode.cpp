@@ -20,6 +20,7 @@
 #include "core/PostfixCode.h"
 #include "core/Settings.h"
 #include "platform/Process.h"
+#include "solver/Bounds.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
@@ -906,8 +907,10 @@ typedef Extended SlotValue __attribute__((aligned(1)));
 }
 
 // The prologue of EvaluateEquation for funcNo 0, in its order, down to its
-// abort poll.
-inline void BeginEvaluation(EquationRec& e, BlockRec* block) {
+// abort poll. True when it ran code beyond its own (the traceback list's
+// road, the poll), which may have done floating point of any kind; reading
+// the tick count does none.
+inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
   PendingColumnNameTarget = 0;
   ErrorHelpContext = 0;
   ++e.CountUse;
@@ -920,17 +923,25 @@ inline void BeginEvaluation(EquationRec& e, BlockRec* block) {
   e.FirstDParHndl = nullptr;
   block->LastEqnHndl = &e;
   EvaluatedBlockNo = e.Block;
-  NoteBlockTraceback(block, &e);
-  CheckUserAbort();
+  Boolean outside = NoteBlockTraceback(block, &e);
+  // CheckUserAbort, seeing whether it polled.
+  Cardinal tick = 0;
+  if (AbortPollClock.Due(LastAbortPollTick, 250, tick)) {
+    PollUserAbort();
+    outside = true;
+  }
+  return outside;
 }
 
 // The evaluation itself. One function from prologue to epilogue: the steps
 // are threaded code (every step jumps straight to the next one's handler),
 // which the compiler does not inline. OneVariable: only the steps that
 // depend on varNo run when the slots allow. keepBase lets a full run's slots
-// serve those (the caller takes it back when a flag was raised).
+// serve those (the caller takes it back when a flag was raised). x87Only, when
+// given, is set when the run ends at its "=" having done x87 arithmetic alone.
 template <bool OneVariable>
-Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase) {
+Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase,
+                    Boolean* x87Only = nullptr) {
   BlockRec* const block = CurrentBlock;
   // Only the plain case is taken here: the current form of an equation of a
   // real block with no error pending and a stack level ready for a hand-over.
@@ -940,7 +951,8 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
     return EvaluateEquation(eqn, 0);
 
   EquationRec& e = *eqn;
-  BeginEvaluation(e, block);
+  // Set false by whatever may do floating point beyond the x87's.
+  Boolean x87Alone = !BeginEvaluation(e, block);
   const Integer softError = ErrorNo;
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
@@ -1010,10 +1022,12 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   ZOV_NEXT_STEP;                                                    \
   negate##X : S(p->to) = -S(p->a);                                  \
   ZOV_NEXT_STEP;                                                    \
-  power##X : if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix; \
+  power##X : x87Alone = false;                                      \
+  if (!CompactPowerValue(S(p->a), S(p->b), v)) goto postfix;        \
   S(p->to) = v;                                                     \
   ZOV_NEXT_STEP;                                                    \
-  powerInt##X : y = S(p->a);                                        \
+  powerInt##X : x87Alone = false;                                   \
+  y = S(p->a);                                                      \
   if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
   S(p->to) = WholePowerInRange(y, p->n);                            \
   ZOV_NEXT_STEP;                                                    \
@@ -1029,7 +1043,8 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   if (!InWholePowerRange(y)) goto powerOutOfRange##X;               \
   S(p->to) = WholePowerInRange(y, 4);                               \
   ZOV_NEXT_STEP;                                                    \
-  powerOutOfRange##X : if (!CompactPowerValue(y, static_cast<Extended>(p->n), v)) goto postfix; \
+  powerOutOfRange##X : x87Alone = false;                            \
+  if (!CompactPowerValue(y, static_cast<Extended>(p->n), v)) goto postfix; \
   S(p->to) = v;                                                     \
   ZOV_NEXT_STEP;                                                    \
   equals##X : y = S(p->a);                                          \
@@ -1058,6 +1073,7 @@ equals: {
   EvaluatedBlockNo = NoEvaluatedBlock;
   if (softError < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
   StoreEquationRelRes(e, r);
+  if (x87Only) *x87Only = x87Alone;
   return r;
 }
 postfix:
@@ -1073,7 +1089,13 @@ postfix:
 Extended TCompactRow::Evaluate(Integer varNo) {
   // The pump may have run anything, the idle trim of the pools too: the
   // slots are read only when it did not.
-  if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ || CompactWatchedFlagsRaised()) return Unserved(varNo);
+  // After a clean column, with nothing but x87 arithmetic since, the SSE
+  // flags are known clear.
+  const Boolean sseKnownClear = sseClear_ && FullClamps == clamps_;
+  sseClear_ = false;
+  if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ ||
+      (sseKnownClear ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()))
+    return Unserved(varNo);
   char* const values = values_;
   const Extended* const copies = copies_;
   const std::uint32_t nNumbers = nNumbers_;
@@ -1090,9 +1112,13 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   EquationRec& e = *eqn_;
   Extended r;
   const Boolean prologue = first_;
+  // Set false by whatever may do floating point beyond the x87's: the SSE
+  // flags, clear on entry, are then read again at the end.
+  Boolean x87Alone = true;
   if (prologue) {
     first_ = false;
-    if (!Prologue()) {
+    if (!Prologue(x87Alone)) {
+      x87Alone = false;
       r = ContinuePostfixEvaluation(&e);
       goto end;
     }
@@ -1137,11 +1163,14 @@ Extended TCompactRow::Evaluate(Integer varNo) {
     goto end;
   }
   postfix:
+    x87Alone = false;
     r = OpenCase(prologue);
   }
 end:
   unwind.armed = false;
-  if (const int raised = CompactWatchedFlagsRaised()) return Raised(raised, r);
+  if (const int raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()) return Raised(raised, r);
+  sseClear_ = true;
+  clamps_ = FullClamps;
   return r;
 }
 #undef ZOV_STEPS
@@ -1160,12 +1189,13 @@ Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form) {
   return RunCompact<false>(eqn, form, 0, false);
 }
 
-Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase) {
-  return RunCompact<false>(eqn, form, 0, keepBase);
+Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase, Boolean& x87Only) {
+  return RunCompact<false>(eqn, form, 0, keepBase, &x87Only);
 }
 
-Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase) {
-  return RunCompact<true>(eqn, form, varNo, keepBase);
+Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase,
+                               Boolean& x87Only) {
+  return RunCompact<true>(eqn, form, varNo, keepBase, &x87Only);
 }
 
 Extended RunCompactUnderFullGuard(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean oneVariable) {
@@ -1212,6 +1242,7 @@ Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
   handlers_ = shape.handlers;
   pumpTick_ = LastMessagePumpTick;
   first_ = true;
+  sseClear_ = false;
   return true;
 }
 
@@ -1221,8 +1252,8 @@ Extended TCompactRow::Unserved(Integer varNo) {
   return SafeEvaluateCompactChanged(eqn, form_, varNo);
 }
 
-Boolean TCompactRow::Prologue() {
-  BeginEvaluation(*eqn_, block_);
+Boolean TCompactRow::Prologue(Boolean& x87Alone) {
+  if (BeginEvaluation(*eqn_, block_)) x87Alone = false;
   if (ErrorNo <= 0) return true;
   eqn_ = nullptr;
   return false;

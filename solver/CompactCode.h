@@ -114,11 +114,21 @@ inline int CompactWatchedFlagsRaised() {
   __asm__ volatile("stmxcsr %0" : "=m"(control));
   return static_cast<int>((status | control) & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
 }
+// The watched flags of the x87 alone: what a run that did nothing but x87
+// arithmetic can have raised (reading the SSE register costs as much again).
+inline int CompactX87FlagsRaised() {
+  unsigned short status;
+  __asm__ volatile("fnstsw %0" : "=am"(status));
+  return static_cast<int>(status & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
+}
 // EvaluateEquationCompact, and with varNo the steps of that variable alone
 // when the slots allow (see SafeEvaluateCompactChanged); keepBase lets a full
 // run's slots serve those steps (the guard takes it back when a flag was raised).
-Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase);
-Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase);
+// x87Only is set when the run ended at its "=" having done nothing but x87
+// arithmetic: no SSE flag can have been raised since it started.
+Extended RunCompactForm(EquationRecHndl eqn, CompactFormNo form, Boolean keepBase, Boolean& x87Only);
+Extended RunCompactFormChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean keepBase,
+                               Boolean& x87Only);
 // A guarded run entered with flags raised: the full guard keeps them apart.
 Extended RunCompactUnderFullGuard(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean oneVariable);
 // The end of a guarded run entered with none that raised flags: they become
@@ -134,21 +144,37 @@ struct TCompactRunUnwind {
     if (const int now = CompactWatchedFlagsRaised()) feclearexcept(now);
   }
 };
+// sseClear, when given: in, the caller knows the SSE flags clear (the last run
+// that it gave sseClear left it set, and it did nothing but x87 arithmetic
+// since), so that the x87 flags alone are read on entry; out, whether this
+// run ended with every watched flag clear.
 template <bool OneVariable>
-inline Extended SafeRunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
-  if (CompactWatchedFlagsRaised()) return RunCompactUnderFullGuard(eqn, form, varNo, OneVariable);
+inline Extended SafeRunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Boolean* sseClear) {
+  const Boolean known = sseClear && *sseClear;
+  if (sseClear) *sseClear = false;
+  if (known ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised())
+    return RunCompactUnderFullGuard(eqn, form, varNo, OneVariable);
   TCompactRunUnwind unwind;
-  const Extended r =
-      OneVariable ? RunCompactFormChanged(eqn, form, varNo, true) : RunCompactForm(eqn, form, true);
+  Boolean x87Only = false;
+  const Extended r = OneVariable ? RunCompactFormChanged(eqn, form, varNo, true, x87Only)
+                                 : RunCompactForm(eqn, form, true, x87Only);
   unwind.armed = false;
-  if (const int raised = CompactWatchedFlagsRaised()) return CompactRunRaisedFlags(form, raised, r);
+  // The SSE flags were clear on entry: only a run that did more than x87
+  // arithmetic can have raised one.
+  if (const int raised = x87Only ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised())
+    return CompactRunRaisedFlags(form, raised, r);
+  if (sseClear) *sseClear = true;
   return r;
 }
 
 // EvaluateEquationCompact with the floating-point faults of SafeEvaluate as
 // errors 317, 318 and 319.
 inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
-  return SafeRunCompact<false>(eqn, form, 0);
+  return SafeRunCompact<false>(eqn, form, 0, nullptr);
+}
+// The same for a sweep that keeps sseClear from run to run (see SafeRunCompact).
+inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form, Boolean& sseClear) {
+  return SafeRunCompact<false>(eqn, form, 0, &sseClear);
 }
 // SafeEvaluateCompact where the variables may differ from the last
 // evaluation of eqn in varNo alone: when they do, and that run raised no
@@ -156,7 +182,7 @@ inline Extended SafeEvaluateCompact(EquationRecHndl eqn, CompactFormNo form) {
 // that run left it (the same operations on the same values, so the same
 // bits). Otherwise the whole form runs.
 inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo form, Integer varNo) {
-  return SafeRunCompact<true>(eqn, form, varNo);
+  return SafeRunCompact<true>(eqn, form, varNo, nullptr);
 }
 
 // ---- the columns of a Jacobian row ---------------------------------------------------------
@@ -170,6 +196,9 @@ inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo fo
 // anything it does not serve (an error pending, a flag raised, the pump
 // ran, a variable without steps of its own), at a case the steps leave
 // open, and at Close, which must come before anything else evaluates.
+// Between its columns the caller does x87 arithmetic alone, but for
+// ClampToBoundsFully (which counts itself) and the pump (which the row sees):
+// a column after a clean one reads the x87 flags alone on entry.
 class TCompactRow {
  public:
   // Opens the row of eqn, whose form is form, at the block's values now;
@@ -182,7 +211,9 @@ class TCompactRow {
   Extended Evaluate(Integer varNo);
 
  private:
-  Boolean Prologue();
+  // The prologue of the row's first column; x87Alone goes false when it ran
+  // code beyond its own.
+  Boolean Prologue(Boolean& x87Alone);
   Extended Unserved(Integer varNo);
   Extended OpenCase(Boolean prologueMade);
   Extended Raised(int raised, Extended r);
@@ -198,5 +229,7 @@ class TCompactRow {
   std::uint16_t nNumbers_ = 0;
   std::uint8_t handlers_ = 0;
   Cardinal pumpTick_ = 0;
+  Cardinal clamps_ = 0;     // FullClamps when the last column ended with every flag clear
   bool first_ = false;
+  bool sseClear_ = false;   // the last column ended with every watched flag clear
 };

@@ -82,7 +82,8 @@ inline Boolean PostfixStackReady() { return EvaluationDepth < EvaluationLevelsRe
 // evaluation made: its code runs from the start. PostfixStackReady() first.
 Extended ContinuePostfixEvaluation(EquationRecHndl eqn);
 // Stores e's RelRes from its residual r and LHS, as every evaluation does.
-inline void StoreEquationRelRes(EquationRec& e, Extended r) {
+// Inline even in a large caller: a call passes r through memory.
+[[gnu::always_inline]] inline void StoreEquationRelRes(EquationRec& e, Extended r) {
   const Extended lhs = e.LHS;
   if (std::fabs(lhs) > 1E-20L) {
     const Extended q = r / lhs;
@@ -110,16 +111,18 @@ void SetEvalCodeHandler(Integer code, EvalCodeHandler handler);
 // that have returned, or adds an entry.
 void NoteTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);
 // NoteTraceback(block, 0, block->NCalls, eqn) for an equation of block, with
-// its commonest case, the same block at the head, done in place.
-inline void NoteBlockTraceback(BlockRec* block, EquationRecHndl eqn) {
+// its commonest case, the same block at the head, done in place. True when
+// it took the list's own road.
+inline Boolean NoteBlockTraceback(BlockRec* block, EquationRecHndl eqn) {
   if (WarningList && !WarningList->empty()) {
     TracebackRec& head = WarningList->front();
     if (head.Block == block && head.FuncNo == 0) {
       head.Eqn = eqn;
-      return;
+      return false;
     }
   }
   NoteTraceback(block, 0, block->NCalls, eqn);
+  return true;
 }
 // Adds an entry at the head; a list of more than 200 entries is emptied first.
 void PushTraceback(BlockRec* block, Integer funcNo, Integer callNo, EquationRecHndl eqn);

@@ -67,11 +67,20 @@ class ActiveScope {
 inline Boolean FormsFor(const BlockRec* block) { return block && block == FormsBlock; }
 
 // One guarded evaluation of eqn, from its compact form when compact is set
-// (the form is made at the equation's first use after a compile).
-inline Extended EvaluateRow(EquationRecHndl eqn, Boolean compact) {
+// (the form is made at the equation's first use after a compile). sseClear
+// goes from run to run of a sweep (see SafeRunCompact): whatever else runs
+// here takes it back.
+inline Extended EvaluateRow(EquationRecHndl eqn, Boolean compact, Boolean& sseClear) {
   ++RowEvaluations;
-  if (compact)
-    if (const CompactFormNo form = MakeCompactForm(*eqn, CurrentBlock)) return SafeEvaluateCompact(eqn, form);
+  if (compact) {
+    CompactFormNo form = CompactFormOf(*eqn);
+    if (form == 0) {
+      sseClear = false;
+      form = MakeCompactForm(*eqn, CurrentBlock);
+    }
+    if (form) return SafeEvaluateCompact(eqn, form, sseClear);
+  }
+  sseClear = false;
   return SafeEvaluate(eqn);
 }
 
@@ -345,7 +354,8 @@ void ComputeJacobian() {
   const Boolean compact = FormsFor(block);
   const RowLookup lookup(block);
   // The columns of a row whose form's slots hold its point run as columns
-  // of the row, set up once (see TCompactRow).
+  // of the row, set up once (see TCompactRow): between them this loop does
+  // x87 arithmetic alone.
   TCompactRow row;
   for (Integer i = block->RowStart; i <= block->RowStop && !ErrorSet(); ++i) {
     const EquationRecHndl rowEqn = compact ? lookup.Equation(i) : nullptr;
@@ -380,14 +390,17 @@ void ComputeResiduals(Boolean store) {
   block->MaxRes = 0;
   const Boolean compact = FormsFor(block);
   const RowLookup lookup(block);
+  // Between two rows' runs the sweep does x87 arithmetic alone.
+  Boolean sseClear = false;
   for (Integer i = block->RowStart; i <= block->RowStop; ++i) {
     EquationRecHndl eqn = lookup.Equation(i);
     if (!eqn) {
       RaiseInconsistency();
+      sseClear = false;
       continue;
     }
     if (!ErrorSet()) {
-      eqn->Res = EvaluateRow(eqn, compact);
+      eqn->Res = EvaluateRow(eqn, compact, sseClear);
       if (ErrorSet()) return;
     }
     if (std::fabs(eqn->RelRes) > std::fabs(block->MaxRes)) block->MaxRes = eqn->RelRes;

@@ -13,6 +13,7 @@
 #include "core/PostfixCode.h"
 #include "core/Ticks.h"
 #include "platform/Process.h"
+#include "solver/Bounds.h"
 #include "solver/CompactCode.h"
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
@@ -704,6 +705,127 @@ TEST_F(CompactCodeTest, TheColumnsOfARowGiveTheBitsOfColumnsEvaluatedAlone) {
           }
         }
   }
+}
+
+// The abort poll runs inside an evaluation, and a flag its code raises (here
+// by a division in SSE, which the x87 status does not show) is that
+// evaluation's fault, from the compact form as from the postfix code: in a
+// residual's run and in a row's first column, whose prologue polls.
+TEST_F(CompactCodeTest, AFlagRaisedByTheAbortPollIsTheEvaluationsFault) {
+  const Integer a = model.Var("A", 3), b = model.Var("B", 2);
+  CodeBuilder code;
+  code.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals);
+  EquationRec& e = code.Rec();
+  const CompactFormNo form = MakeCompactForm(e, &model.Block());
+  ASSERT_NE(form, 0u);
+  SafeEvaluate(&e);
+  Cardinal now = 1000;
+  bool raise = false;
+  SetTickSource([&now] { return now += 1000; });  // every evaluation polls
+  AbortPollClock.Stride.Restart();
+  SetAbortPollHook([&raise] {
+    volatile double zero = 0, quotient = 0;
+    if (raise) quotient = 1 / zero;
+    (void)quotient;
+  });
+  VariableRec& var = *model.Block().Variable[static_cast<std::size_t>(a)];
+  auto rowColumn = [&] {
+    raise = false;
+    SafeEvaluateCompact(&e, form);  // the row's point, a clean full run
+    ClearErrorState();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    TCompactRow row;
+    if (!row.Open(&e, form)) return Extended{-1};
+    raise = true;
+    var.Value = 3.00003L;
+    const Extended r = row.Evaluate(a);
+    row.Close();
+    return r;
+  };
+  auto aloneColumn = [&] {
+    raise = true;
+    var.Value = 3.00003L;
+    return SafeEvaluateCompactChanged(&e, form, a);
+  };
+  auto withRaise = [&raise](const Evaluation& evaluate) {
+    return [&raise, evaluate] {
+      raise = true;
+      return evaluate();
+    };
+  };
+  const Outcome postfix = Evaluated(e, withRaise([&] { return SafeEvaluate(&e); }));
+  EXPECT_EQ(postfix.error, 318);
+  const Outcome run = Evaluated(e, withRaise([&] { return SafeEvaluateCompact(&e, form); }));
+  EXPECT_EQ(run.error, 318);
+  EXPECT_TRUE(SameBits(run.result, postfix.result));
+  const Outcome alone = Evaluated(e, aloneColumn);
+  const Outcome column = Evaluated(e, rowColumn);
+  EXPECT_EQ(alone.error, 318);
+  EXPECT_EQ(column.error, alone.error);
+  EXPECT_TRUE(SameBits(column.result, alone.result));
+  EXPECT_EQ(column.flags, alone.flags);
+  SetAbortPollHook(nullptr);
+  SetTickSource({});
+  var.Value = 3;
+  ClearErrorState();
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// Between a row's columns a full clamp to bounds may run code of any kind: a
+// flag it leaves raised in SSE (here an overflow) is seen by the next column
+// as when that column is evaluated alone, and kept apart from the column's
+// own overflow (the flag is raised again after it).
+TEST_F(CompactCodeTest, AFlagRaisedInSseByAFullClampBetweenColumnsIsKeptApart) {
+  const Integer a = model.Var("A", 0), b = model.Var("B", 1), c = model.Var("C", 1);
+  CodeBuilder code;
+  code.Var(a).Var(b).Op(OpMultiply).Var(c).Op(OpAdd).Const(1).Op(OpEquals);
+  EquationRec& e = code.Rec();
+  const CompactFormNo form = MakeCompactForm(e, &model.Block());
+  ASSERT_NE(form, 0u);
+  SafeEvaluate(&e);
+  VariableRec& varB = *model.Block().Variable[static_cast<std::size_t>(b)];
+  VariableRec& varC = *model.Block().Variable[static_cast<std::size_t>(c)];
+  // A * B overflows once B grows by the column's step.
+  model.SetVar(a, std::numeric_limits<Extended>::max() / 1.000005L);
+  struct Column {
+    Extended result;
+    Integer error;
+    int flags;
+  };
+  auto columns = [&](bool asRow) {
+    ClearErrorState();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    SafeEvaluateCompact(&e, form);
+    ClearErrorState();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    TCompactRow row;
+    if (asRow) EXPECT_TRUE(row.Open(&e, form));
+    auto evaluate = [&](Integer v) { return row.IsOpen() ? row.Evaluate(v) : SafeEvaluateCompactChanged(&e, form, v); };
+    varC.Value = 1.00001L;
+    evaluate(c);
+    varC.Value = 1;
+    EXPECT_EQ(ErrorNo, 0);
+    Boolean clamped = false;
+    Extended inside = 1;
+    ClampToBoundsFully(c, inside, clamped);
+    volatile double big = 1E308, grown = 0;
+    grown = big * 10;
+    (void)grown;
+    varB.Value = 1.00001L;
+    Column o{evaluate(b), ErrorNo, std::fetestexcept(WatchedFlags)};
+    varB.Value = 1;
+    row.Close();
+    ClearErrorState();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return o;
+  };
+  const Column alone = columns(false), inRow = columns(true);
+  EXPECT_EQ(alone.error, 319);
+  EXPECT_EQ(alone.flags, FE_OVERFLOW);
+  EXPECT_EQ(inRow.error, alone.error);
+  EXPECT_EQ(inRow.flags, alone.flags);
+  EXPECT_TRUE(SameBits(inRow.result, alone.result));
+  model.SetVar(a, 0);
 }
 
 // A row does not open on what its columns could not take from the slots: a
