@@ -542,8 +542,8 @@ struct NumberSettings {
 };
 struct ValueTextMemo {
   const VariableRec* Key = nullptr;
+  DecForm Form;  // beside the key: the slot takes 64 bytes
   Extended Value = 0;
-  DecForm Form;
   std::string Text;
 };
 // The memos by variable in one open-addressed array: a listing of tens of
