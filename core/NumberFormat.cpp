@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -31,7 +32,8 @@ constexpr int MaxDecimals = MaxTextLength;
 std::string TrimLeft(std::string s) {
   std::size_t b = 0;
   while (b < s.size() && s[b] == ' ') ++b;
-  return s.substr(b);
+  if (b > 0) s.erase(0, b);
+  return s;
 }
 
 void CutToMax(std::string& s) {
@@ -44,13 +46,25 @@ void ReplaceFirstPoint(std::string& s) {
   if (p != std::string::npos) s[p] = DecimalSeparator;
 }
 
-// A finite value as decimal digits: Digits[0] stands at 10^Exponent.
+// A finite value as decimal digits: Digits[0] stands at 10^Exponent. At
+// most 18 digits are ever kept, so they live in the record: a value shown in
+// a long listing costs no allocation for them.
 struct DecimalDigits {
   bool Negative = false;
-  std::string Digits;  // significant digits, no leading zero unless the value is 0
+  int Count = 0;  // significant digits, no leading zero unless the value is 0
+  char Digits[SignificantDigits] = {};
   int Exponent = 0;
 
-  bool IsZero() const { return Digits.find_first_not_of('0') == std::string::npos; }
+  bool IsZero() const {
+    for (int i = 0; i < Count; ++i)
+      if (Digits[i] != '0') return false;
+    return true;
+  }
+  void SetZero() {
+    Digits[0] = '0';
+    Count = 1;
+    Exponent = 0;
+  }
 };
 
 DecimalDigits ToDecimal(Extended x) {
@@ -59,7 +73,7 @@ DecimalDigits ToDecimal(Extended x) {
   int exponent = 0;
   if (SignificantDecimalDigits(x, digits, exponent)) {
     d.Negative = std::signbit(x);
-    d.Digits.resize(SignificantDigits);
+    d.Count = SignificantDigits;
     for (int i = SignificantDigits - 1; i >= 0; --i, digits /= 10) d.Digits[i] = static_cast<char>('0' + digits % 10);
     d.Exponent = exponent;
     return d;
@@ -71,7 +85,7 @@ DecimalDigits ToDecimal(Extended x) {
   if (s[i] == '-') { d.Negative = true; ++i; }
   std::size_t e = s.find('e');
   for (; i < e; ++i)
-    if (s[i] != '.') d.Digits += s[i];
+    if (s[i] != '.' && d.Count < SignificantDigits) d.Digits[d.Count++] = s[i];
   int exp = 0;
   std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
   d.Exponent = exp;
@@ -81,14 +95,13 @@ DecimalDigits ToDecimal(Extended x) {
 
 // Keeps the first n significant digits, a half rounding away from zero.
 void RoundToDigits(DecimalDigits& d, int n) {
-  if (n >= static_cast<int>(d.Digits.size())) return;
+  if (n >= d.Count) return;
   if (n < 0) {
-    d.Digits = "0";
-    d.Exponent = 0;
+    d.SetZero();
     return;
   }
   bool up = d.Digits[n] >= '5';
-  d.Digits.resize(n);
+  d.Count = n;
   if (up) {
     int i = n - 1;
     while (i >= 0 && d.Digits[i] == '9') d.Digits[i--] = '0';
@@ -96,19 +109,18 @@ void RoundToDigits(DecimalDigits& d, int n) {
       ++d.Digits[i];
     } else {
       // All nines (or nothing kept): the value becomes the next power of ten.
-      d.Digits = "1" + std::string(n > 0 ? n - 1 : 0, '0');
+      d.Digits[0] = '1';
+      for (int k = 1; k < n; ++k) d.Digits[k] = '0';
+      d.Count = n > 0 ? n : 1;
       ++d.Exponent;
     }
   }
-  if (d.Digits.empty() || d.IsZero()) {
-    d.Digits = "0";
-    d.Exponent = 0;
-  }
+  if (d.Count == 0 || d.IsZero()) d.SetZero();
 }
 
 char DigitAt(const DecimalDigits& d, int power) {
   int i = d.Exponent - power;
-  return (i >= 0 && i < static_cast<int>(d.Digits.size())) ? d.Digits[i] : '0';
+  return (i >= 0 && i < d.Count) ? d.Digits[i] : '0';
 }
 
 // Fixed notation with the given decimals (the value must be finite).
@@ -323,6 +335,18 @@ Integer ParseTimeText(const std::string& text, Extended& value) {
   return 0;
 }
 
+// trunc(n - ln(ax) / divisor) worked out in double precision, which is the
+// extended one's integer wherever the quotient lies clear of an integer (the
+// two differ by far less than the margin); false near one, and for
+// magnitudes a double cannot hold, where the caller reckons in extended.
+bool QuickTrunc(Integer n, Extended ax, double divisor, Extended& t) {
+  if (!(ax > 1E-300L && ax < 1E300L)) return false;
+  const double q = n - std::log(static_cast<double>(ax)) / divisor;
+  if (std::fabs(q - std::round(q)) < 1E-6) return false;
+  t = std::trunc(q);
+  return true;
+}
+
 // 10^n: the exact powers from a table (what pow gives for them, without its
 // cost), the others from pow.
 Extended PowerOfTen(Integer n) {
@@ -340,7 +364,8 @@ Extended PowerOfTen(Integer n) {
 // 0..n the magnitude decides; a small one keeps the estimate, or with
 // capSmall takes n + 1.
 Integer DecimalsFor(Integer n, Extended ax, bool capSmall) {
-  Extended t = std::trunc(n - std::log(ax) / 2.3025L);
+  Extended t = 0;
+  if (!QuickTrunc(n, ax, 2.3025, t)) t = std::trunc(n - std::log(ax) / 2.3025L);
   Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
   if (d < 0 || d > n) {
     if (ax > PowerOfTen(n))
@@ -425,6 +450,7 @@ std::string FormatValue(const DecForm& form, Extended value) {
     ErrorText = "Exception";
   }
   ReplaceFirstPoint(s);
+  if (!ActiveFormatInfo.DoThousandsSeparator) return s;
   return InsertThousandsSeparators(s);
 }
 
@@ -447,9 +473,10 @@ std::string FormatNumber(const DecForm& form, Extended value) {
   } else {
     s = ExponentialText(value, chosen.Digits);
   }
-  s = TrimLeft(s);
+  s = TrimLeft(std::move(s));
   if (!s.empty() && s.back() == '.') s.pop_back();
   ReplaceFirstPoint(s);
+  if (!ActiveFormatInfo.DoThousandsSeparator) return s;
   return InsertThousandsSeparators(s);
 }
 
@@ -805,7 +832,13 @@ bool SignificantDecimalDigits(Extended x, unsigned long long& digits, int& expon
     for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
   }();
-  int k = (SignificantDigits - 1) - static_cast<int>(std::floor(std::log10(std::fabs(x))));
+  // The first power of ten to try: the double logarithm gives the extended
+  // one's floor except next to a power of ten.
+  const double quick = std::log10(static_cast<double>(std::fabs(x)));
+  const int magnitude = std::fabs(quick - std::round(quick)) > 1E-6
+                            ? static_cast<int>(std::floor(quick))
+                            : static_cast<int>(std::floor(std::log10(std::fabs(x))));
+  int k = (SignificantDigits - 1) - magnitude;
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (k < 0 || k >= static_cast<int>(powers.size())) return false;
     const Limbs192 scaled = Multiply(m, powers[static_cast<std::size_t>(k)]);

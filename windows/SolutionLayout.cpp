@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "analysis/AnalysisResults.h"
 #include "compiler/CompilerState.h"
@@ -539,13 +541,60 @@ struct NumberSettings {
   friend bool operator==(const NumberSettings&, const NumberSettings&) = default;
 };
 struct ValueTextMemo {
+  const VariableRec* Key = nullptr;
+  DecForm Form;  // beside the key: the slot takes 64 bytes
   Extended Value = 0;
-  DecForm Form;
   std::string Text;
+};
+// The memos by variable in one open-addressed array: a listing of tens of
+// thousands of variables fills it on its first paint and a new document
+// drops it whole, without a node to allocate or free for each. A text
+// returned stays valid until the next memo is made.
+class ValueTextTable {
+ public:
+  std::size_t size() const { return count_; }
+  void clear() {
+    for (ValueTextMemo& m : slots_) m = ValueTextMemo();
+    count_ = 0;
+  }
+  ValueTextMemo& operator[](const VariableRec* key) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    ValueTextMemo& m = slots_[Find(key)];
+    if (m.Key == nullptr) {
+      m.Key = key;
+      ++count_;
+    }
+    return m;
+  }
+  void swap(ValueTextTable& other) noexcept {
+    slots_.swap(other.slots_);
+    std::swap(count_, other.count_);
+    std::swap(bits_, other.bits_);
+  }
+
+ private:
+  std::size_t Find(const VariableRec* key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ULL) >>
+                                             (64 - bits_));
+    while (slots_[i].Key != nullptr && slots_[i].Key != key) i = (i + 1) & mask;
+    return i;
+  }
+  void Grow() {
+    std::vector<ValueTextMemo> old;
+    old.swap(slots_);
+    bits_ = old.empty() ? 10 : bits_ + 1;
+    slots_.resize(std::size_t(1) << bits_);
+    for (ValueTextMemo& m : old)
+      if (m.Key != nullptr) slots_[Find(m.Key)] = std::move(m);
+  }
+  std::vector<ValueTextMemo> slots_;
+  std::size_t count_ = 0;
+  int bits_ = 0;
 };
 struct ValueTextMemos {
   NumberSettings Settings;
-  std::unordered_map<const VariableRec*, ValueTextMemo> Texts;
+  ValueTextTable Texts;
 };
 ValueTextMemos ValueTexts;
 

@@ -778,6 +778,43 @@ TEST_F(SolutionLayoutTest, EntriesShowTheValueOfEachPass) {
   AutoDigits = holdDigits;
 }
 
+// The kept value texts of a long listing follow new values of entries far out
+// of view, and a new document's variables (which may take the old records'
+// places) get texts of their own values.
+TEST_F(SolutionLayoutTest, LongListingKeepsNoStaleValueText) {
+  constexpr Integer Entries = 5000;
+  ActiveFormatInfo.ShowLocal = false;
+  s_.ClientHeight = 100;
+  const auto columnsFor = [](const std::string& note) { return 400 / ((NameDisplayWidth(note) + 20) / 7); };
+  const auto fill = [&](Extended base) {
+    for (Integer i = 1; i <= Entries; ++i) Add(MainBlock, "T" + std::to_string(i), base + i % 7);
+    BuildSolutionTabs(s_);
+  };
+  fill(300);
+  VariableRec* far = MainBlock->Variable[Entries - 1];
+  far->Value = 1.5e12L;
+  Layout(400);
+  const Integer wide = s_.LastNCols;
+  EXPECT_EQ(wide, columnsFor("T4999 = 1.500E+12 "));
+  // Every value anew: the far entry narrow, another one wide.
+  for (Integer i = 1; i <= Entries; ++i) MainBlock->Variable[i]->Value = 2 + i % 5;
+  MainBlock->Variable[Entries / 2]->Value = -1.25e-200L;
+  Layout(400);
+  EXPECT_EQ(s_.LastNCols, columnsFor("T2500 = -1.250E-200 "));
+  MainBlock->Variable[Entries / 2]->Value = 3;
+  Layout(400);
+  EXPECT_EQ(s_.LastNCols, columnsFor("T1000 = 2 "));
+
+  ForgetSolutionValueTexts();
+  DisposeAllModelRecords();
+  CreateMainBlock();
+  fill(100);
+  MainBlock->Variable[7]->Value = 123456789.5L;
+  MainBlock->Variable[7]->DisplayF = DecForm{1, 3};
+  Layout(400);
+  EXPECT_EQ(s_.LastNCols, columnsFor("T7 = 123456789.500 "));
+}
+
 TEST_F(SolutionLayoutTest, UnitProblemLinesWithAChecker) {
   Add(MainBlock, "x", 1);
   ActiveFormatInfo.AutoCheckUnits = true;
