@@ -4,36 +4,31 @@
 
 namespace {
 
-// The element after a shared block's values: its users and its link in the
-// pool's chain of the same hash slot.
-struct Tail {
-  Tail* next;
-  std::uint32_t users;
-  std::uint32_t n;  // the values before it
-};
-static_assert(sizeof(Tail) <= sizeof(Extended) && alignof(Tail) <= alignof(Extended));
-
-// A hash of the chains of shared blocks. Plain fields, so that records
-// freed at the end of the program find it still there.
-struct Pool {
-  Tail** slots = nullptr;
-  std::size_t mask = 0;  // slots - 1, a power of two less one
-  std::size_t count = 0;
-};
-constinit Pool pool;
-
-constexpr std::size_t FirstSlots = 256;
-// Past this many blocks an array stays its own.
-constexpr std::size_t MostShared = std::size_t{1} << 22;
-// Below this many unused bytes a copy is dearer than the room it returns.
-constexpr std::size_t WorthFitting = 64;
-// A long double's significant bytes; the rest of its 16 are padding.
+// A shared block keeps its bookkeeping in the six bytes that pad its first
+// value (a long double's significant bytes are its first ten): the length
+// of the block in two, its users in four. So sharing costs a block nothing
+// but its slot in the pool.
 constexpr std::size_t ValueBytes = 10;
+constexpr std::size_t LengthAt = 10, UsersAt = 12;
+constexpr std::size_t LongestShared = 0xFFFF;
 
-Tail* TailOf(const Extended* values, std::size_t n) {
-  return reinterpret_cast<Tail*>(const_cast<Extended*>(values + n));
+std::size_t LengthOf(const Extended* values) {
+  std::uint16_t n;
+  std::memcpy(&n, reinterpret_cast<const char*>(values) + LengthAt, sizeof n);
+  return n;
 }
-Extended* ValuesOf(Tail* t) { return reinterpret_cast<Extended*>(t) - t->n; }
+std::uint32_t UsersOf(const Extended* values) {
+  std::uint32_t users;
+  std::memcpy(&users, reinterpret_cast<const char*>(values) + UsersAt, sizeof users);
+  return users;
+}
+void SetUsers(Extended* values, std::uint32_t users) {
+  std::memcpy(reinterpret_cast<char*>(values) + UsersAt, &users, sizeof users);
+}
+void SetLength(Extended* values, std::size_t n) {
+  const auto length = static_cast<std::uint16_t>(n);
+  std::memcpy(reinterpret_cast<char*>(values) + LengthAt, &length, sizeof length);
+}
 
 std::uint64_t HashOf(const Extended* values, std::size_t n) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
@@ -54,40 +49,69 @@ bool SameBits(const Extended* a, const Extended* b, std::size_t n) {
   return true;
 }
 
-Tail* Find(std::uint64_t hash, const Extended* values, std::size_t n) {
+// The shared blocks by the hash of their values, found by a linear probe; a
+// block that went leaves a marker that probes pass over until the next
+// rebuild. Plain fields, so that records freed at the end of the program
+// find it still there.
+constinit Extended goneMarker = 0;
+Extended* const Gone = &goneMarker;
+struct Pool {
+  Extended** slots = nullptr;
+  std::size_t mask = 0;  // slots - 1, the slots a power of two
+  std::size_t count = 0;
+  std::size_t gone = 0;
+};
+constinit Pool pool;
+
+constexpr std::size_t FirstSlots = 256;
+// Past this many blocks an array stays its own.
+constexpr std::size_t MostShared = std::size_t{1} << 22;
+// Below this many unused bytes a copy is dearer than the room it returns.
+constexpr std::size_t WorthFitting = 64;
+
+Extended* Find(std::uint64_t hash, const Extended* values, std::size_t n) {
   if (pool.slots == nullptr) return nullptr;
-  for (Tail* t = pool.slots[hash & pool.mask]; t != nullptr; t = t->next)
-    if (t->n == n && SameBits(ValuesOf(t), values, n)) return t;
-  return nullptr;
+  for (std::size_t i = hash & pool.mask;; i = (i + 1) & pool.mask) {
+    Extended* p = pool.slots[i];
+    if (p == nullptr) return nullptr;
+    if (p != Gone && LengthOf(p) == n && SameBits(p, values, n)) return p;
+  }
 }
 
-// Room for one block more; false when there is none to be had.
+// Puts p in the first free slot of its probe; whether that slot held a marker.
+bool Place(Extended** slots, std::size_t mask, std::uint64_t hash, Extended* p) {
+  std::size_t i = hash & mask;
+  while (slots[i] != nullptr && slots[i] != Gone) i = (i + 1) & mask;
+  const bool marker = slots[i] == Gone;
+  slots[i] = p;
+  return marker;
+}
+
+// Room for one block more, at most three slots in four taken; false when
+// there is none to be had.
 bool Ready() {
   if (pool.count >= MostShared) return false;
-  if (pool.slots != nullptr && pool.count <= pool.mask) return true;
-  const std::size_t size = pool.slots == nullptr ? FirstSlots : (pool.mask + 1) * 2;
-  auto* slots = static_cast<Tail**>(std::calloc(size, sizeof(Tail*)));
-  if (slots == nullptr) return pool.slots != nullptr;  // longer chains then
+  const std::size_t size = pool.mask + 1;
+  if (pool.slots != nullptr && (pool.count + pool.gone + 1) * 4 <= size * 3) return true;
+  const std::size_t wanted = pool.slots == nullptr ? FirstSlots : (pool.count + 1) * 2 > size ? size * 2 : size;
+  auto* slots = static_cast<Extended**>(std::calloc(wanted, sizeof(Extended*)));
+  if (slots == nullptr) return pool.slots != nullptr && (pool.count + pool.gone + 1) < size;
   if (pool.slots != nullptr) {
-    for (std::size_t s = 0; s <= pool.mask; ++s)
-      for (Tail* t = pool.slots[s]; t != nullptr;) {
-        Tail* next = t->next;
-        Tail*& head = slots[HashOf(ValuesOf(t), t->n) & (size - 1)];
-        t->next = head;
-        head = t;
-        t = next;
-      }
+    for (std::size_t i = 0; i < size; ++i)
+      if (Extended* p = pool.slots[i]; p != nullptr && p != Gone) Place(slots, wanted - 1, HashOf(p, LengthOf(p)), p);
     std::free(pool.slots);
   }
   pool.slots = slots;
-  pool.mask = size - 1;
+  pool.mask = wanted - 1;
+  pool.gone = 0;
   return true;
 }
 
-void Unlink(Tail* t) {
-  Tail** link = &pool.slots[HashOf(ValuesOf(t), t->n) & pool.mask];
-  while (*link != t) link = &(*link)->next;
-  *link = t->next;
+void Remove(Extended* p) {
+  std::size_t i = HashOf(p, LengthOf(p)) & pool.mask;
+  while (pool.slots[i] != p) i = (i + 1) & pool.mask;
+  pool.slots[i] = Gone;
+  ++pool.gone;
   if (--pool.count == 0) {
     std::free(pool.slots);
     pool = Pool{};
@@ -99,32 +123,24 @@ void Unlink(Tail* t) {
 bool ConstantArray::Share() noexcept {
   if (Shared() || n_ == 0) return false;
   const std::uint64_t hash = HashOf(p_, n_);
-  if (Tail* t = Find(hash, p_, n_)) {
+  if (Extended* found = Find(hash, p_, n_)) {
     std::free(p_);
-    p_ = ValuesOf(t);
+    p_ = found;
     cap_ = n_ | SharedBit;
-    ++t->users;
+    SetUsers(found, UsersOf(found) + 1);
     return true;
   }
-  const std::size_t want = static_cast<std::size_t>(n_) + 1;
   Extended* const before = p_;
-  const bool ready = Ready();
-  if (!ready || cap_ < want || (cap_ - want) * sizeof(Extended) >= WorthFitting) {
-    const std::size_t room = ready ? want : n_;
-    if (cap_ != room && (room > cap_ || (cap_ - room) * sizeof(Extended) >= WorthFitting)) {
-      void* q = std::realloc(p_, room * sizeof(Extended));
-      if (q == nullptr) return false;
+  if ((cap_ - n_) * sizeof(Extended) >= WorthFitting) {
+    if (void* q = std::realloc(p_, n_ * sizeof(Extended))) {
       p_ = static_cast<Extended*>(q);
-      cap_ = static_cast<std::uint32_t>(room);
+      cap_ = n_;
     }
   }
-  if (ready && cap_ >= want) {
-    Tail* t = TailOf(p_, n_);
-    Tail*& head = pool.slots[hash & pool.mask];
-    t->next = head;
-    t->users = 1;
-    t->n = n_;
-    head = t;
+  if (n_ <= LongestShared && Ready()) {
+    SetLength(p_, n_);
+    SetUsers(p_, 1);
+    if (Place(pool.slots, pool.mask, hash, p_)) --pool.gone;
     ++pool.count;
     cap_ = n_ | SharedBit;
   }
@@ -137,22 +153,25 @@ void ConstantArray::Join(const ConstantArray& o) noexcept {
   p_ = o.p_;
   n_ = o.n_;
   cap_ = o.cap_;
-  ++TailOf(p_, n_)->users;
+  SetUsers(p_, UsersOf(p_) + 1);
 }
 
 void ConstantArray::Leave() noexcept {
-  Tail* t = TailOf(p_, n_);
-  if (--t->users != 0) return;
-  Unlink(t);
+  const std::uint32_t users = UsersOf(p_) - 1;
+  if (users != 0) {
+    SetUsers(p_, users);
+    return;
+  }
+  Remove(p_);
   std::free(p_);
 }
 
 void ConstantArray::Unshare(size_type n) {
-  Tail* t = TailOf(p_, n_);
-  if (t->users == 1) {
-    // The only user takes the block back; its tail becomes room.
-    Unlink(t);
-    cap_ = n_ + 1;
+  const std::uint32_t users = UsersOf(p_);
+  if (users == 1) {
+    // The only user takes the block back.
+    Remove(p_);
+    cap_ = n_;
     if (n > cap_) Resize(n);
     return;
   }
@@ -161,7 +180,7 @@ void ConstantArray::Unshare(size_type n) {
   void* q = std::malloc(room * sizeof(Extended));
   if (q == nullptr) throw std::bad_alloc();
   std::memcpy(q, p_, n_ * sizeof(Extended));
-  --t->users;
+  SetUsers(p_, users - 1);
   p_ = static_cast<Extended*>(q);
   cap_ = static_cast<std::uint32_t>(room);
 }

@@ -8,9 +8,9 @@
 // array has no room (capacity() == size()), so a caller that checked for
 // room before PushInRoom never reaches a shared block.
 //
-// A shared block is the values followed by one element's worth of
-// bookkeeping (its users and its place in the pool); the last user frees
-// it. Like the records, the pool belongs to one thread.
+// A shared block keeps its length and its users where they cost nothing,
+// in the bytes that pad its first value (no reader looks at them); the last
+// user frees it. Like the records, the pool belongs to one thread.
 #pragma once
 
 #include <algorithm>

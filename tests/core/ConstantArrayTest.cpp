@@ -153,7 +153,7 @@ TEST_F(ConstantArrayTest, TheOnlyUserTakesItsBlockBack) {
   EXPECT_NE(b.data(), a.data());
   EXPECT_EQ(b[0], 1);
   EXPECT_EQ(a[0], 10);
-  a.push_back(4);  // the tail it had is room now
+  a.push_back(4);
   EXPECT_EQ(a.ToVector(), (Values{10, 2, 3, 4}));
 }
 
