@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "BenchSolve.h"
@@ -38,8 +39,15 @@ struct Census {
   std::size_t inUse = 0;
 };
 
+// A block of constants shared by several records counts once.
+std::size_t ConstantsChunk(const ConstantArray& a, std::unordered_set<const void*>& seen) {
+  if (a.Shared() && !seen.insert(a.Block()).second) return 0;
+  return a.capacity() == 0 ? 0 : Chunk(a.Block());
+}
+
 Census Take(std::size_t idle) {
   Census c;
+  std::unordered_set<const void*> seenConstants;
   c.inUse = mallinfo2().uordblks - idle;
   for (BlockRec* block : BlockList) {
     if (block == nullptr) continue;
@@ -48,7 +56,7 @@ Census Take(std::size_t idle) {
       c.eqnRecords += Chunk(e);
       c.eqnSides += Chunk(SideOf(*e));
       c.code += VectorChunk(e->PolArray);
-      c.constants += VectorChunk(e->ConArray);
+      c.constants += ConstantsChunk(e->ConArray, seenConstants);
       c.constantUnits += VectorChunk(e->ConUnitsArray);
       c.strings += VectorChunk(e->StrArray);
       if (e->PEqn.capacity() > 15) c.texts += Chunk(e->PEqn.data());

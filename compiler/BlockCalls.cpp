@@ -248,13 +248,14 @@ void RenumberCopiedCode(EquationRec& e, const BlockRec& module) {
       ++i;
     }
   }
-  for (Extended& c : e.ConArray) {
-    const Integer rounded = static_cast<Integer>(c + 0.001L);
+  // The copy may share its constants with the module's: only a change makes them its own.
+  for (std::size_t i = 0; i < e.ConArray.size(); ++i) {
+    const Integer rounded = static_cast<Integer>(e.ConArray[i] + 0.001L);
     if (rounded < FirstTableNameCode + 1 || rounded > FirstTableNameCode + 19) continue;
     const Integer k = rounded - FirstTableNameCode;
     if (k > module.NVars) continue;
     VariableHndl v = BlockVariableAt(module, k);
-    if (v && v->isStringVar) c = FirstTableNameCode + v->Extra;
+    if (v && v->isStringVar) e.ConArray.Edit()[i] = FirstTableNameCode + v->Extra;
   }
 }
 

@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ConstantArray.h"
 #include "core/NameSlotIndex.h"
 #include "core/Settings.h"
 #include "core/SlimArray.h"
@@ -89,9 +90,8 @@ using VarRefNoArray = std::vector<SmallInt>;
 using BigInt = std::vector<Integer>;
 using BigBoolean = std::vector<Boolean>;
 using ansiCharString = std::array<char, AnsiCharStringCapacity>;
-// The code and constant arrays of an equation record.
+// The code arrays of an equation record; its constants are a ConstantArray.
 using CodeArray = SlimArray<Integer>;
-using ConstantArray = SlimArray<Extended>;
 
 // ---- markers stored in extended values -------------------------------------------------------
 

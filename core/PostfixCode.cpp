@@ -117,8 +117,8 @@ template <class A>
   return count >= 0 && items.size() == static_cast<std::size_t>(count) && items.size() < items.capacity();
 }
 // Only after HasRoom.
-template <class T>
-[[gnu::always_inline]] inline void AppendInRoom(SlimArray<T>& items, T value) {
+template <class A, class T>
+[[gnu::always_inline]] inline void AppendInRoom(A& items, T value) {
   items.PushInRoom(value);
 }
 
@@ -202,7 +202,8 @@ bool Fit(A& items, bool always) {
 }  // namespace
 
 void FitEquationArrays(EquationRec& eqn) {
-  const bool moved = Fit(eqn.PolArray, false) | Fit(eqn.ConArray, false);
+  // Lines with the same constants keep one block of them.
+  const bool moved = Fit(eqn.PolArray, false) | eqn.ConArray.Share();
   // Rare, and never bigger than the constants.
   Fit(eqn.ConUnitsArray, true);
   if (moved) CodeChanged(eqn);

@@ -366,7 +366,7 @@ TEST_F(LineCompilerTest, UnchangedTextReusesItsRecord) {
   CompileOneLine("y = --z");
   // What a recompile starts from: the chain becomes the reuse list and the
   // variables are no longer in use.
-  MainBlock->FirstEqnHndl->ConArray[0] = 42;  // shows that it was not translated again
+  MainBlock->FirstEqnHndl->ConArray.Edit()[0] = 42;  // shows that it was not translated again
   ReuseList = MainBlock->FirstEqnHndl;
   MainBlock->FirstEqnHndl = MainBlock->LastEqnHndl = nullptr;
   CurrentEqnHndl = nullptr;

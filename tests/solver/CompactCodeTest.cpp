@@ -874,11 +874,11 @@ TEST_F(CompactCodeTest, RowsOfOneCodeGiveThePostfixBitsInTheSweeps) {
       ExpressionsOf(t[i], t[i + 1], t[i + 2])[x].build(*rows.back());
       EquationRec& e = rows.back()->Rec();
       if (i == DifferentRow)
-        for (std::size_t k = 0; k < e.ConArray.size(); ++k) e.ConArray[k] = e.ConArray[k] * 3 + 1;
+        for (Extended& c : e.ConArray.Edit()) c = c * 3 + 1;
       ASSERT_NE(MakeCompactForm(e, &model.Block()), 0u);
     }
     EquationRec& changed = rows[ChangedRow]->Rec();
-    for (std::size_t k = 0; k < changed.ConArray.size(); ++k) changed.ConArray[k] = changed.ConArray[k] - 0.5L;
+    for (Extended& c : changed.ConArray.Edit()) c = c - 0.5L;
     CodeChanged(changed);
     ASSERT_NE(MakeCompactForm(changed, &model.Block()), 0u);
     for (auto& row : rows) SafeEvaluate(row->Get());  // readies the postfix evaluator's stack
