@@ -303,18 +303,33 @@ void TZOV_D::FixFileNameList() {
   auto* menu = findChild<QMenu*>("File1");
   if (menu == nullptr) return;
   const QList<QAction*> items = menu->actions();
+  const Integer count = Integer(RecentFiles.size());
+  auto caption = [this, count](Integer n) {
+    return QString("%1. ").arg(n + 1) + QStringFromCp1252(RecentFiles[count - 1 - n]).replace("&", "&&");
+  };
+  auto itemName = [](Integer n) { return QString("RecentFile%1").arg(n + 1); };
+  // Opening the file already first in the list (a script running it again)
+  // leaves the list as it was: its items stay, no menu is built anew.
+  const bool shown = RecentLimit() > 0;
+  if (items.size() == FixedFileItems + (shown ? count + 1 : 0)) {
+    bool same = !shown || items[FixedFileItems]->isSeparator();
+    for (Integer n = 0; same && shown && n < count; ++n) {
+      const QAction* item = items[FixedFileItems + 1 + n];
+      same = !item->isSeparator() && item->data() == QVariant(count - 1 - n) && item->objectName() == itemName(n) &&
+             item->text() == caption(n);
+    }
+    if (same) return;
+  }
   for (qsizetype i = FixedFileItems; i < items.size(); ++i) {
     menu->removeAction(items[i]);
     items[i]->deleteLater();
   }
-  if (RecentLimit() == 0) return;
+  if (!shown) return;
   menu->addSeparator();
-  const Integer count = Integer(RecentFiles.size());
   for (Integer n = 0; n < count; ++n) {
     const Integer entry = count - 1 - n;
-    QString caption = QString("%1. ").arg(n + 1) + QStringFromCp1252(RecentFiles[entry]).replace("&", "&&");
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString("RecentFile%1").arg(n + 1));
+    QAction* item = menu->addAction(caption(n));
+    item->setObjectName(itemName(n));
     item->setData(entry);
     connect(item, &QAction::triggered, this, [this, entry] {
       if (RefuseWhenBusy()) return;

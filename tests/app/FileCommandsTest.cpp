@@ -353,6 +353,46 @@ TEST_F(FileCommands, BusyCommandsLeaveError58AndChangeNothing) {
   EXPECT_EQ(Text(), "a = 1");
 }
 
+// Opening the file first in the list again keeps the menu's items; any
+// change of the list, of a caption or of the limit builds them anew, and a
+// kept item still opens its entry.
+TEST_F(FileCommands, TheRecentItemsStayWhileTheListStaysTheSame) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  for (const char* f : {"e1.txt", "e&2.txt"}) temp_.Write(f, std::string("x = ") + (f[1] == '1' ? "1" : "2"));
+  auto items = [main] {
+    std::vector<QAction*> list;
+    for (QAction* a : main->findChild<QMenu*>("File1")->actions())
+      if (a->objectName().startsWith("RecentFile")) list.push_back(a);
+    return list;
+  };
+  main->OpenFileName(Name("e1.txt"));
+  main->OpenFileName(Name("e&2.txt"));
+  const std::vector<QAction*> first = items();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0]->text().toStdString(), "1. " + Name("e&&2.txt"));
+
+  main->OpenFileName(Name("e&2.txt"));
+  EXPECT_EQ(items(), first);
+  EXPECT_EQ(main->findChild<QMenu*>("File1")->actions().size(), 18 + 1 + 2);
+  items()[1]->trigger();
+  EXPECT_EQ(Text(), "x = 1");
+  const std::vector<QAction*> moved = items();
+  ASSERT_EQ(moved.size(), 2u);
+  EXPECT_NE(moved[0], first[0]);
+  EXPECT_EQ(moved[0]->text().toStdString(), "1. " + Name("e1.txt"));
+
+  // Same length, another name: built anew.
+  RecentFiles.back() = Name("e9.txt");
+  main->FixFileNameList();
+  ASSERT_EQ(items().size(), 2u);
+  EXPECT_EQ(items()[0]->text().toStdString(), "1. " + Name("e9.txt"));
+  PrefFormatInfo.NFileList = 0;
+  main->FixFileNameList();
+  EXPECT_TRUE(items().empty());
+  EXPECT_EQ(main->findChild<QMenu*>("File1")->actions().size(), 18);
+}
+
 TEST_F(FileCommands, RecentFilesKeepTheNewestFirstWithinTheLimit) {
   TZOV_D* main = Start();
   ASSERT_NE(main, nullptr);

@@ -123,7 +123,7 @@ void TQtEquationEditorText::PutLine(Integer line, const std::string& text) {
   c.insertText(wanted);
 }
 
-void TQtEquationEditorText::SetText(std::string_view text) { form_->Editor->SetPlainText(std::string(text)); }
+void TQtEquationEditorText::SetText(std::string_view text) { form_->Editor->SetPlainText(text); }
 
 void TQtEquationEditorText::LockRedraw() {
   form_->Editor->SuspendUpdates(true);

@@ -192,9 +192,18 @@ const std::array<char16_t, 256>* PaneCharacters() {
 
 }  // namespace
 
-QString EquationInputFromCp1252(std::string_view text) {
+namespace {
+
+const std::array<char, 256>* PlainTextBytes();
+
+// EquationInputFromCp1252; *asRead (when asked) tells whether the pane gives
+// the text back byte for byte: no LF, no CR LF, no byte read back otherwise.
+QString PaneTextOf(std::string_view text, bool* asRead) {
   const std::array<char16_t, 256>* chars = PaneCharacters();
+  if (asRead) *asRead = false;
   if (chars == nullptr) return EquationInputText(QStringFromCp1252(std::string(text)));
+  const std::array<char, 256>* bytes = asRead ? PlainTextBytes() : nullptr;
+  bool same = bytes != nullptr;
   const std::size_t n = text.size();
   QString out;
   out.reserve(static_cast<qsizetype>(n));  // never longer than the input
@@ -206,11 +215,21 @@ QString EquationInputFromCp1252(std::string_view text) {
     if (k == n) break;
     const unsigned char b = static_cast<unsigned char>(text[k]);
     // CR LF is one break.
-    if (b == '\r' && k + 1 < n && text[k + 1] == '\n') ++k;
+    if (b == '\r' && k + 1 < n && text[k + 1] == '\n') {
+      ++k;
+      same = false;
+    } else if (same && (*bytes)[b] != static_cast<char>(b)) {
+      same = false;
+    }
     out.append(QChar((*chars)[b]));
   }
+  if (asRead) *asRead = same;
   return out;
 }
+
+}  // namespace
+
+QString EquationInputFromCp1252(std::string_view text) { return PaneTextOf(text, nullptr); }
 
 TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent)
     : QTextEdit(parent), Tag(tag), form_(form) {
@@ -302,7 +321,15 @@ void TOwnerDrawMemo::WatchDocument() const {
   normalStyleOnly_ = false;
 }
 
-void TOwnerDrawMemo::SetPlainText(const std::string& text) {
+void TOwnerDrawMemo::SetPlainText(std::string_view text) {
+  // A view of the pane's own copy would not outlive the clear below.
+  if (!text.empty() && !plainText_.empty() &&
+      !std::less<const char*>()(text.data(), plainText_.data()) &&
+      std::less<const char*>()(text.data(), plainText_.data() + plainText_.size())) {
+    const std::string own(text);
+    SetPlainText(own);
+    return;
+  }
   QTextCharFormat typing = currentCharFormat();
   const QScopedValueRollback<bool> setting(settingText_, true);
   QTextDocument* doc = document();
@@ -313,11 +340,15 @@ void TOwnerDrawMemo::SetPlainText(const std::string& text) {
   // for the colours of a compile, until EnsureLayout gives the page back.
   doc->setPageSize(QSizeF(0, 0));
   QTextCursor insert(doc);
-  insert.insertText(EquationInputFromCp1252(text), typing);
+  bool asRead = false;
+  insert.insertText(PaneTextOf(text, &asRead), typing);
   WatchDocument();
   // The compile that follows reads the text back: taken from the input, not
   // from the document's thousands of blocks.
-  if (const std::array<char, 256>* bytes = PlainTextBytes()) {
+  if (asRead) {
+    plainText_.assign(text);
+    plainTextValid_ = true;
+  } else if (const std::array<char, 256>* bytes = PlainTextBytes()) {
     std::string back(text.size(), '\0');
     char* out = back.data();
     const std::size_t n = text.size();

@@ -61,7 +61,7 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // The new text is not laid out for the screen until a pane shows it (or a
   // caret or scroll position beyond the top is asked for): a hidden window, a
   // compile and an automation run shape no line.
-  void SetPlainText(const std::string& text);
+  void SetPlainText(std::string_view text);
   // The document's text waits for its first layout (shared by both panes).
   bool LayoutDeferred() const;
   // Ends the wait: the text is laid out from the top as Qt shows it.

@@ -621,6 +621,31 @@ TEST_F(EquationWindow, LongPlainRunsReadInAndBackAsTheDocumentHoldsThem) {
   }
 }
 
+// A load gives back its own bytes when the pane would read them back so;
+// one byte or line end read back otherwise, anywhere in a long text, is
+// read back as the document holds it. A view of the pane's own copy may be
+// put in again.
+TEST_F(EquationWindow, ALoadReadBackAsItsOwnBytesOnlyWhenThePaneWouldBe) {
+  const std::string plain = "x = 1\r\ty = x + 2\x80 {\xE9\xA0}\r" + std::string(40, 'z') + "\r";
+  const std::string odd[] = {"", "\n", "\r\n", "\n\r", "\x81", "\x8D", "\x7F", std::string(1, '\0'), "\x1F", "\xFF"};
+  for (const std::string& one : odd) {
+    for (std::size_t at : {std::size_t(0), std::size_t(7), plain.size()}) {
+      std::string text = plain;
+      text.insert(at, one);
+      editor->SetPlainText(text);
+      const std::string read = editor->PlainText();
+      ASSERT_EQ(read, TextAfterAFormatChange()) << testing::PrintToString(text);
+      if (one.empty()) EXPECT_EQ(read, text);
+    }
+  }
+  editor->SetPlainText("a = 1\r\nb = 2 \x81");
+  const std::string* known = editor->KnownPlainText();
+  ASSERT_NE(known, nullptr);
+  editor->SetPlainText(std::string_view(*known).substr(2));
+  EXPECT_EQ(editor->PlainText(), "= 1\rb = 2 \x81");
+  EXPECT_EQ(TextAfterAFormatChange(), "= 1\rb = 2 \x81");
+}
+
 // A loaded text is searched for links as one text; a text put in over
 // marks already there is searched line by line: the marks are the same.
 TEST_F(EquationWindow, ALoadedTextGetsTheLinksOfALineByLineSearch) {
