@@ -124,9 +124,9 @@ SparseMatrixPointerType CutAndTakeSparseNode(Integer row, Integer col, Integer v
     SetError(75);
     return nullptr;
   }
-  node->Row = row;
-  node->Col = col;
-  node->VarNo = varNo;
+  node->Row = static_cast<SmallInt>(row);
+  node->Col = static_cast<SmallInt>(col);
+  node->VarNo = static_cast<SmallInt>(varNo);
   return node;
 }
 
