@@ -794,21 +794,28 @@ void ScaleFactors() {
     SpeltFactors = TSpelt::Factored;
     return;
   }
-  for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
-    Integer r = w.RowOfStep[i];
-    if (r < b.RowStart || r > b.RowStop) continue;
-    Integer step = w.StepOfRow[r];
+  // Tables in locals: the compiler reloads what a value's store might
+  // reach in memory.
+  const Integer first = b.RowStart, last = b.RowStop;
+  const Integer* const rowOfStep = w.RowOfStep.data();
+  const Integer* const stepOfRow = w.StepOfRow.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  for (Integer i = first; i <= last; ++i) {
+    Integer r = rowOfStep[i];
+    if (r < first || r > last) continue;
+    Integer step = stepOfRow[r];
     SparseMatrixPointerType pivotEntry = nullptr;
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext)
-      if (w.StepOfCol[e->Col] == step) {
+    for (SparseMatrixPointerType e = rowHead[r]; e; e = e->RowNext)
+      if (stepOfCol[e->Col] == step) {
         pivotEntry = e;
         break;
       }
     if (!pivotEntry) continue;
     Extended reciprocal = 1.0L / pivotEntry->Value;
     pivotEntry->Value = reciprocal;
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext)
-      if (w.StepOfCol[e->Col] > step) e->Value = e->Value * reciprocal;
+    for (SparseMatrixPointerType e = rowHead[r]; e; e = e->RowNext)
+      if (stepOfCol[e->Col] > step) e->Value = e->Value * reciprocal;
   }
 }
 

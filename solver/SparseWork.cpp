@@ -20,7 +20,7 @@ namespace {
 // the pool at program end still gives its entries back into it.
 struct TSlabs {
   // Entries. Larger slabs would leave more of the last one unused: of
-  // 16384, up to a megabyte, a third of the room of a chain of 12,000
+  // 16384, up to half a megabyte, a third of the room of a chain of 12,000
   // single equations.
   static constexpr std::size_t FirstSize = 512, LargestSize = 4096;
   struct TSlab {
