@@ -552,12 +552,15 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
   SparseMatrixPointerType* const slot = w.EntryOfCol.data();
   const Integer* const stepOfRow = w.StepOfRow.data();
   const Integer* const stepOfCol = w.StepOfCol.data();
-  const SparseMatrixPointerType pivotRow = b.RowHead[r0];
+  // In locals, like the tables: a value's store would have the compiler
+  // fetch the heads again for every row.
+  SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  const SparseMatrixPointerType pivotRow = rowHead[r0];
   for (SparseMatrixPointerType e = b.ColHead[q]; e; e = e->ColNext) {
     Integer r = e->Row;
     if (stepOfRow[r] != 0) continue;
     bool twice = false;
-    for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+    for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) {
       if (slot[x->Col]) twice = true;
       slot[x->Col] = x;
     }
@@ -582,15 +585,15 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
         }
         u->Value = u->Value - multiplier * y->Value;
       }
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
     } else if (!w.ReserveDense()) {
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
       failed = true;
     } else {
       // A column held twice: the row is worked on as one value per column
       // (the last entry's), which every entry of the column then receives.
       Extended* const W = w.W.data();
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) W[x->Col] = x->Value;
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) W[x->Col] = x->Value;
       W[q] = W[q] / pivot;
       const Extended multiplier = W[q];
       for (SparseMatrixPointerType y = pivotRow; y; y = y->RowNext) {
@@ -607,7 +610,7 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
         }
         W[l] = W[l] - multiplier * y->Value;
       }
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) {
         slot[x->Col] = nullptr;
         x->Value = W[x->Col];
         W[x->Col] = 0;
