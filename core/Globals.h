@@ -31,6 +31,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -593,18 +594,56 @@ struct BookMarkRec {
   Boolean Used = false;
 };
 
+// The value of a Jacobian entry in the 10 bytes of the x87 long double that
+// hold it, not the 16 of its size: an entry then fits 32 bytes. Reads and
+// writes go straight through the FPU (fldt, fstpt), as those of a long double
+// do; a copy through memcpy would round-trip the stack on every access.
+struct TSparseValue {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+  static constexpr std::size_t Size = 10;
+  unsigned char Bytes[Size] = {};  // all zero: +0
+  [[gnu::always_inline]] operator Extended() const {
+    using TLoose [[gnu::may_alias, gnu::aligned(1)]] = Extended;
+    return *reinterpret_cast<const TLoose*>(Bytes);
+  }
+  // fstpt stores the 10 bytes and nothing past them, whichever way the
+  // compiler would have copied a long double.
+  [[gnu::always_inline]] TSparseValue& operator=(Extended v) {
+    asm("fstpt %0" : "=m"(Bytes) : "t"(v) : "st");
+    return *this;
+  }
+#else
+  static constexpr std::size_t Size = sizeof(Extended);
+  Extended V = 0;
+  operator Extended() const { return V; }
+  TSparseValue& operator=(Extended v) {
+    V = v;
+    return *this;
+  }
+#endif
+  TSparseValue() = default;
+  TSparseValue(const TSparseValue&) = default;
+  TSparseValue& operator=(const TSparseValue&) = default;
+};
+static_assert(sizeof(TSparseValue) == TSparseValue::Size);
+
 // One non-zero of the Jacobian. A block owns its nodes through the row chains
 // (RowHead, RowNext); the column chains link the same nodes. VarNo 0 marks a
 // fill-in; the equation of any other node is its row's (BlockRec::RowEqn),
-// which would cost every node a pointer and 16 bytes.
+// which would cost every node a pointer and 16 bytes. Rows and columns stay
+// within the heads (SparseMatrixVectorCapacity) and variable numbers within
+// a block's (NVars): 16 bits hold each.
 struct SparseMatrixRecordType {
-  Extended Value = 0;  // first: the long double's alignment pads nothing
   SparseMatrixPointerType RowNext = nullptr, ColNext = nullptr;
-  Integer Row = 0, Col = 0;
-  Integer VarNo = 0;
+  TSparseValue Value;  // after the links: 16-byte aligned in a slab of them
+  SmallInt Row = 0, Col = 0;
+  SmallInt VarNo = 0;
 };
+static_assert(SparseMatrixVectorCapacity <= INT16_MAX);
 // A large model holds tens of thousands of them: never let it grow back.
-static_assert(sizeof(SparseMatrixRecordType) <= 48);
+#if defined(__x86_64__)
+static_assert(sizeof(SparseMatrixRecordType) <= 32);
+#endif
 
 // ---- BlockRec ---------------------------------------------------------------------------------
 

@@ -91,9 +91,9 @@ void MoveHeads(SparseMatrixVector& heads, const std::vector<Integer>& p, Integer
     SparseMatrixPointerType head = copy[p[i]];
     heads[i] = head;
     if (rows) {
-      for (SparseMatrixPointerType e = head; e; e = e->RowNext) e->Row = i;
+      for (SparseMatrixPointerType e = head; e; e = e->RowNext) e->Row = static_cast<SmallInt>(i);
     } else {
-      for (SparseMatrixPointerType e = head; e; e = e->ColNext) e->Col = i;
+      for (SparseMatrixPointerType e = head; e; e = e->ColNext) e->Col = static_cast<SmallInt>(i);
     }
   }
 }
@@ -400,8 +400,8 @@ void SwapRows(Integer a, Integer b) {
   std::swap(blk.RowHead[a], blk.RowHead[b]);
   // Once made, the table covers every row of RowHead.
   if (!blk.RowEqn.empty()) std::swap(blk.RowEqn[a], blk.RowEqn[b]);
-  for (SparseMatrixPointerType e = blk.RowHead[a]; e; e = e->RowNext) e->Row = a;
-  for (SparseMatrixPointerType e = blk.RowHead[b]; e; e = e->RowNext) e->Row = b;
+  for (SparseMatrixPointerType e = blk.RowHead[a]; e; e = e->RowNext) e->Row = static_cast<SmallInt>(a);
+  for (SparseMatrixPointerType e = blk.RowHead[b]; e; e = e->RowNext) e->Row = static_cast<SmallInt>(b);
 }
 
 void FindMatching() {

@@ -552,12 +552,15 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
   SparseMatrixPointerType* const slot = w.EntryOfCol.data();
   const Integer* const stepOfRow = w.StepOfRow.data();
   const Integer* const stepOfCol = w.StepOfCol.data();
-  const SparseMatrixPointerType pivotRow = b.RowHead[r0];
+  // In locals, like the tables: a value's store would have the compiler
+  // fetch the heads again for every row.
+  SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  const SparseMatrixPointerType pivotRow = rowHead[r0];
   for (SparseMatrixPointerType e = b.ColHead[q]; e; e = e->ColNext) {
     Integer r = e->Row;
     if (stepOfRow[r] != 0) continue;
     bool twice = false;
-    for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+    for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) {
       if (slot[x->Col]) twice = true;
       slot[x->Col] = x;
     }
@@ -582,15 +585,15 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
         }
         u->Value = u->Value - multiplier * y->Value;
       }
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
     } else if (!w.ReserveDense()) {
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) slot[x->Col] = nullptr;
       failed = true;
     } else {
       // A column held twice: the row is worked on as one value per column
       // (the last entry's), which every entry of the column then receives.
       Extended* const W = w.W.data();
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) W[x->Col] = x->Value;
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) W[x->Col] = x->Value;
       W[q] = W[q] / pivot;
       const Extended multiplier = W[q];
       for (SparseMatrixPointerType y = pivotRow; y; y = y->RowNext) {
@@ -607,7 +610,7 @@ void EliminateColumn(Integer r0, Integer q, Extended pivot) {
         }
         W[l] = W[l] - multiplier * y->Value;
       }
-      for (SparseMatrixPointerType x = b.RowHead[r]; x; x = x->RowNext) {
+      for (SparseMatrixPointerType x = rowHead[r]; x; x = x->RowNext) {
         slot[x->Col] = nullptr;
         x->Value = W[x->Col];
         W[x->Col] = 0;
@@ -794,21 +797,28 @@ void ScaleFactors() {
     SpeltFactors = TSpelt::Factored;
     return;
   }
-  for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
-    Integer r = w.RowOfStep[i];
-    if (r < b.RowStart || r > b.RowStop) continue;
-    Integer step = w.StepOfRow[r];
+  // Tables in locals: the compiler reloads what a value's store might
+  // reach in memory.
+  const Integer first = b.RowStart, last = b.RowStop;
+  const Integer* const rowOfStep = w.RowOfStep.data();
+  const Integer* const stepOfRow = w.StepOfRow.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  for (Integer i = first; i <= last; ++i) {
+    Integer r = rowOfStep[i];
+    if (r < first || r > last) continue;
+    Integer step = stepOfRow[r];
     SparseMatrixPointerType pivotEntry = nullptr;
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext)
-      if (w.StepOfCol[e->Col] == step) {
+    for (SparseMatrixPointerType e = rowHead[r]; e; e = e->RowNext)
+      if (stepOfCol[e->Col] == step) {
         pivotEntry = e;
         break;
       }
     if (!pivotEntry) continue;
     Extended reciprocal = 1.0L / pivotEntry->Value;
     pivotEntry->Value = reciprocal;
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext)
-      if (w.StepOfCol[e->Col] > step) e->Value = e->Value * reciprocal;
+    for (SparseMatrixPointerType e = rowHead[r]; e; e = e->RowNext)
+      if (stepOfCol[e->Col] > step) e->Value = e->Value * reciprocal;
   }
 }
 

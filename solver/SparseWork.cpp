@@ -20,7 +20,7 @@ namespace {
 // the pool at program end still gives its entries back into it.
 struct TSlabs {
   // Entries. Larger slabs would leave more of the last one unused: of
-  // 16384, up to a megabyte, a third of the room of a chain of 12,000
+  // 16384, up to half a megabyte, a third of the room of a chain of 12,000
   // single equations.
   static constexpr std::size_t FirstSize = 512, LargestSize = 4096;
   struct TSlab {
@@ -124,9 +124,9 @@ SparseMatrixPointerType CutAndTakeSparseNode(Integer row, Integer col, Integer v
     SetError(75);
     return nullptr;
   }
-  node->Row = row;
-  node->Col = col;
-  node->VarNo = varNo;
+  node->Row = static_cast<SmallInt>(row);
+  node->Col = static_cast<SmallInt>(col);
+  node->VarNo = static_cast<SmallInt>(varNo);
   return node;
 }
 

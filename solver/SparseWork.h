@@ -52,9 +52,9 @@ inline SparseMatrixPointerType TakeSparseNode(Integer row, Integer col, Integer 
   node->Value = 0;
   node->RowNext = nullptr;
   node->ColNext = nullptr;
-  node->Row = row;
-  node->Col = col;
-  node->VarNo = varNo;
+  node->Row = static_cast<SmallInt>(row);
+  node->Col = static_cast<SmallInt>(col);
+  node->VarNo = static_cast<SmallInt>(varNo);
   return node;
 }
 // The equation of row of block b as recorded with its entries (nullptr when

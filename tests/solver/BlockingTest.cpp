@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -775,6 +778,77 @@ TEST_F(BlockingTest, EntriesAreCutFromSharedMemoryReleasedWhenNoneIsInUse) {
   EXPECT_EQ(SparseNodesCut(), 0u);
   EXPECT_EQ(SparseNodePool.FreeCount, 0u);
   EXPECT_EQ(SparseNodePool.FreeList, nullptr);
+}
+
+// An entry's value takes the ten bytes of an 80-bit real: written, whether
+// computed, loaded or copied from another entry, it reads back to the bit,
+// and the numbers and links beside it stay as they were.
+TEST_F(BlockingTest, EntryValuesKeepEveryBitAndLeaveTheFieldsBesideThem) {
+  using Limits = std::numeric_limits<Extended>;
+  const Extended values[] = {0.0L,          -0.0L,         1.0L / 3,           -Limits::denorm_min(),
+                             Limits::min(), Limits::max(), -Limits::infinity(), Limits::quiet_NaN(),
+                             1e-4000L,      -7.25e4000L};
+  const SparseMatrixPointerType a = TakeSparseNode(SparseMatrixVectorCapacity, 1, 12000);
+  const SparseMatrixPointerType b = TakeSparseNode(1, SparseMatrixVectorCapacity, 0);
+  ASSERT_TRUE(a && b);
+  a->RowNext = b;
+  a->ColNext = a;
+  b->RowNext = a;
+  b->ColNext = nullptr;
+  auto expectFields = [&](const char* when) {
+    EXPECT_EQ(a->Row, SparseMatrixVectorCapacity) << when;
+    EXPECT_EQ(a->Col, 1) << when;
+    EXPECT_EQ(a->VarNo, 12000) << when;
+    EXPECT_EQ(b->Row, 1) << when;
+    EXPECT_EQ(b->Col, SparseMatrixVectorCapacity) << when;
+    EXPECT_EQ(b->VarNo, 0) << when;
+    EXPECT_TRUE(a->RowNext == b && a->ColNext == a && b->RowNext == a && !b->ColNext) << when;
+  };
+  auto sameBits = [](Extended x, Extended y) { return std::memcmp(&x, &y, 10) == 0; };
+  for (std::size_t k = 0; k < std::size(values); ++k) {
+    SCOPED_TRACE(k);
+    volatile Extended loaded = values[k];
+    a->Value = loaded;
+    expectFields("loaded");
+    EXPECT_TRUE(sameBits(a->Value, values[k]));
+    b->Value = a->Value;
+    expectFields("copied");
+    EXPECT_TRUE(sameBits(b->Value, values[k]));
+    a->Value = -a->Value;  // through the FPU
+    expectFields("computed");
+    EXPECT_TRUE(sameBits(a->Value, -values[k]));
+  }
+  GiveSparseNode(a);
+  GiveSparseNode(b);
+}
+
+// Entries in use keep their places and lists while the pool cuts more
+// memory for new ones, as a factorisation's fill-in does.
+TEST_F(BlockingTest, ListsSurviveThePoolGrowingUnderThem) {
+  ClearSparseNodePool();
+  ASSERT_EQ(SparseNodesCut(), 0u);
+  B().NVars = 3;
+  std::vector<SparseMatrixPointerType> placed;
+  for (Integer r = 1; r <= 3; ++r)
+    for (Integer c = 1; c <= 3; ++c)
+      if (r == c || (r + c) % 2 == 1) {
+        placed.push_back(NewSparseNode(r, c, c, nullptr));
+        placed.back()->Value = 10 * r + c;
+      }
+  std::vector<SparseMatrixPointerType> more;
+  for (int k = 0; k < 20000; ++k) more.push_back(TakeSparseNode(2, 2, 0));
+  ASSERT_GT(SparseNodesCut(), 20000u);
+  ExpectListsConsistent(1, 3);
+  std::vector<SparseMatrixPointerType> listed;
+  for (Integer r = 1; r <= 3; ++r)
+    for (SparseMatrixPointerType e : Row(r)) {
+      listed.push_back(e);
+      EXPECT_EQ(e->Value, 10 * e->Row + e->Col);
+    }
+  std::sort(placed.begin(), placed.end(), std::less<>());
+  std::sort(listed.begin(), listed.end(), std::less<>());
+  EXPECT_EQ(listed, placed);
+  for (SparseMatrixPointerType e : more) GiveSparseNode(e);
 }
 
 // A partition asked to keep the operands of its block's equations gives each

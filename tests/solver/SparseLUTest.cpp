@@ -295,6 +295,9 @@ void Mix(std::uint64_t& h, const void* data, std::size_t size) {
   }
 }
 void MixValue(std::uint64_t& h, Extended v) { Mix(h, &v, 10); }
+// A row, column or variable number in the four bytes of an Integer, whatever
+// the width of the entry's field.
+void MixNumber(std::uint64_t& h, Integer n) { Mix(h, &n, sizeof n); }
 
 struct PinnedCase {
   Integer n;
@@ -349,8 +352,8 @@ TEST_P(SparseLUPinnedTest, SearchKeepsEveryBit) {
       Mix(h, &SparseWork.RowOfStep[i], sizeof(Integer));
       Mix(h, &SparseWork.ColOfStep[i], sizeof(Integer));
       for (SparseMatrixPointerType e = B().RowHead[i]; e; e = e->RowNext) {
-        Mix(h, &e->Col, sizeof e->Col);
-        Mix(h, &e->VarNo, sizeof e->VarNo);
+        MixNumber(h, e->Col);
+        MixNumber(h, e->VarNo);
         MixValue(h, e->Value);
       }
     }
@@ -437,11 +440,11 @@ TEST_P(SparseLUShapeTest, ListsAndBitsStay) {
       Mix(h, &SparseWork.RowOfStep[r], sizeof(Integer));
       Mix(h, &SparseWork.ColOfStep[r], sizeof(Integer));
       for (SparseMatrixPointerType e = B().RowHead[r]; e; e = e->RowNext) {
-        Mix(h, &e->Col, sizeof e->Col);
-        Mix(h, &e->VarNo, sizeof e->VarNo);
+        MixNumber(h, e->Col);
+        MixNumber(h, e->VarNo);
         MixValue(h, e->Value);
       }
-      for (SparseMatrixPointerType e = B().ColHead[r]; e; e = e->ColNext) Mix(h, &e->Row, sizeof e->Row);
+      for (SparseMatrixPointerType e = B().ColHead[r]; e; e = e->ColNext) MixNumber(h, e->Row);
     }
     for (Integer r = 1; r <= c.offset; ++r) EXPECT_EQ(B().RowHead[r]->Value, 99);
   }
@@ -726,6 +729,46 @@ TEST_F(SparseLUTest, DenseRowVectorComesWithAColumnHeldTwiceAndCoversLargerBlock
     ForgetFactorPattern();
     const std::vector<Extended> fresh = solve(n, true);
     for (Integer i = 1; i <= n; ++i) EXPECT_EQ(std::memcmp(&reused[i], &fresh[i], 10), 0) << i;
+  }
+}
+
+// The pool's memory comes in pieces; wherever a piece ends among the block's
+// entries or its fill-in, the factorisation gives the same bits.
+TEST_F(SparseLUTest, FillInAcrossThePoolsPiecesKeepsTheBits) {
+  std::mt19937 gen(41);
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, 40, 0.3, perm);
+  std::vector<Extended> r(41, 0);
+  for (Integer i = 1; i <= 40; ++i) r[i] = static_cast<Extended>(i % 7) - 3;
+  auto solve = [&](int held) {
+    FreeSparseMatrix(&B());
+    ForgetFactorPattern();
+    ClearSparseNodePool();
+    std::vector<SparseMatrixPointerType> padding;
+    for (int k = 0; k < held; ++k) padding.push_back(TakeSparseNode(1, 1, 0));
+    Place(a);
+    std::vector<Extended> x = r;
+    std::vector<Extended> out;
+    for (int round = 0; round < 2; ++round) {
+      Refill(a);
+      x = r;
+      SparseSolve(x.data());
+      EXPECT_EQ(ErrorNo, 0);
+      out.insert(out.end(), x.begin() + 1, x.end());
+      for (Integer row = 1; row <= 40; ++row)
+        for (SparseMatrixPointerType e : Row(row)) out.push_back(e->Value);
+    }
+    ExpectListsConsistent(1, 40);
+    for (SparseMatrixPointerType e : padding) GiveSparseNode(e);
+    return out;
+  };
+  const std::vector<Extended> alone = solve(0);
+  ASSERT_GT(SparseNodesCut(), 512u);  // the fill-in alone takes a second piece
+  for (const int held : {1, 200, 400, 500, 511, 1300}) {
+    SCOPED_TRACE(held);
+    const std::vector<Extended> padded = solve(held);
+    ASSERT_EQ(padded.size(), alone.size());
+    for (std::size_t k = 0; k < alone.size(); ++k) ASSERT_EQ(std::memcmp(&padded[k], &alone[k], 10), 0) << k;
   }
 }
 
