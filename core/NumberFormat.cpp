@@ -84,6 +84,11 @@ DecimalDigits ToDecimal(Extended x) {
   std::size_t i = 0;
   if (s[i] == '-') { d.Negative = true; ++i; }
   std::size_t e = s.find('e');
+  // "inf" or "nan" has no digits to give.
+  if (e == std::string_view::npos) {
+    d.SetZero();
+    return d;
+  }
   for (; i < e; ++i)
     if (s[i] != '.' && d.Count < SignificantDigits) d.Digits[d.Count++] = s[i];
   int exp = 0;
@@ -612,7 +617,11 @@ std::string ExponentForm(Extended value, int digits) {
 
 }  // namespace
 
-std::string StandardFormText(Extended value) { return ExponentForm(value, 15); }
+std::string StandardFormText(Extended value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-infinity" : "infinity";
+  return ExponentForm(value, 15);
+}
 
 std::string ExportNumberText(Extended value) {
   constexpr std::size_t width = 20;

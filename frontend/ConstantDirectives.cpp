@@ -1,5 +1,6 @@
 // $CONSTANT, with its small evaluator of numbers and earlier constants, and
 // $REFERENCE, the reference state of a real fluid.
+#include <cmath>
 #include <vector>
 
 #include "compiler/CompilerState.h"
@@ -173,6 +174,8 @@ Extended EvaluateConstantExpression(const std::string& text) {
   }
   // An operator without its right operand ("2+") is a syntax error as well.
   if (ErrorNo == 0 && !pending.empty()) ApplyPendingOperations(stack, pending);
+  // A value beyond the largest would be written down as the constant's text.
+  if (ErrorNo == 0 && !std::isfinite(stack.front())) SetError(319);
   return ErrorNo == 0 ? stack.front() : 0;
 }
 

@@ -118,6 +118,12 @@ TEST_F(NumberFormatTest, NaNGivesTextWithoutFault) {
 TEST_F(NumberFormatTest, FormatValueMarksTheInfinityValue) {
   EXPECT_EQ(FormatValue(DecForm{0, 3}, 1E+3999L), "infinity");
   EXPECT_EQ(FormatValue(DecForm{1, 3}, -1E+3999L), "-infinity");
+  // The standard form has no digits of them to write either.
+  const Extended inf = std::numeric_limits<Extended>::infinity();
+  EXPECT_EQ(StandardFormText(inf), "infinity");
+  EXPECT_EQ(StandardFormText(-inf), "-infinity");
+  EXPECT_EQ(StandardFormText(std::numeric_limits<Extended>::quiet_NaN()), "NaN");
+  EXPECT_EQ(ExportNumberText(-inf), "                -Inf");
 }
 
 TEST_F(NumberFormatTest, StringStyleShowsPooledString) {

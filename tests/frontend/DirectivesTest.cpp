@@ -618,6 +618,9 @@ TEST_F(DirectivesTest, ConstantExpressionsMultiplyFirstAndReportWhatTheyCannotRe
       {"2*a#+1", 7, 0},    {"-1.5E-1*2", -0.3L, 0}, {"8/4/2", 1, 0}, {"(1+2)", 0, 771},
       {"1/0", 0, 4},       {"2*", 0, 3},       {"2+", 0, 3},         {"2^3", 0, 3},
       {"x+1", 0, 326},     {"s$+1", 0, 245},   {"c#+1", 0, 326},
+      // Beyond the largest value: an overflow, not an infinite constant.
+      {"1E4000*1E4000", 0, 319}, {"-1E4000*1E4000", 0, 319}, {"1E4000/1E-4000", 0, 319},
+      {"1E4000*1E4000-1E4000*1E4000", 0, 319},
   };
   for (const Case& c : cases) {
     ClearErrorState();
