@@ -55,17 +55,6 @@ std::uint64_t HashOf(const Extended* values, std::size_t n) {
   return Mixed(h);
 }
 
-// The values' ten bytes each, a value at a step.
-bool SameBits(const Extended* a, const Extended* b, std::size_t n) {
-  const __m128i value = _mm_set_epi32(0, 0xffff, -1, -1);
-  __m128i differ = _mm_setzero_si128();
-  for (std::size_t k = 0; k < n; ++k) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
-    differ = _mm_or_si128(differ, _mm_and_si128(_mm_xor_si128(x, y), value));
-  }
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
-}
 
 // The shared blocks by the hash of their values, found by a linear probe; a
 // block that went leaves a marker that probes pass over until the next
@@ -104,7 +93,7 @@ Extended* Find(std::uint64_t hash, const Extended* values, std::size_t n) {
     if (s == Empty) return nullptr;
     if (s == Gone || (s & ~AddressBits) != tag) continue;
     Extended* p = BlockOf(s);
-    if (LengthOf(p) == n && SameBits(p, values, n)) return p;
+    if (LengthOf(p) == n && SameValuesBits(p, values, n)) return p;
   }
 }
 
@@ -154,6 +143,19 @@ void Remove(const Extended* p) {
 }
 
 }  // namespace
+
+bool SameValuesBits(const Extended* a, const Extended* b, std::size_t n) {
+  static_assert(sizeof(Extended) == 16);
+  // The value's 10 bytes, not the 6 that pad it.
+  const __m128i value = _mm_set_epi32(0, 0xffff, -1, -1);
+  __m128i differ = _mm_setzero_si128();
+  for (std::size_t k = 0; k < n; ++k) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+    differ = _mm_or_si128(differ, _mm_and_si128(_mm_xor_si128(x, y), value));
+  }
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
+}
 
 bool ConstantArray::Share() noexcept {
   if (Shared() || n_ == 0) return false;

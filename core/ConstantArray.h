@@ -26,6 +26,10 @@
 
 #include "core/Types.h"
 
+// n values each of a and b alike in their ten bytes (the six that pad a
+// value are not compared).
+bool SameValuesBits(const Extended* a, const Extended* b, std::size_t n);
+
 class ConstantArray {
  public:
   using value_type = Extended;

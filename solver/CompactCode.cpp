@@ -311,20 +311,6 @@ inline void RoomForOneMore(std::vector<T>& v) {
   if (v.size() == v.capacity()) v.reserve(std::max<std::size_t>(8, 2 * v.size()));
 }
 
-// SameValueBits of n values each, a value at a step: a row's constants are
-// compared so with those of the form before.
-Boolean SameValuesBits(const Extended* a, const Extended* b, std::size_t n) {
-  static_assert(sizeof(Extended) == 16);
-  // The value's 10 bytes, not the 6 that pad it.
-  const __m128i value = _mm_set_epi32(0, 0xffff, -1, -1);
-  __m128i differ = _mm_setzero_si128();
-  for (std::size_t k = 0; k < n; ++k) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
-    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
-    differ = _mm_or_si128(differ, _mm_and_si128(_mm_xor_si128(x, y), value));
-  }
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(differ, _mm_setzero_si128())) == 0xffff;
-}
 
 // The steps that run whatever the variable: they carry the state of the
 // "=" (the first addend, the scaling divisor) or end the code.
@@ -668,6 +654,7 @@ CompactFormNo DecodeLikeLast(const EquationRec& eqn, const BlockRec* block, Form
       static_cast<std::size_t>(eqn.NPols) != n || eqn.ConArray.size() != p.shapeConstants.size() ||
       p.heads.size() >= NoCompactForm)
     return NoCompactForm;
+  // A row's constants are compared so with those of the form before.
   if (!SameValuesBits(eqn.ConArray.data(), p.shapeConstants.data(), eqn.ConArray.size())) return NoCompactForm;
   char* const model = p.heads[like];
   const Shape& likeShape = p.shapes[HeaderOf(model).shape];

@@ -357,8 +357,6 @@ TEST_F(NumberFormatTest, ReadsCheckedEntries) {
   }
 }
 
-}  // namespace
-
 // Decimal texts of every length of mantissa and a range of exponents read
 // exactly as the platform's correctly rounded conversion reads them.
 TEST_F(NumberFormatTest, DecimalTextsReadAsThePlatformReadsThem) {
@@ -386,6 +384,8 @@ TEST_F(NumberFormatTest, DecimalTextsReadAsThePlatformReadsThem) {
     ASSERT_EQ(std::memcmp(&got, &expected, 10), 0) << "-" << text;
   }
 }
+
+}  // namespace
 
 namespace {
 
