@@ -77,6 +77,16 @@ void ExpectSame(EquationRec& e, const Evaluation& postfixEvaluation, const Evalu
 class CompactCodeTest : public ::testing::Test {
  protected:
   EvalTestModel model;
+
+  // The row a * b = 1 in code, its compact form (0 when none was made) and
+  // one postfix evaluation of it done.
+  EquationRec& ProductRowEvaluated(CodeBuilder& code, Integer a, Integer b, CompactFormNo& form) {
+    code.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals);
+    EquationRec& e = code.Rec();
+    form = MakeCompactForm(e, &model.Block());
+    if (form != 0) SafeEvaluate(&e);
+    return e;
+  }
 };
 
 // Every operator the compact form covers, over values that take each of its
@@ -714,11 +724,9 @@ TEST_F(CompactCodeTest, TheColumnsOfARowGiveTheBitsOfColumnsEvaluatedAlone) {
 TEST_F(CompactCodeTest, AFlagRaisedByTheAbortPollIsTheEvaluationsFault) {
   const Integer a = model.Var("A", 3), b = model.Var("B", 2);
   CodeBuilder code;
-  code.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals);
-  EquationRec& e = code.Rec();
-  const CompactFormNo form = MakeCompactForm(e, &model.Block());
+  CompactFormNo form = 0;
+  EquationRec& e = ProductRowEvaluated(code, a, b, form);
   ASSERT_NE(form, 0u);
-  SafeEvaluate(&e);
   Cardinal now = 1000;
   bool raise = false;
   SetTickSource([&now] { return now += 1000; });  // every evaluation polls
@@ -833,11 +841,9 @@ TEST_F(CompactCodeTest, AFlagRaisedInSseByAFullClampBetweenColumnsIsKeptApart) {
 TEST_F(CompactCodeTest, ARowOpensOnlyOnSlotsThatHoldItsPoint) {
   const Integer a = model.Var("A", 2), b = model.Var("B", 3);
   CodeBuilder code;
-  code.Var(a).Var(b).Op(OpMultiply).Const(1).Op(OpEquals);
-  EquationRec& e = code.Rec();
-  const CompactFormNo form = MakeCompactForm(e, &model.Block());
+  CompactFormNo form = 0;
+  EquationRec& e = ProductRowEvaluated(code, a, b, form);
   ASSERT_NE(form, 0u);
-  SafeEvaluate(&e);
   TCompactRow row;
   EXPECT_FALSE(row.Open(&e, form));  // no compact run yet
   ClearErrorState();
