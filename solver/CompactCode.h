@@ -104,22 +104,21 @@ Extended EvaluateEquationCompact(EquationRecHndl eqn, CompactFormNo form);
 
 // ---- the guarded runs: the guard is inline at the sweeps' calls ----------------------------
 
-// The watched flags (overflow, division by zero, invalid) raised now, as
-// fetestexcept gives them, without the library call: the x87 status word and
-// the SSE control register hold the same flag bits.
-inline int CompactWatchedFlagsRaised() {
-  unsigned short status;
-  unsigned int control;
-  __asm__ volatile("fnstsw %0" : "=am"(status));
-  __asm__ volatile("stmxcsr %0" : "=m"(control));
-  return static_cast<int>((status | control) & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
-}
-// The watched flags of the x87 alone: what a run that did nothing but x87
-// arithmetic can have raised (reading the SSE register costs as much again).
+// The watched flags (overflow, division by zero, invalid) of the x87 alone:
+// what a run that did nothing but x87 arithmetic can have raised (reading
+// the SSE register costs as much again).
 inline int CompactX87FlagsRaised() {
   unsigned short status;
   __asm__ volatile("fnstsw %0" : "=am"(status));
   return static_cast<int>(status & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
+}
+// The watched flags raised now, as fetestexcept gives them, without the
+// library call: the x87 status word and the SSE control register hold the
+// same flag bits.
+inline int CompactWatchedFlagsRaised() {
+  unsigned int control;
+  __asm__ volatile("stmxcsr %0" : "=m"(control));
+  return CompactX87FlagsRaised() | static_cast<int>(control & (FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID));
 }
 // EvaluateEquationCompact, and with varNo the steps of that variable alone
 // when the slots allow (see SafeEvaluateCompactChanged); keepBase lets a full

@@ -126,14 +126,9 @@ struct TFactorPattern {
   std::vector<Integer> ColRows;
   std::vector<std::uint32_t> RowEnd, ColEnd;  // end of each list, by position - First
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
-  // Entry values before the replay, as RowEntries, in the bytes that hold
-  // a value (10 of the 16 of a long double on x86): they are only put back.
-  static constexpr std::size_t ValueBytes =
-      std::numeric_limits<Extended>::digits == 64 && sizeof(Extended) >= 10 ? 10 : sizeof(Extended);
-  struct TValueBytes {
-    unsigned char Bytes[ValueBytes];
-  };
-  std::vector<TValueBytes> Values;
+  // Entry values before the replay, as RowEntries, kept as the entries hold
+  // them: they are only put back.
+  std::vector<TSparseValue> Values;
   // The recorded sequence spelt out over the entries numbered as in
   // RowEntries, so that a replay runs on a contiguous copy of their values
   // (Work) instead of walking the lists, and writes the copy back at its
@@ -255,7 +250,7 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
     return false;
   }
   // A spelt replay starts from Work and never restores the values.
-  std::vector<TFactorPattern::TValueBytes>().swap(p.Values);
+  std::vector<TSparseValue>().swap(p.Values);
   p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
@@ -394,7 +389,7 @@ void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean lists
 void RestoreValues() {
   const TFactorPattern& p = Pattern;
   for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
-    std::memcpy(&p.RowEntries[i]->Value, p.Values[i].Bytes, TFactorPattern::ValueBytes);
+    p.RowEntries[i]->Value = p.Values[i];
 }
 
 // Replays the recorded pivot sequence over the current values. False at the
@@ -433,7 +428,7 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
   } else {
     p.Values.resize(p.RowEntries.size());
     for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
-      std::memcpy(p.Values[i].Bytes, &p.RowEntries[i]->Value, TFactorPattern::ValueBytes);
+      p.Values[i] = p.RowEntries[i]->Value;
   }
   for (Integer i = first; i <= last; ++i) {
     w.StepOfRow[i] = 0;

@@ -58,6 +58,15 @@ class LineCompilerTest : public ::testing::Test {
     ClearErrorState();
   }
 
+  // text compiled alone in a new model; nil, with the failure reported, when
+  // it does not compile.
+  EquationRecHndl CompileAlone(const std::string& text) {
+    NewModel();
+    EquationRecHndl e = CompileOneLine(text);
+    EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    return ErrorNo == 0 ? e : nullptr;
+  }
+
   Integer Var(const std::string& name) { return FindVariable(name); }
   VariableRec& Variable(const std::string& name) {
     Integer v = FindVariable(name);
@@ -101,9 +110,7 @@ TEST_F(LineCompilerTest, TextBecomesPostfixCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    NewModel();
-    EquationRecHndl e = CompileOneLine(c.text);
-    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EquationRecHndl e = CompileAlone(c.text);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(CodeOf(e), ExpectedCode(c.code));
     EXPECT_EQ(std::vector<Extended>(e->ConArray.begin(), e->ConArray.end()), c.constants);
@@ -132,9 +139,7 @@ TEST_F(LineCompilerTest, CompiledLineKeepsNoMoreRoomThanItsCodeTakes) {
   };
   for (const std::string& line : lines) {
     SCOPED_TRACE(line);
-    NewModel();
-    EquationRecHndl e = CompileOneLine(line);
-    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EquationRecHndl e = CompileAlone(line);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->PolArray.size(), static_cast<std::size_t>(e->NPols));
     EXPECT_EQ(e->ConArray.size(), static_cast<std::size_t>(e->NCons));
@@ -162,9 +167,7 @@ TEST_F(LineCompilerTest, UnitsAreKeptOnlyForLinesThatHaveThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    NewModel();
-    EquationRecHndl e = CompileOneLine(c.text);
-    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EquationRecHndl e = CompileAlone(c.text);
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(e->ConArray.size(), c.units.size());
     EXPECT_EQ(e->ConUnitsArray.size(), c.kept);
