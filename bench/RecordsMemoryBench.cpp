@@ -45,10 +45,16 @@ std::size_t ConstantsChunk(const ConstantArray& a, std::unordered_set<const void
   return a.capacity() == 0 ? 0 : Chunk(a.Block());
 }
 
+// Blocks the allocator mapped by themselves (large arrays) count too.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 Census Take(std::size_t idle) {
   Census c;
   std::unordered_set<const void*> seenConstants;
-  c.inUse = mallinfo2().uordblks - idle;
+  c.inUse = HeapInUse() - idle;
   for (BlockRec* block : BlockList) {
     if (block == nullptr) continue;
     for (EquationRecHndl e = block->FirstEqnHndl; e != nullptr; e = e->NextEqn) {
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> lines;
   if (!bench::ReadModelLines(argv[1], text, lines)) return 2;
 
-  const std::size_t idle = mallinfo2().uordblks;
+  const std::size_t idle = HeapInUse();
   Census census;
   // After the last phase that ran: the Newton solve, or the passes that solved it all.
   const bench::SolveRun run = bench::SolveLines(lines, [&](bench::Phase) { census = Take(idle); });

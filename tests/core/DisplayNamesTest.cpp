@@ -8,8 +8,6 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 
-namespace {
-
 // Runs with subscripts shown and the "." separators; restores both.
 class DisplayNamesTest : public ::testing::Test {
  protected:
@@ -26,6 +24,8 @@ class DisplayNamesTest : public ::testing::Test {
   }
   FormatInfoRec saved_;
 };
+
+namespace {
 
 std::string Display(std::string name, bool* greek = nullptr, int maxLength = 255) {
   Boolean flag = true;
