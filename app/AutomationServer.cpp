@@ -516,7 +516,7 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   // needs no copy.
   TEquationForm* equations = main_.EquationForm();
   const bool edited = equations != nullptr && equations->Editor != nullptr &&
-                      equations->Editor->document()->isModified();
+                      equations->Editor->IsModified();
   if (edited && !main_.FileName.empty())
     SaveModelDocument(ExtractFilePath(main_.FileName) + "~" + ExtractFileName(main_.FileName), true);
   const std::string autoSaved = main_.AutoSaveFileName;

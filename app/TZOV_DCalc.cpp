@@ -110,16 +110,16 @@ void StartWarnings() {
 class KeepUnedited {
  public:
   explicit KeepUnedited(TEquationForm* equations)
-      : document_(equations != nullptr && equations->Editor != nullptr ? equations->Editor->document() : nullptr),
-        unedited_(document_ != nullptr && !document_->isModified()) {}
+      : editor_(equations != nullptr ? equations->Editor : nullptr),
+        unedited_(editor_ != nullptr && !editor_->IsModified()) {}
   ~KeepUnedited() {
-    if (unedited_ && !document_.isNull()) document_->setModified(false);
+    if (unedited_ && !editor_.isNull()) editor_->SetModified(false);
   }
   KeepUnedited(const KeepUnedited&) = delete;
   KeepUnedited& operator=(const KeepUnedited&) = delete;
 
  private:
-  QPointer<QTextDocument> document_;
+  QPointer<TOwnerDrawMemo> editor_;
   bool unedited_;
 };
 

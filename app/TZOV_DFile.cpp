@@ -153,7 +153,7 @@ void BringUpEquations(TZOV_D& main) {
 // The editor's own record of unsaved typing, which automatic saving follows.
 void SetEditorModified(TZOV_D& main, bool modified) {
   if (TEquationForm* equations = main.EquationForm())
-    if (equations->Editor != nullptr) equations->Editor->document()->setModified(modified);
+    if (equations->Editor != nullptr) equations->Editor->SetModified(modified);
 }
 
 }  // namespace
@@ -524,7 +524,7 @@ void TZOV_D::AutoSaveTimerTimer() {
   if (MacroStart || MacroRecording || MacroRunning || RunningDistributable || DialogActive || ShellBusy()) return;
   TEquationForm* equations = EquationForm();
   TOwnerDrawMemo* editor = equations != nullptr ? equations->Editor : nullptr;
-  if (editor == nullptr || !editor->document()->isModified()) return;
+  if (editor == nullptr || !editor->IsModified()) return;
 
   if (FileName.empty()) {
     if (AutoSaveTimer != nullptr) AutoSaveTimer->stop();

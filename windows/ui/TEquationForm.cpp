@@ -326,8 +326,7 @@ TEquationForm::TEquationForm(QWidget* mainWindow) : TGForm(mainWindow, 1) {
     });
     connect(pane->verticalScrollBar(), &QScrollBar::valueChanged, pane, [pane] { pane->ContinueMarks(); });
   }
-  connect(Editor->document(), &QTextDocument::contentsChange, Editor,
-          [this](int position, int removed, int added) { Editor->DocumentChanged(position, removed, added); });
+  Editor->ConnectDocumentChanges();
 
   isReadOnly = false;
   Password = "";

@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -249,6 +251,162 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
   document()->documentLayout()->installEventFilter(this);
 }
 
+// ---- a text built aside ---------------------------------------------------------------
+
+namespace {
+
+// Below this a text goes straight into the shown document: a thread would
+// save less than it costs.
+qsizetype buildAsideFrom = 262144;
+
+// Events a pane may take while its text is still being built aside: they
+// neither read nor change the text, the caret or the layout (a new document
+// is laid out and shown anew when it is put in).
+bool LeavesTextAlone(QEvent::Type type) {
+  switch (type) {
+    case QEvent::Timer:
+    case QEvent::ChildAdded:
+    case QEvent::ChildPolished:
+    case QEvent::ChildRemoved:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::DynamicPropertyChange:
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+    case QEvent::StyleChange:
+    case QEvent::ActivationChange:
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ParentChange:
+    case QEvent::ParentAboutToChange:
+    case QEvent::ZOrderChange:
+    case QEvent::UpdateLater:
+    case QEvent::UpdateRequest:
+    case QEvent::MetaCall:
+    case QEvent::DeferredDelete:
+    case QEvent::ToolTipChange:
+    case QEvent::ReadOnlyChange:
+    case QEvent::MouseTrackingChange:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+    case QEvent::WinIdChange:
+    case QEvent::StatusTip:
+    case QEvent::WindowTitleChange:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+struct TOwnerDrawMemo::TTextAside {
+  QString Text;
+  QTextCharFormat Typing;
+  // Built by Worker; nothing else touches it until Worker is joined.
+  QTextDocument* Doc = nullptr;
+  std::thread Worker;
+  bool Failed = false;
+  // A text put in marks its document modified, as typing would.
+  bool Modified = true;
+  bool PlainTextValid = false;
+  bool NormalStyleOnly = false;
+};
+
+void TOwnerDrawMemo::SetBuildAsideFrom(qsizetype characters) { buildAsideFrom = characters; }
+
+TOwnerDrawMemo::~TOwnerDrawMemo() {
+  if (!aside_) return;
+  aside_->Worker.join();
+  delete aside_->Doc;
+}
+
+TOwnerDrawMemo* TOwnerDrawMemo::TextOwner() const {
+  if (asideOwner_) return asideOwner_;
+  return const_cast<TOwnerDrawMemo*>(this);
+}
+
+bool TOwnerDrawMemo::TextAside() const {
+  const TOwnerDrawMemo* owner = TextOwner();
+  return owner->aside_ != nullptr;
+}
+
+void TOwnerDrawMemo::FinishText() const {
+  TOwnerDrawMemo* owner = TextOwner();
+  if (owner->aside_) owner->PutInTextAside();
+}
+
+QTextDocument* TOwnerDrawMemo::document() const {
+  FinishText();
+  return QTextEdit::document();
+}
+
+void TOwnerDrawMemo::setTextCursor(const QTextCursor& cursor) {
+  FinishText();
+  QTextEdit::setTextCursor(cursor);
+}
+
+bool TOwnerDrawMemo::IsModified() const {
+  const TOwnerDrawMemo* owner = TextOwner();
+  return owner->aside_ ? owner->aside_->Modified : QTextEdit::document()->isModified();
+}
+
+void TOwnerDrawMemo::SetModified(bool modified) {
+  TOwnerDrawMemo* owner = TextOwner();
+  if (owner->aside_)
+    owner->aside_->Modified = modified;
+  else
+    QTextEdit::document()->setModified(modified);
+}
+
+void TOwnerDrawMemo::ConnectDocumentChanges() {
+  documentChangesConnected_ = true;
+  connect(QTextEdit::document(), &QTextDocument::contentsChange, this,
+          [this](int position, int removed, int added) { DocumentChanged(position, removed, added); });
+}
+
+void TOwnerDrawMemo::PutInTextAside() {
+  const std::unique_ptr<TTextAside> aside = std::move(aside_);
+  aside->Worker.join();
+  TOwnerDrawMemo* upper = form_ != nullptr && form_->Editor2 != this ? form_->Editor2 : nullptr;
+  if (upper) upper->asideOwner_ = nullptr;
+  QTextDocument* fresh = aside->Doc;
+  aside->Doc = nullptr;
+  if (aside->Failed) {
+    // Built here instead (an exception from here reaches the caller, as
+    // from a text put in directly).
+    fresh->clear();
+    QTextCursor(fresh).insertText(aside->Text, aside->Typing);
+  }
+  const QScopedValueRollback<bool> setting(settingText_, true);
+  const QPointer<QTextDocument> old = QTextEdit::document();
+  fresh->setModified(aside->Modified);
+  fresh->setParent(this);
+  if (upper) upper->QTextEdit::setDocument(fresh);
+  QTextEdit::setDocument(fresh);
+  if (old && old != fresh) delete old.data();
+  // As a text put in directly: not laid out until a pane shows it.
+  fresh->setPageSize(QSizeF(0, 0));
+  fresh->documentLayout()->installEventFilter(this);
+  if (documentChangesConnected_) ConnectDocumentChanges();
+  WatchDocument();
+  plainTextValid_ = aside->PlainTextValid;
+  normalStyleOnly_ = aside->NormalStyleOnly;
+  if (!plainTextValid_) std::string().swap(plainText_);
+  cachedText_ = fresh->toRawText();
+  QTextEdit::setTextCursor(QTextCursor(fresh));
+  QTextEdit::setCurrentCharFormat(aside->Typing);
+}
+
 // ---- text in engine form ----------------------------------------------------------
 
 namespace {
@@ -293,7 +451,7 @@ const std::array<char, 256>* PlainTextBytes() {
 }  // namespace
 
 std::string TOwnerDrawMemo::PlainText() const {
-  if (plainTextValid_ && watchedDoc_ == document()) return plainText_;
+  if (const std::string* known = KnownPlainText()) return *known;
   // The raw text: a no-break space stays what it is.
   QString text = document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
@@ -306,7 +464,7 @@ std::string TOwnerDrawMemo::PlainText() const {
 }
 
 void TOwnerDrawMemo::WatchDocument() const {
-  QTextDocument* doc = document();
+  QTextDocument* doc = QTextEdit::document();
   if (watchedDoc_ == doc) return;
   // Any change of the document, of characters or of formats, ends what the
   // pane knows of it.
@@ -322,6 +480,9 @@ void TOwnerDrawMemo::WatchDocument() const {
 }
 
 void TOwnerDrawMemo::SetPlainText(std::string_view text) {
+  // A text still being built aside is put in: this one replaces it as a
+  // whole, as it would any text.
+  FinishText();
   // A view of the pane's own copy would not outlive the clear below.
   if (!text.empty() && !plainText_.empty() &&
       !std::less<const char*>()(text.data(), plainText_.data()) &&
@@ -339,9 +500,38 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
   // A page of no size: Qt's layout then shapes no line, neither now nor
   // for the colours of a compile, until EnsureLayout gives the page back.
   doc->setPageSize(QSizeF(0, 0));
-  QTextCursor insert(doc);
   bool asRead = false;
-  insert.insertText(PaneTextOf(text, &asRead), typing);
+  QString paneText = PaneTextOf(text, &asRead);
+  // A long text is built aside while the GUI thread goes on; the change
+  // rules run now, as for a text put in here. Only the main pane of a
+  // window builds aside (the upper one shows its document).
+  const bool aside = paneText.size() >= buildAsideFrom && form_ != nullptr && Tag == 1 && form_->Editor == this &&
+                     !LibraryLoading && QThread::idealThreadCount() > 1;
+  if (aside) {
+    auto built = std::make_unique<TTextAside>();
+    built->Doc = doc->clone();
+    built->Doc->setUndoRedoEnabled(false);
+    built->Typing = typing;
+    built->Text = std::move(paneText);
+    // The worker's own format: Qt caches a format's hash in its shared data.
+    QTextCharFormat own;
+    const QMap<int, QVariant> properties = typing.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) own.setProperty(it.key(), it.value());
+    TTextAside* a = built.get();
+    a->Worker = std::thread([a, own] {
+      try {
+        QTextCursor(a->Doc).insertText(a->Text, own);
+      } catch (...) {
+        a->Failed = true;
+      }
+    });
+    aside_ = std::move(built);
+    if (form_->Editor2 != nullptr && form_->Editor2 != this) form_->Editor2->asideOwner_ = this;
+    if (!aside_->Text.isEmpty()) TextChangeRules(0, int(aside_->Text.size()), aside_->Text.size());
+  } else {
+    QTextCursor insert(doc);
+    insert.insertText(paneText, typing);
+  }
   WatchDocument();
   // The compile that follows reads the text back: taken from the input, not
   // from the document's thousands of blocks.
@@ -366,14 +556,20 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     plainTextValid_ = true;
   }
   normalStyleOnly_ = FormatHolds(typing, NormalTextFormat());
+  if (aside_) {
+    aside_->PlainTextValid = plainTextValid_;
+    aside_->NormalStyleOnly = normalStyleOnly_;
+    return;
+  }
   QTextCursor start(doc);
   setTextCursor(start);
   setCurrentCharFormat(typing);
 }
 
-bool TOwnerDrawMemo::LayoutDeferred() const { return document()->pageSize().isNull(); }
+bool TOwnerDrawMemo::LayoutDeferred() const { return TextAside() || QTextEdit::document()->pageSize().isNull(); }
 
 void TOwnerDrawMemo::EnsureLayout() {
+  FinishText();
   if (!LayoutDeferred()) return;
   // Qt's own relayout sizes the page for the wrap mode; the text is then
   // laid out from the top, the rest in the background.
@@ -427,10 +623,10 @@ void TOwnerDrawMemo::SetComment(Integer Start, Integer Stop, Integer CommentType
 
 void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
   if (LibraryLoading) return;
-  QTextDocument* doc = document();
   // A text read in the style, or made so by the last call, that has not
   // changed since has nothing to change: no walk of its blocks.
-  if (normalStyleOnly_ && watchedDoc_ == doc) return;
+  if (normalStyleOnly_ && (TextAside() || watchedDoc_ == QTextEdit::document())) return;
+  QTextDocument* doc = document();
   const int last = doc->characterCount() - 1;
   const QTextCursor range = Stop < 0 ? RangeCursor(doc, 0, last) : RangeCursor(doc, Start, Stop + 1);
   const int from = range.selectionStart(), to = range.selectionEnd();
@@ -599,11 +795,14 @@ void TOwnerDrawMemo::DocumentChanged(int position, int charsRemoved, int charsAd
       return;
   }
   cachedText_ = document()->toRawText();
+  TextChangeRules(position, charsAdded, document()->characterCount() - 1);
+}
+
+void TOwnerDrawMemo::TextChangeRules(int position, int charsAdded, Integer length) {
   QueueLinkScan(position, position + charsAdded);
 
   if ((form_ && form_->UpdateSuppressed) || LibraryLoading) return;
   CompiledModelCurrent = false;
-  const Integer length = document()->characterCount() - 1;
   // An edit, not a whole new text (that keeps the colours it came with).
   if (!settingText_) {
     typedFrom_ = typedFrom_ < 0 ? position : std::min<Integer>(typedFrom_, position);
@@ -869,6 +1068,8 @@ Integer TOwnerDrawMemo::FirstVisibleLine() const {
 }
 
 void TOwnerDrawMemo::ScrollLines(Integer lines) {
+  // A text being built aside is shown from its top when it is put in.
+  if (TextAside() && lines <= 0) return;
   const Integer count = document()->blockCount();
   const Integer target = std::clamp<Integer>(FirstVisibleLine() + lines, 0, count - 1);
   if (target == 0) {
@@ -881,14 +1082,18 @@ void TOwnerDrawMemo::ScrollLines(Integer lines) {
   verticalScrollBar()->setValue(static_cast<int>(box.top()));
 }
 
-Integer TOwnerDrawMemo::SelStart() const { return textCursor().selectionStart(); }
+// A text being built aside has its caret at the start.
+Integer TOwnerDrawMemo::SelStart() const { return TextAside() ? 0 : textCursor().selectionStart(); }
 
 Integer TOwnerDrawMemo::SelLength() const {
+  if (TextAside()) return 0;
   const QTextCursor c = textCursor();
   return c.selectionEnd() - c.selectionStart();
 }
 
 void TOwnerDrawMemo::SetSelection(Integer start, Integer length) {
+  // Where the caret of a text being built aside already is.
+  if (TextAside() && start <= 0 && length <= 0) return;
   const int last = document()->characterCount() - 1;
   const int from = std::clamp<int>(start, 0, last);
   const int to = std::clamp<int>(start + std::max<Integer>(length, 0), from, last);
@@ -914,6 +1119,7 @@ void TOwnerDrawMemo::ReplaceSelection(const std::string& text) {
 // ---- events ------------------------------------------------------------------------------
 
 bool TOwnerDrawMemo::event(QEvent* e) {
+  if (!LeavesTextAlone(e->type())) FinishText();
   if (e->type() == QEvent::ShortcutOverride && form_ &&
       IsUndoRedoOrClipboardKey(static_cast<QKeyEvent*>(e))) {
     // These keys run the window's commands, not the control's own.
@@ -923,13 +1129,23 @@ bool TOwnerDrawMemo::event(QEvent* e) {
   return QTextEdit::event(e);
 }
 
+bool TOwnerDrawMemo::viewportEvent(QEvent* e) {
+  if (!LeavesTextAlone(e->type())) FinishText();
+  return QTextEdit::viewportEvent(e);
+}
+
+QVariant TOwnerDrawMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
+  FinishText();
+  return QTextEdit::inputMethodQuery(query);
+}
+
 bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
   // Qt lays a long text out in steps on a timer once it is shown. A
   // calculation's message pump would pay for every step; they wait for its
   // end, and for a pause in a script's requests (the next may replace the
   // text), while the lines on the screen are laid out as they are painted.
   if (e->type() == QEvent::Timer && (CalculationInProgress || ScriptRequestsFollowing()) &&
-      watched == document()->documentLayout()) {
+      watched == QTextEdit::document()->documentLayout()) {
     // Only the stepping timer: the layout's other one fires at once and
     // stops itself, and held back it would fire again without end.
     const int id = static_cast<QTimerEvent*>(e)->timerId();

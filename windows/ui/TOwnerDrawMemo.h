@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTextEdit>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,11 +33,87 @@ QString EquationInputText(const QString& text);
 // over the bytes.
 QString EquationInputFromCp1252(std::string_view text);
 
+// Calls of QTextEdit's that reach the text: a text still being built aside
+// is put in first (see TOwnerDrawMemo::FinishText).
+#define ZOV_PANE_TEXT_CALL(name)                                                   \
+  template <typename... A>                                                         \
+  decltype(auto) name(A&&... a) {                                                  \
+    FinishText();                                                                  \
+    return QTextEdit::name(std::forward<A>(a)...);                                 \
+  }                                                                                \
+  template <typename... A>                                                         \
+  decltype(auto) name(A&&... a) const {                                            \
+    FinishText();                                                                  \
+    return QTextEdit::name(std::forward<A>(a)...);                                 \
+  }
+
 class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   Q_OBJECT
  public:
   // tag 1: the main pane Editor; 2: the upper pane Editor2.
   TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent = nullptr);
+  ~TOwnerDrawMemo() override;
+
+  // ---- the document ----
+  // A long text given to SetPlainText is built into a document of its own on
+  // another thread while the GUI thread goes on (a compile reads the text
+  // from the pane's copy); it is put in, for both panes, at the first reach
+  // of the document, the caret or an event that needs them. Every such
+  // reach goes through these (they hide QTextEdit's own) or FinishText.
+  QTextDocument* document() const;
+  void setTextCursor(const QTextCursor& cursor);
+  ZOV_PANE_TEXT_CALL(textCursor)
+  ZOV_PANE_TEXT_CALL(currentCharFormat)
+  ZOV_PANE_TEXT_CALL(setCurrentCharFormat)
+  ZOV_PANE_TEXT_CALL(mergeCurrentCharFormat)
+  ZOV_PANE_TEXT_CALL(ensureCursorVisible)
+  ZOV_PANE_TEXT_CALL(cursorForPosition)
+  ZOV_PANE_TEXT_CALL(cursorRect)
+  ZOV_PANE_TEXT_CALL(anchorAt)
+  ZOV_PANE_TEXT_CALL(moveCursor)
+  ZOV_PANE_TEXT_CALL(find)
+  ZOV_PANE_TEXT_CALL(toPlainText)
+  ZOV_PANE_TEXT_CALL(toHtml)
+  ZOV_PANE_TEXT_CALL(setExtraSelections)
+  ZOV_PANE_TEXT_CALL(extraSelections)
+  ZOV_PANE_TEXT_CALL(createStandardContextMenu)
+  ZOV_PANE_TEXT_CALL(canPaste)
+  ZOV_PANE_TEXT_CALL(copy)
+  ZOV_PANE_TEXT_CALL(cut)
+  ZOV_PANE_TEXT_CALL(paste)
+  ZOV_PANE_TEXT_CALL(undo)
+  ZOV_PANE_TEXT_CALL(redo)
+  ZOV_PANE_TEXT_CALL(clear)
+  ZOV_PANE_TEXT_CALL(selectAll)
+  ZOV_PANE_TEXT_CALL(insertPlainText)
+  ZOV_PANE_TEXT_CALL(insertHtml)
+  ZOV_PANE_TEXT_CALL(append)
+  ZOV_PANE_TEXT_CALL(setHtml)
+  ZOV_PANE_TEXT_CALL(setText)
+  ZOV_PANE_TEXT_CALL(scrollToAnchor)
+  ZOV_PANE_TEXT_CALL(print)
+  ZOV_PANE_TEXT_CALL(setFontPointSize)
+  ZOV_PANE_TEXT_CALL(setFontFamily)
+  ZOV_PANE_TEXT_CALL(setFontWeight)
+  ZOV_PANE_TEXT_CALL(setFontUnderline)
+  ZOV_PANE_TEXT_CALL(setFontItalic)
+  ZOV_PANE_TEXT_CALL(setTextColor)
+  ZOV_PANE_TEXT_CALL(setTextBackgroundColor)
+  ZOV_PANE_TEXT_CALL(setCurrentFont)
+  ZOV_PANE_TEXT_CALL(setAlignment)
+  // The document's record of unsaved typing, a text's being built aside too.
+  bool IsModified() const;
+  void SetModified(bool modified);
+  // Puts in the text being built aside, if any (both panes show it).
+  void FinishText() const;
+  // A text is being built aside for the panes.
+  bool TextAside() const;
+  // A text of at least this many characters is built aside (when the
+  // machine has a second core); tests lower it.
+  static void SetBuildAsideFrom(qsizetype characters);
+  // DocumentChanged hears every change of the shown document, of a
+  // document put in later too (the window connects it once).
+  void ConnectDocumentChanges();
 
   Integer Tag = 1;
   // The most characters a pane holds.
@@ -55,7 +132,7 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // The same text while the pane still knows it without asking the
   // document (until its next change), else null.
   const std::string* KnownPlainText() const {
-    return plainTextValid_ && watchedDoc_ == document() ? &plainText_ : nullptr;
+    return plainTextValid_ && (TextAside() || watchedDoc_ == QTextEdit::document()) ? &plainText_ : nullptr;
   }
   // Replaces the whole text (cp1252, CR or CR LF line ends) in the typing font.
   // The new text is not laid out for the screen until a pane shows it (or a
@@ -127,6 +204,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
 
  protected:
   bool event(QEvent* e) override;  // routes Undo/Redo/Cut/Copy/Paste shortcuts
+  bool viewportEvent(QEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   // Holds the layout's background steps while a calculation runs.
   bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
@@ -146,6 +225,14 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void inputMethodEvent(QInputMethodEvent* e) override;
 
  private:
+  struct TTextAside;
+  // The pane that builds texts aside: the main one (the upper one shows its document).
+  TOwnerDrawMemo* TextOwner() const;
+  // Waits for the text built aside and puts it in, in place of the empty
+  // document the panes showed meanwhile.
+  void PutInTextAside();
+  // The rules of a change of characters, the pane's length given.
+  void TextChangeRules(int position, int charsAdded, Integer length);
   void KeyDownSnapshot(int key, bool ctrlHeld);
   void QueueLinkScan(Integer from, Integer to);
   // Scans what QueueLinkScan gathered, or asks again later while a
@@ -168,6 +255,12 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   Integer linkScanFrom_ = -1, linkScanTo_ = -1;
   Integer typedFrom_ = -1, typedTo_ = -1;  // edited since the last typed colouring
   bool settingText_ = false;  // a whole text is being put in (SetPlainText, LoadRichText)
+  bool documentChangesConnected_ = false;
+  std::unique_ptr<TTextAside> aside_;
+  // The main pane while it builds a text aside for both (on the upper pane).
+  QPointer<TOwnerDrawMemo> asideOwner_;
   // The release that ends a double-click leaves its selection alone.
   bool wordSelected_ = false;
 };
+
+#undef ZOV_PANE_TEXT_CALL

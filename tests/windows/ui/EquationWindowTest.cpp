@@ -1110,3 +1110,144 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
   LastAutomationRequestTick = 0;
   QApplication::setCursorFlashTime(flashTime);
 }
+
+namespace {
+
+// Texts of a thousand characters and more built aside while the test runs;
+// the program's bound after.
+class BuildAsideSooner {
+ public:
+  BuildAsideSooner() { TOwnerDrawMemo::SetBuildAsideFrom(1000); }
+  ~BuildAsideSooner() { TOwnerDrawMemo::SetBuildAsideFrom(262144); }
+  BuildAsideSooner(const BuildAsideSooner&) = delete;
+  BuildAsideSooner& operator=(const BuildAsideSooner&) = delete;
+};
+
+// A model with what a pane changes on the way in: CR LF and LF breaks, code
+// page characters, a tab, an empty line.
+std::string AsideModel() {
+  std::string model;
+  for (int i = 1; i <= 400; ++i)
+    model += "T" + std::to_string(i) + " = " + std::to_string(i) + "*\xB5" + "\t{\xE9t\xE9}" + (i % 3 ? "\r\n" : "\n");
+  return model + "\r\nlast = 1";
+}
+
+// What a load leaves in the window, as a user and the engine see it.
+struct LoadedState {
+  std::string RawText, Plain;
+  std::vector<std::string> Runs;
+  int Blocks = 0, Caret = -1, Anchor = -1;
+  bool Modified = false, Deferred = false, UndoOn = true;
+  QString Font, Option, TypingFont, TypingColour;
+  qreal Margin = 0;
+  bool operator==(const LoadedState&) const = default;
+};
+
+LoadedState StateOf(TOwnerDrawMemo* editor) {
+  LoadedState s;
+  s.Plain = editor->PlainText();
+  QTextDocument* doc = editor->document();
+  s.RawText = Cp1252FromQString(doc->toRawText());
+  s.Runs = FormatRuns(doc);
+  s.Blocks = doc->blockCount();
+  s.Caret = editor->textCursor().position();
+  s.Anchor = editor->textCursor().anchor();
+  s.Modified = doc->isModified();
+  s.Deferred = editor->LayoutDeferred();
+  s.UndoOn = doc->isUndoRedoEnabled();
+  s.Font = doc->defaultFont().toString();
+  const QTextOption o = doc->defaultTextOption();
+  s.Option = QString("%1 %2 %3").arg(o.wrapMode()).arg(o.tabStopDistance()).arg(int(o.flags()));
+  s.TypingFont = editor->currentCharFormat().font().toString();
+  s.TypingColour = editor->currentCharFormat().foreground().color().name();
+  s.Margin = doc->documentMargin();
+  return s;
+}
+
+}  // namespace
+
+// A long text is built off the GUI thread. What the compile asks of the
+// window until its end (the text, the view, the colours it starts from)
+// is answered without it; the first reach of the document puts it in, for
+// both panes, exactly as a text put in directly.
+TEST_F(EquationWindow, ATextBuiltAsideIsTheTextPutInDirectly) {
+  const std::string model = AsideModel();
+  text->SetText(model);
+  ASSERT_FALSE(editor->TextAside());
+  const LoadedState direct = StateOf(editor);
+  text->SetText("");
+
+  const BuildAsideSooner aside;
+  CompiledModelCurrent = true;
+  DocumentUnchanged = true;
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  // The rules of a new text ran at once.
+  EXPECT_FALSE(CompiledModelCurrent);
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(editor->LastTextLen, static_cast<Integer>(direct.RawText.size()));
+  // What a compile reads and does before its solve.
+  EXPECT_EQ(text->Text(), direct.Plain);
+  EXPECT_TRUE(text->MayHoldNoCase("LAST"));
+  text->LockRedraw();
+  text->SetHiddenForCompile(true);
+  text->SetNormalFont();
+  const TEquationEditorText::ViewState view = text->SaveViewState();
+  text->SetHiddenForCompile(false);
+  text->UnlockRedraw();
+  text->UpdateEditor2();
+  text->RestoreViewState(view, false);
+  EXPECT_EQ(view.FirstVisibleLine, 0);
+  EXPECT_EQ(view.SelStart, 0);
+  EXPECT_EQ(view.SelLength, 0);
+  EXPECT_TRUE(editor->IsModified());
+  editor->SetModified(false);
+  EXPECT_FALSE(editor->IsModified());
+  EXPECT_TRUE(editor->TextAside());
+
+  // Put in by the first reach of the document, from the upper pane too.
+  ASSERT_NE(form->Editor2, nullptr);
+  QTextDocument* shown = form->Editor2->document();
+  EXPECT_FALSE(editor->TextAside());
+  EXPECT_EQ(editor->document(), shown);
+  LoadedState built = StateOf(editor);
+  EXPECT_FALSE(built.Modified);
+  built.Modified = true;
+  EXPECT_EQ(built, direct);
+  EXPECT_EQ(form->Editor2->PlainText(), direct.Plain);
+
+  // Typing and the compile's colours change the document shown.
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  editor->setFocus();
+  CompiledModelCurrent = true;
+  KeyClicks(editor, "q");
+  EXPECT_EQ(editor->PlainText(), "q" + direct.Plain);
+  EXPECT_FALSE(CompiledModelCurrent);  // the window still hears the document's changes
+  text->SetText(model);
+  text->SetComment(static_cast<Integer>(model.find('{')) + 2, static_cast<Integer>(model.find('}')) + 1, 0);
+  EXPECT_EQ(ColourAt(static_cast<int>(model.find('{')) + 1), QColorFromBGR(RGBOfColorIndex(ActiveFormatInfo.CommentColorNo[0])));
+}
+
+// A text replaced, painted or the window closed while the last one is still
+// being built: the newest text is shown, nothing is left behind.
+TEST_F(EquationWindow, ATextBuiltAsideGivesWayToWhatComesAfterIt) {
+  const BuildAsideSooner aside;
+  const std::string model = AsideModel();
+  text->SetText(model);
+  text->SetText("a = 1\r\nb = 2");
+  EXPECT_FALSE(editor->TextAside());  // short: put in directly
+  EXPECT_EQ(editor->PlainText(), "a = 1\rb = 2");
+  EXPECT_EQ(editor->document()->blockCount(), 2);
+
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  editor->viewport()->repaint();
+  EXPECT_FALSE(editor->TextAside());
+  EXPECT_EQ(editor->document()->blockCount(), 402);
+  EXPECT_GT(LaidOutBlocks(editor->document()), 0);
+
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  main.reset();  // joins the builder and frees its document
+}
