@@ -101,6 +101,14 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   ZOV_PANE_TEXT_CALL(setTextBackgroundColor)
   ZOV_PANE_TEXT_CALL(setCurrentFont)
   ZOV_PANE_TEXT_CALL(setAlignment)
+  ZOV_PANE_TEXT_CALL(setTabStopDistance)
+  ZOV_PANE_TEXT_CALL(setWordWrapMode)
+  ZOV_PANE_TEXT_CALL(setLineWrapMode)
+  ZOV_PANE_TEXT_CALL(setLineWrapColumnOrWidth)
+  ZOV_PANE_TEXT_CALL(setDocumentTitle)
+  ZOV_PANE_TEXT_CALL(setUndoRedoEnabled)
+  ZOV_PANE_TEXT_CALL(zoomIn)
+  ZOV_PANE_TEXT_CALL(zoomOut)
   // The document's record of unsaved typing, a text's being built aside too.
   bool IsModified() const;
   void SetModified(bool modified);
