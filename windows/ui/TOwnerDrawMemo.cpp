@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -315,6 +316,8 @@ struct TOwnerDrawMemo::TTextAside {
   // Built by Worker; nothing else touches it until Worker is joined.
   QTextDocument* Doc = nullptr;
   std::thread Worker;
+  // The upper pane, which shows the main pane's document.
+  QPointer<TOwnerDrawMemo> Upper;
   bool Failed = false;
   // A text put in marks its document modified, as typing would.
   bool Modified = true;
@@ -377,7 +380,7 @@ void TOwnerDrawMemo::ConnectDocumentChanges() {
 void TOwnerDrawMemo::PutInTextAside() {
   const std::unique_ptr<TTextAside> aside = std::move(aside_);
   aside->Worker.join();
-  TOwnerDrawMemo* upper = form_ != nullptr && form_->Editor2 != this ? form_->Editor2 : nullptr;
+  TOwnerDrawMemo* upper = aside->Upper.data();
   if (upper) upper->asideOwner_ = nullptr;
   QTextDocument* fresh = aside->Doc;
   aside->Doc = nullptr;
@@ -518,17 +521,30 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     const QMap<int, QVariant> properties = typing.properties();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) own.setProperty(it.key(), it.value());
     TTextAside* a = built.get();
-    a->Worker = std::thread([a, own] {
-      try {
-        QTextCursor(a->Doc).insertText(a->Text, own);
-      } catch (...) {
-        a->Failed = true;
+    try {
+      a->Worker = std::thread([a, own] {
+        try {
+          QTextCursor(a->Doc).insertText(a->Text, own);
+        } catch (...) {
+          a->Failed = true;
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the text goes in here.
+      paneText = std::move(built->Text);
+      delete built->Doc;
+      built.reset();
+    }
+    if (built) {
+      aside_ = std::move(built);
+      if (form_->Editor2 != nullptr && form_->Editor2 != this) {
+        aside_->Upper = form_->Editor2;
+        form_->Editor2->asideOwner_ = this;
       }
-    });
-    aside_ = std::move(built);
-    if (form_->Editor2 != nullptr && form_->Editor2 != this) form_->Editor2->asideOwner_ = this;
-    if (!aside_->Text.isEmpty()) TextChangeRules(0, int(aside_->Text.size()), aside_->Text.size());
-  } else {
+      if (!aside_->Text.isEmpty()) TextChangeRules(0, int(aside_->Text.size()), aside_->Text.size());
+    }
+  }
+  if (!aside_) {
     QTextCursor insert(doc);
     insert.insertText(paneText, typing);
   }
