@@ -346,6 +346,7 @@ int RunProgram(QApplication& app) {
   SetMacroPlotHost(nullptr);
   SetMacroHost(nullptr);
   ReleaseProgressWindow();
+  TProgressDlg::DiscardKept();
   SetProgressViewFactory(nullptr);
   SetCompiledCodeAsker(nullptr);
   SetUiHost(nullptr);

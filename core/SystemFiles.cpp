@@ -128,6 +128,9 @@ bool FileExistsWithSearch(std::string_view fileName, std::string* nativePath) {
   std::string name = WithoutEnclosingQuotes(fileName);
   if (!name.empty() && FindExistingFile(name, nativePath)) return true;
   std::string saved = CurrentFolderNative();
+  // A name from the root is the same file from every folder of the path:
+  // not found just now, it is found nowhere, and the current folder stays.
+  if (IsRootedName(name) && SetCurrentFolderNative(saved)) return false;
   bool found = FileExistsOnPath(name, nativePath);
   SetCurrentFolderNative(saved);
   return found;

@@ -146,6 +146,10 @@ bool StartFolder(std::string_view baseFolder, std::string& start) {
 
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
+bool IsRootedName(std::string_view name) {
+  return IsDriveLetter(name) || (!name.empty() && IsPathSeparator(name[0]));
+}
+
 std::string ExtractFileName(std::string_view name) {
   std::size_t p = LastDelimiter(name);
   return std::string(p == std::string_view::npos ? name : name.substr(p + 1));

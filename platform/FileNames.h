@@ -16,6 +16,9 @@
 // ---- names in the engine's style ------------------------------------------
 
 bool IsPathSeparator(char c);  // "\" or "/"
+// True when the name starts at the root (a drive letter or a separator
+// first): it names the same entry whatever folder is current.
+bool IsRootedName(std::string_view name);
 // The part after the last separator (or after a drive letter's ":").
 std::string ExtractFileName(std::string_view name);
 // The part up to and including the last separator ("" when there is none).

@@ -56,7 +56,7 @@ void ProcessMessagesNow() {
 void SetProgressViewFactory(TProgressViewFactory factory) { ViewFactory = factory; }
 
 TCalculationProgress::TCalculationProgress(std::unique_ptr<TProgressView> view)
-    : view_(view ? std::move(view) : std::make_unique<THeadlessProgressView>()) {
+    : view_(view ? view.release() : new THeadlessProgressView) {
   ClockStarted = false;
   FirstTime = true;
   // One grid row per integration group of the main program; a min/max run

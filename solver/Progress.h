@@ -60,6 +60,9 @@ class TProgressView {
   // Waits, letting messages run, until Continue is clicked, Enter is pressed
   // in the window, AbortFlag is set or timeoutMs have passed.
   virtual void WaitForContinue(Cardinal timeoutMs) {}
+  // Its window is released: a view that keeps itself for the next window
+  // takes itself back here; the others are deleted.
+  virtual void Release() { delete this; }
 };
 
 // The view without a user interface: keeps the last texts, never waits.
@@ -120,7 +123,6 @@ class TCalculationProgress {
   void SetBusyCursor();
   void DrawNow();
   void Complete();
-  std::unique_ptr<TProgressView> view_;
   TProgressTexts texts_;       // what the window shows now
   Integer GridGroups = 0;      // integration groups of the main block, one grid row each
   Cardinal Time2 = 0;
@@ -133,6 +135,10 @@ class TCalculationProgress {
   void DrawMinMax();
   // "Minimization of " or "Maximization of " and the objective's name.
   static std::string MinMaxCaption();
+  struct ReleaseView {
+    void operator()(TProgressView* view) const { view->Release(); }
+  };
+  std::unique_ptr<TProgressView, ReleaseView> view_;
 };
 
 // The open progress window; nullptr when none.

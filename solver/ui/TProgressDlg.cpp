@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -180,11 +181,62 @@ TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
 }
 
 TProgressDlg::~TProgressDlg() {
+  if (kept_) return;
   if (QtUiHost* host = QtHost()) host->SetAbortArea(nullptr);
 }
 
+namespace {
+
+// Making the window (its labels, grid and style sheets) costs more than
+// every drawing of a short solve together.
+QPointer<TProgressDlg> KeptWindow;
+
+}  // namespace
+
 std::unique_ptr<TProgressView> TProgressDlg::Create() {
+  if (TProgressDlg* kept = KeptWindow.data()) {
+    KeptWindow.clear();
+    kept->kept_ = false;
+    kept->MakeLikeNew();
+    if (QtUiHost* host = QtHost()) host->SetAbortArea(kept->Abort);
+    return std::unique_ptr<TProgressView>(kept);
+  }
   return std::make_unique<TProgressDlg>();
+}
+
+void TProgressDlg::Release() {
+  Hide();
+  if (minMaxLaidOut_ || !KeptWindow.isNull() || QCoreApplication::closingDown()) {
+    delete this;
+    return;
+  }
+  if (QtUiHost* host = QtHost()) host->SetAbortArea(nullptr);
+  kept_ = true;
+  KeptWindow = this;
+}
+
+void TProgressDlg::DiscardKept() {
+  delete KeptWindow.data();
+  KeptWindow.clear();
+}
+
+// The state the constructor leaves: nothing of the last solve on view.
+void TProgressDlg::MakeLikeNew() {
+  setWindowTitle(QStringLiteral("Calculation Progress"));
+  for (QLabel* l : {Summary, Subprogram, LabelRight, seconds, residualV, VarChangeV, BlockV}) l->clear();
+  for (QWidget* w : std::initializer_list<QWidget*>{Summary, Continue, Grid, GridLabel1, GridLabel2, FuncCalls, FuncCallsV})
+    w->hide();
+  for (QWidget* w : std::initializer_list<QWidget*>{Abort, Subprogram, IterLabel, LabelRight, BlockL, BlockV}) w->show();
+  if (Grid->rowCount() > 0) {
+    Grid->setRowCount(0);
+    Grid->setMinimumHeight(0);
+    Grid->setMaximumHeight(QWIDGETSIZE_MAX);
+  }
+  // The keyboard goes where it goes in a new window.
+  if (QWidget* focused = focusWidget()) focused->clearFocus();
+  Abort->setDefault(false);
+  Continue->setDefault(true);
+  HitContinue = false;
 }
 
 void TProgressDlg::Show() {
@@ -259,6 +311,7 @@ void TProgressDlg::Present(const TProgressTexts& texts) {
 // in place of the iteration figures, and the independent variables with
 // their values and best values in a three-column grid.
 void TProgressDlg::PresentMinMax(const TProgressTexts& texts) {
+  minMaxLaidOut_ = true;
   for (QLabel* l : {IterLabel, LabelRight, Residual, residualV, VarChange, VarChangeV, BlockL, BlockV}) l->hide();
   MinMaxVar->setText(QStringFromCp1252(texts.MinMaxVar));
   MinMaxVal->setText(QStringFromCp1252(texts.MinMaxVal));

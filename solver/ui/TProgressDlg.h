@@ -25,8 +25,13 @@ class TProgressDlg : public QDialog, public TProgressView {
   void Present(const TProgressTexts& texts) override;
   void WaitForContinue(Cardinal timeoutMs) override;
 
-  // The factory the program installs with SetProgressViewFactory.
+  // The factory the program installs with SetProgressViewFactory. A window
+  // released after an ordinary solve is kept hidden and given out again,
+  // made as a new one is.
   static std::unique_ptr<TProgressView> Create();
+  void Release() override;
+  // Deletes the kept window (before the application ends).
+  static void DiscardKept();
 
   QLabel *Summary, *Subprogram, *LabelRight, *TimeV, *seconds, *Residual, *residualV, *VarChange,
       *VarChangeV, *BlockL, *BlockV, *IterLabel, *GridLabel1, *GridLabel2, *Gridlabel3, *MinMaxVar, *MinMaxVal,
@@ -43,6 +48,9 @@ class TProgressDlg : public QDialog, public TProgressView {
 
  private:
   void PresentMinMax(const TProgressTexts& texts);
+  void MakeLikeNew();
+  Boolean minMaxLaidOut_ = false;  // the min/max layout is not undone: not kept
+  Boolean kept_ = false;
   void AbortClick();
   void ContinueClick();
   void ProgressTimerTimer();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -23,6 +24,7 @@ class ProgressDlgTest : public ::testing::Test {
   void SetUp() override { AbortFlag = false; }
   void TearDown() override {
     ReleaseProgressWindow();
+    TProgressDlg::DiscardKept();
     SetProgressViewFactory(nullptr);
     AbortFlag = false;
   }
@@ -189,6 +191,103 @@ TEST_F(ProgressDlgTest, InstalledFactoryGivesTheEngineThisWindow) {
   EXPECT_EQ(dlg->windowTitle(), "Calculation Progress");
   ReleaseProgressWindow();
   EXPECT_EQ(ProgressDlg, nullptr);
+}
+
+// What a shown window offers the user: caption, texts, what is on view and
+// where, the buttons, the keyboard's place and the clock.
+std::string Appearance(TProgressDlg& dlg) {
+  std::string out = dlg.windowTitle().toStdString() + " " + std::to_string(dlg.width()) + "x" +
+                    std::to_string(dlg.height());
+  for (QWidget* w : dlg.findChildren<QWidget*>()) {
+    out += "\n" + std::string(w->metaObject()->className()) + " " + w->property("text").toString().toStdString();
+    if (w->isVisible())
+      out += " at " + std::to_string(w->x()) + "," + std::to_string(w->y()) + " " + std::to_string(w->width()) + "x" +
+             std::to_string(w->height());
+  }
+  out += "\nrows " + std::to_string(dlg.Grid->rowCount()) + " default " + std::to_string(dlg.Abort->isDefault()) +
+         std::to_string(dlg.Continue->isDefault()) + " timer " + std::to_string(dlg.ProgressTimer->isActive()) +
+         " continued " + std::to_string(dlg.HitContinue) + " focus " +
+         (dlg.focusWidget() == nullptr ? "none" : dlg.focusWidget()->metaObject()->className());
+  return out;
+}
+
+TProgressDlg* OpenedWindow() {
+  OpenProgressWindow(true);
+  return ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
+}
+
+// The window of the last solve, finished with integration rows, a summary
+// and Continue pressed, comes back for the next solve as a new one would.
+TEST_F(ProgressDlgTest, WindowOfTheLastSolveComesBackAsANewOne) {
+  SetProgressViewFactory(&TProgressDlg::Create);
+  std::string fresh;
+  {
+    TProgressDlg dlg;
+    dlg.Show();
+    fresh = Appearance(dlg);
+  }
+  TProgressDlg* first = OpenedWindow();
+  ASSERT_NE(first, nullptr);
+  TProgressTexts t = RunningTexts();
+  t.Subprogram = "Main program";
+  t.GridRows = {{"X", "1.5"}, {"Y", "2"}, {"Z", "3"}};
+  first->Present(t);
+  t.Completed = true;
+  t.Caption = "Calculations Completed";
+  t.Summary = "5 equations in 1 block ";
+  first->Present(t);
+  QTimer::singleShot(20, first, [first] { first->Continue->click(); });
+  first->WaitForContinue(10000);
+  ReleaseProgressWindow();
+
+  TProgressDlg* second = OpenedWindow();
+  ASSERT_EQ(second, first);
+  EXPECT_EQ(Appearance(*second), fresh);
+  ProgressDlg->ForceDraw();
+  EXPECT_EQ(second->windowTitle(), "Calculation Progress");
+  EXPECT_TRUE(second->seconds->text().endsWith(" sec"));
+  EXPECT_FALSE(second->Grid->isVisible());
+}
+
+// Abort works in a window given out again, also through the calculation's
+// input filter; a window laid out for min/max is not given out again.
+TEST_F(ProgressDlgTest, WindowGivenOutAgainAbortsAndMinMaxWindowIsNotKept) {
+  QtUiHost host;
+  SetUiHost(&host);
+  SetProgressViewFactory(&TProgressDlg::Create);
+  TProgressDlg* first = OpenedWindow();
+  ASSERT_NE(first, nullptr);
+  ReleaseProgressWindow();
+  TProgressDlg* dlg = OpenedWindow();
+  ASSERT_EQ(dlg, first);
+  dlg->Present(RunningTexts());
+  host.BeginCalculation();
+  const QPoint centre = dlg->Abort->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, centre, QPointF(dlg->Abort->mapToGlobal(centre)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(dlg->Abort, &press);
+  EXPECT_TRUE(AbortFlag);
+  EXPECT_EQ(host.Filter().Take(), PolledInput::ClickOnAbort);
+  host.EndCalculation();
+  AbortFlag = false;
+  dlg->Abort->click();
+  EXPECT_TRUE(AbortFlag);
+  EXPECT_FALSE(dlg->isVisible());
+  AbortFlag = false;
+
+  TProgressTexts minMax = RunningTexts();
+  minMax.MinMax = true;
+  minMax.MinMaxRows = {{"X", "1", "1"}};
+  dlg->Present(minMax);
+  QPointer<TProgressDlg> laidOut(dlg);
+  ReleaseProgressWindow();
+  EXPECT_TRUE(laidOut.isNull());
+  TProgressDlg* next = OpenedWindow();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GridLabel1->text(), "Integration Variable");
+  ReleaseProgressWindow();
+  TProgressDlg::DiscardKept();
+  SetUiHost(nullptr);
 }
 
 }  // namespace

@@ -95,6 +95,33 @@ TEST_F(SystemFilesTest, LibraryFoldersAreSearchedInOrder) {
   EXPECT_EQ(CurrentFolderNative(), Path("lib2"));
 }
 
+// A name from the root is looked up once; a name with a folder that is not
+// from the root is still looked for below each library folder.
+TEST_F(SystemFilesTest, SearchOfRootedAndRelativeNamesWithFolders) {
+  Touch("work/x.txt");
+  Touch("lib1/sub/y.txt");
+  AddLibraryFolder(Path("lib1"));
+  ASSERT_TRUE(SetCurrentFolder(Path("work")));
+  struct Case {
+    std::string name, found;
+  };
+  const Case cases[] = {
+      {root_ + "\\WORK\\X.TXT", Path("work/x.txt")},
+      {"C:" + root_ + "\\work\\x.txt", Path("work/x.txt")},
+      {root_ + "\\WORK\\MISSING.TXT", ""},
+      {root_ + "\\sub\\y.txt", ""},
+      {"sub\\y.txt", Path("lib1/sub/y.txt")},
+      {"SUB\\Y.TXT", Path("lib1/sub/y.txt")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string found = "untouched";
+    EXPECT_EQ(FileExistsWithSearch(c.name, &found), !c.found.empty());
+    EXPECT_EQ(found, c.found.empty() ? "untouched" : c.found);
+    EXPECT_EQ(CurrentFolderNative(), Path("work"));
+  }
+}
+
 TEST_F(SystemFilesTest, ANameWithAFolderMovesTheCurrentFolderThere) {
   Touch("sub/x.txt");
   ASSERT_TRUE(SetCurrentFolder(root_));
