@@ -55,6 +55,8 @@ class TMarginImage : public QWidget {
   TMarginImage(Integer tag, QWidget* parent) : QWidget(parent) {
     setObjectName(tag == 2 ? "Image2" : "Image1");
     setFixedWidth(10);
+    // Its paint covers all of it: what lies beneath is not painted with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
   }
   TOwnerDrawMemo* Pane = nullptr;
 

@@ -247,6 +247,9 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
   LastSelStart = 0x8000;
   cachedText_ = document()->toRawText();
   document()->documentLayout()->installEventFilter(this);
+  connect(this, &QTextEdit::selectionChanged, this, [this] { ApplyHiddenSelection(); });
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    connect(bar, &QScrollBar::sliderPressed, this, [this] { ApplyHiddenSelection(); });
 }
 
 // ---- text in engine form ----------------------------------------------------------
@@ -366,6 +369,11 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     plainTextValid_ = true;
   }
   normalStyleOnly_ = FormatHolds(typing, NormalTextFormat());
+  if (QWidget* shownIn = window(); shownIn != layoutWindow_) {
+    if (layoutWindow_) layoutWindow_->removeEventFilter(this);
+    layoutWindow_ = shownIn;
+    shownIn->installEventFilter(this);
+  }
   QTextCursor start(doc);
   setTextCursor(start);
   setCurrentCharFormat(typing);
@@ -900,9 +908,58 @@ void TOwnerDrawMemo::SetSelection(Integer start, Integer length) {
   setTextCursor(c);
 }
 
+Boolean TOwnerDrawMemo::HoldsSelection(Integer start, Integer length) const {
+  if (LayoutDeferred()) return false;
+  const int last = document()->characterCount() - 1;
+  const int from = std::clamp<int>(start, 0, last);
+  const int to = std::clamp<int>(start + std::max<Integer>(length, 0), from, last);
+  const QTextCursor now = textCursor();
+  if (now.anchor() != from || now.position() != to) return false;
+  QTextCursor again(document());
+  again.setPosition(from);
+  again.setPosition(to, QTextCursor::KeepAnchor);
+  if (again.charFormat() != now.charFormat()) return false;
+  // Qt brings a caret (with 5 pixels either side) into view.
+  return viewport()->rect().contains(cursorRect(now).adjusted(-5, 0, 5, 0));
+}
+
 void TOwnerDrawMemo::SuspendUpdates(Boolean on) {
-  setUpdatesEnabled(!on);
-  if (!on) viewport()->update();
+  if (on == suspended_) return;
+  suspended_ = on;
+  // Held paints leave the viewport's pixels as they were: no background is
+  // laid under them.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, on);
+  if (on) return;
+  const QRegion held = std::exchange(heldPaint_, QRegion());
+  if (!held.isEmpty()) viewport()->update(held);
+}
+
+void TOwnerDrawMemo::HideSelection(Boolean hidden) {
+  selectionHidden_ = hidden;
+  if (hidden) {
+    ApplyHiddenSelection();
+    return;
+  }
+  if (!shownPalette_) return;
+  QPalette before = *std::exchange(shownPalette_, std::nullopt);
+  // The background may have changed meanwhile (protection).
+  const QPalette now = palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    before.setColor(g, QPalette::Base, now.color(g, QPalette::Base));
+  setPalette(before);
+}
+
+void TOwnerDrawMemo::ApplyHiddenSelection() {
+  if (!selectionHidden_ || shownPalette_) return;
+  if (!textCursor().hasSelection() && !verticalScrollBar()->isSliderDown() && !horizontalScrollBar()->isSliderDown())
+    return;
+  QPalette pal = palette();
+  shownPalette_ = pal;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::Highlight, pal.color(g, QPalette::Base));
+    pal.setColor(g, QPalette::HighlightedText, pal.color(g, QPalette::Text));
+  }
+  setPalette(pal);
 }
 
 void TOwnerDrawMemo::ReplaceSelection(const std::string& text) {
@@ -924,6 +981,12 @@ bool TOwnerDrawMemo::event(QEvent* e) {
 }
 
 bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
+  // A text waiting for its layout is laid out as its window starts a paint,
+  // so that what the layout changes (the view, the scroll bars) is painted
+  // in that one pass.
+  if (e->type() == QEvent::UpdateRequest && watched == window() && LayoutDeferred() && !suspended_ &&
+      !LibraryLoading && isVisible())
+    EnsureLayout();
   // Qt lays a long text out in steps on a timer once it is shown. A
   // calculation's message pump would pay for every step; they wait for its
   // end, and for a pause in a script's requests (the next may replace the
@@ -1135,8 +1198,21 @@ void TOwnerDrawMemo::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void TOwnerDrawMemo::paintEvent(QPaintEvent* e) {
+  if (suspended_) {
+    heldPaint_ += e->region();
+    return;
+  }
   if (LibraryLoading) return;
-  EnsureLayout();
+  if (LayoutDeferred()) {
+    // The first layout asks for the whole view again; a paint of all of it
+    // draws that layout already.
+    const bool whole = (QRegion(viewport()->rect()) - e->region()).isEmpty();
+    QWidget* view = viewport();
+    const bool was = view->testAttribute(Qt::WA_UpdatesDisabled);
+    if (whole) view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    EnsureLayout();
+    if (whole) view->setAttribute(Qt::WA_UpdatesDisabled, was);
+  }
   QTextEdit::paintEvent(e);
   if (ActiveFormatInfo.WordWrap) ContinueMarks();
 }

@@ -7,10 +7,13 @@
 #pragma once
 
 #include <QFont>
+#include <QPalette>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QTextEdit>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,13 +124,24 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   Integer SelStart() const override;
   Integer SelLength() const override;
   void SetSelection(Integer start, Integer length) override;
+  // SetSelection(start, length) would change nothing: that selection with
+  // the typing format it gives, its caret on the screen.
+  Boolean HoldsSelection(Integer start, Integer length) const;
+  // While suspended the pane keeps showing what it showed: a paint asked for
+  // meanwhile is held and asked for again when updates resume, so a pass
+  // that changed nothing visible paints nothing.
   void SuspendUpdates(Boolean on) override;
+  // Shows the selection in the colours of the text around it, or as before.
+  // The palette changes only while a selection (or a pressed scroll bar)
+  // would show it: another palette repaints the whole pane.
+  void HideSelection(Boolean hidden);
   // ---- TSearchPane ----
   void ReplaceSelection(const std::string& text) override;
 
  protected:
   bool event(QEvent* e) override;  // routes Undo/Redo/Cut/Copy/Paste shortcuts
-  // Holds the layout's background steps while a calculation runs.
+  // Holds the layout's background steps while a calculation runs; lays a
+  // waiting text out when its window is about to paint.
   bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
@@ -156,6 +170,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void ColourTypedText(Integer from, Integer to);
   // Connects the shown document's changes to what the pane keeps of it.
   void WatchDocument() const;
+  // Swaps the palette when the hidden selection would be seen.
+  void ApplyHiddenSelection();
   static constexpr int LinkScanRetryMs = 100;
   TEquationForm* form_;
   QString cachedText_;  // the document's raw text after the last change
@@ -170,4 +186,9 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   bool settingText_ = false;  // a whole text is being put in (SetPlainText, LoadRichText)
   // The release that ends a double-click leaves its selection alone.
   bool wordSelected_ = false;
+  bool suspended_ = false;
+  QRegion heldPaint_;  // of the viewport, asked for while suspended
+  QPointer<QWidget> layoutWindow_;  // lays a waiting text out before its paints
+  bool selectionHidden_ = false;
+  std::optional<QPalette> shownPalette_;  // the palette the hidden selection replaced
 };
