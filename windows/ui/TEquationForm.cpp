@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
@@ -61,10 +62,10 @@ class TMarginImage : public QWidget {
   TOwnerDrawMemo* Pane = nullptr;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
     if (Pane)
-      Pane->PaintMargin(painter, this);
+      Pane->PaintMargin(painter, this, (QRegion(rect()) - e->region()).isEmpty());
     else
       painter.fillRect(rect(), Qt::white);
   }

@@ -819,18 +819,12 @@ QTextBlock TOwnerDrawMemo::BlockAtHeight(qreal y) const {
   return doc->findBlockByNumber(low);
 }
 
-void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
-  const bool readOnly = form_ && form_->isReadOnly;
-  painter.fillRect(image->rect(), readOnly ? ReadOnlyTint : QColor(Qt::white));
+std::vector<QPointF> TOwnerDrawMemo::MarginMarks(const QWidget* image) const {
+  std::vector<QPointF> marks;
   // Marks come with the pane's own first paint, which lays the text out.
-  if ((form_ && form_->UpdateSuppressed) || LayoutDeferred()) return;
+  if ((form_ && form_->UpdateSuppressed) || LayoutDeferred()) return marks;
   const FormatInfoRec& info = ActiveFormatInfo;
-  if (!info.WordWrap || !info.ShowLineBreaks || LibraryLoading) return;
-
-  painter.setFont(font());
-  painter.setPen(MarkGray);
-  const QFontMetrics metrics(font());
-  const QString mark(QChar(static_cast<char16_t>(SymbolCharToUnicode(static_cast<char>(188)))));
+  if (!info.WordWrap || !info.ShowLineBreaks || LibraryLoading) return marks;
   const int top = image->mapFromGlobal(viewport()->mapToGlobal(QPoint(0, 0))).y();
   const int scroll = verticalScrollBar()->value();
   const int height = viewport()->height();
@@ -847,12 +841,29 @@ void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
       const QTextLine line = lines->lineAt(k);
       const qreal y = box.top() + line.y() - scroll;
       const bool visible = y + line.height() > 0 && y < height;
-      if (k > 0 && remaining > 1 && visible && firstVisibleSeen)
-        painter.drawText(QPointF(2, top + y + line.ascent()), mark);
+      if (k > 0 && remaining > 1 && visible && firstVisibleSeen) marks.emplace_back(2, top + y + line.ascent());
       if (visible) firstVisibleSeen = true;
       remaining -= line.textLength();
     }
   }
+  return marks;
+}
+
+void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image, Boolean whole) {
+  const bool readOnly = form_ && form_->isReadOnly;
+  painter.fillRect(image->rect(), readOnly ? ReadOnlyTint : QColor(Qt::white));
+  std::vector<QPointF> marks = MarginMarks(image);
+  if (!marks.empty()) {
+    painter.setFont(font());
+    painter.setPen(MarkGray);
+    const QString mark(QChar(static_cast<char16_t>(SymbolCharToUnicode(static_cast<char>(188)))));
+    for (const QPointF& at : marks) painter.drawText(at, mark);
+  }
+  // Part of the margin may still show older marks.
+  if (whole)
+    shownMarks_ = std::move(marks);
+  else
+    shownMarks_.reset();
 }
 
 // ---- TUndoPane / TSearchPane --------------------------------------------------------------
@@ -1214,7 +1225,11 @@ void TOwnerDrawMemo::paintEvent(QPaintEvent* e) {
     if (whole) view->setAttribute(Qt::WA_UpdatesDisabled, was);
   }
   QTextEdit::paintEvent(e);
-  if (ActiveFormatInfo.WordWrap) ContinueMarks();
+  // The margin follows the wrapped lines this paint shows.
+  if (ActiveFormatInfo.WordWrap && form_) {
+    const QWidget* image = Tag == 2 ? form_->Image2 : form_->Image1;
+    if (image && (!shownMarks_ || MarginMarks(image) != *shownMarks_)) ContinueMarks();
+  }
 }
 
 void TOwnerDrawMemo::resizeEvent(QResizeEvent* e) {

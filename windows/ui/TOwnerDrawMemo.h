@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QPalette>
+#include <QPointF>
 #include <QPointer>
 #include <QRegion>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Types.h"
 #include "windows/TextSearch.h"
@@ -103,8 +105,11 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // when characters changed; format-only changes are ignored.
   void DocumentChanged(int position, int charsRemoved, int charsAdded);
   void SelectionChanged();
-  // Draws this pane's margin on image (background, continuation marks).
-  void PaintMargin(QPainter& painter, QWidget* image);
+  // Draws this pane's margin on image (background, continuation marks);
+  // whole: the paint covers all of the margin.
+  void PaintMargin(QPainter& painter, QWidget* image, Boolean whole = true);
+  // Where the margin's continuation marks go (their baselines on image).
+  std::vector<QPointF> MarginMarks(const QWidget* image) const;
   // The block a hit test at document height y finds: the last one whose top
   // is above y, the first when none is. Found by the blocks' places in the
   // layout, without passing every block above it.
@@ -191,4 +196,5 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   QPointer<QWidget> layoutWindow_;  // lays a waiting text out before its paints
   bool selectionHidden_ = false;
   std::optional<QPalette> shownPalette_;  // the palette the hidden selection replaced
+  std::optional<std::vector<QPointF>> shownMarks_;  // on the whole margin at its last paint
 };

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QKeyEvent>
@@ -1116,10 +1117,12 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
 
 namespace {
 
-// Paints of the panes' text areas, and of their frames and scroll bars.
+// Paints of the panes' text areas, of their frames and scroll bars, and of
+// a margin.
 class PanePaints : public QObject {
  public:
-  explicit PanePaints(std::initializer_list<TOwnerDrawMemo*> panes) {
+  explicit PanePaints(std::initializer_list<TOwnerDrawMemo*> panes, QWidget* margin = nullptr) {
+    if (margin) margin->installEventFilter(this);
     for (TOwnerDrawMemo* pane : panes) {
       views_.push_back(pane->viewport());
       for (QWidget* w : {static_cast<QWidget*>(pane), pane->viewport(), static_cast<QWidget*>(pane->verticalScrollBar()),
@@ -1127,10 +1130,15 @@ class PanePaints : public QObject {
         w->installEventFilter(this);
     }
   }
-  int Views = 0, Others = 0;
+  int Views = 0, Others = 0, Margins = 0;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint)
-      ++(std::find(views_.begin(), views_.end(), o) != views_.end() ? Views : Others);
+    if (e->type() != QEvent::Paint) return false;
+    if (std::find(views_.begin(), views_.end(), o) != views_.end())
+      ++Views;
+    else if (o->objectName().startsWith("Image"))
+      ++Margins;
+    else
+      ++Others;
     return false;
   }
 
@@ -1170,10 +1178,10 @@ class EquationWindowPaints : public EquationWindow {
     const auto* image = dynamic_cast<const QImage*>(main->backingStore()->paintDevice());
     return image ? image->copy() : QImage();
   }
+  // What the window shows is what a fresh rendering of it draws.
   bool ShowsWhatARepaintDraws() {
-    const QImage before = Shown();
-    main->repaint();
-    return !before.isNull() && Shown() == before;
+    const QImage shown = Shown();
+    return !shown.isNull() && main->grab().toImage().convertToFormat(shown.format()) == shown;
   }
   void Load(int lines, const std::string& extra = {}) {
     std::string model = extra;
@@ -1252,5 +1260,30 @@ TEST_F(EquationWindowPaints, TheSelectionIsHiddenOnlyWhileOneCouldBeSeen) {
   Settle();
   EXPECT_EQ(editor->SelStart(), 3);
   EXPECT_EQ(editor->SelLength(), 4);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+}
+
+TEST_F(EquationWindowPaints, TheMarginIsPaintedAgainWhenItsMarksMove) {
+  ActiveFormatInfo.WordWrap = true;
+  ActiveFormatInfo.ShowLineBreaks = true;
+  form->SetFontInfo();
+  ASSERT_NE(form->Editor2, nullptr);
+  form->Splitter->setSizes({200, 400});
+  form->SplitteronMoved();
+  Load(20);
+  Settle();
+  PanePaints paints{{form->Editor2}, form->Image2};
+  form->Editor2->viewport()->update();
+  Settle();
+  EXPECT_EQ(paints.Views, 1);
+  EXPECT_EQ(paints.Margins, 0);
+
+  // A line typed in the lower pane wraps in the upper one: only the upper
+  // pane's paint sees its marks move.
+  editor->SetSelection(0, 0);
+  editor->ReplaceSelection(std::string(400, 'w') + " ");
+  Settle();
+  EXPECT_FALSE(form->Editor2->MarginMarks(form->Image2).empty());
+  EXPECT_GT(paints.Margins, 0);
   EXPECT_TRUE(ShowsWhatARepaintDraws());
 }
