@@ -1,6 +1,5 @@
 #include "windows/ui/QtEquationEditorText.h"
 
-#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,30 +25,6 @@ bool HoldsNoCase(std::string_view text, std::string_view mark) {
   for (std::size_t at = text.find(first); at != std::string_view::npos; at = text.find(first, at + 1))
     if (FindNoCase(text.substr(at, mark.size()), mark) == 0) return true;
   return false;
-}
-
-// Hides or shows the selection of a pane by its palette.
-void HideSelection(TOwnerDrawMemo* pane, bool hidden) {
-  if (!pane) return;
-  const char* const held = "HeldHighlight";
-  QPalette pal = pane->palette();
-  if (hidden) {
-    if (!pane->property(held).isValid()) {
-      pane->setProperty(held, QVariant::fromValue(pal));
-      for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        pal.setColor(g, QPalette::Highlight, pal.color(g, QPalette::Base));
-        pal.setColor(g, QPalette::HighlightedText, pal.color(g, QPalette::Text));
-      }
-      pane->setPalette(pal);
-    }
-  } else if (pane->property(held).isValid()) {
-    QPalette before = pane->property(held).value<QPalette>();
-    // The background may have changed meanwhile (protection).
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
-      before.setColor(g, QPalette::Base, pal.color(g, QPalette::Base));
-    pane->setPalette(before);
-    pane->setProperty(held, QVariant());
-  }
 }
 
 }  // namespace
@@ -136,8 +111,8 @@ void TQtEquationEditorText::UnlockRedraw() {
 }
 
 void TQtEquationEditorText::SetHiddenForCompile(Boolean hidden) {
-  HideSelection(form_->Editor, hidden);
-  HideSelection(form_->Editor2, hidden);
+  form_->Editor->HideSelection(hidden);
+  if (form_->Editor2) form_->Editor2->HideSelection(hidden);
 }
 
 void TQtEquationEditorText::SetComment(Integer start, Integer stop, Integer kind) {
@@ -159,7 +134,8 @@ TEquationEditorText::ViewState TQtEquationEditorText::SaveViewState() const {
 
 void TQtEquationEditorText::RestoreViewState(const ViewState& state, Boolean focus) {
   TOwnerDrawMemo* editor = form_->Editor;
-  editor->SetSelection(state.SelStart, state.SelLength);
+  // Set again, an unchanged selection would only repaint its caret.
+  if (!editor->HoldsSelection(state.SelStart, state.SelLength)) editor->SetSelection(state.SelStart, state.SelLength);
   editor->ScrollLines(state.FirstVisibleLine - editor->FirstVisibleLine());
   if (TOwnerDrawMemo* editor2 = form_->Editor2)
     editor2->ScrollLines(state.FirstVisibleLine2 - editor2->FirstVisibleLine());

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSplitter>
@@ -55,14 +56,16 @@ class TMarginImage : public QWidget {
   TMarginImage(Integer tag, QWidget* parent) : QWidget(parent) {
     setObjectName(tag == 2 ? "Image2" : "Image1");
     setFixedWidth(10);
+    // Its paint covers all of it: what lies beneath is not painted with it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
   }
   TOwnerDrawMemo* Pane = nullptr;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
     if (Pane)
-      Pane->PaintMargin(painter, this);
+      Pane->PaintMargin(painter, this, (QRegion(rect()) - e->region()).isEmpty());
     else
       painter.fillRect(rect(), Qt::white);
   }

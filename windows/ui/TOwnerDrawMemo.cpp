@@ -250,6 +250,9 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
   LastSelStart = 0x8000;
   cachedText_ = document()->toRawText();
   document()->documentLayout()->installEventFilter(this);
+  connect(this, &QTextEdit::selectionChanged, this, [this] { ApplyHiddenSelection(); });
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+    connect(bar, &QScrollBar::sliderPressed, this, [this] { ApplyHiddenSelection(); });
 }
 
 // ---- a text built aside ---------------------------------------------------------------
@@ -572,6 +575,11 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     plainTextValid_ = true;
   }
   normalStyleOnly_ = FormatHolds(typing, NormalTextFormat());
+  if (QWidget* shownIn = window(); shownIn != layoutWindow_) {
+    if (layoutWindow_) layoutWindow_->removeEventFilter(this);
+    layoutWindow_ = shownIn;
+    shownIn->installEventFilter(this);
+  }
   if (aside_) {
     aside_->PlainTextValid = plainTextValid_;
     aside_->NormalStyleOnly = normalStyleOnly_;
@@ -1026,18 +1034,12 @@ QTextBlock TOwnerDrawMemo::BlockAtHeight(qreal y) const {
   return doc->findBlockByNumber(low);
 }
 
-void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
-  const bool readOnly = form_ && form_->isReadOnly;
-  painter.fillRect(image->rect(), readOnly ? ReadOnlyTint : QColor(Qt::white));
+std::vector<QPointF> TOwnerDrawMemo::MarginMarks(const QWidget* image) const {
+  std::vector<QPointF> marks;
   // Marks come with the pane's own first paint, which lays the text out.
-  if ((form_ && form_->UpdateSuppressed) || LayoutDeferred()) return;
+  if ((form_ && form_->UpdateSuppressed) || LayoutDeferred()) return marks;
   const FormatInfoRec& info = ActiveFormatInfo;
-  if (!info.WordWrap || !info.ShowLineBreaks || LibraryLoading) return;
-
-  painter.setFont(font());
-  painter.setPen(MarkGray);
-  const QFontMetrics metrics(font());
-  const QString mark(QChar(static_cast<char16_t>(SymbolCharToUnicode(static_cast<char>(188)))));
+  if (!info.WordWrap || !info.ShowLineBreaks || LibraryLoading) return marks;
   const int top = image->mapFromGlobal(viewport()->mapToGlobal(QPoint(0, 0))).y();
   const int scroll = verticalScrollBar()->value();
   const int height = viewport()->height();
@@ -1054,12 +1056,29 @@ void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image) {
       const QTextLine line = lines->lineAt(k);
       const qreal y = box.top() + line.y() - scroll;
       const bool visible = y + line.height() > 0 && y < height;
-      if (k > 0 && remaining > 1 && visible && firstVisibleSeen)
-        painter.drawText(QPointF(2, top + y + line.ascent()), mark);
+      if (k > 0 && remaining > 1 && visible && firstVisibleSeen) marks.emplace_back(2, top + y + line.ascent());
       if (visible) firstVisibleSeen = true;
       remaining -= line.textLength();
     }
   }
+  return marks;
+}
+
+void TOwnerDrawMemo::PaintMargin(QPainter& painter, QWidget* image, Boolean whole) {
+  const bool readOnly = form_ && form_->isReadOnly;
+  painter.fillRect(image->rect(), readOnly ? ReadOnlyTint : QColor(Qt::white));
+  std::vector<QPointF> marks = MarginMarks(image);
+  if (!marks.empty()) {
+    painter.setFont(font());
+    painter.setPen(MarkGray);
+    const QString mark(QChar(static_cast<char16_t>(SymbolCharToUnicode(static_cast<char>(188)))));
+    for (const QPointF& at : marks) painter.drawText(at, mark);
+  }
+  // Part of the margin may still show older marks.
+  if (whole)
+    shownMarks_ = std::move(marks);
+  else
+    shownMarks_.reset();
 }
 
 // ---- TUndoPane / TSearchPane --------------------------------------------------------------
@@ -1121,9 +1140,59 @@ void TOwnerDrawMemo::SetSelection(Integer start, Integer length) {
   setTextCursor(c);
 }
 
+Boolean TOwnerDrawMemo::HoldsSelection(Integer start, Integer length) const {
+  if (LayoutDeferred()) return false;
+  const int last = document()->characterCount() - 1;
+  const int from = std::clamp<int>(start, 0, last);
+  const int to = std::clamp<int>(start + std::max<Integer>(length, 0), from, last);
+  const QTextCursor now = textCursor();
+  if (now.anchor() != from || now.position() != to) return false;
+  QTextCursor again(document());
+  again.setPosition(from);
+  again.setPosition(to, QTextCursor::KeepAnchor);
+  if (again.charFormat() != now.charFormat()) return false;
+  // Qt brings a caret (with 5 pixels either side) into view.
+  return viewport()->rect().contains(cursorRect(now).adjusted(-5, 0, 5, 0));
+}
+
 void TOwnerDrawMemo::SuspendUpdates(Boolean on) {
-  setUpdatesEnabled(!on);
-  if (!on) viewport()->update();
+  if (on == suspended_) return;
+  suspended_ = on;
+  // Held paints leave the viewport's pixels as they were: no background is
+  // laid under them.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent, on);
+  if (on) return;
+  const QRegion held = std::exchange(heldPaint_, QRegion());
+  if (!held.isEmpty()) viewport()->update(held);
+}
+
+void TOwnerDrawMemo::HideSelection(Boolean hidden) {
+  selectionHidden_ = hidden;
+  if (hidden) {
+    ApplyHiddenSelection();
+    return;
+  }
+  if (!shownPalette_) return;
+  QPalette before = *std::exchange(shownPalette_, std::nullopt);
+  // The background may have changed meanwhile (protection).
+  const QPalette now = palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    before.setColor(g, QPalette::Base, now.color(g, QPalette::Base));
+  setPalette(before);
+}
+
+void TOwnerDrawMemo::ApplyHiddenSelection() {
+  if (!selectionHidden_ || shownPalette_) return;
+  // A text being built aside has none selected.
+  const bool selected = !TextAside() && textCursor().hasSelection();
+  if (!selected && !verticalScrollBar()->isSliderDown() && !horizontalScrollBar()->isSliderDown()) return;
+  QPalette pal = palette();
+  shownPalette_ = pal;
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::Highlight, pal.color(g, QPalette::Base));
+    pal.setColor(g, QPalette::HighlightedText, pal.color(g, QPalette::Text));
+  }
+  setPalette(pal);
 }
 
 void TOwnerDrawMemo::ReplaceSelection(const std::string& text) {
@@ -1135,7 +1204,8 @@ void TOwnerDrawMemo::ReplaceSelection(const std::string& text) {
 // ---- events ------------------------------------------------------------------------------
 
 bool TOwnerDrawMemo::event(QEvent* e) {
-  if (!LeavesTextAlone(e->type())) FinishText();
+  // The pane's own paint is its frame's; the text is the viewport's.
+  if (e->type() != QEvent::Paint && !LeavesTextAlone(e->type())) FinishText();
   if (e->type() == QEvent::ShortcutOverride && form_ &&
       IsUndoRedoOrClipboardKey(static_cast<QKeyEvent*>(e))) {
     // These keys run the window's commands, not the control's own.
@@ -1146,7 +1216,8 @@ bool TOwnerDrawMemo::event(QEvent* e) {
 }
 
 bool TOwnerDrawMemo::viewportEvent(QEvent* e) {
-  if (!LeavesTextAlone(e->type())) FinishText();
+  // A paint held while the redraw is suspended is asked for again after it.
+  if (!(e->type() == QEvent::Paint && suspended_) && !LeavesTextAlone(e->type())) FinishText();
   return QTextEdit::viewportEvent(e);
 }
 
@@ -1156,6 +1227,12 @@ QVariant TOwnerDrawMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
+  // A text waiting for its layout is laid out as its window starts a paint,
+  // so that what the layout changes (the view, the scroll bars) is painted
+  // in that one pass.
+  if (e->type() == QEvent::UpdateRequest && watched == window() && LayoutDeferred() && !suspended_ &&
+      !LibraryLoading && isVisible())
+    EnsureLayout();
   // Qt lays a long text out in steps on a timer once it is shown. A
   // calculation's message pump would pay for every step; they wait for its
   // end, and for a pause in a script's requests (the next may replace the
@@ -1367,10 +1444,27 @@ void TOwnerDrawMemo::contextMenuEvent(QContextMenuEvent* e) {
 }
 
 void TOwnerDrawMemo::paintEvent(QPaintEvent* e) {
+  if (suspended_) {
+    heldPaint_ += e->region();
+    return;
+  }
   if (LibraryLoading) return;
-  EnsureLayout();
+  if (LayoutDeferred()) {
+    // The first layout asks for the whole view again; a paint of all of it
+    // draws that layout already.
+    const bool whole = (QRegion(viewport()->rect()) - e->region()).isEmpty();
+    QWidget* view = viewport();
+    const bool was = view->testAttribute(Qt::WA_UpdatesDisabled);
+    if (whole) view->setAttribute(Qt::WA_UpdatesDisabled, true);
+    EnsureLayout();
+    if (whole) view->setAttribute(Qt::WA_UpdatesDisabled, was);
+  }
   QTextEdit::paintEvent(e);
-  if (ActiveFormatInfo.WordWrap) ContinueMarks();
+  // The margin follows the wrapped lines this paint shows.
+  if (ActiveFormatInfo.WordWrap && form_) {
+    const QWidget* image = Tag == 2 ? form_->Image2 : form_->Image1;
+    if (image && (!shownMarks_ || MarginMarks(image) != *shownMarks_)) ContinueMarks();
+  }
 }
 
 void TOwnerDrawMemo::resizeEvent(QResizeEvent* e) {

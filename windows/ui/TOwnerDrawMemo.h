@@ -7,13 +7,18 @@
 #pragma once
 
 #include <QFont>
+#include <QPalette>
+#include <QPointF>
 #include <QPointer>
+#include <QRegion>
 #include <QString>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Types.h"
 #include "windows/TextSearch.h"
@@ -185,8 +190,11 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // when characters changed; format-only changes are ignored.
   void DocumentChanged(int position, int charsRemoved, int charsAdded);
   void SelectionChanged();
-  // Draws this pane's margin on image (background, continuation marks).
-  void PaintMargin(QPainter& painter, QWidget* image);
+  // Draws this pane's margin on image (background, continuation marks);
+  // whole: the paint covers all of the margin.
+  void PaintMargin(QPainter& painter, QWidget* image, Boolean whole = true);
+  // Where the margin's continuation marks go (their baselines on image).
+  std::vector<QPointF> MarginMarks(const QWidget* image) const;
   // The block a hit test at document height y finds: the last one whose top
   // is above y, the first when none is. Found by the blocks' places in the
   // layout, without passing every block above it.
@@ -206,7 +214,17 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   Integer SelStart() const override;
   Integer SelLength() const override;
   void SetSelection(Integer start, Integer length) override;
+  // SetSelection(start, length) would change nothing: that selection with
+  // the typing format it gives, its caret on the screen.
+  Boolean HoldsSelection(Integer start, Integer length) const;
+  // While suspended the pane keeps showing what it showed: a paint asked for
+  // meanwhile is held and asked for again when updates resume, so a pass
+  // that changed nothing visible paints nothing.
   void SuspendUpdates(Boolean on) override;
+  // Shows the selection in the colours of the text around it, or as before.
+  // The palette changes only while a selection (or a pressed scroll bar)
+  // would show it: another palette repaints the whole pane.
+  void HideSelection(Boolean hidden);
   // ---- TSearchPane ----
   void ReplaceSelection(const std::string& text) override;
 
@@ -214,7 +232,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   bool event(QEvent* e) override;  // routes Undo/Redo/Cut/Copy/Paste shortcuts
   bool viewportEvent(QEvent* e) override;
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
-  // Holds the layout's background steps while a calculation runs.
+  // Holds the layout's background steps while a calculation runs; lays a
+  // waiting text out when its window is about to paint.
   bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
@@ -251,6 +270,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void ColourTypedText(Integer from, Integer to);
   // Connects the shown document's changes to what the pane keeps of it.
   void WatchDocument() const;
+  // Swaps the palette when the hidden selection would be seen.
+  void ApplyHiddenSelection();
   static constexpr int LinkScanRetryMs = 100;
   TEquationForm* form_;
   QString cachedText_;  // the document's raw text after the last change
@@ -269,6 +290,12 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   QPointer<TOwnerDrawMemo> asideOwner_;
   // The release that ends a double-click leaves its selection alone.
   bool wordSelected_ = false;
+  bool suspended_ = false;
+  QRegion heldPaint_;  // of the viewport, asked for while suspended
+  QPointer<QWidget> layoutWindow_;  // lays a waiting text out before its paints
+  bool selectionHidden_ = false;
+  std::optional<QPalette> shownPalette_;  // the palette the hidden selection replaced
+  std::optional<std::vector<QPointF>> shownMarks_;  // on the whole margin at its last paint
 };
 
 #undef ZOV_PANE_TEXT_CALL

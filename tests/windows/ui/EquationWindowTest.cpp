@@ -6,9 +6,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QKeyEvent>
@@ -19,6 +22,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -1250,4 +1254,177 @@ TEST_F(EquationWindow, ATextBuiltAsideGivesWayToWhatComesAfterIt) {
   text->SetText(model);
   ASSERT_TRUE(editor->TextAside());
   main.reset();  // joins the builder and frees its document
+}
+
+namespace {
+
+// Paints of the panes' text areas, of their frames and scroll bars, and of
+// a margin.
+class PanePaints : public QObject {
+ public:
+  explicit PanePaints(std::initializer_list<TOwnerDrawMemo*> panes, QWidget* margin = nullptr) {
+    if (margin) margin->installEventFilter(this);
+    for (TOwnerDrawMemo* pane : panes) {
+      views_.push_back(pane->viewport());
+      for (QWidget* w : {static_cast<QWidget*>(pane), pane->viewport(), static_cast<QWidget*>(pane->verticalScrollBar()),
+                         static_cast<QWidget*>(pane->horizontalScrollBar())})
+        w->installEventFilter(this);
+    }
+  }
+  int Views = 0, Others = 0, Margins = 0;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Paint) return false;
+    if (std::find(views_.begin(), views_.end(), o) != views_.end())
+      ++Views;
+    else if (o->objectName().startsWith("Image"))
+      ++Margins;
+    else
+      ++Others;
+    return false;
+  }
+
+ private:
+  std::vector<QObject*> views_;
+};
+
+}  // namespace
+
+// The editor's steps of a compile around its colouring, with a message pump
+// inside; then what each pane paints. What the window shows afterwards is
+// always what a full repaint draws.
+class EquationWindowPaints : public EquationWindow {
+ protected:
+  void SetUp() override {
+    EquationWindow::SetUp();
+    flashTime_ = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+  }
+  void TearDown() override {
+    QApplication::setCursorFlashTime(flashTime_);
+    EquationWindow::TearDown();
+  }
+  void Compile(const std::function<void()>& colour = [] {}) {
+    const TEquationEditorText::ViewState view = text->SaveViewState();
+    text->LockRedraw();
+    text->SetHiddenForCompile(true);
+    text->SetNormalFont();
+    colour();
+    Settle();
+    text->UnlockRedraw();
+    text->SetHiddenForCompile(false);
+    text->UpdateEditor2();
+    text->RestoreViewState(view, true);
+  }
+  QImage Shown() const {
+    const auto* image = dynamic_cast<const QImage*>(main->backingStore()->paintDevice());
+    return image ? image->copy() : QImage();
+  }
+  // What the window shows is what a fresh rendering of it draws.
+  bool ShowsWhatARepaintDraws() {
+    const QImage shown = Shown();
+    return !shown.isNull() && main->grab().toImage().convertToFormat(shown.format()) == shown;
+  }
+  void Load(int lines, const std::string& extra = {}) {
+    std::string model = extra;
+    for (int i = 1; i <= lines; ++i) model += "T" + std::to_string(i) + " = " + std::to_string(i) + "\r";
+    text->SetText(model);
+    Settle();
+  }
+
+ private:
+  int flashTime_ = 0;
+};
+
+TEST_F(EquationWindowPaints, ALoadedTextIsPaintedOnceWithItsLayout) {
+  PanePaints paints{editor};
+  Load(400);
+  EXPECT_EQ(paints.Views, 1);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+}
+
+TEST_F(EquationWindowPaints, ACompileThatChangesNothingVisiblePaintsNothing) {
+  Load(30);
+  editor->SetSelection(text->LineStart(2) + 1, 0);
+  Compile();
+  Settle();
+  PanePaints paints{editor, form->Editor2};
+  Compile();
+  Settle();
+  EXPECT_EQ(paints.Views, 0);
+  EXPECT_EQ(paints.Others, 0);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+
+  // Typing afterwards is painted as ever.
+  KeyClicks(editor, "y");
+  Settle();
+  EXPECT_GT(paints.Views, 0);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+}
+
+TEST_F(EquationWindowPaints, AColouredCommentIsPaintedAfterTheCompileNotDuringIt) {
+  ActiveFormatInfo.CommentColorNo = {3, 4};
+  Load(30, "x = 1 {note}\r");
+  Compile();
+  Settle();
+  const QImage before = Shown();
+  PanePaints paints{editor};
+  QImage during;
+  Compile([&] {
+    text->SetComment(8, 12, 0);
+    Settle();
+    during = Shown();
+  });
+  EXPECT_EQ(during, before) << "the pane keeps showing what it showed";
+  Settle();
+  EXPECT_EQ(ColourAt(8), QColorFromBGR(RGBOfColorIndex(3)));
+  EXPECT_GT(paints.Views, 0);
+  EXPECT_NE(Shown(), before);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+}
+
+TEST_F(EquationWindowPaints, TheSelectionIsHiddenOnlyWhileOneCouldBeSeen) {
+  Load(30);
+  const QPalette shown = editor->palette();
+  auto hidden = [&] {
+    return editor->palette().color(QPalette::Active, QPalette::Highlight) ==
+           editor->palette().color(QPalette::Active, QPalette::Base);
+  };
+  Compile([&] {
+    EXPECT_FALSE(hidden()) << "no selection: the palette stays";
+    editor->SetSelection(3, 4);
+    EXPECT_TRUE(hidden()) << "a selection made meanwhile is hidden";
+  });
+  EXPECT_EQ(editor->palette(), shown);
+  editor->SetSelection(3, 4);
+  Compile([&] { EXPECT_TRUE(hidden()); });
+  EXPECT_EQ(editor->palette(), shown);
+  Settle();
+  EXPECT_EQ(editor->SelStart(), 3);
+  EXPECT_EQ(editor->SelLength(), 4);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+}
+
+TEST_F(EquationWindowPaints, TheMarginIsPaintedAgainWhenItsMarksMove) {
+  ActiveFormatInfo.WordWrap = true;
+  ActiveFormatInfo.ShowLineBreaks = true;
+  form->SetFontInfo();
+  ASSERT_NE(form->Editor2, nullptr);
+  form->Splitter->setSizes({200, 400});
+  form->SplitteronMoved();
+  Load(20);
+  Settle();
+  PanePaints paints{{form->Editor2}, form->Image2};
+  form->Editor2->viewport()->update();
+  Settle();
+  EXPECT_EQ(paints.Views, 1);
+  EXPECT_EQ(paints.Margins, 0);
+
+  // A line typed in the lower pane wraps in the upper one: only the upper
+  // pane's paint sees its marks move.
+  editor->SetSelection(0, 0);
+  editor->ReplaceSelection(std::string(400, 'w') + " ");
+  Settle();
+  EXPECT_FALSE(form->Editor2->MarginMarks(form->Image2).empty());
+  EXPECT_GT(paints.Margins, 0);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
 }
