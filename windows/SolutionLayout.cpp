@@ -738,7 +738,8 @@ Integer KeptNoteWidth(ValueTextMemo& memo, std::string& note) {
 Integer MeasuringThreadsSet = 0;
 std::size_t MeasuringThreads(std::size_t n) {
   if (MeasuringThreadsSet > 0) return std::size_t(MeasuringThreadsSet);
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  // Asked once: the count is read from the system's files.
+  static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp<std::size_t>(n / 2048, 1, std::min<std::size_t>(cores, 6));
 }
 
