@@ -581,15 +581,9 @@ class ValueTextTable {
   void ForgetPasses() {
     for (ValueTextMemo& m : slots_) m.Pass = 0;
   }
+  // The slots in their order, for threads that each take runs of them.
   std::size_t Capacity() const { return slots_.size(); }
   ValueTextMemo& At(std::size_t slot) { return slots_[slot]; }
-  // The memo of a key made before; it only reads the keys, so threads may
-  // look up while others fill the texts of their own memos.
-  ValueTextMemo* Find(const VariableRec* key) {
-    if (slots_.empty()) return nullptr;
-    ValueTextMemo& m = slots_[Slot(key)];
-    return m.Key == key ? &m : nullptr;
-  }
   void swap(ValueTextTable& other) noexcept {
     slots_.swap(other.slots_);
     std::swap(count_, other.count_);
@@ -734,13 +728,21 @@ Integer KeptNoteWidth(ValueTextMemo& memo, std::string& note) {
 }
 
 // Threads that measure n entries; 1 keeps them on the calling thread.
-// Waking a thread costs about what a couple of thousand entries do.
+// Waking a thread costs about what a couple of thousand entries do, and a
+// thread that finds no free core holds up the listing it took a part of:
+// only the cores the machine leaves idle are asked for.
 Integer MeasuringThreadsSet = 0;
 std::size_t MeasuringThreads(std::size_t n) {
   if (MeasuringThreadsSet > 0) return std::size_t(MeasuringThreadsSet);
+  const std::size_t wanted = n / 2048;
+  if (wanted < 2) return 1;
   // Asked once: the count is read from the system's files.
   static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<std::size_t>(n / 2048, 1, std::min<std::size_t>(cores, 6));
+  double load = 0;
+  if (getloadavg(&load, 1) != 1) load = double(cores);
+  const double idle = double(cores) - load;
+  const std::size_t spare = idle >= 1 ? std::size_t(idle) : 0;
+  return std::clamp<std::size_t>(wanted, 1, std::min<std::size_t>({cores, 6, spare + 1}));
 }
 
 // One piece of work cut in parts that threads take in turn. The thread that
@@ -861,11 +863,13 @@ Integer GreatestOverThreads(std::size_t n, std::size_t threads, const Work& work
 // The widest entry of a listing (-1 for none). The texts of the values kept
 // are made and measured on threads for a long listing: each is a function of
 // its value and format alone, written to a memo no other entry has. The rest
-// (complex pairs, strings, times, units naming a string variable) is
-// measured as it comes.
+// (complex pairs, strings, times, units naming a string variable), and every
+// entry on one thread, is measured as it comes.
 class WidestEntry {
  public:
-  explicit WidestEntry(const BlockRec& blk) : blk_(blk) {
+  // entries: how many the listing may measure, which decides the threads.
+  WidestEntry(const BlockRec& blk, std::size_t entries) : blk_(blk), threads_(MeasuringThreads(entries)) {
+    if (threads_ <= 1) return;
     static std::uint32_t passes = 0;
     if (++passes == 0) {
       // A memo marked 2^32 passes ago must not pass for one of this pass.
@@ -875,7 +879,8 @@ class WidestEntry {
     pass_ = passes;
   }
   void Add(Integer varNo, const VariableRec& v, Integer cs) {
-    if (ComplexPartner(blk_, v) || !ValueTextKept(v) || v.Units.view().find('$') != std::string_view::npos) {
+    if (threads_ <= 1 || ComplexPartner(blk_, v) || !ValueTextKept(v) ||
+        v.Units.view().find('$') != std::string_view::npos) {
       widest_ = std::max(widest_, EntryNoteWidth(blk_, varNo, v, cs));
       return;
     }
@@ -883,36 +888,31 @@ class WidestEntry {
     ValueTextMemo& memo = ValueTexts.Texts[&v];
     if (memo.Pass == pass_) return;
     memo.Pass = pass_;
-    shared_.push_back(&v);
+    shared_ = true;
   }
   Integer Widest() {
+    if (!shared_) return widest_;
+    // Each thread takes runs of the table: threads write next to each other
+    // only where runs meet.
     ValueTextTable& texts = ValueTexts.Texts;
-    const std::size_t threads = MeasuringThreads(shared_.size());
-    Integer w = -1;
-    if (threads <= 1 || shared_.empty()) {
+    const Integer w = GreatestOverThreads(texts.Capacity(), threads_, [&](std::size_t from, std::size_t to) {
       std::string note;
-      for (const VariableRec* v : shared_) w = std::max(w, KeptNoteWidth(*texts.Find(v), note));
-    } else {
-      // Each thread takes runs of the table: threads write next to each
-      // other only where runs meet.
-      w = GreatestOverThreads(texts.Capacity(), threads, [&](std::size_t from, std::size_t to) {
-        std::string note;
-        Integer most = -1;
-        for (std::size_t i = from; i < to; ++i) {
-          ValueTextMemo& memo = texts.At(i);
-          if (memo.Key != nullptr && memo.Pass == pass_) most = std::max(most, KeptNoteWidth(memo, note));
-        }
-        return most;
-      });
-    }
+      Integer most = -1;
+      for (std::size_t i = from; i < to; ++i) {
+        ValueTextMemo& memo = texts.At(i);
+        if (memo.Key != nullptr && memo.Pass == pass_) most = std::max(most, KeptNoteWidth(memo, note));
+      }
+      return most;
+    });
     return std::max(widest_, w);
   }
 
  private:
   const BlockRec& blk_;
+  const std::size_t threads_;
   std::uint32_t pass_ = 0;
   Integer widest_ = -1;
-  std::vector<const VariableRec*> shared_;
+  Boolean shared_ = false;  // some memo was marked for the threads
 };
 
 std::string ParametricRunText() {
@@ -1041,7 +1041,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
   s.HasAutoSetUnits = false;
   s.HasAutoSetUnitString.clear();
   s.HasAutoSetUnitStringCount = 0;
-  WidestEntry widest(*blk);
+  WidestEntry widest(*blk, list.size());
   auto arrayHidden = [&](const VariableRec& v) {
     return blk->UseArrayTable && v.ArrayNo != NoArrayNo && !DoingUncertainty && b == 0 && !keyMode;
   };
