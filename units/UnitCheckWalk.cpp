@@ -495,34 +495,41 @@ Boolean ShapeOf(const EquationRec& eqn, Integer funcNo, std::string& shape) {
   shape.clear();
   if (funcNo != 0 || !CurrentBlock) return false;
   const Integer n = std::min<Integer>(eqn.NPols, static_cast<Integer>(eqn.PolArray.size()));
-  shape += ActiveFormatInfo.DoAutoSetUnits ? 'A' : 'a';
+  // Written in place: a code takes at most 11 bytes, and the flag one.
+  shape.resize(1 + 11 * static_cast<std::size_t>(std::max<Integer>(0, n)));
+  char* const start = shape.data();
+  char* out = start;
+  *out++ = ActiveFormatInfo.DoAutoSetUnits ? 'A' : 'a';
+  const Integer constantCount = static_cast<Integer>(eqn.ConArray.size());
+  const Integer constantUnitsCount = static_cast<Integer>(eqn.ConUnitsArray.size());
+  const BlockRec& block = *CurrentBlock;
   Integer constants = 0;
   Boolean constantOnTop = false;
   for (Integer pc = 0; pc < n;) {
     const Integer e = eqn.PolArray[pc++];
     if (e >= 5 && e <= 11) {
       if (e == 11 && !constantOnTop) return false;
-      shape += static_cast<char>(e);
+      *out++ = static_cast<char>(e);
       constantOnTop = false;
     } else if (e == CodeConstant) {
       const Integer k = constants++;
-      if (k < static_cast<Integer>(eqn.ConUnitsArray.size()) && eqn.ConUnitsArray[k] != 0) return false;
-      const Extended value = k < static_cast<Integer>(eqn.ConArray.size()) ? eqn.ConArray[k] : 1;
-      char bytes[10];
-      std::memcpy(bytes, &value, sizeof bytes);
-      shape += 'c';
-      shape.append(bytes, sizeof bytes);
+      if (k < constantUnitsCount && eqn.ConUnitsArray[k] != 0) return false;
+      const Extended value = k < constantCount ? eqn.ConArray[k] : 1;
+      *out++ = 'c';
+      std::memcpy(out, &value, 10);
+      out += 10;
       constantOnTop = true;
     } else if (e == CodeVariable) {
       if (pc >= n) return false;
-      const VariableRec* v = BlockVariableAt(CurrentBlock, eqn.PolArray[pc++]);
+      const VariableRec* v = BlockVariableAt(block, eqn.PolArray[pc++]);
       if (!v || v->isStringVar || v->DisplayF.Style == 6 || !v->Units.empty()) return false;
-      shape += 'v';
+      *out++ = 'v';
       constantOnTop = false;
     } else {
       return false;
     }
   }
+  shape.resize(static_cast<std::size_t>(out - start));
   return true;
 }
 
@@ -531,15 +538,17 @@ Boolean ShapeOf(const EquationRec& eqn, Integer funcNo, std::string& shape) {
 void CheckEquationUnits(EquationRec& eqn, Integer helpContext, Integer funcNo, Boolean suggestFix) {
   ErrorHelpContext = 0;
   if (eqn.EType == imagPart || !eqn.DoCheckUnits || eqn.isDiagramEqn || eqn.isVarInfoEqn) return;
+  // A model repeats a few shapes of equations many times over. One of a
+  // shape found clean passes before its operands are counted: either way it
+  // leaves no error.
+  static std::string known;
+  const Boolean shaped = ErrorNo == 0 && CleanShapesKept() && ShapeOf(eqn, funcNo, known);
+  if (shaped && eqn.FirstPropFunc == nullptr && ShapeKnownClean(known)) return;
   if (CountCheckedOperands(eqn, funcNo) < 2 && CountUnitCheckedCalls(eqn) == 0) {
     ErrorNo = 0;
     return;
   }
   for (PropertyObject* p = eqn.FirstPropFunc; p; p = p->NextObject) p->CodeCharNo = std::abs(p->CodeCharNo);
-
-  // A model repeats a few shapes of equations many times over.
-  static std::string known;
-  const Boolean shaped = ErrorNo == 0 && CleanShapesKept() && ShapeOf(eqn, funcNo, known);
   if (shaped && ShapeKnownClean(known)) return;
   // A walk may check another equation: the shape is this one's own from here.
   const std::string shape = shaped ? known : std::string();

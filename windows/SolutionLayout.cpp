@@ -3,7 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <atomic>
+#include <cfenv>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -543,9 +553,11 @@ struct NumberSettings {
 struct ValueTextMemo {
   const VariableRec* Key = nullptr;
   DecForm Form;  // beside the key: the slot takes 64 bytes
+  std::uint32_t Pass = 0;  // the width pass that last took the slot
   Extended Value = 0;
   std::string Text;
 };
+static_assert(sizeof(ValueTextMemo) <= 64);
 // The memos by variable in one open-addressed array: a listing of tens of
 // thousands of variables fills it on its first paint and a new document
 // drops it whole, without a node to allocate or free for each. A text
@@ -559,13 +571,19 @@ class ValueTextTable {
   }
   ValueTextMemo& operator[](const VariableRec* key) {
     if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
-    ValueTextMemo& m = slots_[Find(key)];
+    ValueTextMemo& m = slots_[Slot(key)];
     if (m.Key == nullptr) {
       m.Key = key;
       ++count_;
     }
     return m;
   }
+  void ForgetPasses() {
+    for (ValueTextMemo& m : slots_) m.Pass = 0;
+  }
+  // The slots in their order, for threads that each take runs of them.
+  std::size_t Capacity() const { return slots_.size(); }
+  ValueTextMemo& At(std::size_t slot) { return slots_[slot]; }
   void swap(ValueTextTable& other) noexcept {
     slots_.swap(other.slots_);
     std::swap(count_, other.count_);
@@ -573,7 +591,7 @@ class ValueTextTable {
   }
 
  private:
-  std::size_t Find(const VariableRec* key) const {
+  std::size_t Slot(const VariableRec* key) const {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ULL) >>
                                              (64 - bits_));
@@ -586,7 +604,7 @@ class ValueTextTable {
     bits_ = old.empty() ? 10 : bits_ + 1;
     slots_.resize(std::size_t(1) << bits_);
     for (ValueTextMemo& m : old)
-      if (m.Key != nullptr) slots_[Find(m.Key)] = std::move(m);
+      if (m.Key != nullptr) slots_[Slot(m.Key)] = std::move(m);
   }
   std::vector<ValueTextMemo> slots_;
   std::size_t count_ = 0;
@@ -611,13 +629,13 @@ void PrepareValueTexts() {
   }
 }
 
-const std::string& ValueTextRef(const VariableRec& v) {
-  if (v.isStringVar || v.DisplayF.Style == 4 || v.DisplayF.Style == 6 || std::isnan(v.Value)) {
-    static std::string formatted;
-    formatted = VariableValueText(v);
-    return formatted;
-  }
-  ValueTextMemo& memo = ValueTexts.Texts[&v];
+// The texts kept: a number shown in a format that reads nothing but its value
+// (FormatNumber of it, which then also writes no error).
+Boolean ValueTextKept(const VariableRec& v) {
+  return !v.isStringVar && v.DisplayF.Style != 4 && v.DisplayF.Style != 6 && !std::isnan(v.Value);
+}
+
+const std::string& RefreshedText(ValueTextMemo& memo, const VariableRec& v) {
   // Equal values of one sign give one text (0 and -0 may differ).
   if (memo.Text.empty() || !(memo.Value == v.Value) || std::signbit(memo.Value) != std::signbit(v.Value) ||
       !(memo.Form == v.DisplayF)) {
@@ -626,6 +644,15 @@ const std::string& ValueTextRef(const VariableRec& v) {
     memo.Text = VariableValueText(v);
   }
   return memo.Text;
+}
+
+const std::string& ValueTextRef(const VariableRec& v) {
+  if (!ValueTextKept(v)) {
+    static std::string formatted;
+    formatted = VariableValueText(v);
+    return formatted;
+  }
+  return RefreshedText(ValueTexts.Texts[&v], v);
 }
 
 std::string ValueText(const VariableRec& v) { return ValueTextRef(v); }
@@ -668,14 +695,9 @@ Integer NoteWidth(const EntryText& e) {
   return NameDisplayWidth(e.Name + " = " + e.Value + " " + UnitsText(e.Units));
 }
 
-// NoteWidth of the entry BuildEntry makes without uncertainty, -1 when it
-// makes none; a variable outside a complex pair needs no entry of its own.
-Integer EntryNoteWidth(const BlockRec& blk, Integer varNo, const VariableRec& v, Integer cs) {
-  if (ComplexPartner(blk, v)) {
-    EntryText e;
-    return BuildEntry(blk, varNo, v, cs, e, false) ? NoteWidth(e) : -1;
-  }
-  static std::string note;
+// NoteWidth of the entry of a variable outside a complex pair whose value
+// shows as value; note is room for the text measured.
+Integer OwnNoteWidth(const VariableRec& v, std::string_view value, std::string& note) {
   note.clear();
   Integer b = 0, n = 0;
   std::string local;
@@ -684,11 +706,214 @@ Integer EntryNoteWidth(const BlockRec& blk, Integer varNo, const VariableRec& v,
   else
     note += v.Name.view();
   note += " = ";
-  note += ValueTextRef(v);
+  note += value;
   note += ' ';
   if (!v.isStringVar) note += UnitsText(v.Units.view());
   return NameDisplayWidth(note);
 }
+
+// NoteWidth of the entry BuildEntry makes without uncertainty, -1 when it
+// makes none; a variable outside a complex pair needs no entry of its own.
+Integer EntryNoteWidth(const BlockRec& blk, Integer varNo, const VariableRec& v, Integer cs) {
+  if (ComplexPartner(blk, v)) {
+    EntryText e;
+    return BuildEntry(blk, varNo, v, cs, e, false) ? NoteWidth(e) : -1;
+  }
+  static std::string note;
+  return OwnNoteWidth(v, ValueTextRef(v), note);
+}
+
+Integer KeptNoteWidth(ValueTextMemo& memo, std::string& note) {
+  return OwnNoteWidth(*memo.Key, RefreshedText(memo, *memo.Key), note);
+}
+
+// Threads that measure n entries; 1 keeps them on the calling thread.
+// Waking a thread costs about what a couple of thousand entries do, and a
+// thread that finds no free core holds up the listing it took a part of:
+// only the cores the machine leaves idle are asked for.
+Integer MeasuringThreadsSet = 0;
+std::size_t MeasuringThreads(std::size_t n) {
+  if (MeasuringThreadsSet > 0) return std::size_t(MeasuringThreadsSet);
+  const std::size_t wanted = n / 2048;
+  if (wanted < 2) return 1;
+  // Asked once: the count is read from the system's files.
+  static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  double load = 0;
+  if (getloadavg(&load, 1) != 1) load = double(cores);
+  const double idle = double(cores) - load;
+  const std::size_t spare = idle >= 1 ? std::size_t(idle) : 0;
+  return std::clamp<std::size_t>(wanted, 1, std::min<std::size_t>({cores, 6, spare + 1}));
+}
+
+// One piece of work cut in parts that threads take in turn. The thread that
+// asks for it takes parts as well: on a busy machine it does them all
+// rather than wait for a thread to come. Each thread that holds the work
+// counts in Holders; the last one frees it.
+struct PartedWork {
+  std::function<Integer(std::size_t part)> Run;
+  std::size_t Parts = 0;
+  std::vector<Integer> Results;
+  std::vector<std::exception_ptr> Failed;
+  std::atomic<std::size_t> Next{0}, Done{0};
+  std::atomic<int> Holders{1};
+  fenv_t Environment;
+
+  void TakeParts() {
+    for (std::size_t p; (p = Next.fetch_add(1)) < Parts;) {
+      try {
+        Results[p] = Run(p);
+      } catch (...) {
+        Failed[p] = std::current_exception();
+      }
+      if (Done.fetch_add(1) + 1 == Parts) Done.notify_all();
+    }
+  }
+  static void Release(PartedWork* work) {
+    if (work->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete work;
+  }
+};
+
+// Threads kept for the work of long listings, started when first needed. A
+// thread that comes after the last part was taken finds nothing to do, and
+// the work it holds no longer refers to the caller's.
+class HelperThreads {
+ public:
+  static HelperThreads& Get() {
+    static HelperThreads threads;
+    return threads;
+  }
+  ~HelperThreads() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  // Runs every part of work with up to helpers threads besides this one.
+  void Run(PartedWork& work, std::size_t helpers) {
+    fegetenv(&work.Environment);
+    Start(helpers);
+    if (!threads_.empty()) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        work_ = &work;
+        ++generation_;
+      }
+      for (std::size_t k = 0; k < helpers; ++k) wake_.notify_one();
+    }
+    work.TakeParts();
+    for (std::size_t done; (done = work.Done.load()) < work.Parts;) work.Done.wait(done);
+    // A thread takes its hold while the work is offered, so before this.
+    const std::lock_guard<std::mutex> lock(mutex_);
+    work_ = nullptr;
+  }
+
+ private:
+  HelperThreads() = default;
+  void Start(std::size_t helpers) {
+    try {
+      while (threads_.size() < helpers) threads_.emplace_back([this] { Serve(); });
+    } catch (...) {
+      // Fewer threads: the caller takes the parts left.
+    }
+  }
+  void Serve() {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || (work_ != nullptr && generation_ != seen); });
+      if (stop_) return;
+      seen = generation_;
+      PartedWork* work = work_;
+      work->Holders.fetch_add(1, std::memory_order_relaxed);
+      lock.unlock();
+      fesetenv(&work->Environment);
+      work->TakeParts();
+      PartedWork::Release(work);
+      lock.lock();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  PartedWork* work_ = nullptr;
+  std::uint64_t generation_ = 0;
+  Boolean stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The greatest of work(from, to) over the parts of 0..n, on this thread and
+// up to threads - 1 others.
+template <class Work>
+Integer GreatestOverThreads(std::size_t n, std::size_t threads, const Work& work) {
+  constexpr std::size_t PartLength = 256;
+  const std::unique_ptr<PartedWork, void (*)(PartedWork*)> parted(new PartedWork, PartedWork::Release);
+  parted->Parts = (n + PartLength - 1) / PartLength;
+  parted->Results.assign(parted->Parts, std::numeric_limits<Integer>::min());
+  parted->Failed.resize(parted->Parts);
+  parted->Run = [&work, n](std::size_t part) {
+    return work(part * PartLength, std::min(n, (part + 1) * PartLength));
+  };
+  HelperThreads::Get().Run(*parted, threads - 1);
+  for (const std::exception_ptr& failed : parted->Failed)
+    if (failed) std::rethrow_exception(failed);
+  return *std::max_element(parted->Results.begin(), parted->Results.end());
+}
+
+// The widest entry of a listing (-1 for none). The texts of the values kept
+// are made and measured on threads for a long listing: each is a function of
+// its value and format alone, written to a memo no other entry has. The rest
+// (complex pairs, strings, times, units naming a string variable), and every
+// entry on one thread, is measured as it comes.
+class WidestEntry {
+ public:
+  // entries: how many the listing may measure, which decides the threads.
+  WidestEntry(const BlockRec& blk, std::size_t entries) : blk_(blk), threads_(MeasuringThreads(entries)) {
+    if (threads_ <= 1) return;
+    static std::uint32_t passes = 0;
+    if (++passes == 0) {
+      // A memo marked 2^32 passes ago must not pass for one of this pass.
+      ValueTexts.Texts.ForgetPasses();
+      passes = 1;
+    }
+    pass_ = passes;
+  }
+  void Add(Integer varNo, const VariableRec& v, Integer cs) {
+    if (threads_ <= 1 || ComplexPartner(blk_, v) || !ValueTextKept(v) ||
+        v.Units.view().find('$') != std::string_view::npos) {
+      widest_ = std::max(widest_, EntryNoteWidth(blk_, varNo, v, cs));
+      return;
+    }
+    // A variable listed twice is measured once.
+    ValueTextMemo& memo = ValueTexts.Texts[&v];
+    if (memo.Pass == pass_) return;
+    memo.Pass = pass_;
+    shared_ = true;
+  }
+  Integer Widest() {
+    if (!shared_) return widest_;
+    // Each thread takes runs of the table: threads write next to each other
+    // only where runs meet.
+    ValueTextTable& texts = ValueTexts.Texts;
+    const Integer w = GreatestOverThreads(texts.Capacity(), threads_, [&](std::size_t from, std::size_t to) {
+      std::string note;
+      Integer most = -1;
+      for (std::size_t i = from; i < to; ++i) {
+        ValueTextMemo& memo = texts.At(i);
+        if (memo.Key != nullptr && memo.Pass == pass_) most = std::max(most, KeptNoteWidth(memo, note));
+      }
+      return most;
+    });
+    return std::max(widest_, w);
+  }
+
+ private:
+  const BlockRec& blk_;
+  const std::size_t threads_;
+  std::uint32_t pass_ = 0;
+  Integer widest_ = -1;
+  Boolean shared_ = false;  // some memo was marked for the threads
+};
 
 std::string ParametricRunText() {
   return "(" + SolvedTableName + ", Run " + std::to_string(TableRunNo) + ")";
@@ -816,15 +1041,15 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
   s.HasAutoSetUnits = false;
   s.HasAutoSetUnitString.clear();
   s.HasAutoSetUnitStringCount = 0;
-  Integer M = 0;
+  WidestEntry widest(*blk, list.size());
   auto arrayHidden = [&](const VariableRec& v) {
     return blk->UseArrayTable && v.ArrayNo != NoArrayNo && !DoingUncertainty && b == 0 && !keyMode;
   };
   for (Integer varNo : list) {
     VariableRec* v = BlockVariableAt(*blk, varNo);
     if (!v || (keyMode && v->Extras().KeyVarNo <= 0)) continue;
-    std::string name = v->Name.str();
     if (ActiveFormatInfo.DoAutoSetUnits && v->AutoSetUnits) {
+      const std::string name = v->Name.str();
       s.HasAutoSetUnits = true;
       if (s.HasAutoSetUnitStringCount < 6 && !name.empty() && name[0] != '@' && name.back() != '$') {
         // Listed as a sentence reads: "for a, b."
@@ -838,10 +1063,10 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     Integer fc, bc, hil, cs;
     Boolean sel;
     DecodeStoredShow(v->Extras().Show, fc, bc, hil, cs, sel);
-    if (UncertaintyListed(varNo) && v->Extras().Show != 0 && hil > 0 && !arrayHidden(*v))
-      M = std::max(M, EntryNoteWidth(*blk, varNo, *v, cs));
+    if (UncertaintyListed(varNo) && v->Extras().Show != 0 && hil > 0 && !arrayHidden(*v)) widest.Add(varNo, *v, cs);
   }
   if (!shown) return false;
+  const Integer M = std::max<Integer>(0, widest.Widest());
   Advance();
   Integer commentCol = M / P.cw();
   Integer W, C, S;
@@ -876,6 +1101,10 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
   Pass.ColumnWidth = std::max(Pass.ColumnWidth, W);
   Pass.ColumnCount = std::max(Pass.ColumnCount, C);
 
+  // The place of an entry out of view on the line in hand: EntryRect at
+  // column 0, the entry's column added.
+  Integer placeLine = std::numeric_limits<Integer>::min();
+  TRect place;
   for (Integer varNo : list) {
     VariableRec* v = BlockVariableAt(*blk, varNo);
     if (!v || !ListedInInstance(*v, b, n)) continue;
@@ -887,8 +1116,10 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
       Pass.ArraysLeftOut = true;
       continue;
     }
-    v->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
-    if (hil == 0 || !ListedOnItsOwn(*blk, *v)) continue;
+    if (hil == 0 || !ListedOnItsOwn(*blk, *v)) {
+      v->SetExtra(&VariableExtrasRec::SolnRect, TRect{});
+      continue;
+    }
     if (rowCounter == C) {
       rowCounter = 0;
       Advance();
@@ -902,9 +1133,12 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     // shows. Until then its rectangle is empty and cannot be hit. The key
     // variables (few, their comments wrapped) are always measured.
     if (!keyMode && !OktoPrint()) {
-      const Integer startCol = rowCounter * S + s.LeftMarginChars;
-      v->SetExtra(&VariableExtrasRec::SolnRect, EntryRect(startCol, startCol, 0));
-      v->EditExtras().SolnRect.Right = v->Extras().SolnRect.Left;
+      if (placeLine != s.LineNo) {
+        placeLine = s.LineNo;
+        place = EntryRect(0, 0, 0);
+      }
+      const Integer left = place.Left + (rowCounter * S + s.LeftMarginChars) * P.cw();
+      v->SetExtra(&VariableExtrasRec::SolnRect, TRect{left, place.Top, left, place.Bottom});
       ++rowCounter;
       continue;
     }
@@ -1428,6 +1662,8 @@ Boolean VarinSolution() {
 }
 
 // ---- the layout pass ---------------------------------------------------------------------------
+
+void SetSolutionMeasuringThreads(Integer threads) { MeasuringThreadsSet = std::max<Integer>(0, threads); }
 
 void ForgetSolutionValueTexts() { ValueTextMemos().Texts.swap(ValueTexts.Texts); }
 

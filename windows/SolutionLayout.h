@@ -49,6 +49,9 @@ Boolean ListedInInstance(const VariableRec& v, Integer b, Integer n);
 void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width);
 // Frees the value texts the passes keep (a new document).
 void ForgetSolutionValueTexts();
+// Threads that measure a listing's entries; 0 (the start) chooses by the
+// listing's length and the cores the machine leaves idle.
+void SetSolutionMeasuringThreads(Integer threads);
 
 // ---- texts -------------------------------------------------------------------------------------
 

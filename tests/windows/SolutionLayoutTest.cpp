@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -813,6 +814,109 @@ TEST_F(SolutionLayoutTest, LongListingKeepsNoStaleValueText) {
   MainBlock->Variable[7]->DisplayF = DecForm{1, 3};
   Layout(400);
   EXPECT_EQ(s_.LastNCols, columnsFor("T7 = 123456789.500 "));
+}
+
+// Long listings are measured on threads; a test chooses how many.
+class MeasuringThreadsHeld {
+ public:
+  explicit MeasuringThreadsHeld(Integer threads) { SetSolutionMeasuringThreads(threads); }
+  ~MeasuringThreadsHeld() { SetSolutionMeasuringThreads(0); }
+};
+
+// Each thread measures runs of the kept value texts: the widest entry sets
+// the columns wherever it lies among them.
+TEST_F(SolutionLayoutTest, ThreadsFindTheWidestEntryWhereverItLies) {
+  constexpr Integer Entries = 700;
+  ActiveFormatInfo.ShowLocal = false;
+  s_.ClientHeight = 100;
+  for (Integer i = 1; i <= Entries; ++i) Add(MainBlock, "v" + std::to_string(i), i % 10, i % 3 ? "K" : "");
+  BuildSolutionTabs(s_);
+  const MeasuringThreadsHeld threads(4);
+  for (Integer i = 1; i <= Entries; ++i) {
+    VariableRec* v = MainBlock->Variable[i];
+    v->Value = 1.5e12L;
+    Layout(400);
+    const std::string note = v->Name.str() + " = 1.500E+12 " + (i % 3 ? "[K]" : "");
+    ASSERT_EQ(s_.LastNCols, 400 / ((NameDisplayWidth(note) + 20) / 7)) << note;
+    v->Value = i % 10;
+  }
+}
+
+// On threads a listing is laid out as on one: entries of every kind, the
+// texts formatted anew or kept, a short listing and a long one, in view and
+// far out of it.
+TEST_F(SolutionLayoutTest, ThreadsLayAListingOutAsOneThreadDoes) {
+  ActiveFormatInfo.ShowLocal = false;
+  ActiveFormatInfo.DoThousandsSeparator = true;
+  struct Pass {
+    Integer Columns, HExtent, VExtent;
+    std::vector<TRect> Rects;
+    std::vector<std::string> Texts;
+    bool operator==(const Pass&) const = default;
+  };
+  const auto layOut = [&](Integer threads, Integer vScroll, bool anew) {
+    const MeasuringThreadsHeld held(threads);
+    if (anew) ForgetSolutionValueTexts();
+    s_.VScroll = vScroll;
+    Layout(300);
+    Pass p{s_.LastNCols, s_.HExtent, s_.VExtent, {}, {}};
+    for (Integer i = 1; i <= MainBlock->NVars; ++i) p.Rects.push_back(MainBlock->Variable[i]->Extras().SolnRect);
+    for (const RecordingCanvas::Text& t : canvas_.Texts) p.Texts.push_back(t.S);
+    return p;
+  };
+  for (const Integer entries : {40, 3000}) {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    s_ = TSolutionState();
+    s_.ScreenCharWidth = 7;
+    s_.ScreenCharHeight = 13;
+    s_.ClientHeight = 120;
+    MainBlock->doComplex = true;
+    VariableRec* units = Add(MainBlock, "u$", InternString("kPa"));
+    units->isStringVar = true;
+    for (Integer i = 1; i <= entries; ++i) {
+      const std::string n = std::to_string(i);
+      VariableRec* v = Add(MainBlock, i % 4 ? "x" + n : "m_dot_" + n, 0);
+      v->EType = realOnly;
+      switch (i % 9) {
+        case 0: v->Value = i * 1234.5678L; v->DisplayF = DecForm{1, 9}; break;  // the widest
+        case 1: v->Value = -i * 1E-9L; v->DisplayF = DecForm{0, 4}; v->Units = "m"; break;
+        case 2: v->Value = i * 12345.678L; v->DisplayF = DecForm{5, 2}; break;
+        case 3: v->Value = 300 + i / 7.0L; v->DisplayF = DecForm{3, 4}; v->Units = "kJ/kg-K"; break;
+        case 4: v->Value = InternString("text " + n); v->isStringVar = true; break;
+        case 5: v->Value = i * 0.37L; v->DisplayF = DecForm{6, 2}; break;
+        case 6: v->Value = std::numeric_limits<Extended>::quiet_NaN(); break;
+        case 7: v->Value = i == 7 ? -0.0L : i * 1E15L; v->Units = "u$"; break;
+        default: v->Value = i % 2 ? 1E-300L : -2.5E7L; break;
+      }
+    }
+    // A complex pair: the real part lists both.
+    VariableRec* re = Add(MainBlock, "z_r", 3.25L);
+    VariableRec* im = Add(MainBlock, "z_i", -4.5L);
+    re->EType = realPart;
+    im->EType = imagPart;
+    re->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(MainBlock->NVars));
+    im->SetExtra(&VariableExtrasRec::PVarNo, static_cast<SmallInt>(MainBlock->NVars - 1));
+    BuildSolutionTabs(s_);
+    const Pass top = layOut(1, 0, true);
+    ASSERT_FALSE(top.Texts.empty());
+    EXPECT_EQ(layOut(4, 0, true), top) << entries;
+    EXPECT_EQ(layOut(4, 0, false), top) << entries;
+    const Integer end = std::max<Integer>(0, top.VExtent - s_.ClientHeight);
+    const Pass bottom = layOut(1, end, true);
+    EXPECT_EQ(layOut(3, end, true), bottom) << entries;
+    // The last entry (z_r) takes its place out of view where it is drawn.
+    const std::size_t last = std::size_t(MainBlock->NVars) - 2;
+    ASSERT_EQ(MainBlock->Variable[last + 1], re);
+    const TRect away = top.Rects[last], drawn = bottom.Rects[last];
+    EXPECT_FALSE(RectIsEmpty(drawn));
+    if (entries > 40) {
+      EXPECT_EQ(away.Right, away.Left);
+      EXPECT_EQ(away.Left, drawn.Left);
+      EXPECT_EQ(away.Top, drawn.Top);
+      EXPECT_EQ(away.Bottom, drawn.Bottom);
+    }
+  }
 }
 
 TEST_F(SolutionLayoutTest, UnitProblemLinesWithAChecker) {
