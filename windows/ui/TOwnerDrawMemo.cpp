@@ -315,6 +315,7 @@ bool LeavesTextAlone(QEvent::Type type) {
 
 struct TOwnerDrawMemo::TTextAside {
   QString Text;
+  QString Raw;  // the built document's raw text
   QTextCharFormat Typing;
   // Built by Worker; nothing else touches it until Worker is joined.
   QTextDocument* Doc = nullptr;
@@ -392,6 +393,7 @@ void TOwnerDrawMemo::PutInTextAside() {
     // from a text put in directly).
     fresh->clear();
     QTextCursor(fresh).insertText(aside->Text, aside->Typing);
+    aside->Raw = fresh->toRawText();
   }
   const QScopedValueRollback<bool> setting(settingText_, true);
   const QPointer<QTextDocument> old = QTextEdit::document();
@@ -400,15 +402,15 @@ void TOwnerDrawMemo::PutInTextAside() {
   if (upper) upper->QTextEdit::setDocument(fresh);
   QTextEdit::setDocument(fresh);
   if (old && old != fresh) delete old.data();
-  // As a text put in directly: not laid out until a pane shows it.
-  fresh->setPageSize(QSizeF(0, 0));
+  // Qt has laid out the lines in view as it took the document, which is
+  // what a text put in directly waits for a pane's paint to do.
   fresh->documentLayout()->installEventFilter(this);
   if (documentChangesConnected_) ConnectDocumentChanges();
   WatchDocument();
   plainTextValid_ = aside->PlainTextValid;
   normalStyleOnly_ = aside->NormalStyleOnly;
   if (!plainTextValid_) std::string().swap(plainText_);
-  cachedText_ = fresh->toRawText();
+  cachedText_ = std::move(aside->Raw);
   QTextEdit::setTextCursor(QTextCursor(fresh));
   QTextEdit::setCurrentCharFormat(aside->Typing);
 }
@@ -528,6 +530,7 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
       a->Worker = std::thread([a, own] {
         try {
           QTextCursor(a->Doc).insertText(a->Text, own);
+          a->Raw = a->Doc->toRawText();
         } catch (...) {
           a->Failed = true;
         }
@@ -1098,8 +1101,10 @@ Boolean TOwnerDrawMemo::LoadRichText(const std::string& data) {
 Integer TOwnerDrawMemo::FirstVisibleLine() const {
   // A text not yet shown is shown from its top.
   if (LayoutDeferred()) return 0;
-  // One pixel down: a line that ends at the top edge is not visible.
-  return cursorForPosition(QPoint(0, 1)).blockNumber();
+  // One pixel down: a line that ends at the top edge is not visible. Found
+  // by the blocks' places: Qt's hit test answers the last block while a
+  // long text is still being laid out.
+  return BlockAtHeight(verticalScrollBar()->value() + 1).blockNumber();
 }
 
 void TOwnerDrawMemo::ScrollLines(Integer lines) {

@@ -1141,7 +1141,8 @@ struct LoadedState {
   std::string RawText, Plain;
   std::vector<std::string> Runs;
   int Blocks = 0, Caret = -1, Anchor = -1;
-  bool Modified = false, Deferred = false, UndoOn = true;
+  int FirstLine = -1;
+  bool Modified = false, UndoOn = true;
   QString Font, Option, TypingFont, TypingColour;
   qreal Margin = 0;
   bool operator==(const LoadedState&) const = default;
@@ -1157,7 +1158,7 @@ LoadedState StateOf(TOwnerDrawMemo* editor) {
   s.Caret = editor->textCursor().position();
   s.Anchor = editor->textCursor().anchor();
   s.Modified = doc->isModified();
-  s.Deferred = editor->LayoutDeferred();
+  s.FirstLine = editor->FirstVisibleLine();
   s.UndoOn = doc->isUndoRedoEnabled();
   s.Font = doc->defaultFont().toString();
   const QTextOption o = doc->defaultTextOption();
@@ -1427,4 +1428,26 @@ TEST_F(EquationWindowPaints, TheMarginIsPaintedAgainWhenItsMarksMove) {
   EXPECT_FALSE(form->Editor2->MarginMarks(form->Image2).empty());
   EXPECT_GT(paints.Margins, 0);
   EXPECT_TRUE(ShowsWhatARepaintDraws());
+}
+
+// While Qt still lays a long text out in the background, the first line in
+// view is the one at the top, not the last one laid out: a compile's view
+// restore would otherwise scroll to the end.
+TEST_F(EquationWindow, FirstVisibleLineWhileALongTextIsStillLaidOut) {
+  std::string model;
+  for (int i = 1; i <= 3000; ++i) model += "T" + std::to_string(i) + " = " + std::to_string(i) + "\r";
+  text->SetText(model);
+  editor->EnsureLayout();
+  for (int pass = 0; pass < 3; ++pass) {
+    QApplication::processEvents();
+    EXPECT_EQ(editor->FirstVisibleLine(), 0) << "pass " << pass;
+  }
+  EXPECT_EQ(text->SaveViewState().FirstVisibleLine, 0);
+  editor->SetSelection(text->LineStart(1500), 2);
+  Settle();
+  const Integer first = editor->FirstVisibleLine();
+  EXPECT_GT(first, 1400);
+  EXPECT_LE(first, 1500);
+  text->RestoreViewState(text->SaveViewState(), false);
+  EXPECT_EQ(editor->FirstVisibleLine(), first);
 }
