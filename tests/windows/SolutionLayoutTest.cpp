@@ -101,6 +101,19 @@ class SolutionLayoutTest : public ::testing::Test {
     DisplaySolution(s_, canvas_, width);
   }
 
+  // A window of the given height over an empty main block.
+  void StartListing(Integer clientHeight) {
+    s_ = TSolutionState();
+    s_.ScreenCharWidth = 7;
+    s_.ScreenCharHeight = 13;
+    s_.ClientHeight = clientHeight;
+  }
+  void StartModelAndListing(Integer clientHeight) {
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    StartListing(clientHeight);
+  }
+
   FormatInfoRec holdFormat_;
   TSolutionState s_;
   RecordingCanvas canvas_;
@@ -733,12 +746,7 @@ TEST_F(SolutionLayoutTest, TheWidestEntryOfEachKindSetsTheColumns) {
       {"Zvery_long_variable_name_9", "", false, "Zvery_long_variable_name_9 = 7 "},
   };
   for (const Case& c : cases) {
-    DisposeAllModelRecords();
-    CreateMainBlock();
-    s_ = TSolutionState();
-    s_.ScreenCharWidth = 7;
-    s_.ScreenCharHeight = 13;
-    s_.ClientHeight = 100;
+    StartModelAndListing(100);
     for (Integer i = 1; i <= 300; ++i) Add(MainBlock, "a" + std::to_string(i), i % 10);
     VariableRec* v = Add(MainBlock, c.name, c.isString ? InternString("a string value of some length") : 7, c.units);
     v->isStringVar = c.isString;
@@ -865,12 +873,7 @@ TEST_F(SolutionLayoutTest, ThreadsLayAListingOutAsOneThreadDoes) {
     return p;
   };
   for (const Integer entries : {40, 3000}) {
-    DisposeAllModelRecords();
-    CreateMainBlock();
-    s_ = TSolutionState();
-    s_.ScreenCharWidth = 7;
-    s_.ScreenCharHeight = 13;
-    s_.ClientHeight = 120;
+    StartModelAndListing(120);
     MainBlock->doComplex = true;
     VariableRec* units = Add(MainBlock, "u$", InternString("kPa"));
     units->isStringVar = true;
