@@ -325,8 +325,6 @@ struct TOwnerDrawMemo::TTextAside {
   bool Failed = false;
   // A text put in marks its document modified, as typing would.
   bool Modified = true;
-  bool PlainTextValid = false;
-  bool NormalStyleOnly = false;
 };
 
 void TOwnerDrawMemo::SetBuildAsideFrom(qsizetype characters) { buildAsideFrom = characters; }
@@ -406,10 +404,12 @@ void TOwnerDrawMemo::PutInTextAside() {
   // what a text put in directly waits for a pane's paint to do.
   fresh->documentLayout()->installEventFilter(this);
   if (documentChangesConnected_) ConnectDocumentChanges();
+  // What the pane knew of the text since SetPlainText holds for the new
+  // document: nothing changed it meanwhile.
+  const bool known = plainTextValid_, normal = normalStyleOnly_;
   WatchDocument();
-  plainTextValid_ = aside->PlainTextValid;
-  normalStyleOnly_ = aside->NormalStyleOnly;
-  if (!plainTextValid_) std::string().swap(plainText_);
+  plainTextValid_ = known;
+  normalStyleOnly_ = normal;
   cachedText_ = std::move(aside->Raw);
   QTextEdit::setTextCursor(QTextCursor(fresh));
   QTextEdit::setCurrentCharFormat(aside->Typing);
@@ -583,11 +583,8 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     layoutWindow_ = shownIn;
     shownIn->installEventFilter(this);
   }
-  if (aside_) {
-    aside_->PlainTextValid = plainTextValid_;
-    aside_->NormalStyleOnly = normalStyleOnly_;
-    return;
-  }
+  // A text built aside gets its caret as it is put in.
+  if (aside_) return;
   QTextCursor start(doc);
   setTextCursor(start);
   setCurrentCharFormat(typing);
@@ -1134,9 +1131,7 @@ Integer TOwnerDrawMemo::SelLength() const {
 void TOwnerDrawMemo::SetSelection(Integer start, Integer length) {
   // Where the caret of a text being built aside already is.
   if (TextAside() && start <= 0 && length <= 0) return;
-  const int last = document()->characterCount() - 1;
-  const int from = std::clamp<int>(start, 0, last);
-  const int to = std::clamp<int>(start + std::max<Integer>(length, 0), from, last);
+  const auto [from, to] = SelectionBounds(start, length);
   // Qt scrolls a caret below the top into view: that needs the layout.
   if (to > 0) EnsureLayout();
   QTextCursor c(document());
@@ -1145,11 +1140,15 @@ void TOwnerDrawMemo::SetSelection(Integer start, Integer length) {
   setTextCursor(c);
 }
 
-Boolean TOwnerDrawMemo::HoldsSelection(Integer start, Integer length) const {
-  if (LayoutDeferred()) return false;
+std::pair<int, int> TOwnerDrawMemo::SelectionBounds(Integer start, Integer length) const {
   const int last = document()->characterCount() - 1;
   const int from = std::clamp<int>(start, 0, last);
-  const int to = std::clamp<int>(start + std::max<Integer>(length, 0), from, last);
+  return {from, std::clamp<int>(start + std::max<Integer>(length, 0), from, last)};
+}
+
+Boolean TOwnerDrawMemo::HoldsSelection(Integer start, Integer length) const {
+  if (LayoutDeferred()) return false;
+  const auto [from, to] = SelectionBounds(start, length);
   const QTextCursor now = textCursor();
   if (now.anchor() != from || now.position() != to) return false;
   QTextCursor again(document());

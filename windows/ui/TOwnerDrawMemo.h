@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Types.h"
@@ -258,6 +259,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // Waits for the text built aside and puts it in, in place of the empty
   // document the panes showed meanwhile.
   void PutInTextAside();
+  // The selection SetSelection(start, length) makes: its ends in the text.
+  std::pair<int, int> SelectionBounds(Integer start, Integer length) const;
   // The rules of a change of characters, the pane's length given.
   void TextChangeRules(int position, int charsAdded, Integer length);
   void KeyDownSnapshot(int key, bool ctrlHeld);
