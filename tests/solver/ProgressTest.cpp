@@ -257,7 +257,10 @@ TEST_F(ProgressTest, CompletedWindowWaitsForContinueOnlyWhileVisible) {
   ReleaseProgressWindow();
 
   // A shown window waits for nobody when no person is at the controls: an
-  // automation request, a command-line macro, a quiet calculation.
+  // automation request, a command-line macro, a quiet calculation. Nor does it
+  // let the other windows paint what they paint again once the request is over.
+  const int pumped = ui_.processed;
+  EXPECT_GT(pumped, 0);
   for (Boolean* flag : {&DDERunning, &MacroStart, &QuietMode}) {
     *flag = true;
     OpenProgressWindow(true);
@@ -267,6 +270,7 @@ TEST_F(ProgressTest, CompletedWindowWaitsForContinueOnlyWhileVisible) {
     *flag = false;
   }
   EXPECT_EQ(Log.waits.size(), 2u);
+  EXPECT_EQ(ui_.processed, pumped);
 
   // Uncertainty propagation never waits.
   UncertaintyRunning = true;
