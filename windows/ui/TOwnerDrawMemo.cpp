@@ -337,6 +337,7 @@ TOwnerDrawMemo::~TOwnerDrawMemo() {
 
 TOwnerDrawMemo* TOwnerDrawMemo::TextOwner() const {
   if (asideOwner_) return asideOwner_;
+  if (shareFrom_) return shareFrom_;
   return const_cast<TOwnerDrawMemo*>(this);
 }
 
@@ -348,6 +349,29 @@ bool TOwnerDrawMemo::TextAside() const {
 void TOwnerDrawMemo::FinishText() const {
   TOwnerDrawMemo* owner = TextOwner();
   if (owner->aside_) owner->PutInTextAside();
+  if (shareFrom_) const_cast<TOwnerDrawMemo*>(this)->TakeSharedDocument();
+}
+
+bool TOwnerDrawMemo::Closed() const { return viewport()->height() <= 1; }
+
+bool TOwnerDrawMemo::ShowsNoText() const { return shareFrom_ && Closed(); }
+
+void TOwnerDrawMemo::TakeSharedDocument() {
+  const QPointer<TOwnerDrawMemo> from = std::exchange(shareFrom_, nullptr);
+  if (!from) return;
+  QTextDocument* doc = from->QTextEdit::document();
+  const QSizeF page = doc->pageSize();
+  {
+    const QScopedValueRollback<bool> setting(settingText_, true);
+    QTextEdit::setDocument(doc);
+  }
+  delete emptyShown_.data();
+  // Taken together, the main pane took it last: the shared page is its own.
+  if (doc->pageSize() == page) return;
+  if (page.isNull())
+    doc->setPageSize(page);
+  else
+    from->setLineWrapColumnOrWidth(from->lineWrapColumnOrWidth());
 }
 
 QTextDocument* TOwnerDrawMemo::document() const {
@@ -362,7 +386,7 @@ void TOwnerDrawMemo::setTextCursor(const QTextCursor& cursor) {
 
 bool TOwnerDrawMemo::IsModified() const {
   const TOwnerDrawMemo* owner = TextOwner();
-  return owner->aside_ ? owner->aside_->Modified : QTextEdit::document()->isModified();
+  return owner->aside_ ? owner->aside_->Modified : owner->QTextEdit::document()->isModified();
 }
 
 void TOwnerDrawMemo::SetModified(bool modified) {
@@ -370,7 +394,7 @@ void TOwnerDrawMemo::SetModified(bool modified) {
   if (owner->aside_)
     owner->aside_->Modified = modified;
   else
-    QTextEdit::document()->setModified(modified);
+    owner->QTextEdit::document()->setModified(modified);
 }
 
 void TOwnerDrawMemo::ConnectDocumentChanges() {
@@ -397,9 +421,19 @@ void TOwnerDrawMemo::PutInTextAside() {
   const QPointer<QTextDocument> old = QTextEdit::document();
   fresh->setModified(aside->Modified);
   fresh->setParent(this);
-  if (upper) upper->QTextEdit::setDocument(fresh);
+  // The upper pane closed to its one pixel keeps showing the emptied old
+  // document until it opens.
+  const bool upperWaits = upper && old && old != fresh && upper->Closed() && upper->QTextEdit::document() == old;
+  if (upperWaits) {
+    old->disconnect(this);
+    old->setParent(upper);
+    upper->emptyShown_ = old;
+    upper->shareFrom_ = this;
+  } else if (upper && !upper->shareFrom_) {
+    upper->QTextEdit::setDocument(fresh);
+  }
   QTextEdit::setDocument(fresh);
-  if (old && old != fresh) delete old.data();
+  if (!upperWaits && old && old != fresh) delete old.data();
   // Qt has laid out the lines in view as it took the document, which is
   // what a text put in directly waits for a pane's paint to do.
   fresh->documentLayout()->installEventFilter(this);
@@ -1106,7 +1140,7 @@ Integer TOwnerDrawMemo::FirstVisibleLine() const {
 
 void TOwnerDrawMemo::ScrollLines(Integer lines) {
   // A text being built aside is shown from its top when it is put in.
-  if (TextAside() && lines <= 0) return;
+  if ((TextAside() || shareFrom_) && lines <= 0) return;
   const Integer count = document()->blockCount();
   const Integer target = std::clamp<Integer>(FirstVisibleLine() + lines, 0, count - 1);
   if (target == 0) {
@@ -1188,7 +1222,7 @@ void TOwnerDrawMemo::HideSelection(Boolean hidden) {
 void TOwnerDrawMemo::ApplyHiddenSelection() {
   if (!selectionHidden_ || shownPalette_) return;
   // A text being built aside has none selected.
-  const bool selected = !TextAside() && textCursor().hasSelection();
+  const bool selected = !TextAside() && !shareFrom_ && textCursor().hasSelection();
   if (!selected && !verticalScrollBar()->isSliderDown() && !horizontalScrollBar()->isSliderDown()) return;
   QPalette pal = palette();
   shownPalette_ = pal;
@@ -1221,7 +1255,9 @@ bool TOwnerDrawMemo::event(QEvent* e) {
 
 bool TOwnerDrawMemo::viewportEvent(QEvent* e) {
   // A paint held while the redraw is suspended is asked for again after it.
-  if (!(e->type() == QEvent::Paint && suspended_) && !LeavesTextAlone(e->type())) FinishText();
+  // Nor does a closed pane waiting for its document take it to paint its pixel.
+  const bool waits = e->type() == QEvent::Paint && ShowsNoText();
+  if (!(e->type() == QEvent::Paint && suspended_) && !waits && !LeavesTextAlone(e->type())) FinishText();
   return QTextEdit::viewportEvent(e);
 }
 
@@ -1234,7 +1270,7 @@ bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
   // A text waiting for its layout is laid out as its window starts a paint,
   // so that what the layout changes (the view, the scroll bars) is painted
   // in that one pass.
-  if (e->type() == QEvent::UpdateRequest && watched == window() && LayoutDeferred() && !suspended_ &&
+  if (e->type() == QEvent::UpdateRequest && watched == window() && LayoutDeferred() && !suspended_ && !ShowsNoText() &&
       !LibraryLoading && isVisible())
     EnsureLayout();
   // Qt lays a long text out in steps on a timer once it is shown. A
@@ -1453,7 +1489,7 @@ void TOwnerDrawMemo::paintEvent(QPaintEvent* e) {
     return;
   }
   if (LibraryLoading) return;
-  if (LayoutDeferred()) {
+  if (LayoutDeferred() && !ShowsNoText()) {
     // The first layout asks for the whole view again; a paint of all of it
     // draws that layout already.
     const bool whole = (QRegion(viewport()->rect()) - e->region()).isEmpty();

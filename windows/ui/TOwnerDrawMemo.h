@@ -122,6 +122,9 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void FinishText() const;
   // A text is being built aside for the panes.
   bool TextAside() const;
+  // The upper pane, closed, has still to take the document a text put in
+  // aside went to.
+  bool WaitsForDocument() const { return shareFrom_ != nullptr; }
   // A text of at least this many characters is built aside (when the
   // machine has a second core); tests lower it.
   static void SetBuildAsideFrom(qsizetype characters);
@@ -291,6 +294,16 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   std::unique_ptr<TTextAside> aside_;
   // The main pane while it builds a text aside for both (on the upper pane).
   QPointer<TOwnerDrawMemo> asideOwner_;
+  // The upper pane closed to its line of one pixel is not given a text put
+  // in aside: Qt would lay it out for nothing. It shows an empty document
+  // (kept here) until it opens or is asked about its text, then takes the
+  // main pane's.
+  QPointer<TOwnerDrawMemo> shareFrom_;
+  QPointer<QTextDocument> emptyShown_;
+  void TakeSharedDocument();
+  // Closed, with the shared document still to take: there is no text to show.
+  bool ShowsNoText() const;
+  bool Closed() const;
   // The release that ends a double-click leaves its selection alone.
   bool wordSelected_ = false;
   bool suspended_ = false;

@@ -1316,6 +1316,15 @@ class EquationWindowPaints : public EquationWindow {
     text->UpdateEditor2();
     text->RestoreViewState(view, true);
   }
+  // Until Qt's steps have laid out the whole of the shown text.
+  void LaidOutWhole() {
+    const QTextDocument* doc = editor->document();
+    QElapsedTimer clock;
+    clock.start();
+    while (LaidOutBlocks(doc) < doc->blockCount() && clock.elapsed() < 10000) Settle();
+    ASSERT_EQ(LaidOutBlocks(doc), doc->blockCount());
+    Settle();
+  }
   QImage Shown() const {
     const auto* image = dynamic_cast<const QImage*>(main->backingStore()->paintDevice());
     return image ? image->copy() : QImage();
@@ -1335,6 +1344,62 @@ class EquationWindowPaints : public EquationWindow {
  private:
   int flashTime_ = 0;
 };
+
+// The upper pane closed to its line of one pixel is not given a text put in
+// aside until it opens or is asked about it: the window looks the same, and
+// the pane shows the text once it can.
+TEST_F(EquationWindowPaints, AClosedUpperPaneTakesATextBuiltAsideWhenItOpens) {
+  const BuildAsideSooner aside;
+  TOwnerDrawMemo* upper = form->Editor2;
+  ASSERT_NE(upper, nullptr);
+  ASSERT_LE(upper->viewport()->height(), 1);
+  const std::string model = AsideModel();
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  Settle();
+  EXPECT_FALSE(editor->TextAside());
+  EXPECT_TRUE(upper->WaitsForDocument());
+  // A compile's steps on both panes leave it waiting.
+  Compile();
+  Settle();
+  EXPECT_TRUE(upper->WaitsForDocument());
+  EXPECT_EQ(upper->IsModified(), editor->IsModified());
+  LaidOutWhole();
+  const QImage waiting = Shown();
+  ASSERT_FALSE(waiting.isNull());
+
+  // Asked about its text, it takes the document: the pixels stay as they were.
+  EXPECT_EQ(upper->PlainText(), editor->PlainText());
+  EXPECT_FALSE(upper->WaitsForDocument());
+  EXPECT_EQ(upper->document(), editor->document());
+  LaidOutWhole();
+  main->repaint();
+  EXPECT_EQ(Shown(), waiting);
+
+  // Opened, it shows the newest text; the text it waited with is gone.
+  text->SetText(model);
+  Settle();
+  text->SetText("x = 1\r\n" + model);
+  Settle();
+  ASSERT_TRUE(upper->WaitsForDocument());
+  form->Splitter->setSizes({120, 400});
+  Settle();
+  form->SplitteronMoved();
+  Settle();
+  EXPECT_FALSE(upper->WaitsForDocument());
+  EXPECT_EQ(upper->document(), editor->document());
+  EXPECT_EQ(upper->PlainText().substr(0, 6), "x = 1\r");
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+
+  // Closed again and the window closed while it waits: nothing is left behind.
+  form->Splitter->setSizes({0, 520});
+  form->SplitteronMoved();
+  Settle();
+  text->SetText(model);
+  Settle();
+  EXPECT_TRUE(upper->WaitsForDocument());
+  main.reset();
+}
 
 TEST_F(EquationWindowPaints, ALoadedTextIsPaintedOnceWithItsLayout) {
   PanePaints paints{editor};
