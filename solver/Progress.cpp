@@ -246,6 +246,10 @@ void TCalculationProgress::Complete() {
   // (The Diagram window repaints itself after a converged solution when the
   // windows subsystem installs it.)
   CalcEndTick = GetTickCount();
+  // A window that is not on the screen has no Continue button to wait for,
+  // and nobody presses it during an automation request, a command-line macro
+  // or a /SOLVE start: those calculations must not stall.
+  const Boolean unattended = DDERunning || MacroStart || QuietMode || HideWindows || MacroDisplayOff;
 
   if (!(MacroDisplayOff || HideWindows)) {
     ShowIt = true;
@@ -260,14 +264,13 @@ void TCalculationProgress::Complete() {
     view_->Show();
     isActivated = true;
     Ui().SetScreenCursor(ScreenCursor::Default);
-    ProcessMessagesNow();
+    // Drawn now only for someone to read while it waits for Continue; an
+    // unattended run goes on at once and usually closes it before anyone
+    // could: the event loop draws it if it stays.
+    if (!unattended) ProcessMessagesNow();
     HitContinue = false;
   }
 
-  // A window that is not on the screen has no Continue button to wait for,
-  // and nobody presses it during an automation request, a command-line macro
-  // or a /SOLVE start: those calculations must not stall.
-  const Boolean unattended = DDERunning || MacroStart || QuietMode || HideWindows || MacroDisplayOff;
   if (!UncertaintyRunning && !unattended && view_->IsVisible()) view_->WaitForContinue(ContinueTimeoutMs);
 }
 

@@ -275,6 +275,31 @@ TEST_F(ProgressTest, CompletedWindowWaitsForContinueOnlyWhileVisible) {
   EXPECT_EQ(Log.waits.size(), 2u);
 }
 
+// The completed state is drawn at once only for someone to read it while the
+// window waits; an unattended run is given the texts but no pass of the
+// event loop, which would draw a state that is closed before anyone sees it.
+TEST_F(ProgressTest, TheCompletedWindowIsDrawnAtOnceOnlyWhenSomeoneMayReadIt) {
+  Equations({1, 1});
+  MainBlock->Blocks = 1;
+  struct Case {
+    Boolean* flag;
+    int pumps;
+  };
+  Boolean attended = false;
+  for (const Case& c : {Case{&attended, 1}, Case{&DDERunning, 0}, Case{&MacroStart, 0}, Case{&QuietMode, 0}}) {
+    *c.flag = true;
+    OpenProgressWindow(true);
+    const int before = ui_.processed;
+    ProgressDlg->WaitEvent();
+    EXPECT_EQ(ui_.processed - before, c.pumps);
+    EXPECT_TRUE(Last().Completed);
+    EXPECT_EQ(Last().Summary, "2 equations in 1 block ");
+    EXPECT_TRUE(ProgressDlg->IsVisible());
+    ReleaseProgressWindow();
+    *c.flag = false;
+  }
+}
+
 TEST_F(ProgressTest, HeadlessViewNeverWaits) {
   SetProgressViewFactory(nullptr);
   OpenProgressWindow(true);
