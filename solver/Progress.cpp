@@ -264,9 +264,9 @@ void TCalculationProgress::Complete() {
     view_->Show();
     isActivated = true;
     Ui().SetScreenCursor(ScreenCursor::Default);
-    // The pump shows the summary to someone about to press Continue. Unattended,
-    // the window closes at once: what is painted now would be painted again
-    // after the request, behind windows that cover it by then.
+    // Drawn now only for someone to read while it waits for Continue; an
+    // unattended run goes on at once and usually closes it before anyone
+    // could: the event loop draws it if it stays.
     if (!unattended) ProcessMessagesNow();
     HitContinue = false;
   }

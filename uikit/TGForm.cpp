@@ -89,8 +89,8 @@ void TGForm::Show() {
     if (left != subWindow_->x() || top != subWindow_->y()) subWindow_->move(left, top);
   }
   placed_ = true;
-  frame->update();
-  update();
+  // No update here: a window coming on view is drawn whole anyway, and one
+  // already on view repaints by itself what changes in it.
 }
 
 QAction* TGForm::OwnShortcut(const QKeyEvent* key) const {

@@ -304,7 +304,7 @@ void TProgressDlg::Present(const TProgressTexts& texts) {
     FuncCallsV->setVisible(texts.MinMax);
     Summary->hide();
   }
-  update();
+  // Each label repaints itself when its text changes; the rest stays as drawn.
 }
 
 // The min/max layout: the objective's best value above, the function calls

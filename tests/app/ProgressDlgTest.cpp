@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
+#include <map>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -71,6 +74,52 @@ TEST_F(ProgressDlgTest, RunningAndCompletedStatesSwapAbortForContinue) {
   EXPECT_FALSE(dlg.LabelRight->isVisible());
   EXPECT_FALSE(dlg.Grid->isVisible());
   EXPECT_FALSE(dlg.ProgressTimer->isActive());
+}
+
+// A figure presented again unchanged is not drawn again, nor are the captions
+// beside a figure that changes; what the window shows is what a repaint draws.
+TEST_F(ProgressDlgTest, OnlyTheFiguresThatChangeAreDrawnAgain) {
+  struct Paints : QObject {
+    std::map<QObject*, int> count;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count[o];
+      return false;
+    }
+    int Total() const {
+      int n = 0;
+      for (const auto& [o, c] : count) n += c;
+      return n;
+    }
+  };
+  auto settle = [] {
+    for (int k = 0; k < 3; ++k) QApplication::processEvents();
+  };
+  auto showsWhatARepaintDraws = [](TProgressDlg& dlg) {
+    const auto* shown = dynamic_cast<const QImage*>(dlg.backingStore()->paintDevice());
+    return shown != nullptr && dlg.grab().toImage().convertToFormat(shown->format()) == *shown;
+  };
+  TProgressDlg dlg;
+  dlg.Show();
+  TProgressTexts t = RunningTexts();
+  dlg.Present(t);
+  settle();
+  Paints paints;
+  dlg.installEventFilter(&paints);
+  for (QLabel* l : dlg.findChildren<QLabel*>()) l->installEventFilter(&paints);
+  dlg.Abort->installEventFilter(&paints);
+
+  dlg.Present(t);
+  settle();
+  EXPECT_EQ(paints.Total(), 0);
+
+  t.Seconds = "12.4 sec";
+  dlg.Present(t);
+  settle();
+  EXPECT_EQ(paints.count[dlg.seconds], 1);
+  EXPECT_EQ(paints.count[dlg.TimeV], 0);
+  EXPECT_EQ(paints.count[dlg.Residual], 0);
+  EXPECT_EQ(paints.count[dlg.Abort], 0);
+  EXPECT_TRUE(showsWhatARepaintDraws(dlg));
 }
 
 TEST_F(ProgressDlgTest, WaitEndsOnContinueAbortOrTimeoutAndNotAtAllWhenHidden) {

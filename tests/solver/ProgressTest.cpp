@@ -257,10 +257,7 @@ TEST_F(ProgressTest, CompletedWindowWaitsForContinueOnlyWhileVisible) {
   ReleaseProgressWindow();
 
   // A shown window waits for nobody when no person is at the controls: an
-  // automation request, a command-line macro, a quiet calculation. Nor does it
-  // let the other windows paint what they paint again once the request is over.
-  const int pumped = ui_.processed;
-  EXPECT_GT(pumped, 0);
+  // automation request, a command-line macro, a quiet calculation.
   for (Boolean* flag : {&DDERunning, &MacroStart, &QuietMode}) {
     *flag = true;
     OpenProgressWindow(true);
@@ -270,13 +267,37 @@ TEST_F(ProgressTest, CompletedWindowWaitsForContinueOnlyWhileVisible) {
     *flag = false;
   }
   EXPECT_EQ(Log.waits.size(), 2u);
-  EXPECT_EQ(ui_.processed, pumped);
 
   // Uncertainty propagation never waits.
   UncertaintyRunning = true;
   OpenProgressWindow(true);
   ProgressDlg->WaitEvent();
   EXPECT_EQ(Log.waits.size(), 2u);
+}
+
+// The completed state is drawn at once only for someone to read it while the
+// window waits; an unattended run is given the texts but no pass of the
+// event loop, which would draw a state that is closed before anyone sees it.
+TEST_F(ProgressTest, TheCompletedWindowIsDrawnAtOnceOnlyWhenSomeoneMayReadIt) {
+  Equations({1, 1});
+  MainBlock->Blocks = 1;
+  struct Case {
+    Boolean* flag;
+    int pumps;
+  };
+  Boolean attended = false;
+  for (const Case& c : {Case{&attended, 1}, Case{&DDERunning, 0}, Case{&MacroStart, 0}, Case{&QuietMode, 0}}) {
+    *c.flag = true;
+    OpenProgressWindow(true);
+    const int before = ui_.processed;
+    ProgressDlg->WaitEvent();
+    EXPECT_EQ(ui_.processed - before, c.pumps);
+    EXPECT_TRUE(Last().Completed);
+    EXPECT_EQ(Last().Summary, "2 equations in 1 block ");
+    EXPECT_TRUE(ProgressDlg->IsVisible());
+    ReleaseProgressWindow();
+    *c.flag = false;
+  }
 }
 
 TEST_F(ProgressTest, HeadlessViewNeverWaits) {

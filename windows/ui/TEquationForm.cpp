@@ -501,6 +501,8 @@ void TEquationForm::ApplyTabStops(TOwnerDrawMemo* pane) {
 
 void TEquationForm::MakeReadOnly() {
   const QColor base = isReadOnly ? ReadOnlyTint : QColor(Qt::white);
+  // A window already in this state would be drawn again to the same pixels.
+  const bool tinted = palette().color(QPalette::Window) != base;
   for (TOwnerDrawMemo* pane : {Editor, Editor2}) {
     if (!pane) continue;
     pane->setReadOnly(isReadOnly);
@@ -514,7 +516,7 @@ void TEquationForm::MakeReadOnly() {
   QPalette pal = palette();
   pal.setColor(QPalette::Window, base);
   setPalette(pal);
-  update();
+  if (tinted) update();
 }
 
 void TEquationForm::ProtectItClick() {

@@ -744,7 +744,11 @@ void TOwnerDrawMemo::doClear() {
   typing.setForeground(ActiveFormatInfo.HiliteComments > 0 ? TypingBlue : QColor(Qt::black));
   setTextCursor(QTextCursor(document()));
   setCurrentCharFormat(typing);
-  if (form_) form_->FormResize();
+  // Only the text and the margins' marks changed: the rest of the window
+  // (status bar, splitter, frame) keeps its pixels.
+  if (form_)
+    for (QWidget* margin : {form_->Image1, form_->Image2})
+      if (margin) margin->update();
 }
 
 Integer TOwnerDrawMemo::LineFromChar(Integer Char) const {

@@ -1495,6 +1495,59 @@ TEST_F(EquationWindowPaints, TheMarginIsPaintedAgainWhenItsMarksMove) {
   EXPECT_TRUE(ShowsWhatARepaintDraws());
 }
 
+// Paints of the window's parts that a change of text does not touch.
+class StillPartsPaints : public QObject {
+ public:
+  explicit StillPartsPaints(TEquationForm* form) {
+    for (QLabel* label : form->StatusBar)
+      if (label) label->installEventFilter(this);
+    form->installEventFilter(this);
+    form->SubWindow()->installEventFilter(this);
+    if (QSplitterHandle* bar = form->Splitter->handle(1)) bar->installEventFilter(this);
+  }
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+// A new document clears the text and lifts a protection that is not there,
+// and the reader shows the window that is already on view: only the text and
+// its margin are drawn again, and the window shows what a repaint draws.
+TEST_F(EquationWindowPaints, ClearingUnprotectingAndShowingAgainPaintOnlyTheText) {
+  Load(30);
+  Settle();
+  ASSERT_TRUE(ShowsWhatARepaintDraws());
+  StillPartsPaints still{form};
+  PanePaints paints{{editor}, form->Image1};
+
+  form->Show();
+  form->isReadOnly = false;
+  form->MakeReadOnly();
+  Settle();
+  EXPECT_EQ(still.Count, 0);
+  EXPECT_EQ(paints.Views, 0);
+
+  editor->doClear();
+  Settle();
+  EXPECT_EQ(still.Count, 0);
+  EXPECT_GT(paints.Views, 0);
+  EXPECT_GT(paints.Margins, 0);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+
+  // A change of protection still tints the whole window.
+  form->isReadOnly = true;
+  form->MakeReadOnly();
+  Settle();
+  EXPECT_GT(still.Count, 0);
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+  form->isReadOnly = false;
+  form->MakeReadOnly();
+  Settle();
+  EXPECT_TRUE(ShowsWhatARepaintDraws());
+}
+
 // While Qt still lays a long text out in the background, the first line in
 // view is the one at the top, not the last one laid out: a compile's view
 // restore would otherwise scroll to the end.
