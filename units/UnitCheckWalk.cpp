@@ -514,9 +514,12 @@ Boolean ShapeOf(const EquationRec& eqn, Integer funcNo, std::string& shape) {
     } else if (e == CodeConstant) {
       const Integer k = constants++;
       if (k < constantUnitsCount && eqn.ConUnitsArray[k] != 0) return false;
-      const Extended value = k < constantCount ? eqn.ConArray[k] : 1;
+      // Copied from where the value lies: a copy made here first would be
+      // read back in pieces before its store completes.
+      static const Extended one = 1;
+      const Extended* value = k < constantCount ? &eqn.ConArray[k] : &one;
       *out++ = 'c';
-      std::memcpy(out, &value, 10);
+      std::memcpy(out, value, 10);
       out += 10;
       constantOnTop = true;
     } else if (e == CodeVariable) {
