@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -276,13 +277,24 @@ void TSolutionForm::showEvent(QShowEvent* event) {
   TGForm::showEvent(event);
   if (QMdiSubWindow* sub = SubWindow(); sub && !sub->property("SolutionActivateHooked").toBool()) {
     sub->setProperty("SolutionActivateHooked", true);
-    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { FormActivate(); });
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+      FormActivate();
+      activatedSinceHidden_ = isVisible();
+    });
     if (QMdiArea* area = sub->mdiArea())
       connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (w != SubWindow()) FormDeactivate();
       });
   }
-  FormActivate();
+  // The sub-window activates itself as it sees the window shown, just
+  // before this: a second activation would only repeat the first.
+  if (!activatedSinceHidden_) FormActivate();
+  activatedSinceHidden_ = false;
+}
+
+void TSolutionForm::hideEvent(QHideEvent* event) {
+  TGForm::hideEvent(event);
+  activatedSinceHidden_ = false;
 }
 
 void TSolutionForm::closeEvent(QCloseEvent* event) {

@@ -91,6 +91,7 @@ class TSolutionForm : public TGForm {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -111,4 +112,7 @@ class TSolutionForm : public TGForm {
   Boolean repaintQueued_ = false;
   Boolean dragDeselected_ = false;
   Boolean syncingTabs_ = false;
+  // The sub-window was activated while the window showed, since it was last
+  // hidden.
+  Boolean activatedSinceHidden_ = false;
 };

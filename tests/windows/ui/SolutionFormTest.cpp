@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +28,7 @@
 #include "solver/SolverTestSupport.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "windows/SolutionLayout.h"
 #include "windows/ui/TSolutionForm.h"
 
 namespace {
@@ -166,6 +169,54 @@ TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
   EXPECT_LT(beta->Extras().Show, 0);
   click();
   EXPECT_GT(beta->Extras().Show, 0) << "a second click deselects";
+}
+
+// In the main window's area every show of the window activates it with what
+// holds then: the caption of the mode, the rectangles forgotten, the tabs
+// rebuilt and the click pause counted from the show, whether the area
+// activates the window as it shows or the window was activated while hidden.
+TEST_F(SolutionForm, EveryShowInTheAreaActivatesWithWhatHoldsThen) {
+  QMdiArea area;
+  area.resize(800, 600);
+  area.show();
+  // As the main window, the area's window is the active one.
+  area.activateWindow();
+  QApplication::processEvents();
+  auto* shown = new TSolutionForm(nullptr);  // the area's sub-window owns it
+  shown->AttachTo(&area);
+  // Another window takes the activation while the Solution window is hidden.
+  QMdiSubWindow* other = area.addSubWindow(new QWidget);
+  other->show();
+  VariableRec* alpha = solvertest::Var("alpha");
+  struct Step {
+    const char* what;
+    bool complex, showLocal, activateHidden;
+  } steps[] = {
+      {"first show", false, false, false},
+      {"complex mode", true, false, false},
+      {"functions listed", false, true, false},
+      {"activated while hidden", true, false, true},
+      {"plain again", false, false, false},
+  };
+  for (const Step& step : steps) {
+    shown->FormHide();
+    QApplication::processEvents();
+    area.setActiveSubWindow(other);
+    if (step.activateHidden) area.setActiveSubWindow(shown->SubWindow());
+    ActiveFormatInfo.doComplex = step.complex;
+    ActiveFormatInfo.ShowLocal = step.showLocal;
+    alpha->SetExtra(&VariableExtrasRec::SolnRect, TRect{1, 1, 50, 15});
+    now_ += 500;
+    shown->Show();
+    EXPECT_EQ(shown->windowTitle().toStdString(), SolutionCaptionText()) << step.what;
+    EXPECT_EQ(shown->State().Caption, SolutionCaptionText()) << step.what;
+    EXPECT_TRUE(RectIsEmpty(alpha->Extras().SolnRect)) << step.what;
+    EXPECT_EQ(shown->ActivateTime, now_) << step.what;
+    EXPECT_EQ(shown->TabCaptions(), step.showLocal ? std::vector<std::string>{"Main"} : std::vector<std::string>{})
+        << step.what;
+    QApplication::processEvents();
+  }
+  ActiveFormatInfo.doComplex = false;
 }
 
 TEST_F(SolutionForm, CopyPutsTextAndPicturesOnTheClipboard) {
