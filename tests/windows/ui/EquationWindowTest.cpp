@@ -1389,6 +1389,7 @@ TEST_F(EquationWindowPaints, AClosedUpperPaneTakesATextBuiltAsideWhenItOpens) {
   EXPECT_FALSE(upper->WaitsForDocument());
   EXPECT_EQ(upper->document(), editor->document());
   EXPECT_EQ(upper->PlainText().substr(0, 6), "x = 1\r");
+  LaidOutWhole();
   EXPECT_TRUE(ShowsWhatARepaintDraws());
 
   // Closed again and the window closed while it waits: nothing is left behind.
