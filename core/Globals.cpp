@@ -5,6 +5,7 @@
 #include "core/LinkedList.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
+#include "platform/Process.h"
 
 std::vector<BlockRec*> BlockList;
 BlockRec* MainBlock = nullptr;
@@ -80,6 +81,74 @@ EquationRec::~EquationRec() {
 
 const EquationExtrasRec EquationRec::NoEquationExtras{};
 const VariableExtrasRec VariableRec::NoVariableExtras{};
+
+namespace {
+
+// Freed extras records of one thread, each holding the next.
+struct KeptExtras {
+  void* First = nullptr;
+  std::size_t Count = 0;
+  KeptExtras() = default;
+  KeptExtras(const KeptExtras&) = delete;
+  KeptExtras& operator=(const KeptExtras&) = delete;
+  ~KeptExtras();
+  void Release() noexcept {
+    while (First != nullptr) {
+      void* next = *static_cast<void**>(First);
+      ::operator delete(First);
+      First = next;
+    }
+    Count = 0;
+  }
+};
+thread_local KeptExtras keptExtras;
+// Records freed after the thread's list is gone (at the program's end) go
+// straight back.
+thread_local bool keptExtrasGone = false;
+KeptExtras::~KeptExtras() {
+  keptExtrasGone = true;
+  Release();
+}
+// A model of this many listed variables keeps them all.
+constexpr std::size_t MostKeptExtras = std::size_t{1} << 17;
+
+void GiveBackKeptExtras() { keptExtras.Release(); }
+
+// Under the address sanitizer every record is its own block, so that a use
+// after its free is still seen.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KeepFreedExtras = false;
+#else
+constexpr bool KeepFreedExtras = true;
+#endif
+
+}  // namespace
+
+void* VariableExtrasRec::operator new(std::size_t size) {
+  if (KeepFreedExtras && size == sizeof(VariableExtrasRec) && !keptExtrasGone && keptExtras.First != nullptr) {
+    void* p = keptExtras.First;
+    keptExtras.First = *static_cast<void**>(p);
+    --keptExtras.Count;
+    return p;
+  }
+  // The idle trim gives back what the GUI thread keeps.
+  static const bool trimmed = (AddTrimTask(&GiveBackKeptExtras), true);
+  (void)trimmed;
+  return ::operator new(size);
+}
+
+void VariableExtrasRec::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (KeepFreedExtras && size == sizeof(VariableExtrasRec) && !keptExtrasGone && keptExtras.Count < MostKeptExtras) {
+    *static_cast<void**>(p) = keptExtras.First;
+    keptExtras.First = p;
+    ++keptExtras.Count;
+    return;
+  }
+  ::operator delete(p);
+}
+
+std::size_t KeptVariableExtras() { return keptExtras.Count; }
 
 EquationExtrasRec& EquationRec::EditExtras() {
   if (extras_ == nullptr) extras_ = new EquationExtrasRec;

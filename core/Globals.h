@@ -438,7 +438,15 @@ struct VariableExtrasRec {
   VariableString OwnKey;
 
   friend bool operator==(const VariableExtrasRec&, const VariableExtrasRec&) = default;
+
+  // A long Solution listing makes one for each of thousands of variables and
+  // [NEW] frees them all: the freed ones are kept for the next listing, until
+  // the program is idle.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
+// Freed extras records this thread keeps (tests).
+std::size_t KeptVariableExtras();
 
 // Owns at most one T; a copy owns a copy of it.
 template <class T>

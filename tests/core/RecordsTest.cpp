@@ -13,6 +13,7 @@
 #include "core/PropertyObject.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
+#include "platform/Process.h"
 
 namespace {
 
@@ -251,6 +252,33 @@ TEST(RecordsExtras, MissingExtrasReadAsDefaultsAndOnlyOtherValuesMakeThem) {
 // A plain variable carries no extras: reading gives the defaults, writing a
 // default makes none, any other value makes them. A copy of a variable owns
 // its own extras, whichever way it is made.
+// Freed variable extras are kept for the next ones made, each made anew with
+// its defaults, until the idle trim gives them back.
+TEST(RecordsExtras, FreedVariableExtrasServeTheNextAndTheTrimGivesThemBack) {
+  ReturnFreedMemory();
+  const std::size_t kept = KeptVariableExtras();
+  std::vector<VariableRec> vars(100);
+  for (VariableRec& v : vars) v.SetExtra(&VariableExtrasRec::SolnRect, TRect{1, 2, 3, 4});
+  vars.front().SetExtra(&VariableExtrasRec::KeyVarNo, 7);
+  vars.clear();
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(KeptVariableExtras(), kept);
+#else
+  EXPECT_EQ(KeptVariableExtras(), kept + 100);
+#endif
+  VariableRec again;
+  again.SetExtra(&VariableExtrasRec::Show, 0);
+  const VariableExtrasRec fresh;
+  VariableExtrasRec expected = fresh;
+  expected.Show = 0;
+  EXPECT_EQ(again.Extras(), expected);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(KeptVariableExtras(), kept + 99);
+#endif
+  ReturnFreedMemory();
+  EXPECT_EQ(KeptVariableExtras(), 0u);
+}
+
 TEST(RecordsExtras, VariableExtrasReadAsDefaultsAndCopyDeeply) {
   VariableRec v;
   EXPECT_EQ(v.ExtrasIfAny(), nullptr);
