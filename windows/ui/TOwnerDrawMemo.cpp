@@ -337,7 +337,6 @@ TOwnerDrawMemo::~TOwnerDrawMemo() {
 
 TOwnerDrawMemo* TOwnerDrawMemo::TextOwner() const {
   if (asideOwner_) return asideOwner_;
-  if (shareFrom_) return shareFrom_;
   return const_cast<TOwnerDrawMemo*>(this);
 }
 
@@ -349,15 +348,15 @@ bool TOwnerDrawMemo::TextAside() const {
 void TOwnerDrawMemo::FinishText() const {
   TOwnerDrawMemo* owner = TextOwner();
   if (owner->aside_) owner->PutInTextAside();
-  if (shareFrom_) const_cast<TOwnerDrawMemo*>(this)->TakeSharedDocument();
+  if (emptyShown_) const_cast<TOwnerDrawMemo*>(this)->TakeSharedDocument();
 }
 
 bool TOwnerDrawMemo::Closed() const { return viewport()->height() <= 1; }
 
-bool TOwnerDrawMemo::ShowsNoText() const { return shareFrom_ && Closed(); }
+bool TOwnerDrawMemo::ShowsNoText() const { return emptyShown_ && Closed(); }
 
 void TOwnerDrawMemo::TakeSharedDocument() {
-  const QPointer<TOwnerDrawMemo> from = std::exchange(shareFrom_, nullptr);
+  const QPointer<TOwnerDrawMemo> from = std::exchange(asideOwner_, nullptr);
   if (!from) return;
   QTextDocument* doc = from->QTextEdit::document();
   const QSizeF page = doc->pageSize();
@@ -407,7 +406,6 @@ void TOwnerDrawMemo::PutInTextAside() {
   const std::unique_ptr<TTextAside> aside = std::move(aside_);
   aside->Worker.join();
   TOwnerDrawMemo* upper = aside->Upper.data();
-  if (upper) upper->asideOwner_ = nullptr;
   QTextDocument* fresh = aside->Doc;
   aside->Doc = nullptr;
   if (aside->Failed) {
@@ -428,9 +426,9 @@ void TOwnerDrawMemo::PutInTextAside() {
     old->disconnect(this);
     old->setParent(upper);
     upper->emptyShown_ = old;
-    upper->shareFrom_ = this;
-  } else if (upper && !upper->shareFrom_) {
+  } else if (upper && !upper->emptyShown_) {
     upper->QTextEdit::setDocument(fresh);
+    upper->asideOwner_ = nullptr;
   }
   QTextEdit::setDocument(fresh);
   if (!upperWaits && old && old != fresh) delete old.data();
@@ -1144,7 +1142,7 @@ Integer TOwnerDrawMemo::FirstVisibleLine() const {
 
 void TOwnerDrawMemo::ScrollLines(Integer lines) {
   // A text being built aside is shown from its top when it is put in.
-  if ((TextAside() || shareFrom_) && lines <= 0) return;
+  if ((TextAside() || emptyShown_) && lines <= 0) return;
   const Integer count = document()->blockCount();
   const Integer target = std::clamp<Integer>(FirstVisibleLine() + lines, 0, count - 1);
   if (target == 0) {
@@ -1226,7 +1224,7 @@ void TOwnerDrawMemo::HideSelection(Boolean hidden) {
 void TOwnerDrawMemo::ApplyHiddenSelection() {
   if (!selectionHidden_ || shownPalette_) return;
   // A text being built aside has none selected.
-  const bool selected = !TextAside() && !shareFrom_ && textCursor().hasSelection();
+  const bool selected = !TextAside() && !emptyShown_ && textCursor().hasSelection();
   if (!selected && !verticalScrollBar()->isSliderDown() && !horizontalScrollBar()->isSliderDown()) return;
   QPalette pal = palette();
   shownPalette_ = pal;

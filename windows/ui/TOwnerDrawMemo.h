@@ -124,7 +124,7 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   bool TextAside() const;
   // The upper pane, closed, has still to take the document a text put in
   // aside went to.
-  bool WaitsForDocument() const { return shareFrom_ != nullptr; }
+  bool WaitsForDocument() const { return emptyShown_ != nullptr; }
   // A text of at least this many characters is built aside (when the
   // machine has a second core); tests lower it.
   static void SetBuildAsideFrom(qsizetype characters);
@@ -292,13 +292,12 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   bool settingText_ = false;  // a whole text is being put in (SetPlainText, LoadRichText)
   bool documentChangesConnected_ = false;
   std::unique_ptr<TTextAside> aside_;
-  // The main pane while it builds a text aside for both (on the upper pane).
+  // On the upper pane: the main pane, while the text both show is not yet in
+  // this pane's document (built aside, or waiting in emptyShown_).
   QPointer<TOwnerDrawMemo> asideOwner_;
   // The upper pane closed to its line of one pixel is not given a text put
-  // in aside: Qt would lay it out for nothing. It shows an empty document
-  // (kept here) until it opens or is asked about its text, then takes the
-  // main pane's.
-  QPointer<TOwnerDrawMemo> shareFrom_;
+  // in aside: Qt would lay it out for nothing. It shows this empty document
+  // until it opens or is asked about its text, then takes the main pane's.
   QPointer<QTextDocument> emptyShown_;
   void TakeSharedDocument();
   // Closed, with the shared document still to take: there is no text to show.
