@@ -265,7 +265,9 @@ qsizetype buildAsideFrom = 262144;
 
 // Events a pane may take while its text is still being built aside: they
 // neither read nor change the text, the caret or the layout (a new document
-// is laid out and shown anew when it is put in).
+// is laid out and shown anew when it is put in). Focus only starts or stops
+// the caret's blinking, which the pane keeps across documents: a window
+// brought up while its text is built does not wait for it.
 bool LeavesTextAlone(QEvent::Type type) {
   switch (type) {
     case QEvent::Timer:
@@ -305,6 +307,9 @@ bool LeavesTextAlone(QEvent::Type type) {
     case QEvent::WinIdChange:
     case QEvent::StatusTip:
     case QEvent::WindowTitleChange:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::FocusAboutToChange:
       return true;
     default:
       return false;
@@ -447,6 +452,19 @@ void TOwnerDrawMemo::PutInTextAside() {
   QTextEdit::setCurrentCharFormat(aside->Typing);
 }
 
+void TOwnerDrawMemo::DropTextAside() {
+  const std::unique_ptr<TTextAside> aside = std::move(aside_);
+  aside->Worker.join();
+  delete aside->Doc;
+  aside->Doc = nullptr;
+  // The upper pane shares the document the main one keeps, unless it waits
+  // closed with an empty one of its own.
+  if (TOwnerDrawMemo* upper = aside->Upper.data(); upper && !upper->emptyShown_) upper->asideOwner_ = nullptr;
+  // The clear that follows is heard as the text's going; the text after it
+  // is typed in the format the dropped one would have left.
+  QTextEdit::setCurrentCharFormat(aside->Typing);
+}
+
 // ---- text in engine form ----------------------------------------------------------
 
 namespace {
@@ -520,8 +538,9 @@ void TOwnerDrawMemo::WatchDocument() const {
 }
 
 void TOwnerDrawMemo::SetPlainText(std::string_view text) {
-  // A text still being built aside is put in: this one replaces it as a
-  // whole, as it would any text.
+  // A text still being built aside is not put in only to be cleared: this
+  // one replaces it as a whole. One the main pane builds is put in first.
+  if (aside_) DropTextAside();
   FinishText();
   // A view of the pane's own copy would not outlive the clear below.
   if (!text.empty() && !plainText_.empty() &&

@@ -262,6 +262,9 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // Waits for the text built aside and puts it in, in place of the empty
   // document the panes showed meanwhile.
   void PutInTextAside();
+  // Waits for the text built aside and throws it away, as a text replaced
+  // whole before anyone saw it: the panes keep the empty document.
+  void DropTextAside();
   // The selection SetSelection(start, length) makes: its ends in the text.
   std::pair<int, int> SelectionBounds(Integer start, Integer length) const;
   // The rules of a change of characters, the pane's length given.

@@ -1252,9 +1252,47 @@ TEST_F(EquationWindow, ATextBuiltAsideGivesWayToWhatComesAfterIt) {
   EXPECT_EQ(editor->document()->blockCount(), 402);
   EXPECT_GT(LaidOutBlocks(editor->document()), 0);
 
+  // Replaced whole before anyone reached it, it is thrown away: the window,
+  // the upper pane and the rules of a change end as they would after it
+  // was put in and then replaced.
+  for (const std::string& next : {std::string("a = 1\r\nb = 2"), std::string(), "x = 1\r\n" + model}) {
+    auto replace = [&](bool reachFirst) {
+      text->SetText("");
+      Settle();
+      text->SetText(model);
+      EXPECT_TRUE(editor->TextAside());
+      editor->SetModified(false);
+      if (reachFirst) editor->document();
+      CompiledModelCurrent = true;
+      DocumentUnchanged = true;
+      text->SetText(next);
+      return std::make_tuple(StateOf(editor), editor->LastTextLen, CompiledModelCurrent, DocumentUnchanged,
+                             form->Editor2->document() == editor->document(), form->Editor2->PlainText());
+    };
+    EXPECT_EQ(replace(false), replace(true)) << next.size();
+  }
+
   text->SetText(model);
   ASSERT_TRUE(editor->TextAside());
   main.reset();  // joins the builder and frees its document
+}
+
+// Focus moving between the panes, as a window brought up gives it, does
+// not wait for a text still being built; a key typed then does.
+TEST_F(EquationWindow, FocusDoesNotWaitForATextBuiltAside) {
+  const BuildAsideSooner aside;
+  QApplication::setActiveWindow(main.get());
+  ASSERT_NE(form->Editor2, nullptr);
+  form->Editor2->setFocus();
+  const std::string model = AsideModel();
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  editor->setFocus();
+  EXPECT_TRUE(editor->hasFocus());
+  EXPECT_TRUE(editor->TextAside());
+  KeyClicks(editor, "q");
+  EXPECT_FALSE(editor->TextAside());
+  EXPECT_EQ(editor->PlainText().substr(0, 4), "qT1 ");
 }
 
 namespace {
