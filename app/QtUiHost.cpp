@@ -1,11 +1,12 @@
 #include "app/QtUiHost.h"
 #include "tables/ui/TFileErrDlg.h"
 
+#include <time.h>
+
 #include <cstring>
 
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -323,13 +324,19 @@ namespace {
 
 // Asking the display for the keys is a round trip to the X server: a compile
 // asks once per equation, so an answer younger than a key press takes is
-// used again.
+// used again. Its age is read from the coarse clock, a fifth of the cost of
+// the fine one, which twelve thousand equations notice.
 Qt::KeyboardModifiers ModifierKeys() {
-  static QElapsedTimer age;
+  static bool asked = false;
+  static long long askedAt = 0;
   static Qt::KeyboardModifiers held;
-  if (!age.isValid() || age.elapsed() >= 20) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  if (!asked || ms - askedAt >= 20) {
     held = QGuiApplication::queryKeyboardModifiers();
-    age.start();
+    asked = true;
+    askedAt = ms;
   }
   return held;
 }
