@@ -14,6 +14,11 @@
 // yardstick's fin), each pair by the clock and by the program's processor
 // time with the resident memory after it, against the same compile, solve
 // and dispose in this process. Prints medians; asserts nothing.
+// A virtual machine's processors can differ by half in speed for this work,
+// and the program moves between them while this process stays put: to
+// compare both sides on the same ones, run it under "taskset -c" with two.
+// ZOV_BENCH_HIDE set starts the program with "/HIDE" (minimised), as a
+// script that does not watch it would.
 // Usage: zov_bench_automation [runs [fin equations [pairs [model file]]]]
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -219,7 +224,9 @@ int main(int argc, char** argv) {
   program.setProcessEnvironment(env);
   program.setWorkingDirectory(QString::fromStdString(root.string()));
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(ProgramPath(), {"/NOSPLASH"});
+  QStringList arguments{"/NOSPLASH"};
+  if (std::getenv("ZOV_BENCH_HIDE") != nullptr) arguments << "/HIDE";
+  program.start(ProgramPath(), arguments);
   const QString socketPath = QString::fromStdString((root / "run/zov/ZOV.dde").string());
   bool listening = false;
   QElapsedTimer clock;
