@@ -13,7 +13,8 @@
 // RUN and [NEW] of the fin (or of the model file given, such as the
 // yardstick's fin), each pair by the clock and by the program's processor
 // time with the resident memory after it, against the same compile, solve
-// and dispose in this process. Prints medians; asserts nothing.
+// and dispose in this process. Prints medians, and the pairs' ratios each to
+// the solve in process just before it; asserts nothing.
 // A virtual machine's processors can differ by half in speed for this work,
 // and the program moves between them while this process stays put: to
 // compare both sides on the same ones, run it under "taskset -c" with two.
@@ -369,6 +370,20 @@ int main(int argc, char** argv) {
     std::printf("  ratio by RUN / in process: clock %.2f (without the round trips %.2f)  cpu %.2f;  least: %.2f\n",
                 in > 0 ? sent / in : 0, in > 0 ? (sent - 2 * roundTrip) / in : 0, inCpu > 0 ? sentCpu / inCpu : 0,
                 Least(pairIn.Wall) > 0 ? Least(pairSent.Wall) / Least(pairIn.Wall) : 0);
+    // Each pair against the solve in process just before it: the machine's
+    // drift during the loop falls on both.
+    std::vector<double> paired, pairedWithout;
+    for (std::size_t i = 0; i < pairSent.Wall.size(); ++i)
+      if (pairIn.Wall[i] > 0) {
+        paired.push_back(pairSent.Wall[i] / pairIn.Wall[i]);
+        pairedWithout.push_back((pairSent.Wall[i] - 2 * roundTrip) / pairIn.Wall[i]);
+      }
+    std::sort(paired.begin(), paired.end());
+    std::sort(pairedWithout.begin(), pairedWithout.end());
+    if (!paired.empty())
+      std::printf("  pair by pair: ratio median %.2f, quartiles %.2f and %.2f (without the round trips median %.2f)\n",
+                  paired[paired.size() / 2], paired[paired.size() / 4], paired[paired.size() * 3 / 4],
+                  pairedWithout[pairedWithout.size() / 2]);
     std::printf("  resident: first pair %ld kB, last %ld kB, largest %ld kB\n", pairKb.front(), pairKb.back(),
                 *std::max_element(pairKb.begin(), pairKb.end()));
   }
