@@ -13,8 +13,9 @@
 // RUN and [NEW] of the fin (or of the model file given, such as the
 // yardstick's fin), each pair by the clock and by the program's processor
 // time with the resident memory after it, against the same compile, solve
-// and dispose in this process. Prints medians, and the pairs' ratios each to
-// the solve in process just before it; asserts nothing.
+// and dispose in this process; then the same pairs over one connection kept
+// open, without a client process per request. Prints medians, and the pairs'
+// ratios each to the solve in process just before it; asserts nothing.
 // A virtual machine's processors can differ by half in speed for this work,
 // and the program moves between them while this process stays put: to
 // compare both sides on the same ones, run it under "taskset -c" with two.
@@ -246,6 +247,8 @@ int main(int argc, char** argv) {
   Timings threeRun, finRun;
   // The pairs: by RUN and [NEW], and in process.
   Timings pairSent, pairIn;
+  // The pairs over one connection kept open.
+  Timings keptSent, keptIn;
   std::vector<long> pairKb;
   long idleKb = 0, afterKb = 0, afterNextKb = 0;
   int failures = 0;
@@ -279,20 +282,21 @@ int main(int argc, char** argv) {
       timedRun(fin, finRun);
     }
     afterKb = ResidentKb(pid);
+    auto pairInProcess = [&](Timings& into) {
+      CreateMainBlock();
+      ResetCompilerState();
+      editor.SetText(pairText);
+      ClearErrorState();
+      CompileOnly = false;
+      const Clock::time_point start = Clock::now();
+      const double cpuStart = OwnCpuMs();
+      CompileModel(false, true);
+      DisposeAllModelRecords();
+      into.Wall.push_back(MsSince(start));
+      into.Cpu.push_back(OwnCpuMs() - cpuStart);
+    };
     for (int i = 0; i < pairs; ++i) {
-      {
-        CreateMainBlock();
-        ResetCompilerState();
-        editor.SetText(pairText);
-        ClearErrorState();
-        CompileOnly = false;
-        const Clock::time_point start = Clock::now();
-        const double cpuStart = OwnCpuMs();
-        CompileModel(false, true);
-        DisposeAllModelRecords();
-        pairIn.Wall.push_back(MsSince(start));
-        pairIn.Cpu.push_back(OwnCpuMs() - cpuStart);
-      }
+      pairInProcess(pairIn);
       const double cpuStart = ProcessCpuMs(pid);
       double runMs = 0, newMs = 0;
       if (SendOnce(env, "RUN " + pairModel, runMs) != 0) ++failures;
@@ -300,6 +304,32 @@ int main(int argc, char** argv) {
       pairSent.Wall.push_back(runMs + newMs);
       pairSent.Cpu.push_back(ProcessCpuMs(pid) - cpuStart);
       pairKb.push_back(ResidentKb(pid));
+    }
+    // The same pairs over one connection kept open, as a program that talks
+    // to the socket itself sends them: no process starts between requests.
+    QLocalSocket kept;
+    kept.connectToServer(socketPath);
+    if (kept.waitForConnected(5000)) {
+      auto ask = [&](const std::string& line, double& ms) {
+        const Clock::time_point start = Clock::now();
+        kept.write((line + "\n").c_str());
+        kept.flush();
+        while (!kept.canReadLine())
+          if (!kept.waitForReadyRead(600000)) return false;
+        const QByteArray reply = kept.readLine();
+        ms = MsSince(start);
+        return reply.startsWith("CalcsDone");
+      };
+      for (int i = 0; i < pairs; ++i) {
+        pairInProcess(keptIn);
+        double runMs = 0, newMs = 0;
+        if (!ask("RUN " + pairModel, runMs) || !ask("[NEW]", newMs)) {
+          ++failures;
+          break;
+        }
+        keptSent.Wall.push_back(runMs + newMs);
+      }
+      kept.disconnectFromServer();
     }
     // A macro statement in brackets: the interpreter's share of a request.
     for (int i = 0; i < std::max(runs, 20); ++i) {
@@ -386,6 +416,23 @@ int main(int argc, char** argv) {
                   pairedWithout[pairedWithout.size() / 2]);
     std::printf("  resident: first pair %ld kB, last %ld kB, largest %ld kB\n", pairKb.front(), pairKb.back(),
                 *std::max_element(pairKb.begin(), pairKb.end()));
+  }
+  if (!keptSent.Wall.empty()) {
+    std::vector<double> sent = keptSent.Wall, in(keptIn.Wall.begin(), keptIn.Wall.begin() + sent.size()), paired;
+    for (std::size_t i = 0; i < sent.size(); ++i)
+      if (in[i] > 0) paired.push_back(sent[i] / in[i]);
+    std::sort(sent.begin(), sent.end());
+    std::sort(in.begin(), in.end());
+    std::sort(paired.begin(), paired.end());
+    const std::size_t tenth = sent.size() / 10;
+    std::printf("%zu pairs of RUN and [NEW] over one connection kept open:\n", sent.size());
+    std::printf("  medians: in process %.1f ms, over the connection %.1f ms: ratio %.2f\n", in[in.size() / 2],
+                sent[sent.size() / 2], sent[sent.size() / 2] / in[in.size() / 2]);
+    std::printf("  10th percentiles: in process %.1f ms, over the connection %.1f ms: ratio %.2f\n", in[tenth],
+                sent[tenth], sent[tenth] / in[tenth]);
+    if (!paired.empty())
+      std::printf("  pair by pair: ratio median %.2f, quartiles %.2f and %.2f\n", paired[paired.size() / 2],
+                  paired[paired.size() / 4], paired[paired.size() * 3 / 4]);
   }
   if (failures > 0) std::printf("  %d requests failed\n", failures);
   return 0;
