@@ -29,6 +29,7 @@
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
+#include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "shell/ShellState.h"
 #include "documents/RtfText.h"
@@ -1065,7 +1066,7 @@ void TFormattedForm::Layout(QPainter* painter, const FormattedLayoutOptions& opt
 void TFormattedForm::PaintContent(QPainter& painter, const QRect& visible) {
   FormattedLayoutOptions o;
   o.Visible = visible.adjusted(-5, -64, 5, 64);
-  o.DrawAll = MaxVPos == 0 || (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
+  o.DrawAll = MaxVPos == 0 || Ui().CtrlKeyDown();
   o.ClientWidth = scroll_->viewport()->width();
   painter.fillRect(visible, palette().color(QPalette::Base));
   Layout(&painter, o);

@@ -338,7 +338,9 @@ void TSolutionForm::PrepareScreenPass() {
   s_.ClientHeight = view_->viewport()->height();
   s_.HScroll = view_->horizontalScrollBar()->value();
   s_.VScroll = view_->verticalScrollBar()->value();
-  s_.ShiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+  // Asked of the host, which keeps the answer a moment: a paint per scroll
+  // step would otherwise ask the display each time.
+  s_.ShiftHeld = Ui().ShiftKeyDown();
   s_.Printing = false;
   s_.PrintPreview = false;
 }
