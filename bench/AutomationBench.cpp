@@ -112,8 +112,10 @@ double Median(std::vector<double> v) {
 }
 
 // The model compiled and solved by the engine, as the Solve command does,
-// without windows; false after an error.
-bool SolveInProcess(TMemoryEditorText& editor, const std::string& text, double& ms, double& cpu) {
+// without windows; with disposing, its records are then disposed of, as a
+// New does, within the time. False after an error.
+bool SolveInProcess(TMemoryEditorText& editor, const std::string& text, double& ms, double& cpu,
+                    bool disposing = false) {
   CreateMainBlock();
   ResetCompilerState();
   editor.SetText(text);
@@ -122,9 +124,11 @@ bool SolveInProcess(TMemoryEditorText& editor, const std::string& text, double& 
   const Clock::time_point start = Clock::now();
   const double cpuStart = OwnCpuMs();
   CompileModel(false, true);
+  const bool solved = ErrorNo <= 0 && ModelSolved;
+  if (disposing) DisposeAllModelRecords();
   ms = MsSince(start);
   cpu = OwnCpuMs() - cpuStart;
-  return ErrorNo <= 0 && ModelSolved;
+  return solved;
 }
 
 QString ProgramPath() {
@@ -283,17 +287,10 @@ int main(int argc, char** argv) {
     }
     afterKb = ResidentKb(pid);
     auto pairInProcess = [&](Timings& into) {
-      CreateMainBlock();
-      ResetCompilerState();
-      editor.SetText(pairText);
-      ClearErrorState();
-      CompileOnly = false;
-      const Clock::time_point start = Clock::now();
-      const double cpuStart = OwnCpuMs();
-      CompileModel(false, true);
-      DisposeAllModelRecords();
-      into.Wall.push_back(MsSince(start));
-      into.Cpu.push_back(OwnCpuMs() - cpuStart);
+      double ms = 0, cpu = 0;
+      SolveInProcess(editor, pairText, ms, cpu, true);
+      into.Wall.push_back(ms);
+      into.Cpu.push_back(cpu);
     };
     for (int i = 0; i < pairs; ++i) {
       pairInProcess(pairIn);
