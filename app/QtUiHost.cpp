@@ -327,15 +327,15 @@ namespace {
 // used again. Its age is read from the coarse clock, a fifth of the cost of
 // the fine one, which twelve thousand equations notice.
 Qt::KeyboardModifiers ModifierKeys() {
-  static bool asked = false;
-  static long long askedAt = 0;
+  constexpr long long youngMs = 20;
+  // The clock counts from the machine's start: the first call always asks.
+  static long long askedAt = -youngMs;
   static Qt::KeyboardModifiers held;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  if (!asked || ms - askedAt >= 20) {
+  if (ms - askedAt >= youngMs) {
     held = QGuiApplication::queryKeyboardModifiers();
-    asked = true;
     askedAt = ms;
   }
   return held;

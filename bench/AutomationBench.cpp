@@ -106,9 +106,21 @@ long ResidentKb(qint64 pid) {
 
 double Least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
-double Median(std::vector<double> v) {
+// The value below which the share part (0 to 1) of the values lies.
+double Quantile(std::vector<double> v, double part) {
   std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+  return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<std::size_t>(part * double(v.size())))];
+}
+
+double Median(std::vector<double> v) { return Quantile(std::move(v), 0.5); }
+
+// Each pair's time, less the time given, against the solve in process just
+// before it: the machine's drift during a loop falls on both.
+std::vector<double> PairRatios(const std::vector<double>& sent, const std::vector<double>& in, double less = 0) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(sent.size(), in.size()); ++i)
+    if (in[i] > 0) ratios.push_back((sent[i] - less) / in[i]);
+  return ratios;
 }
 
 // The model compiled and solved by the engine, as the Solve command does,
@@ -322,6 +334,8 @@ int main(int argc, char** argv) {
         double runMs = 0, newMs = 0;
         if (!ask("RUN " + pairModel, runMs) || !ask("[NEW]", newMs)) {
           ++failures;
+          keptIn.Wall.pop_back();
+          keptIn.Cpu.pop_back();
           break;
         }
         keptSent.Wall.push_back(runMs + newMs);
@@ -397,39 +411,24 @@ int main(int argc, char** argv) {
     std::printf("  ratio by RUN / in process: clock %.2f (without the round trips %.2f)  cpu %.2f;  least: %.2f\n",
                 in > 0 ? sent / in : 0, in > 0 ? (sent - 2 * roundTrip) / in : 0, inCpu > 0 ? sentCpu / inCpu : 0,
                 Least(pairIn.Wall) > 0 ? Least(pairSent.Wall) / Least(pairIn.Wall) : 0);
-    // Each pair against the solve in process just before it: the machine's
-    // drift during the loop falls on both.
-    std::vector<double> paired, pairedWithout;
-    for (std::size_t i = 0; i < pairSent.Wall.size(); ++i)
-      if (pairIn.Wall[i] > 0) {
-        paired.push_back(pairSent.Wall[i] / pairIn.Wall[i]);
-        pairedWithout.push_back((pairSent.Wall[i] - 2 * roundTrip) / pairIn.Wall[i]);
-      }
-    std::sort(paired.begin(), paired.end());
-    std::sort(pairedWithout.begin(), pairedWithout.end());
-    if (!paired.empty())
-      std::printf("  pair by pair: ratio median %.2f, quartiles %.2f and %.2f (without the round trips median %.2f)\n",
-                  paired[paired.size() / 2], paired[paired.size() / 4], paired[paired.size() * 3 / 4],
-                  pairedWithout[pairedWithout.size() / 2]);
+    const std::vector<double> paired = PairRatios(pairSent.Wall, pairIn.Wall);
+    std::printf("  pair by pair: ratio median %.2f, quartiles %.2f and %.2f (without the round trips median %.2f)\n",
+                Median(paired), Quantile(paired, 0.25), Quantile(paired, 0.75),
+                Median(PairRatios(pairSent.Wall, pairIn.Wall, 2 * roundTrip)));
     std::printf("  resident: first pair %ld kB, last %ld kB, largest %ld kB\n", pairKb.front(), pairKb.back(),
                 *std::max_element(pairKb.begin(), pairKb.end()));
   }
   if (!keptSent.Wall.empty()) {
-    std::vector<double> sent = keptSent.Wall, in(keptIn.Wall.begin(), keptIn.Wall.begin() + sent.size()), paired;
-    for (std::size_t i = 0; i < sent.size(); ++i)
-      if (in[i] > 0) paired.push_back(sent[i] / in[i]);
-    std::sort(sent.begin(), sent.end());
-    std::sort(in.begin(), in.end());
-    std::sort(paired.begin(), paired.end());
-    const std::size_t tenth = sent.size() / 10;
+    const std::vector<double>& sent = keptSent.Wall;
+    const std::vector<double>& in = keptIn.Wall;
     std::printf("%zu pairs of RUN and [NEW] over one connection kept open:\n", sent.size());
-    std::printf("  medians: in process %.1f ms, over the connection %.1f ms: ratio %.2f\n", in[in.size() / 2],
-                sent[sent.size() / 2], sent[sent.size() / 2] / in[in.size() / 2]);
-    std::printf("  10th percentiles: in process %.1f ms, over the connection %.1f ms: ratio %.2f\n", in[tenth],
-                sent[tenth], sent[tenth] / in[tenth]);
-    if (!paired.empty())
-      std::printf("  pair by pair: ratio median %.2f, quartiles %.2f and %.2f\n", paired[paired.size() / 2],
-                  paired[paired.size() / 4], paired[paired.size() * 3 / 4]);
+    for (const double part : {0.5, 0.1})
+      std::printf("  %s: in process %.1f ms, over the connection %.1f ms: ratio %.2f\n",
+                  part == 0.5 ? "medians" : "10th percentiles", Quantile(in, part), Quantile(sent, part),
+                  Quantile(sent, part) / Quantile(in, part));
+    const std::vector<double> paired = PairRatios(sent, in);
+    std::printf("  pair by pair: ratio median %.2f, quartiles %.2f and %.2f\n", Median(paired),
+                Quantile(paired, 0.25), Quantile(paired, 0.75));
   }
   if (failures > 0) std::printf("  %d requests failed\n", failures);
   return 0;

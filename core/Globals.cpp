@@ -113,6 +113,8 @@ KeptExtras::~KeptExtras() {
 constexpr std::size_t MostKeptExtras = std::size_t{1} << 17;
 
 void GiveBackKeptExtras() { keptExtras.Release(); }
+// The idle trim gives back what the GUI thread keeps.
+[[maybe_unused]] const bool KeptExtrasTrimmed = (AddTrimTask(&GiveBackKeptExtras), true);
 
 // Under the address sanitizer every record is its own block, so that a use
 // after its free is still seen.
@@ -131,9 +133,6 @@ void* VariableExtrasRec::operator new(std::size_t size) {
     --keptExtras.Count;
     return p;
   }
-  // The idle trim gives back what the GUI thread keeps.
-  static const bool trimmed = (AddTrimTask(&GiveBackKeptExtras), true);
-  (void)trimmed;
   return ::operator new(size);
 }
 

@@ -456,7 +456,6 @@ void TOwnerDrawMemo::DropTextAside() {
   const std::unique_ptr<TTextAside> aside = std::move(aside_);
   aside->Worker.join();
   delete aside->Doc;
-  aside->Doc = nullptr;
   // The upper pane shares the document the main one keeps, unless it waits
   // closed with an empty one of its own.
   if (TOwnerDrawMemo* upper = aside->Upper.data(); upper && !upper->emptyShown_) upper->asideOwner_ = nullptr;
