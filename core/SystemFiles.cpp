@@ -79,6 +79,26 @@ bool ShellTarget(const std::string& command, std::string& target) {
   return true;
 }
 
+// Puts the current folder back when it goes, unless the search it guards
+// found its file.
+class FailedSearchFolderRestore {
+ public:
+  FailedSearchFolderRestore() : folder_(CurrentFolderNative()) {}
+  ~FailedSearchFolderRestore() {
+    if (!found_) SetCurrentFolderNative(folder_);
+  }
+  FailedSearchFolderRestore(const FailedSearchFolderRestore&) = delete;
+  FailedSearchFolderRestore& operator=(const FailedSearchFolderRestore&) = delete;
+  bool Found() {
+    found_ = true;
+    return true;
+  }
+
+ private:
+  std::string folder_;
+  bool found_ = false;
+};
+
 void ShowStartFailure(int code, const std::string& command) {
   if (code == FileNotFoundCode) {
     ErrorArgs[1] = command;
@@ -108,18 +128,21 @@ bool FileExistsOnPath(std::string_view fileName, std::string* nativePath) {
   std::string name = WithoutEnclosingQuotes(fileName);
   if (name.empty()) return false;
   if (SameTextNoCase(name, "CLIPBOARD")) return true;
+  // A later relative name (a macro's SAVESOL after a failed OPEN) must not
+  // land in the last library folder tried.
+  FailedSearchFolderRestore restore;
   std::string folder = ExtractFilePath(name);
   if (!folder.empty()) {
     bool found = FindExistingFile(name, nativePath);
     SetCurrentFolder(folder);
-    if (found) return true;
+    if (found) return restore.Found();
   }
   std::string filePart = ExtractFileName(name);
   if (filePart.empty() || filePart[0] == '*') return false;
-  if (FindExistingFile(name, nativePath)) return true;
+  if (FindExistingFile(name, nativePath)) return restore.Found();
   for (std::size_t i = 0; i < LibraryFolders.size(); ++i) {
     if (!SetCurrentFolder(LibraryFolders[i])) continue;
-    if (FindExistingFile(name, nativePath)) return true;
+    if (FindExistingFile(name, nativePath)) return restore.Found();
   }
   return false;
 }

@@ -25,8 +25,9 @@ void AddLibraryFolder(std::string_view folder);
 // True when the file exists where named or in a library folder; "CLIPBOARD"
 // (any case, quotes allowed) always exists. Moves the current folder
 // (platform/FileNames.h) to the file's folder, or to the library folder where
-// it was found. A name ending in a separator names no file. nativePath, when
-// given, receives the file found.
+// it was found; a search that finds nothing leaves it where it was. A name
+// ending in a separator names no file. nativePath, when given, receives the
+// file found.
 bool FileExistsOnPath(std::string_view fileName, std::string* nativePath = nullptr);
 // As FileExistsOnPath, but the current folder is left as it was.
 bool FileExistsWithSearch(std::string_view fileName, std::string* nativePath = nullptr);

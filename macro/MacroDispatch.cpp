@@ -22,6 +22,7 @@
 #include "macro/MacroTableCommands.h"
 #include "macro/OfficeAutomation.h"
 #include "shell/OptionsRules.h"
+#include "solver/SolverState.h"
 
 namespace {
 
@@ -67,13 +68,19 @@ void Quit(MacroStatement& s) {
   if (MacroRunning) return;
   MacroHost().Exit();
   AbortFlag = true;
+  // The program is ending: no ONERROR takes the run back to its work.
+  MacroRun.StopRequested = true;
   SetError(CancelledError);
 }
 
 void Solve(MacroStatement& s) {
   s.Handled = true;
   MacroLog("Solving " + MacroHost().DocumentFileName(), s);
+  ResidualCheckFailed = false;
   MacroHost().Solve();
+  // The window only shows an alert when the residual check fails; the macro
+  // must not go on as if its values were a solution.
+  if (ErrorNo <= 0 && ResidualCheckFailed) SetError(ConstrainedEquationError);
 }
 
 void Clear(MacroStatement& s) {

@@ -135,6 +135,8 @@ void RestoreMacroVariables() {
     const VariableString key = v->Key();
     *v = record;
     v->SetKey(key.view());
+    // Listed again, or the new model's first compile takes the value away.
+    ListMacroVariable(name, n);
   }
   savedVariables.clear();
 }

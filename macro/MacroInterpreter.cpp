@@ -158,7 +158,7 @@ void RunLines(const std::string& source) {
       AbortFlag = false;
       std::string line = TrimText(FetchMacroLine());
       if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
-      if (ErrorNo > 0 && MacroRun.OnErrorLabel > 0) {
+      if (ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested) {
         ClearErrorState();
         RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
       }

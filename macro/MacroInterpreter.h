@@ -36,7 +36,7 @@ struct MacroRunState {
   std::vector<MacroLabel> Labels;   // at most MaxMacroLabels
   Integer OnErrorLabel = 0;         // 0: no jump on error
   bool NoLog = false;               // the line just fetched carried "//NOLOG"
-  bool StopRequested = false;       // the Stop button: ends after the current line
+  bool StopRequested = false;       // the Stop button or QUIT: ends after the current line
   // Lines queued by an IF statement, fetched before the next line.
   std::vector<std::string> PendingLines;
   // The run's argument texts ("%%1" is the first); empty without arguments.

@@ -103,14 +103,28 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
        "y",
        2 * std::exp(-0.1)},
       // A failed OPEN caught by ONERROR leaves the model as it was, the
-      // macro's A included. (Its search moved the current folder to a
-      // library folder: the solution file is named in full.)
+      // macro's A included, and the current folder where it was (not in
+      // the last library folder its search tried).
       {"open caught",
        {"x = A*3"},
-       {"A = 2", "ONERROR GOTO 10", "OPEN missing.txt", "10:", "SOLVE", "SAVESOL '{folder}/solution.txt'"},
+       {"A = 2", "ONERROR GOTO 10", "OPEN missing.txt", "10:", "SOLVE", "SAVESOL solution.txt"},
+       "x",
+       6},
+      // A variable the macro set before OPEN is the new model's until the
+      // macro changes it.
+      {"variable carried across OPEN",
+       {"y = 1"},
+       {"A = 2", "OPEN other.txt", "SOLVE", "SAVESOL '{folder}/solution.txt'"},
+       "x",
+       6},
+      // QUIT ends the program also when ONERROR would take the run back.
+      {"quit after an error caught",
+       {"x = P*3"},
+       {"P = 2", "ONERROR GOTO 10", "OPEN nothere.txt", "10:", "SOLVE", "SAVESOL '{folder}/solution.txt'", "QUIT"},
        "x",
        6},
   };
+  temp.Write("other.txt", "x = A*3\r\n");
   for (const Case& c : cases) {
     const Outcome o = Play(c.model, c.macro, 30000);
     ASSERT_TRUE(o.Finished) << c.what;
@@ -118,6 +132,17 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
     EXPECT_NEAR(Saved("solution.txt", c.name), c.value, 5e-3) << c.what << ": " << o.Log;
     std::filesystem::remove(temp.Path("solution.txt"));
   }
+}
+
+// A solve that misses the residual tolerance is the SOLVE statement's
+// error: the run stops with exit code 1 and writes no solution as if solved.
+TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {
+  const Outcome o = Play({"exp(x) = -1"}, {"SOLVE", "SAVESOL s.txt"}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Log;
+  EXPECT_NE(o.Log.find("*** Error *** One or more equations are constrained"), std::string::npos) << o.Log;
+  EXPECT_NE(o.Errors.find("One or more equations are constrained"), std::string::npos) << o.Errors;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("s.txt")));
 }
 
 // A dialog a macro reaches answers for itself when nobody is there: the run

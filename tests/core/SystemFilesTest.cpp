@@ -89,6 +89,8 @@ TEST_F(SystemFilesTest, LibraryFoldersAreSearchedInOrder) {
   EXPECT_EQ(found, Path("lib2/Steam.LKT"));
   EXPECT_EQ(CurrentFolderNative(), Path("work"));  // left as it was
 
+  EXPECT_FALSE(FileExistsOnPath("nowhere.txt"));
+  EXPECT_EQ(CurrentFolderNative(), Path("work"));  // a search that found nothing moves nothing
   EXPECT_TRUE(FileExistsOnPath("'steam.lkt'"));
   EXPECT_EQ(CurrentFolderNative(), Path("lib2"));  // moved where it was found
   EXPECT_FALSE(FileExistsWithSearch("nowhere.txt"));
@@ -122,7 +124,7 @@ TEST_F(SystemFilesTest, SearchOfRootedAndRelativeNamesWithFolders) {
   }
 }
 
-TEST_F(SystemFilesTest, ANameWithAFolderMovesTheCurrentFolderThere) {
+TEST_F(SystemFilesTest, AFileFoundInANamedFolderMovesTheCurrentFolderThere) {
   Touch("sub/x.txt");
   ASSERT_TRUE(SetCurrentFolder(root_));
   std::string found;
@@ -131,7 +133,7 @@ TEST_F(SystemFilesTest, ANameWithAFolderMovesTheCurrentFolderThere) {
   EXPECT_EQ(CurrentFolderNative(), Path("sub"));
   ASSERT_TRUE(SetCurrentFolder(root_));
   EXPECT_FALSE(FileExistsOnPath(root_ + "\\SUB\\MISSING.TXT"));
-  EXPECT_EQ(CurrentFolderNative(), Path("sub"));  // moved even so
+  EXPECT_EQ(CurrentFolderNative(), root_);  // not found: left as it was
 }
 
 TEST_F(SystemFilesTest, FileDateTimeIsDaysSince1899) {

@@ -5,7 +5,9 @@
 
 #include "MacroFixture.h"
 #include "core/ModelLifecycle.h"
+#include "core/ScopedValue.h"
 #include "core/StringPool.h"
+#include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "macro/MacroFileCommands.h"
 
@@ -21,6 +23,10 @@ class FileCommandHost : public RecordingMacroHost {
     RecordingMacroHost::OpenDocument(path);
     if (onOpen) onOpen();
     return true;
+  }
+  void Solve() override {
+    RecordingMacroHost::Solve();
+    if (onSolve) onSolve();
   }
   bool SaveDocument(const std::string& name) override {
     calls.push_back("save " + name);
@@ -49,7 +55,7 @@ class FileCommandHost : public RecordingMacroHost {
   }
   std::string ProgramFolder() override { return programFolder; }
 
-  std::function<void()> onOpen;
+  std::function<void()> onOpen, onSolve;
   std::string programFolder;
 };
 
@@ -91,11 +97,34 @@ TEST_F(MacroFileCommandsTest, OpenKeepsMacroVariablesTheNewModelLacks) {
   EXPECT_EQ(Message(), "File nothere.zov was not found.");
 }
 
+// A variable the macro carried into the new model is its again at the
+// model's compile, and given to it as before the OPEN.
+TEST_F(MacroFileCommandsTest, MacroVariablesCarriedAcrossOpenReachTheCompile) {
+  folder.Write("c.txt", "x = A*3\r\n");
+  files.onOpen = [this] {
+    CreateMainBlock();
+    editor.SetText("x = A*3");
+  };
+  files.onSolve = [] {
+    CompileOnly = false;
+    CompileModel(false, false);
+  };
+  MacroStart = true;
+  Run({"A = 2", "OPEN c.txt", "SOLVE", "B = A + x"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("x"), 6);
+  EXPECT_EQ(Value("B"), 8);
+}
+
 // A failed OPEN opened nothing: the run an ONERROR carries on keeps the
-// macro's variables, given to the compile as before.
+// macro's variables, given to the compile as before, and the current folder
+// the search did not find the file from.
 TEST_F(MacroFileCommandsTest, AFailedOpenKeepsTheMacroVariables) {
+  ScopedValue<std::vector<std::string>> libraries(LibraryFolders, {});
+  AddLibraryFolder(folder.MakeFolder("lib"));
   Run({"X = 3", "Y = 4", "ONERROR GOTO 10", "OPEN nothere.zov", "10:", "SOLVE"});
   EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(CurrentFolderNative(), folder.Root());
   EXPECT_EQ(files.calls, (Lines{"solve"}));
   Lines names;
   for (const MacroSetVariable& v : MacroRun.Variables) names.push_back(v.Name);

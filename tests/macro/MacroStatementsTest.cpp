@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "MacroFixture.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
@@ -148,6 +150,47 @@ TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
   Run({"X = 1", "stop", "X = 2"});
   EXPECT_EQ(ErrorNo, CancelledError);
   EXPECT_EQ(Value("X"), 1);
+
+  // QUIT ends the run under ONERROR too, which would take it back to its
+  // work for ever (the Stop button bounds the old loop here).
+  host.calls.clear();
+  host.stopAt = host.pumped + 60;
+  Run({"P = 2", "ONERROR GOTO 10", "OPEN nothere.txt", "10:", "SOLVE", "QUIT"});
+  host.stopAt = 0;
+  EXPECT_EQ(ErrorNo, CancelledError);
+  EXPECT_EQ(host.calls, (Lines{"solve", "exit"}));
+  EXPECT_EQ(LogBody().back(), "*** Error *** Calculations cancelled by user.");
+}
+
+// A solve whose residual check fails is the SOLVE statement's error: the run
+// stops there unless ONERROR takes it; a solve that meets the check goes on.
+TEST_F(MacroTest, SolveMissingTheResidualToleranceFails) {
+  struct SolvingHost : RecordingMacroHost {
+    void Solve() override {
+      RecordingMacroHost::Solve();
+      run();
+    }
+    std::function<void()> run;
+  } solving;
+  SetMacroHost(&solving);
+  MacroStart = true;  // the check's alert goes to the log
+  std::string model = "exp(x) = -1";
+  solving.run = [&] { SolveText(model); };
+
+  Run({"SOLVE", "Z = 1"});
+  EXPECT_EQ(ErrorNo, ConstrainedEquationError);
+  EXPECT_EQ(MainVariable("Z"), nullptr);
+  EXPECT_EQ(LogBody().back(), "*** Error *** " + GetMessageText(ConstrainedEquationError));
+
+  Run({"ONERROR GOTO 10", "SOLVE", "Z = 1", "10: Y = 2"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MainVariable("Z"), nullptr);
+  EXPECT_EQ(Value("Y"), 2);
+
+  model = "exp(x) = 2";
+  Run({"SOLVE", "Z = 1"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("Z"), 1);
 }
 
 TEST_F(MacroTest, MessageDialogUnattendedAndAttended) {
