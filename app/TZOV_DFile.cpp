@@ -32,6 +32,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "diagram/DiagramRun.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentReset.h"
@@ -252,7 +253,7 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   if (LastReadKeptModel) return false;
   DeleteAutoSaveFile(AutoSaveFileName);
   FileName = name;
-  RecordMacroLine(GetMessageText(502) + name);
+  RecordMacroLine(GetMessageText(502) + MacroQuotedName(name));
   // A text longer than the editor holds was not read: nothing of it may be
   // solved as if it were the document.
   if (ErrorNo == EditorCapacityError) return false;
