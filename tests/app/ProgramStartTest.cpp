@@ -197,7 +197,7 @@ TEST_F(ProgramStartFixture, AModelTooLongForTheEditorEndsTheStart) {
   EXPECT_NE(ui_.texts.back().find("This operation exceeds the 1310720 maximum character limit of the editor."),
             std::string::npos)
       << ui_.texts.back();
-  EXPECT_EQ(temp_.Read("big.zov"), text);
+  EXPECT_TRUE(temp_.Read("big.zov") == text) << "the document was replaced";
 }
 
 // A /SOLVE start has nobody to press Continue: the progress window stays
