@@ -114,6 +114,29 @@ void ReportOnStandardError(const std::string& textCp1252) {
   std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(textCp1252).c_str());
 }
 
+// Ends the program without the save question; unsaved edits stay in the
+// automatic-save copy.
+void ExitWithoutQuestion(TZOV_D& main) {
+  main.AutoSaveFileName.clear();
+  main.Exit1Click();
+}
+
+// Reads the document named on the command line: true when it was read whole.
+// In a macro start nobody sees the reader's alerts: when the read fails they
+// go to standard error, where the run reports.
+bool ReadCommandLineDocument(TZOV_D& main) {
+  std::vector<std::string> said;
+  if (MacroStart) SetAlertObserver([&said](const std::string& text, AlertDialogType) { said.push_back(text); });
+  const bool whole = main.ReadaFile(CommandLineDocument) && ErrorNo <= 0;
+  if (MacroStart) {
+    SetAlertObserver({});
+    if (!whole && said.empty()) said.push_back("The document " + CommandLineDocument + " could not be read.");
+    if (!whole)
+      for (const std::string& text : said) ReportOnStandardError(text);
+  }
+  return whole;
+}
+
 // The macro file of the command line, unattended; its end ends the program.
 // 0, or 1 after a missing file or an error no ONERROR caught.
 int RunCommandLineMacro(TZOV_D& main) {
@@ -139,9 +162,7 @@ int RunCommandLineMacro(TZOV_D& main) {
     }
   }
   QuietMode = quiet;
-  // Ends without the save question; unsaved edits stay in the automatic-save copy.
-  main.AutoSaveFileName.clear();
-  main.Exit1Click();
+  ExitWithoutQuestion(main);
   return status;
 }
 
@@ -226,7 +247,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
       CommandLineDocument = JoinFileName(GetCurrentFolder(), CommandLineDocument);
     const std::string folder = ExtractFileDir(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
-    const Boolean read = main->ReadaFile(CommandLineDocument);
+    const bool read = ReadCommandLineDocument(*main);
+    const bool tooLong = ErrorNo == EditorCapacityError;
     if (StartSolveMode == 1 || StartSolveMode == 2) {
       // Solve or Solve Table, then end without the save question; a
       // document that could not be read is not replaced by a solve of
@@ -234,6 +256,16 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
       if (read) StartSolveMode == 2 ? main->SolveTable1Click() : main->Solve1Click();
       DocumentUnchanged = true;
       main->Exit1Click();
+      if (!read && options.ExitStatus != nullptr) *options.ExitStatus = 1;
+      return nullptr;
+    }
+    // A macro plays on the document it was given or not at all. A text too
+    // long for the editor left an empty model under the document's name,
+    // where a save would replace the document: that start ends too.
+    if (!read && (MacroStart || tooLong)) {
+      DocumentUnchanged = true;
+      ExitWithoutQuestion(*main);
+      if (options.ExitStatus != nullptr) *options.ExitStatus = 1;
       return nullptr;
     }
   }

@@ -13,7 +13,8 @@ struct ProgramStartOptions {
   // Show the start box and wait in it (tests turn it off).
   bool StartBox = true;
   // Receives the exit status when the start itself ends the program (a
-  // macro file of the command line: 0, or 1 after a failure).
+  // macro file or /SOLVE of the command line: 0, or 1 after a failure; a
+  // document the start could not open: 1).
   int* ExitStatus = nullptr;
 };
 

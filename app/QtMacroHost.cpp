@@ -158,7 +158,8 @@ bool TQtMacroHost::PasteIntoTable(MacroTableKind kind, Integer row, Integer colu
   return true;
 }
 
-bool TQtMacroHost::SaveSolution(const std::string& path, bool append) { return ::SaveSolution(path, append); }
+// The macro took the quotes off the name already: a quote left is part of it.
+bool TQtMacroHost::SaveSolution(const std::string& path, bool append) { return WriteSolutionFile(path, append); }
 
 std::vector<std::string> TQtMacroHost::PlotTabCaptions() {
   TPlotForm* plots = PlotWindow();

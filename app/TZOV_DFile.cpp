@@ -32,6 +32,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "diagram/DiagramRun.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentReset.h"
@@ -251,11 +252,17 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   ReadModelDocument(false, name);
   if (LastReadKeptModel) return false;
   DeleteAutoSaveFile(AutoSaveFileName);
-  FileName = name;
-  RecordMacroLine(GetMessageText(502) + name);
   // A text longer than the editor holds was not read: nothing of it may be
-  // solved as if it were the document.
-  if (ErrorNo == EditorCapacityError) return false;
+  // solved as if it were the document, and the empty model left in its place
+  // is untitled, or a save would replace the document with it.
+  if (ErrorNo == EditorCapacityError) {
+    FileName.clear();
+    DocumentFileName.clear();
+    setCaption();
+    return false;
+  }
+  FileName = name;
+  RecordMacroLine(GetMessageText(502) + MacroQuotedName(name));
   BringUpEquations(*this);
   // A Report window saved active stays in front of the equations.
   if (std::abs(DocumentWindows.Active) == ReportWindowNo && WindowTable[ReportWindowNo] != nullptr)

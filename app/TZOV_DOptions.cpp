@@ -188,7 +188,7 @@ void TZOV_D::LoadLibrary1Click() {
     Ui().SetScreenCursor(ScreenCursor::Hourglass);
     ClearErrorState();
     for (const std::string& name : names) {
-      if (MacroRecording) RecordMacroLine("LoadLib " + name);
+      if (MacroRecording) RecordMacroLine("LoadLib " + MacroQuotedName(name));
       const std::string ext = AsciiUpperText(ExtractFileExt(name));
       if (ext == ".QXV" || ext == ".IDG")
         AddSubstanceFile(name);

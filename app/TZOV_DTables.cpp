@@ -12,6 +12,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "documents/DefaultsFile.h"
 #include "documents/ModelDocument.h"
 #include "documents/TableFiles.h"
@@ -308,7 +309,7 @@ void TZOV_D::OpenLookupTable1Click() {
     const std::string file = Cp1252FromQString(f);
     code = OpenLookupFile(file, "", false);
     if (code == 0 && ErrorNo <= 0) {
-      RecordMacroLine("OpenLookup " + file);
+      RecordMacroLine("OpenLookup " + MacroQuotedName(file));
       continue;
     }
     failed = file;

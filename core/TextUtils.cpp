@@ -201,6 +201,39 @@ void RemoveQuotesShort(String255& text) {
 
 void RemoveQuotesAnsi(std::string& text) { RemoveQuotes(text); }
 
+std::string MacroQuotedName(std::string_view name) {
+  std::string path;
+  path.reserve(name.size());
+  for (char c : name)
+    if (c != '/' || path.empty() || path.back() != '/') path += c;
+  // Letters, digits and these read back as written by every file command;
+  // "/FORMAT" would end OPENLOOKUP's unquoted name.
+  const bool plain =
+      !path.empty() && path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-/+~@") ==
+                           std::string::npos;
+  if (plain && AsciiUpperText(path).find("/FORMAT") == std::string::npos) return path;
+  std::string quoted = "'";
+  for (char c : path) {
+    quoted += c;
+    if (c == '\'') quoted += c;
+  }
+  return quoted + "'";
+}
+
+bool UnquoteMacroName(std::string_view quoted, std::string& name) {
+  if (quoted.size() < 2 || quoted.front() != '\'' || quoted.back() != '\'') return false;
+  std::string text;
+  for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+    if (quoted[i] == '\'') {
+      if (i + 2 >= quoted.size() || quoted[i + 1] != '\'') return false;
+      ++i;
+    }
+    text += quoted[i];
+  }
+  name = std::move(text);
+  return true;
+}
+
 void NextQuotePair(std::string_view line, int start, int& open, int& close) {
   std::size_t from = start < 0 ? 0 : static_cast<std::size_t>(start);  // 1-based start = 0-based next
   std::size_t a = from < line.size() ? line.find('\'', from) : std::string_view::npos;

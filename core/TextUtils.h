@@ -67,6 +67,16 @@ std::string StripOuterQuotes(std::string_view text);
 void RemoveQuotesShort(String255& text);
 void RemoveQuotesAnsi(std::string& text);
 
+// A file name as a recorded macro line writes it: as it is when a macro
+// statement reads it back whole; else between single quotes with each quote
+// inside doubled (it's x.ZOV gives 'it''s x.ZOV'). Doubled slashes, which
+// would start a macro comment, become one: the same file.
+std::string MacroQuotedName(std::string_view name);
+// The reverse: the text a quoted name stands for, each doubled quote inside
+// being one quote. False, name untouched, for a text that is not one quoted
+// name (no closing quote, a lone quote inside).
+bool UnquoteMacroName(std::string_view quoted, std::string& name);
+
 // True, with the character at position (1-based) replaced by MaskedChar, when
 // the position lies inside a closed pair of quotes (the quotes included),
 // quotes pairing from the start of the line.

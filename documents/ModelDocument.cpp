@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
+#include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "documents/CompressedDocument.h"
@@ -413,7 +414,7 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
     }
   }
 
-  RecordMacroLine("SAVE " + name);
+  RecordMacroLine("SAVE " + MacroQuotedName(name));
 
   if (kind == DocumentKind::PlainText) {
     if (!WritePlainTextDocument(name)) {

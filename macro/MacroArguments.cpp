@@ -5,6 +5,7 @@
 #include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Separators.h"
@@ -74,6 +75,22 @@ std::string ResolveNameArgument(const std::string& name, std::size_t maxLength) 
     result = result.substr(1, result.size() - 2);
   if (result.size() > maxLength) result.resize(maxLength);
   return result;
+}
+
+bool UnquoteFileArgument(std::string& name) {
+  if (name.empty() || name[0] != '\'') return true;
+  if (UnquoteMacroName(name, name)) return true;
+  SetError(UnmatchedQuotesError, {""});
+  return false;
+}
+
+bool ResolveFileNameArgument(const std::string& text, std::string& name) {
+  name = text;
+  if (NamesStringVariable(text)) {
+    std::string value;
+    if (StringVariableText(text, value)) name = value;
+  }
+  return UnquoteFileArgument(name);
 }
 
 std::string ResolveStringArgument(const std::string& text) {

@@ -65,16 +65,20 @@ std::string StringVariableOr(const std::string& name) {
   return MacroStringVariable(name, text) ? text : name;
 }
 
-// The first token: a quoted one runs to its closing quote (quotes kept), any
-// other to the first blank. text keeps the rest, leading blanks gone.
+// The first token: a quoted one runs to its closing quote (quotes kept; a
+// doubled quote inside does not close it), any other to the first blank; so
+// does a quoted one with more after its closing quote ('it's.ZOV' is one
+// token, and no quoted name). text keeps the rest, leading blanks gone.
 std::string TakeToken(std::string& text) {
   text = TrimLeftText(text);
-  std::size_t end;
+  std::size_t end = 0;
   if (!text.empty() && text[0] == '\'') {
     end = text.find('\'', 1);
+    while (end != std::string::npos && end + 1 < text.size() && text[end + 1] == '\'') end = text.find('\'', end + 2);
     end = end == std::string::npos ? text.size() : end + 1;
-  } else {
-    end = text.find_first_of(" \t");
+  }
+  if (end < text.size() && text[end] != ' ' && text[end] != '\t') {
+    end = text.find_first_of(" \t", end);
     if (end == std::string::npos) end = text.size();
   }
   std::string token = text.substr(0, end);
@@ -88,6 +92,20 @@ std::string WithoutEnclosingQuotes(const std::string& text) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The quotes of the file names SAVE, DELETE and GETNEXTFILE read: a quoted
+// name as every file command reads it; in any other name exactly two
+// quotes, or none, are dropped (error 343 for another count).
+bool RemoveFileNameQuotes(std::string& name) {
+  if (!name.empty() && name[0] == '\'') return UnquoteFileArgument(name);
+  const std::size_t quotes = std::count(name.begin(), name.end(), '\'');
+  if (quotes != 0 && quotes != 2) {
+    SetError(UnmatchedQuotesError, {""});
+    return false;
+  }
+  name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
+  return true;
+}
 
 // An option of the save commands written as a word of its own: "/A" and the
 // like. A word is the only place, since folder names begin with "/" too.
@@ -175,8 +193,10 @@ bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement
                                  filterIndex);
       if (!file.empty()) AddLibraryFolder(ExtractFileDir(file));
     }
+  } else if (!UnquoteFileArgument(file)) {
+    return false;
   }
-  out.FileName = WithoutEnclosingQuotes(file);
+  out.FileName = file;
   if (out.FileName.size() <= 3) return false;
   out.Append = HasOptionWord(s.Text, 'A');
   out.Transpose = HasOptionWord(s.Text, 'T');
@@ -208,11 +228,12 @@ void SaveTableCommand(MacroStatement& s, const char* keyword, Integer kind, cons
 // ---- the handlers --------------------------------------------------------------------------
 
 void OpenMacroCommand(MacroStatement& s) {
+  s.Handled = true;
+  std::string name;
+  if (!ResolveFileNameArgument(After(s.Text, 4), name)) return;
   SaveMacroVariables();
   std::vector<MacroSetVariable> held;
   held.swap(MacroRun.Variables);
-  s.Handled = true;
-  const std::string name = ResolveNameArgument(After(s.Text, 4));
   if (!FileExistsOnPath(name)) {
     // Nothing was opened: the model keeps the macro's variables, for the
     // run an ONERROR carries on.
@@ -289,14 +310,8 @@ void SaveMacroCommand(MacroStatement& s) {
       MacroLog("The model has no file name and SAVE names none: nothing was saved.", s);
     return;
   }
-  std::string unquoted = name;
-  std::size_t quotes = std::count(unquoted.begin(), unquoted.end(), '\'');
-  if (quotes != 0 && quotes != 2) {
-    SetError(UnmatchedQuotesError, {""});
-    return;
-  }
-  unquoted.erase(std::remove(unquoted.begin(), unquoted.end(), '\''), unquoted.end());
-  if (!unquoted.empty()) MacroHost().SaveDocument(unquoted);
+  if (!RemoveFileNameQuotes(name)) return;
+  if (!name.empty()) MacroHost().SaveDocument(name);
 }
 
 void PasteMacroCommand(MacroStatement& s) {
@@ -338,12 +353,7 @@ void NewMacroCommand(MacroStatement& s) {
 void DeleteMacroCommand(MacroStatement& s) {
   s.Handled = true;
   std::string name = StringVariableOr(After(s.Text, 7));
-  const std::size_t quotes = std::count(name.begin(), name.end(), '\'');
-  if (quotes != 0 && quotes != 2) {
-    SetError(UnmatchedQuotesError, {""});
-    return;
-  }
-  name.erase(std::remove(name.begin(), name.end(), '\''), name.end());
+  if (!RemoveFileNameQuotes(name)) return;
   std::string native;
   if (name.empty() || !FileExistsWithSearch(name, &native)) {
     MacroLog("Unable to delete file " + name + " because it was not found", s);
@@ -386,10 +396,7 @@ void SetDirectoryMacroCommand(MacroStatement& s) {
   }
   std::string folder = StringVariableOr(TrimText(rest.substr(1, rest.size() - 2)));
   if (folder.empty()) folder = MacroHost().ProgramFolder();
-  if (!folder.empty() && folder[0] == '\'') {
-    RemoveQuotesAnsi(folder);
-    if (ErrorNo > 0) return;
-  }
+  if (!UnquoteFileArgument(folder)) return;
   bool done = MacroHost().SetCurrentFolder(folder);
   if (!done) done = Upper(folder) == Upper(MacroHost().CurrentFolder());
   if (done) {
@@ -450,12 +457,7 @@ void GetNextFileMacroCommand(MacroStatement& s) {
   if (!pattern.empty() && pattern.front() == '(') pattern.erase(0, 1);
   if (!pattern.empty() && pattern.back() == ')') pattern.pop_back();
   pattern = TrimText(pattern);
-  const std::size_t quotes = std::count(pattern.begin(), pattern.end(), '\'');
-  if (quotes != 0 && quotes != 2) {
-    SetError(UnmatchedQuotesError, {""});
-    return;
-  }
-  pattern.erase(std::remove(pattern.begin(), pattern.end(), '\''), pattern.end());
+  if (!RemoveFileNameQuotes(pattern)) return;
   if (!known) {
     // A new search: the files of the pattern's folder that match its name part.
     fileSearch.Matches = ListFolder(ExtractFileDir(pattern), ExtractFileName(pattern), FileKind::File);
@@ -479,7 +481,8 @@ void SavePlotMacroCommand(MacroStatement& s) {
   std::string plot = TakeToken(rest);
   const bool quoted = !plot.empty() && plot[0] == '\'';
   if (!quoted) plot = StringVariableOr(plot);
-  const std::string file = WithoutEnclosingQuotes(StringVariableOr(TrimText(rest)));
+  std::string file = StringVariableOr(TrimText(rest));
+  if (!UnquoteFileArgument(file)) return;
   Integer number = quoted || (!plot.empty() && plot[0] >= '1' && plot[0] <= '9') ? PlotTabIndexOfArgument(plot) : -1;
   const Integer plots = Integer(MacroHost().PlotTabCaptions().size());
   // A plot given by caption that no tab has, or no plot at all.

@@ -46,7 +46,10 @@ std::string TakeLogFileName(std::vector<std::string>& lines) {
     const std::string text = TrimLeftText(line);
     if (!AsciiUpperText(text.substr(0, 11)).starts_with("LOGFILENAME")) continue;
     std::string name = text.size() > 12 ? TrimText(text.substr(12)) : std::string();
-    if (name.size() >= 2 && name.front() == '\'' && name.back() == '\'') name = name.substr(1, name.size() - 2);
+    // A quoted name as the file commands read it; one that is not (a lone
+    // quote inside) loses only its enclosing quotes.
+    if (!UnquoteMacroName(name, name) && name.size() >= 2 && name.front() == '\'' && name.back() == '\'')
+      name = name.substr(1, name.size() - 2);
     line.clear();
     return name;
   }

@@ -304,7 +304,8 @@ void OpenLookupMacroCommand(MacroStatement& s) {
     const std::size_t format = AsciiUpperText(whole).find("/FORMAT");
     file = TrimText(format == std::string::npos ? whole : whole.substr(0, format));
   } else {
-    file = Unquoted(MacroStringOr(file));
+    file = MacroStringOr(file);
+    if (!UnquoteFileArgument(file)) return;
   }
   std::string options;
   const std::string rest = r.Rest();

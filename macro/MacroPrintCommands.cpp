@@ -60,7 +60,8 @@ void MergeMacroCommand(MacroStatement& s) {
       rest = TrimRightText(rest.substr(0, slash));
     }
   }
-  const std::string name = ResolveNameArgument(rest);
+  std::string name;
+  if (!ResolveFileNameArgument(rest, name)) return;
   std::string native;
   if (name.empty() || !FileExistsOnPath(name, &native)) {
     SetError(FileNotFoundMessage, {name});
@@ -86,7 +87,8 @@ void LoadLibraryMacroCommand(MacroStatement& s) {
   s.Handled = true;
   TokenReader r(s.Text);
   r.Next();
-  const std::string name = ResolveNameArgument(TrimText(r.Rest()));
+  std::string name;
+  if (!ResolveFileNameArgument(TrimText(r.Rest()), name)) return;
   if (name.empty() || !FileExistsOnPath(name)) {
     SetError(LibraryLoadError, {name});
     return;
@@ -130,7 +132,7 @@ void PrintSetupMacroCommand(MacroStatement& s) {
       setup.HasCopies = true;
       setup.Copies = std::max<Integer>(copies, 1);
     } else if (word == "FILE") {
-      file = ResolveNameArgument(r.Next());
+      if (!ResolveFileNameArgument(r.Next(), file)) return;
       hasFile = true;
     }
   }

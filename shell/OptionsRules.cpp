@@ -138,7 +138,7 @@ std::string PrintSetupMacroLine(const std::string& printer, Boolean landscape, I
 }
 
 std::string MergeMacroLine(const std::string& fileName, Integer caret) {
-  return GetMessageText(503) + fileName + "  /" + std::to_string(caret);
+  return GetMessageText(503) + MacroQuotedName(fileName) + "  /" + std::to_string(caret);
 }
 
 // ---- unit system ---------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -273,6 +274,24 @@ TEST_F(FileCommands, FileDialogsNeverStartInTheProgramFolder) {
   ASSERT_EQ(dialogs_.FileDialogs.size(), 6u);
   PreferenceFolders = heldFolders;
   WorkingFolder = heldWorking;
+}
+
+// A document too long for the editor is not opened: the empty model in its
+// place is untitled, so that no save replaces the document with it.
+TEST_F(FileCommands, ADocumentTooLongForTheEditorLeavesAnUntitledModel) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  const std::string text = "x = 1\r\n\"" + std::string(1400000, 'c') + "\"\r\n";
+  temp_.Write("big.zov", text);
+  AnswerFile("big.zov");
+  main->Open1Click();
+  EXPECT_EQ(ErrorNo, EditorCapacityError);
+  EXPECT_EQ(main->FileName, "");
+  ClearErrorState();
+  AnswerFile("");  // Save As, cancelled
+  main->Save1Click();
+  EXPECT_TRUE(temp_.Read("big.zov") == text) << "the document was replaced";
+  ClearErrorState();
 }
 
 TEST_F(FileCommands, SaveQuestionStopsTheCommandOnCancelAndOnAFailedSave) {

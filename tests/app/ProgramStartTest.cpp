@@ -84,9 +84,9 @@ class ProgramStartFixture : public testing::Test {
     MacroStart = false;
     EXPECT_TRUE(dialogs_.Failures.isEmpty()) << dialogs_.Failures.join("; ").toStdString();
   }
-  TZOV_D* Start(QStringList parameters = {}) {
+  TZOV_D* Start(QStringList parameters = {}, int* exitStatus = nullptr) {
     parameters.prepend("zov");
-    main_ = StartProgram(parameters, ProgramStartOptions{false, false});
+    main_ = StartProgram(parameters, ProgramStartOptions{false, false, exitStatus});
     return main_.get();
   }
   TOwnerDrawMemo* Editor() const { return main_->EquationForm()->Editor; }
@@ -167,7 +167,9 @@ TEST_F(ProgramStartFixture, TypedModelReachesTheEngineWithItsPositions) {
 }
 
 TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
-  EXPECT_EQ(Start({"/SOLVE", "model.zov"}), nullptr);
+  int status = 0;
+  EXPECT_EQ(Start({"/SOLVE", "model.zov"}, &status), nullptr);
+  EXPECT_EQ(status, 1);
   ASSERT_GE(ui_.texts.size(), 2u);
   // The document is missing: the reader says so (with the I/O message).
   EXPECT_NE(ui_.texts.front().find("model.zov was not found."), std::string::npos);
@@ -180,6 +182,22 @@ TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(main->isMinimized());
   EXPECT_TRUE(ui_.texts.empty());
+}
+
+// A model too long for the editor is not opened: the start says so and ends
+// with exit code 1, leaving no empty model under the document's name for a
+// save to replace the document with.
+TEST_F(ProgramStartFixture, AModelTooLongForTheEditorEndsTheStart) {
+  const std::string text = "x = 1\r\n\"" + std::string(1400000, 'c') + "\"\r\n";
+  const std::string model = temp_.Write("big.zov", text);
+  int status = 0;
+  EXPECT_EQ(Start({QString::fromStdString(model)}, &status), nullptr);
+  EXPECT_EQ(status, 1);
+  ASSERT_FALSE(ui_.texts.empty());
+  EXPECT_NE(ui_.texts.back().find("This operation exceeds the 1310720 maximum character limit of the editor."),
+            std::string::npos)
+      << ui_.texts.back();
+  EXPECT_TRUE(temp_.Read("big.zov") == text) << "the document was replaced";
 }
 
 // A /SOLVE start has nobody to press Continue: the progress window stays

@@ -31,11 +31,11 @@ struct Outcome {
 
 class UnattendedMacro : public ::testing::Test {
  protected:
-  // Opens model.zov (the text given, lines joined by CR LF) and plays run.zmf
-  // (the statements given, "{folder}" standing for the test's folder) in a
-  // folder of the test's own.
+  // Opens model.zov (the text given, lines joined by CR LF), or the document
+  // named, and plays run.zmf (the statements given, "{folder}" standing for
+  // the test's folder) in a folder of the test's own.
   Outcome Play(const std::vector<std::string>& model, const std::vector<std::string>& macro,
-               int boundMs = 60000) {
+               int boundMs = 60000, const std::string& document = "model.zov") {
     std::string text, lines;
     for (const std::string& line : model) text += line + "\r\n";
     for (std::string line : macro) {
@@ -55,7 +55,7 @@ class UnattendedMacro : public ::testing::Test {
     QElapsedTimer clock;
     clock.start();
     zov.start(ZOV_EXECUTABLE,
-              {QString::fromStdString(temp.Path("model.zov")), QString::fromStdString(temp.Path("run.zmf"))});
+              {QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("run.zmf"))});
     Outcome o;
     o.Finished = zov.waitForFinished(boundMs * TimeBoundFactor);
     o.Ms = clock.elapsed();
@@ -143,6 +143,55 @@ TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {
   EXPECT_NE(o.Log.find("*** Error *** One or more equations are constrained"), std::string::npos) << o.Log;
   EXPECT_NE(o.Errors.find("One or more equations are constrained"), std::string::npos) << o.Errors;
   EXPECT_FALSE(std::filesystem::exists(temp.Path("s.txt")));
+}
+
+// A model the program cannot open ends the start before any macro line runs:
+// exit code 1 and the reason on standard error; nothing is saved of the
+// empty model in its place.
+TEST_F(UnattendedMacro, AModelThatCannotBeOpenedEndsTheRunFirst) {
+  temp.MakeFolder("folder.zov");
+  ASSERT_EQ(mkfifo(temp.Path("pipe.zov").c_str(), 0600), 0);
+  const std::vector<std::string> tooLong = {"x = 1", "\"" + std::string(1400000, 'c') + "\""};
+  struct Case {
+    const char* what;
+    std::vector<std::string> model;
+    const char* document;
+    const char* said;
+  } cases[] = {
+      {"too long for the editor", tooLong, "model.zov",
+       "This operation exceeds the 1310720 maximum character limit of the editor."},
+      {"missing", {"x = 1"}, "missing.zov", "missing.zov was not found."},
+      {"a folder", {"x = 1"}, "folder.zov", "folder.zov was not found."},
+      {"a pipe", {"x = 1"}, "pipe.zov", "pipe.zov is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = Play(c.model, {"SAVE '{folder}/out.zov'", "SAVESOL '{folder}/out.txt'"}, 30000, c.document);
+    ASSERT_TRUE(o.Finished) << c.what;
+    EXPECT_EQ(o.ExitCode, 1) << c.what << ": " << o.Errors << o.Log;
+    EXPECT_NE(o.Errors.find(c.said), std::string::npos) << c.what << ": " << o.Errors;
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("out.zov"))) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("out.txt"))) << c.what;
+    EXPECT_EQ(o.Log, "") << c.what;
+  }
+}
+
+// A doubled quote inside a quoted file name is one quote of the name; a lone
+// one fails the statement: never a file of another name.
+TEST_F(UnattendedMacro, ADoubledQuoteInAFileNameIsOneQuote) {
+  Outcome o = Play({"x = 2"}, {"SOLVE", "SAVE '{folder}/it''s3.ZOV'", "SAVESOL '{folder}/it''s.txt'"}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("it's3.ZOV"))) << o.Log;
+  EXPECT_EQ(Saved("it's.txt", "x"), 2) << o.Log;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("it")));
+
+  o = Play({"x = 2"}, {"SAVE '{folder}/its''.ZOV'", "SAVE '{folder}/it's.ZOV'"}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_NE(o.Errors.find("Unmatched quote marks."), std::string::npos) << o.Errors;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("its'.ZOV"))) << o.Log;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("it's.ZOV")));
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("it")));
 }
 
 // A dialog a macro reaches answers for itself when nobody is there: the run

@@ -81,6 +81,9 @@ std::vector<std::string> MacroSeeds() {
       "A = 2\nONERROR GOTO 10\nOPEN missing.txt\n10:\nSOLVE\nUNCERTAINTY y, A=A0.1\n",
       "P = 2\nNEWLOOKUP 'T' ROWS 2 COLS 2\nLOOKUP['T',2,1] = 7.5\nSAVELOOKUP 'T' 'T.csv'\nOPENLOOKUP 'T.csv'\n"
       "UNCERTAINTY P\nMESSAGEDIALOG([Yes, No], More?)\n",
+      // Quoted file names: a doubled quote is one, a lone one fails.
+      "LOGFILENAME 'it''s.log'\nSAVESOL 'it''s x.txt'\nONERROR GOTO 9\nOPEN 'it''s x.txt'\n9: SAVE 'it's.zov'\n"
+      "DELETE 'it''s x.txt'\nF$ = GETNEXTFILE('it''s*')\nMERGE ''''\nLOADLIB 'l''b.lib'\n",
   };
 }
 

@@ -265,6 +265,44 @@ TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
   EXPECT_EQ(Message(), "Plot 7 was not found.");
 }
 
+// A file name as the recorder writes it reads back as that name in every
+// file command; a quoted name with a lone quote inside fails and touches
+// nothing: never a file of another name.
+TEST_F(MacroFileCommandsTest, QuotedFileNamesReadBackAsRecorded) {
+  const std::pair<const char*, const char*> written[] = {
+      {"sub/plain-1.zov", "sub/plain-1.zov"},
+      {"it's.ZOV", "'it''s.ZOV'"},
+      {"my dir/a b.txt", "'my dir/a b.txt'"},
+      {"sub//x.zov", "sub/x.zov"},  // "//" would start a comment
+      {"data$", "'data$'"},         // not a string variable
+      {"/data/formats/t.csv", "'/data/formats/t.csv'"},
+      {"it'", "'it'''"},
+  };
+  for (const auto& [name, line] : written) EXPECT_EQ(MacroQuotedName(name), line) << name;
+
+  for (const std::string name : {"it's.ZOV", "my dir/it's 3.zov", "data$", "'q'.zov"}) {
+    folder.Write(name, "x = 1\r\n");
+    const std::string q = MacroQuotedName(name);
+    files.calls.clear();
+    Run({"SAVE " + q, "SAVESOL " + q + " /A", "SAVEPLOT 1 " + q, "OPEN " + q});
+    EXPECT_EQ(ErrorNo, 0) << q << ": " << Message();
+    EXPECT_EQ(files.calls, (Lines{"save " + name, "savesol " + name + " /A", "plot 1 " + name + " 3 0", "open " + name}))
+        << q;
+  }
+
+  folder.Write("it", "x = 1\r\n");
+  for (const char* lone : {"SAVE 'it's.ZOV'", "SAVESOL 'it's.ZOV'", "SAVEPLOT 1 'it's.ZOV'", "OPEN 'it's.ZOV'",
+                           "OPEN 'it'''s.ZOV'", "SAVE 'it''s.ZOV"}) {
+    files.calls.clear();
+    Run({lone});
+    EXPECT_EQ(ErrorNo, UnmatchedQuotesError) << lone;
+    EXPECT_TRUE(files.calls.empty()) << lone << ": " << files.calls.front();
+  }
+
+  Run({"LOGFILENAME 'it''s.log'", "X = 1"});
+  EXPECT_EQ(LogBody("it's.log"), (Lines{"X = 1"}));
+}
+
 TEST_F(MacroFileCommandsTest, ImportListsEachImportedNameOnce) {
   folder.Write("data.txt", "1 2 3\r\n");
   Run({"X = 5", "$IMPORT data.txt X, Y, Y"});

@@ -155,9 +155,11 @@ TEST_F(MacroReplayTest, PrintLibraryAndMergeLinesReplay) {
   };
   folder.Write("my lib.lib", "");
   folder.Write("part.zov", "y = 3\r\n");
+  folder.Write("it's part.zov", "y = 3\r\n");
   Replay("LoadLib my lib.lib");
   Replay(MergeMacroLine("part.zov", 17));
-  EXPECT_EQ(done, (Lines{"lib my lib.lib", "merge part.zov 17"}));
+  Replay(MergeMacroLine("it's part.zov", 2));
+  EXPECT_EQ(done, (Lines{"lib my lib.lib", "merge part.zov 17", "merge it's part.zov 2"}));
 }
 
 }  // namespace

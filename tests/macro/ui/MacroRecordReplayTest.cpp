@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -307,6 +308,48 @@ TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
     for (const auto& d : ui.dialogs) ADD_FAILURE() << d.text << "\n" << text;
     EXPECT_EQ(Snapshot(), recorded) << text;
   }
+}
+
+// File names with quotes and blanks, as the File and Tables menus record
+// them, play back to the same files: the document opened and saved under its
+// own name, the library and the lookup file; no file of another name.
+TEST_F(MacroRecordReplayTest, RecordedFileNamesPlayBackToTheSameFiles) {
+  temp.Write("it's lib.lib", "FUNCTION twice(x)\r\n  twice := 2*x\r\nEND\r\n");
+  temp.Write("it's data.csv", "1,2\r\n3,4\r\n");
+  const std::string saved = temp.Path("it's3.ZOV");
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("names.zmf")));
+  main->MakeMacro1Click();
+  TMacroWindow* window = MacroWindow;
+  ASSERT_NE(window, nullptr);
+  window->SetLines({});
+  Open("it's a model.txt", "y = 3\n");
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("it's lib.lib")));
+  main->LoadLibrary1Click();
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("it's data.csv")));
+  main->OpenLookupTable1Click();
+  dialogs.FileNames.push_back(QString::fromStdString(saved));
+  main->SaveAs1Click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  const Lines lines = window->Lines();
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  ASSERT_EQ(lines.size(), 4u) << text;
+
+  MacroRecording = false;
+  DocumentUnchanged = true;
+  main->New1Click();
+  ASSERT_TRUE(std::filesystem::remove(saved));
+  ClearErrorState();
+  ui.dialogs.clear();
+  window->SetLines(lines);
+  window->PlayBClick();
+  EXPECT_EQ(ErrorNo, 0) << text;
+  for (const auto& d : ui.dialogs) ADD_FAILURE() << d.text << "\n" << text;
+  EXPECT_TRUE(std::filesystem::exists(saved)) << text;
+  EXPECT_EQ(main->FileName, temp.Path("it's a model.txt"));
+  ASSERT_NE(TableStores[TableKindLookup], nullptr);
+  EXPECT_EQ(TableStores[TableKindLookup]->TableName.str(), "it's data");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("it")));
 }
 
 // Alter Values records the fills that OK keeps: Apply and then Cancel puts
