@@ -145,7 +145,7 @@ TAutomationServer::TAutomationServer(TZOV_D& main)
   watch_->setInterval(1000);
   connect(watch_, &QTimer::timeout, this, [this] {
     KeepListening();
-    DropUnendedLines();
+    DropLateConnections();
   });
   watch_->start();
   // The newest server takes the hooks; a server that goes gives back only its own.
@@ -234,7 +234,7 @@ void TAutomationServer::AcceptConnections() {
       });
       continue;
     }
-    connections_[socket];
+    connections_[socket].LastActive = clock_.elapsed();
     // Input beyond this stays with the system until the queue takes it: a
     // client that sends without end is held back instead of filling memory.
     socket->setReadBufferSize(MaxAutomationLine + 2);
@@ -290,6 +290,7 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
       const qint64 room = MaxAutomationLine + 1 - connection.Input.size();
       if (socket->bytesAvailable() <= 0) break;
       connection.Input += socket->read(room > 0 ? room : 1);
+      connection.LastActive = clock_.elapsed();
       if (connection.Input.indexOf('\n') < 0 && connection.Input.size() > MaxAutomationLine) {
         // The rest of this line is dropped as it comes; its end gets the reply.
         connection.Skipping = true;
@@ -325,18 +326,24 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
   }
   // Time runs on a line begun only while the connection waits for nothing.
   const bool unended = connection.Skipping || !connection.Input.isEmpty();
-  if (!unended || connection.Queued > 0)
+  if (!unended || connection.Queued > 0 || socket == runningSocket_)
     connection.LineStart = -1;
   else if (connection.LineStart < 0)
     connection.LineStart = clock_.elapsed();
 }
 
-void TAutomationServer::DropUnendedLines() {
-  std::vector<QPointer<QLocalSocket>> late;
-  for (auto& [socket, connection] : connections_)
-    if (connection.LineStart >= 0 && connection.Queued == 0 &&
-        clock_.elapsed() - connection.LineStart > AutomationLineTimeoutMs)
-      late.emplace_back(socket);
+void TAutomationServer::DropLateConnections() {
+  const qint64 now = clock_.elapsed();
+  std::vector<QPointer<QLocalSocket>> late, idle;
+  for (auto& [socket, connection] : connections_) {
+    // Waiting for its reply (queued or running) is not idling.
+    if (connection.Queued > 0 || socket == runningSocket_) continue;
+    if (connection.LineStart >= 0) {
+      if (now - connection.LineStart > AutomationLineTimeoutMs) late.emplace_back(socket);
+    } else if (now - connection.LastActive > AutomationIdleTimeoutMs) {
+      idle.emplace_back(socket);
+    }
+  }
   for (const QPointer<QLocalSocket>& socket : late) {
     if (socket.isNull()) continue;
     Reply(socket, "Error The request line did not end in time.");
@@ -346,6 +353,10 @@ void TAutomationServer::DropUnendedLines() {
       if (found != connections_.end()) found->second.LineStart = -1;
     }
   }
+  // No request, so no reply: the client sees the connection end. Replies it
+  // left unread for so long go with it.
+  for (const QPointer<QLocalSocket>& socket : idle)
+    if (!socket.isNull()) socket->abort();
 }
 
 void TAutomationServer::ScheduleQueue() {
@@ -415,6 +426,7 @@ void TAutomationServer::RunQueue() {
 
 void TAutomationServer::Reply(QLocalSocket* socket, const std::string& text) {
   if (socket->state() != QLocalSocket::ConnectedState) return;
+  if (auto found = connections_.find(socket); found != connections_.end()) found->second.LastActive = clock_.elapsed();
   socket->write(QByteArray::fromStdString(text + "\n"));
   // Sends what the system takes now; the rest goes out from the event loop.
   socket->flush();
@@ -448,6 +460,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
   // run is the user's, and nothing may run into it.
   if (MacroRunning || MacroRunActive()) return BusyReply();
   ClearErrorState();
+  // An abort meant for an earlier request (one that ended before it looked,
+  // or a macro's STOP) must not cancel this one at its first poll.
+  if (!ShellBusy()) AbortFlag = false;
   ++executing_;
   lastErrorAlert_.clear();
   struct Leave {
@@ -523,7 +538,13 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   main_.AutoSaveFileName.clear();
   ClearErrorState();
 
-  if (!main_.ReadaFile(name)) {
+  // Earlier requests' assignments name the old model's variables by number:
+  // the document read starts without them, a refused one keeps them.
+  std::vector<MacroSetVariable> assigned;
+  assigned.swap(MacroSetVariables);
+  const Boolean read = main_.ReadaFile(name);
+  if (LastReadKeptModel) assigned.swap(MacroSetVariables);
+  if (!read) {
     // Refused before anything changed: the open document keeps its copy.
     main_.AutoSaveFileName = autoSaved;
     return ReadFailedReply(name);

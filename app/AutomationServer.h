@@ -30,6 +30,9 @@ inline constexpr std::size_t MaxAutomationConnections = 64;
 // A request line begun must end within this time, else its connection is
 // told so and closed.
 inline constexpr int AutomationLineTimeoutMs = 10000;
+// A connection that sends nothing and waits for no reply for this time is
+// closed, so that idle clients cannot hold every place.
+inline constexpr int AutomationIdleTimeoutMs = 30000;
 
 class TAutomationServer : public QObject {
   Q_OBJECT
@@ -64,7 +67,7 @@ class TAutomationServer : public QObject {
   void ScheduleQueue();
   void Reply(QLocalSocket* socket, const std::string& text);
   void KeepListening();
-  void DropUnendedLines();
+  void DropLateConnections();
   bool IsAbortLine(const QByteArray& line) const;
   std::string CommandReply() const;
   std::string SolvedReply() const;
@@ -95,6 +98,7 @@ class TAutomationServer : public QObject {
     int Queued = 0;       // its requests waiting in queue_
     bool Skipping = false;  // inside a line that is too long, up to its end
     qint64 LineStart = -1;  // clock time of the first byte of an unended line
+    qint64 LastActive = 0;  // clock time of its last input or reply
   };
   TZOV_D& main_;
   QLocalServer* server_;

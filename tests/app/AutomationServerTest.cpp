@@ -46,6 +46,7 @@
 #include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/VariableLookup.h"
 #include "documents/DistributableProgram.h"
 #include "documents/ModelDocument.h"
 #include "platform/CodePage1252.h"
@@ -145,6 +146,12 @@ class AutomationProgram : public ::testing::Test {
     zov.start(program, {"/NOSPLASH"});
     ASSERT_TRUE(zov.waitForStarted(10000));
     ASSERT_TRUE(WaitForServer(socketPath, zov, 60000)) << "the program never listened";
+  }
+
+  // A connection of the test's own to the program, kept open.
+  bool Connect(QLocalSocket& socket) {
+    socket.connectToServer(socketPath);
+    return socket.waitForConnected(5000);
   }
 
   int Send(const std::string& line, std::string& reply, int timeoutMs = 120000) {
@@ -472,8 +479,7 @@ TEST_F(AutomationProgram, AbortFromAnotherConnectionStopsARunawayCalculation) {
   EXPECT_EQ(reply, "Error No calculation is running.");
 
   QLocalSocket runner;
-  runner.connectToServer(socketPath);
-  ASSERT_TRUE(runner.waitForConnected(5000));
+  ASSERT_TRUE(Connect(runner));
   runner.write(QByteArray::fromStdString("RUN " + model + "\n"));
   ASSERT_TRUE(runner.waitForBytesWritten(5000));
   QThread::msleep(1500);
@@ -484,6 +490,19 @@ TEST_F(AutomationProgram, AbortFromAnotherConnectionStopsARunawayCalculation) {
   EXPECT_LT(clock.elapsed(), 10000);
   EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
   EXPECT_EQ(reply, "Error Unknown command HELLO.");
+
+  // An abort is for the request it stops, also one that ends on it without
+  // a calculation: none after it is cancelled, once the abort poll is due.
+  runner.write("[PAUSE 20]\n");
+  ASSERT_TRUE(runner.waitForBytesWritten(5000));
+  QThread::msleep(500);
+  EXPECT_EQ(Send("ABORT", reply, 10000), AutomationCalcsDone) << reply;
+  EXPECT_EQ(ReadLine(runner, 10000).toStdString(), "Error Calculations cancelled by user.");
+  QThread::msleep(300);
+  EXPECT_EQ(Send("[P = 1]", reply, 10000), AutomationCalcsDone) << reply;
+  runner.write("[P = 2]\n");
+  ASSERT_TRUE(runner.waitForBytesWritten(5000));
+  EXPECT_EQ(ReadLine(runner, 10000).toStdString(), "CalcsDone");
 }
 
 // Connections beyond the cap are told so and closed; a failed accept (no
@@ -496,8 +515,7 @@ TEST_F(AutomationProgram, ConnectionsBeyondTheCapAreRefusedAndTheServerLivesOn) 
   auto hold = [&] {
     held.push_back(std::make_unique<QLocalSocket>());
     QLocalSocket& socket = *held.back();
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(5000)) return false;
+    if (!Connect(socket)) return false;
     socket.write("W\n");
     return ReadLine(socket, 10000) == "Error Unknown command W.";
   };
@@ -609,6 +627,50 @@ TEST_F(AutomationProgram, ALineWithoutEndIsCutOffAndOthersAreServed) {
   EXPECT_EQ(Send("HELLO", reply, 5000), AutomationError);
 }
 
+// Idle connections are closed after their time, so that they cannot hold
+// every place for ever. A connection waiting for the reply to a long request
+// is not idle, and the time of one that talks runs from its last reply.
+TEST_F(AutomationProgram, IdleConnectionsAreClosedAndWaitingOnesServed) {
+  Start();
+  if (HasFatalFailure()) return;
+  QLocalSocket waiter;
+  ASSERT_TRUE(Connect(waiter));
+  const int pauseS = AutomationIdleTimeoutMs / 1000 + 4;
+  waiter.write(QByteArray::fromStdString("[PAUSE " + std::to_string(pauseS) + "]\n"));
+  ASSERT_TRUE(waiter.waitForBytesWritten(5000));
+  std::vector<int> idle;
+  while (idle.size() + 1 < MaxAutomationConnections) {
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt)
+      if ((fd = ConnectRaw(socketPath.toStdString())) < 0) QThread::msleep(20);
+    ASSERT_GE(fd, 0) << idle.size();
+    idle.push_back(fd);
+  }
+  std::string reply;
+  QElapsedTimer clock;
+  clock.start();
+  do Send("HELLO", reply, 5000);
+  while (reply != "Error Too many connections." && clock.elapsed() < 5000);
+  EXPECT_EQ(reply, "Error Too many connections.");
+
+  EXPECT_EQ(ReadLine(waiter, (pauseS + 20) * 1000).toStdString(), "CalcsDone");
+  std::size_t closed = 0;
+  clock.restart();
+  for (int fd : idle) {
+    char byte = 0;
+    pollfd p{fd, POLLIN, 0};
+    const int left = int(std::max<qint64>(0, 5000 - clock.elapsed()));
+    if (poll(&p, 1, left) > 0 && recv(fd, &byte, 1, MSG_DONTWAIT) == 0) ++closed;
+    close(fd);
+  }
+  EXPECT_EQ(closed, idle.size());
+  waiter.write("[P = 1]\n");
+  ASSERT_TRUE(waiter.waitForBytesWritten(5000));
+  EXPECT_EQ(ReadLine(waiter, 10000).toStdString(), "CalcsDone");
+  EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+  EXPECT_EQ(reply, "Error Unknown command HELLO.");
+}
+
 // A server whose reply never ends: the client gives up at the bound instead
 // of reading on until its time is out.
 TEST(AutomationClient, EndlessReplyIsNoReply) {
@@ -652,8 +714,7 @@ TEST_F(AutomationProgram, RequestsOfOneConnectionAreAnsweredInOrder) {
   Start();
   if (HasFatalFailure()) return;
   QLocalSocket client;
-  client.connectToServer(socketPath);
-  ASSERT_TRUE(client.waitForConnected(5000));
+  ASSERT_TRUE(Connect(client));
   QByteArray requests;
   for (int i = 0; i < 40; ++i) requests += "W" + QByteArray::number(i) + "\n";
   requests += QByteArray(MaxAutomationLine + 10, 'L') + "\r\nLAST\n";
@@ -1176,6 +1237,48 @@ TEST_F(AutomationServer, RunOpensACompressedDocument) {
   ASSERT_EQ(server.Execute("RUN " + temp.Path("m.zvz")), "CalcsDone");
   EXPECT_EQ(SolutionValue(temp.Read("m.zvz.txt"), "q"), 6);
   EXPECT_FALSE(Exists(temp.Path("m.ZOV")));
+}
+
+// Assignments of earlier requests belong to the model they were made on: a
+// RUN starts its document without them, a RUN refused keeps them, and an
+// assignment to the model read holds for the requests after it.
+TEST_F(AutomationServer, RunStartsItsModelWithoutEarlierAssignments) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  const std::string fixed = temp.Write("s1.txt", "y = x^2 + 1\r\nx = 5\r\n");
+  const std::string open = temp.Write("s2.txt", "y = x^2 + 1\r\n");
+  const std::string noise = temp.Write("noise.zov", NoiseBytes(4096));
+  auto y = [] {
+    const Integer n = FindMainVariable("y");
+    return n > 0 ? double(BlockVariableAt(MainBlock, n)->Value) : std::nan("");
+  };
+  EXPECT_EQ(server.Execute("[B = 7]"), "CalcsDone");
+  EXPECT_EQ(server.Execute("RUN " + fixed), "CalcsDone");
+  EXPECT_EQ(SolutionValue(temp.Read("s1.txt.txt"), "y"), 26);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone") << k;
+  EXPECT_EQ(y(), 26);
+
+  EXPECT_EQ(server.Execute("RUN " + open), "Error There is one equation and 2 variables.  The problem is "
+                                           "underspecified and cannot be solved.");
+  EXPECT_EQ(server.Execute("[x = 3]"), "CalcsDone");
+  EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");
+  EXPECT_EQ(y(), 10);
+  EXPECT_EQ(server.Execute("RUN " + noise).rfind("Error ", 0), 0u);
+  EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");
+  EXPECT_EQ(y(), 10);
+  EXPECT_EQ(server.Execute("RUN " + fixed), "CalcsDone");
+  EXPECT_EQ(server.Execute("SOLVE"), "CalcsDone");
+  EXPECT_EQ(y(), 26);
+}
+
+// A macro's STOP ends its own request only: the next one, when the abort
+// poll is due again, runs.
+TEST_F(AutomationServer, AStopCancelsNoLaterRequest) {
+  TAutomationServer& server = *this->server;
+  EXPECT_EQ(server.Execute("[STOP]"), "Error Calculations cancelled by user.");
+  QThread::msleep(300);
+  EXPECT_EQ(server.Execute("[P = 1]"), "CalcsDone");
+
 }
 
 // A RUN of a long model answers as the window's Solve does, without laying
