@@ -1110,6 +1110,8 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
   f.HideSolution = HideSolutionCB->isChecked();
   const Boolean sumChanged = ShowSumCB->isChecked() != f.ShowSum;
   f.UseArrayWindow = ArrayWindowCB->isChecked();
+  // The Solution leaves the main program's arrays out exactly when they go to the table.
+  if (MainBlock) MainBlock->UseArrayTable = f.UseArrayWindow;
   f.ShowWarnings = WarningsCB->isChecked();
   DisplayWarnings = f.ShowWarnings;
   f.NFileList = RecentFilesCB->isChecked() ? 8 : 0;

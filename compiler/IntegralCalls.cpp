@@ -447,7 +447,9 @@ void ExpandSumProduct(char joiner, TNameContext& ctx) {
       auto* chunk = new TextChunkRec;
       *tail = chunk;
       tail = &chunk->next;
-      chunk->Text = TermForIndex(term, indexName, std::to_string(k), delimiters);
+      // Bracketed: a term of its own operators (1 - 1/m^2, a < b) must not
+      // bind with its neighbours through the joiner.
+      chunk->Text = '(' + TermForIndex(term, indexName, std::to_string(k), delimiters) + ')';
       if (k < upper) {
         chunk->Text += joiner;
         chunk->Text += NextChunkByte;

@@ -626,16 +626,17 @@ void CompileInterpolateCall(Integer subCode, TNameContext& ctx) {
   if (ErrorNo != 0) return;
   const std::string ucGiven = Upper(StripOuterQuotes(givenName));
   // The given column always goes second; the selector tells which of the two
-  // written columns it was (1 the first, -1 the second).
+  // written columns it was (1 the second, -1 the first). A derivative is always
+  // d(first)/d(second): the evaluator takes the reciprocal under -1.
   std::string selector;
   std::string dependent, independent;
-  if (ucGiven == names[0]) {
-    dependent = columns[1];
-    independent = columns[0];
-    selector = "1";
-  } else if (ucGiven == names[1]) {
+  if (ucGiven == names[1]) {
     dependent = columns[0];
     independent = columns[1];
+    selector = "1";
+  } else if (ucGiven == names[0]) {
+    dependent = columns[1];
+    independent = columns[0];
     selector = std::string(1, UnaryMinus) + "1";
   } else {
     Boolean differentiate = subCode >= 4 && subCode <= 6;

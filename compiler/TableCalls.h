@@ -67,7 +67,8 @@ Integer FindSeparatorOutsideBrackets(std::string_view text, Integer start);
 
 // INTERPOLATE('T', 'X', 'Y', name=value) and the 3-argument form (subCode 1..6;
 // 4..6 DIFFERENTIATE): -> (table, dependent column, given column, selector 1
-// or 0xC0 1, value). Errors 308, 377 and those of the column resolution.
+// when the second written column is given or 0xC0 1 when the first, value).
+// Errors 308, 377 and those of the column resolution.
 void CompileInterpolateCall(Integer subCode, TNameContext& ctx);
 // INTERPOLATE2D('T','X','Y','Z', n1=v1, n2=v2 [, method]) -> (table, X, Y, Z,
 // pos1, pos2, v1, v2, method); method -16 when omitted. Errors 305, 306, 308,

@@ -65,7 +65,8 @@ void ResetDirectiveSettings() {
     main->doComplex = ActiveFormatInfo.doComplex;
     main->holdDoComplex = false;
     main->AutoUpdateGuesses = false;
-    main->UseArrayTable = false;
+    // As at start-up: the main program's arrays go where the preference puts them.
+    main->UseArrayTable = ActiveFormatInfo.UseArrayWindow;
     main->IntegralTableS.clear();
   }
   ImaginaryUnitChar = ActiveFormatInfo.Usingj ? 'j' : 'i';

@@ -1038,7 +1038,14 @@ Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes
     ShowAlert(GetMessageText(105), 0, true);
     return false;
   };
-  if (!s || name.empty() || !FindNewFile(name, native)) return cannotWrite(0);
+  if (!s || s->Tables.empty()) {
+    // Nothing to write is no fault of the file: say so.
+    ErrorText = "There is no " + TableKindName(kind).str() + " to save to " + name + ".";
+    SetError(ExplainedError);
+    ShowAlert(GetMessageText(ExplainedError), 0, true);
+    return false;
+  }
+  if (name.empty() || !FindNewFile(name, native)) return cannotWrite(0);
   std::string bytes;
   Boolean appending = false;
   if (ext == ".LKT") {

@@ -74,7 +74,8 @@ Boolean WriteTable(TTableStore& store, std::string& out);
 // or the error number.
 Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileName, Boolean fromDirective);
 // Saves the current table of kind (1..4); false with error 105 (after its
-// message) when the file cannot be written.
+// message) when the file cannot be written, with an explained error when
+// there is no table of the kind.
 Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append,
                        Boolean transpose, Boolean columnNames, Boolean lookupFormat);
 // The current table of kind as text (csv: list separator, else tabs).

@@ -198,8 +198,8 @@ void MakeInterpolateCall(TFormatBuilder& b) {
   std::vector<SItemRec*> c = TakeTop(b, 5);
   const Integer table = TableNumberOf(c[0]);
   DisposeFormatEqn(c[0]);
-  Integer selector = 1;
-  const bool givenFirst = !ChainNumber(c[3], selector) || selector >= 0;
+  Integer selector = -1;
+  const bool givenFirst = !ChainNumber(c[3], selector) || selector < 0;
   DisposeFormatEqn(c[3]);
   SItemRec* dependent = ReplaceColumnNumber(b, c[1], table);
   SItemRec* given = ReplaceColumnNumber(b, c[2], table);

@@ -180,6 +180,13 @@ TEST_F(PreferencesTest, TabStopsAndPlotSizes) {
   EXPECT_TRUE(dlg->ApplySettings(true));
   EXPECT_EQ(TableStores[TableKindArrays], nullptr);
   EXPECT_FALSE(ActiveFormatInfo.UseArrayWindow);
+  // The main program's arrays then show in the Solution; checked again, in the table.
+  EXPECT_FALSE(MainBlock->UseArrayTable);
+  dlg->ArrayWindowCB->setChecked(true);
+  EXPECT_TRUE(dlg->ApplySettings(true));
+  EXPECT_TRUE(MainBlock->UseArrayTable);
+  dlg->ArrayWindowCB->setChecked(false);
+  EXPECT_TRUE(dlg->ApplySettings(true));
 
   // A plot width of 0.2 in is about 19 pixels: refused; 5 in are 480 pixels.
   dlg->TabEdit->setText("1");

@@ -247,6 +247,25 @@ TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
 
 // The automation server's PLAY and macro lines are unattended as well: the
 // reading options of a file with a names line do not keep the reply waiting.
+// With the settings of a fresh start a solved model's arrays are in the
+// Arrays table, not in the Solution, and SAVEARR writes them; a model without
+// arrays has no table, and SAVEARR says that.
+TEST_F(UnattendedMacro, ArraysAreSavedFromTheArraysTable) {
+  Outcome o = Play({"DUPLICATE i=1,6", "a[i] = i^2", "END", "y = 3"},
+                   {"SOLVE", "SAVESOL '{folder}/solution.txt'", "SAVEARR 'Main' '{folder}/arr.csv'"}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(ReadFileText(temp.Path("arr.csv")), "1\r\n4\r\n9\r\n16\r\n25\r\n36\r\n");
+  EXPECT_EQ(Saved("solution.txt", "y"), 3);
+  EXPECT_TRUE(std::isnan(Saved("solution.txt", "a[6]")));
+
+  o = Play({"y = 3"}, {"SOLVE", "SAVEARR 'Main' '{folder}/none.csv'"}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1);
+  EXPECT_NE(o.Log.find("There is no Arrays Table to save to " + temp.Path("none.csv")), std::string::npos) << o.Log;
+  EXPECT_EQ(o.Log.find("write-protected"), std::string::npos) << o.Log;
+}
+
 TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
   temp.Write("names.csv", "p,T\r\n1,2\r\n3,4\r\n");
   temp.Write("play.zmf", "OPENLOOKUP '" + temp.Path("names.csv") + "'\n");

@@ -344,7 +344,7 @@ TEST_F(SumProductTest, IndexFormIsExpandedIntoPiecesForTheTranslator) {
   Expand(text);
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(text, "(y)=(SUM(\xC2");
-  EXPECT_EQ(Chunks(), (std::vector<std::string>{"x[1]+\xC2", "x[2]+\xC2", "x[3],\xC5\xC5)+1)" + End}));
+  EXPECT_EQ(Chunks(), (std::vector<std::string>{"(x[1])+\xC2", "(x[2])+\xC2", "(x[3]),\xC5\xC5)+1)" + End}));
   SumProdInfoRec* info = e->Extras().FirstSumProdInfo;
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->Term.str(), "x[i]");
@@ -363,13 +363,13 @@ TEST_F(SumProductTest, EveryWholeWordOccurrenceOfTheIndexIsReplaced) {
   };
   const std::string rest = "))" + End;
   const Case cases[] = {
-      {"PRODUCT(i,i=1,4)", "PRODUCT", {"1*\xC2", "2*\xC2", "3*\xC2", "4,\xC5\xC5" + rest}},
-      {"SUM(I*x[i]+ix,i=1,2)", "SUM", {"1*x[1]+ix+\xC2", "2*x[2]+ix,\xC5\xC5" + rest}},
-      {"SUM(a[k,k+1],K=2,2)", "SUM", {"a[2,2+1],\xC5\xC5" + rest}},
-      {"SUM(x[\xB7j\xB7],j=1,1)", "SUM", {"x[\xB7" "1\xB7],\xC5\xC5" + rest}},
-      {"SUM(LOOKUP('i,j',i,1),i=1,1)", "SUM", {"LOOKUP('i,j',1,1),\xC5\xC5" + rest}},
+      {"PRODUCT(i,i=1,4)", "PRODUCT", {"(1)*\xC2", "(2)*\xC2", "(3)*\xC2", "(4),\xC5\xC5" + rest}},
+      {"SUM(I*x[i]+ix,i=1,2)", "SUM", {"(1*x[1]+ix)+\xC2", "(2*x[2]+ix),\xC5\xC5" + rest}},
+      {"SUM(a[k,k+1],K=2,2)", "SUM", {"(a[2,2+1]),\xC5\xC5" + rest}},
+      {"SUM(x[\xB7j\xB7],j=1,1)", "SUM", {"(x[\xB7" "1\xB7]),\xC5\xC5" + rest}},
+      {"SUM(LOOKUP('i,j',i,1),i=1,1)", "SUM", {"(LOOKUP('i,j',1,1)),\xC5\xC5" + rest}},
       {"SUM(x[i],i=1,(1+2)*2-1)", "SUM",
-       {"x[1]+\xC2", "x[2]+\xC2", "x[3]+\xC2", "x[4]+\xC2", "x[5],\xC5\xC5" + rest}},
+       {"(x[1])+\xC2", "(x[2])+\xC2", "(x[3])+\xC2", "(x[4])+\xC2", "(x[5]),\xC5\xC5" + rest}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -391,7 +391,7 @@ TEST_F(SumProductTest, LimitNamesAreReplacedByTheirValuesInTheStoredText) {
   Expand(text);
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(Chunks().size(), 5u);
-  EXPECT_EQ(Chunks().back(), "a[5],\xC5\xC5))" + End);
+  EXPECT_EQ(Chunks().back(), "(a[5]),\xC5\xC5))" + End);
   EXPECT_EQ(e->PEqn, "~y=5+SUM(a[j],j=1,5)+NN+N[2]");
   EXPECT_EQ(e->Extras().FirstSumProdInfo->LastS.str(), "N");
 }
@@ -451,7 +451,7 @@ TEST_F(SumProductTest, SumInsideAnExpansionIsNested) {
   // other pieces still wait.
   std::vector<std::string> chunks = Chunks();
   ASSERT_EQ(chunks.size(), 3u);
-  EXPECT_EQ(chunks[0], "SUM(x[1,j],j=1,2)+\xC2");
+  EXPECT_EQ(chunks[0], "(SUM(x[1,j],j=1,2))+\xC2");
   std::string piece = chunks[0];
   Expand(piece);
   EXPECT_EQ(ErrorNo, 231);
@@ -471,11 +471,11 @@ TEST_F(SumProductTest, SumsSideBySideBothExpand) {
     last = c->Text;
     delete c;
   }
-  EXPECT_EQ(last, "a[2],\xC5\xC5)*SUM(b[i],i=1,2))" + End);
+  EXPECT_EQ(last, "(a[2]),\xC5\xC5)*SUM(b[i],i=1,2))" + End);
   Expand(last);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(last, "a[2],\xC5\xC5)*SUM(\xC2");
-  EXPECT_EQ(Chunks(), (std::vector<std::string>{"b[1]+\xC2", "b[2],\xC5\xC5))" + End}));
+  EXPECT_EQ(last, "(a[2]),\xC5\xC5)*SUM(\xC2");
+  EXPECT_EQ(Chunks(), (std::vector<std::string>{"(b[1])+\xC2", "(b[2]),\xC5\xC5))" + End}));
   // one info record per SUM, in order
   ASSERT_NE(CurrentEqnHndl->Extras().FirstSumProdInfo, nullptr);
   ASSERT_NE(CurrentEqnHndl->Extras().FirstSumProdInfo->next, nullptr);

@@ -237,7 +237,7 @@ TEST_F(TableCallsTest, LookupFilesGiveTheirPositionAndColumns) {
   EXPECT_EQ(Run("LOOKUP('STEEL.TXT',2,'t')", lookup), "LOOKUP(2,2,'#1',1)");
   EXPECT_EQ(Run("INTERPOLATE('steel.txt','T','Name',Name=x)",
                 [](TNameContext& ctx) { CompileInterpolateCall(3, ctx); }),
-            "INTERPOLATE(2,'#1','#2'," + M + "1,x)");
+            "INTERPOLATE(2,'#1','#2',1,x)");
   Run("LOOKUP('steel.txt',2,'Cp')", lookup);
   EXPECT_EQ(ErrorNo, 356);
 }
@@ -445,13 +445,13 @@ TEST_F(TableCallsTest, InterpolateColumnsAndSelector) {
   ParametricWindow();
   auto interp = [](Integer sub) { return [sub](TNameContext& ctx) { CompileInterpolateCall(sub, ctx); }; };
   const std::pair<const char*, std::string> cases[] = {
-      // the given column goes second; 1 when it was the first written, -1 the second
-      {"INTERPOLATE('Steel','T','Cp',T=300)", "INTERPOLATE(" + M + "3,'#2','#1',1,300)"},
-      {"INTERPOLATE('Steel','T','Cp',Cp=0.5)", "INTERPOLATE(" + M + "3,'#1','#2'," + M + "1,0.5)"},
-      {"INTERPOLATE('Steel','t','CP','cp'=a+1)", "INTERPOLATE(" + M + "3,'#1','#2'," + M + "1,a+1)"},
-      {"INTERPOLATE('T','Cp',T=300)", "INTERPOLATE(" + M + "1,'#2','#1',1,300)"},
-      {"INTERPOLATE(Steel,T,Cp,T=300)", "INTERPOLATE(" + M + "3,'Cp','T',1,300)"},
-      {"INTERPOLATE('Parametric','X','Y',X=2)", "INTERPOLATE(" + M + "1001,'#2','#1',1,2)"},
+      // the given column goes second; 1 when it was the second written, -1 the first
+      {"INTERPOLATE('Steel','T','Cp',T=300)", "INTERPOLATE(" + M + "3,'#2','#1'," + M + "1,300)"},
+      {"INTERPOLATE('Steel','T','Cp',Cp=0.5)", "INTERPOLATE(" + M + "3,'#1','#2',1,0.5)"},
+      {"INTERPOLATE('Steel','t','CP','cp'=a+1)", "INTERPOLATE(" + M + "3,'#1','#2',1,a+1)"},
+      {"INTERPOLATE('T','Cp',T=300)", "INTERPOLATE(" + M + "1,'#2','#1'," + M + "1,300)"},
+      {"INTERPOLATE(Steel,T,Cp,T=300)", "INTERPOLATE(" + M + "3,'Cp','T'," + M + "1,300)"},
+      {"INTERPOLATE('Parametric','X','Y',X=2)", "INTERPOLATE(" + M + "1001,'#2','#1'," + M + "1,2)"},
   };
   for (const auto& [call, expected] : cases) {
     SCOPED_TRACE(call);
@@ -462,7 +462,7 @@ TEST_F(TableCallsTest, InterpolateColumnsAndSelector) {
   equation_->OneUnknown = true;
   std::string result = Run("DIFFERENTIATE(F$,'T','Cp',T=1)", interp(6));
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_EQ(result, "DIFFERENTIATE(" + std::to_string(36001 + Var("F$")) + ",'Cp','T',1,1)");
+  EXPECT_EQ(result, "DIFFERENTIATE(" + std::to_string(36001 + Var("F$")) + ",'Cp','T'," + M + "1,1)");
   EXPECT_FALSE(equation_->OneUnknown);
 }
 

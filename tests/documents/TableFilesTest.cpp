@@ -12,6 +12,7 @@
 #include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
@@ -287,6 +288,24 @@ TEST_F(TableFilesTest, UnattendedReadingTakesTheFirstLineAsNames) {
 }
 
 // ---- writing text -------------------------------------------------------------------------------
+
+// A kind without a table writes nothing and says so; a file that cannot be
+// written still says that.
+TEST_F(TableFilesTest, SavingAKindWithoutATableGivesThatReason) {
+  const std::string file = folder.Path("arr.csv");
+  EXPECT_FALSE(SaveLookupFile(file, TableKindArrays, false, false, false, false, false));
+  EXPECT_EQ(ErrorNo, ExplainedError);
+  const std::string said = "There is no Arrays Table to save to " + file + ".";
+  EXPECT_EQ(GetMessageText(ExplainedError), said);
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back(), said);
+  EXPECT_FALSE(FileExistsNoCase(file));
+
+  ClearErrorState();
+  SteelTable();
+  EXPECT_FALSE(SaveLookupFile(folder.Path("missing/steel.csv"), TableKindLookup, false, false, false, false, false));
+  EXPECT_EQ(ErrorNo, 105);
+}
 
 TEST_F(TableFilesTest, TextLayoutsOfSavedTables) {
   SteelTable();

@@ -5,6 +5,9 @@
 
 #include "TableModelFixture.h"
 #include "core/Globals.h"
+#include "core/ScopedValue.h"
+#include "documents/DocumentReset.h"
+#include "support/ScopedSettings.h"
 #include "tables/ArraysTables.h"
 #include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
@@ -44,6 +47,32 @@ TEST_F(ArraysTablesTest, MainTableSpansTheIndicesOfEveryArray) {
   EXPECT_EQ(ArraysTableSize("Main", false), 4);
   EXPECT_EQ(ArraysTableSize("0", true), 2);
   EXPECT_EQ(ArraysTableSize("Other", true), 0);
+}
+
+// Without a directive the preference decides, from the first solve of a new
+// document on: the solve's end puts the main program's arrays in the table,
+// or leaves them in the Solution.
+TEST_F(ArraysTablesTest, ANewDocumentsSolvePutsTheArraysWhereThePreferenceSays) {
+  ScopedActiveSettings settings;
+  for (const bool inTable : {true, false}) {
+    SCOPED_TRACE(inTable ? "arrays in the table" : "arrays in the Solution");
+    ScopedValue preference(PrefFormatInfo.UseArrayWindow, inTable);
+    ResetForNewDocument();
+    Solve("DUPLICATE i=1,6\ra[i] = i^2\rEND\ry = 3");
+    ASSERT_LE(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(MainBlock->UseArrayTable, inTable);
+    if (!inTable) {
+      EXPECT_EQ(Store(), nullptr);
+      continue;
+    }
+    ASSERT_NE(Store(), nullptr);
+    MultipleTableRec* t = Store()->Table(ArrayTablePosition("Main", nullptr));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->NR, 6);
+    EXPECT_EQ(Column(t, 1)->Title.str(), "a[i]");
+    EXPECT_EQ(Column(t, 1)->Data[5], 36);
+  }
+  ResetForNewDocument();
 }
 
 TEST_F(ArraysTablesTest, TwoDimensionalArrayGivesAColumnPerSecondIndex) {

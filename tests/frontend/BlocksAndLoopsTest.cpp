@@ -467,6 +467,32 @@ TEST_F(BlocksAndLoopsTest, WholeModelsOfTheLanguage) {
   }
 }
 
+// Each term of a SUM or PRODUCT is one whole summand or factor, whatever
+// operators it holds itself.
+TEST_F(BlocksAndLoopsTest, SumAndProductTermsAreWholeSummandsAndFactors) {
+  const struct {
+    const char* line;
+    double value;
+  } cases[] = {
+      {"p = PRODUCT(1 - 1/m^2, m=2,10)", 0.55},
+      {"p = PRODUCT(1 + 1/k, k=1,9)", 10},
+      {"p = PRODUCT(-k, k=1,3)", -6},
+      {"p = 2^PRODUCT(k - 1/2, k=1,2)", std::pow(2.0, 0.75)},
+      {"p = SUM(-k, k=1,4)", -10},
+      {"p = SUM(k - 1, k=1,3)*SUM(1 + k, k=1,2)", 15},
+      {"p = PRODUCT(k, k=1,4)", 24},
+  };
+  for (const auto& c : cases) {
+    Solve({c.line});
+    ASSERT_EQ(ErrorNo, 0) << c.line << ": " << Message();
+    EXPECT_NEAR(Value("p"), c.value, 1e-12) << c.line;
+  }
+  // The same inside a function.
+  Solve({"FUNCTION f(a)", "f := a*PRODUCT(1 - 1/m^2, m=2,10)", "END", "p = f(2)"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_NEAR(Value("p"), 1.1, 1e-12);
+}
+
 }  // namespace
 
 namespace {

@@ -39,9 +39,9 @@ TEST_F(TableModelTest, InterpolationAndDerivativesOfACubic) {
   Solve("a1 = INTERPOLATE1('T','X','Y',X=2.5)\r"
         "a2 = INTERPOLATE2('T','X','Y',X=2.5)\r"
         "a3 = INTERPOLATE('T','X','Y',X=2.5)\r"
-        "d1 = DIFFERENTIATE1('T','X','Y',X=2.5)\r"
-        "d2 = DIFFERENTIATE2('T','X','Y',X=2.5)\r"
-        "d3 = DIFFERENTIATE('T','X','Y',X=2.5)\r"
+        "d1 = DIFFERENTIATE1('T','Y','X',X=2.5)\r"
+        "d2 = DIFFERENTIATE2('T','Y','X',X=2.5)\r"
+        "d3 = DIFFERENTIATE('T','Y','X',X=2.5)\r"
         "e = INTERPOLATE('T','X','Y',X=3)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_NEAR(Value("a1"), 17.5, 1e-12);
@@ -56,8 +56,8 @@ TEST_F(TableModelTest, InterpolationAndDerivativesOfACubic) {
 TEST_F(TableModelTest, GivenColumnMayBeEitherAndTheEdgesWarn) {
   LookupTable("L", {"X", "Y"}, {{0, 1, 2, 3, 4, 5}, {1, 3, 5, 7, 9, 11}});
   Solve("x1 = INTERPOLATE('L','X','Y',Y=6)\r"
-        "s1 = DIFFERENTIATE('L','X','Y',Y=6)\r"
-        "s2 = DIFFERENTIATE('L','X','Y',X=2.5)");
+        "s1 = DIFFERENTIATE('L','Y','X',Y=6)\r"
+        "s2 = DIFFERENTIATE('L','Y','X',X=2.5)");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_NEAR(Value("x1"), 2.5, 1e-12);
   EXPECT_NEAR(Value("s1"), 2, 1e-12);
@@ -78,6 +78,42 @@ TEST_F(TableModelTest, GivenColumnMayBeEitherAndTheEdgesWarn) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_NEAR(Value("y"), 17.5, 1e-12);
   EXPECT_TRUE(Warned("Linear interpolation was used"));
+}
+
+// A derivative is d(first column)/d(second column), whichever of the two is
+// given: dydx = DIFFERENTIATE(T$,'y','x',x=2.3).
+TEST_F(TableModelTest, DerivativeIsOfTheFirstColumnByTheSecondWhicheverIsGiven) {
+  std::vector<Extended> xs, ys;
+  for (int k = 0; k <= 40; ++k) {
+    const double x = 2 + 0.05 * k;  // y falls all the way: either column can be searched
+    xs.push_back(x);
+    ys.push_back(std::sin(x) * std::exp(0.2 * x));
+  }
+  LookupTable("S", {"x", "y"}, {xs, ys});
+  const double x0 = 2.3;
+  const double y0 = std::sin(x0) * std::exp(0.2 * x0);
+  const double dydx = (std::cos(x0) + 0.2 * std::sin(x0)) * std::exp(0.2 * x0);
+  Solve("T$ = 'S'\r"
+        "x0 = 2.3\r"
+        "y0 = INTERPOLATE(T$,'y','x',x=x0)\r"
+        "a = DIFFERENTIATE(T$,'y','x',x=x0)\r"
+        "a1 = DIFFERENTIATE1(T$,'y','x',x=x0)\r"
+        "a2 = DIFFERENTIATE2(T$,'y','x',x=x0)\r"
+        "b = DIFFERENTIATE(T$,'y','x',y=y0)\r"
+        "c = DIFFERENTIATE(T$,'x','y',x=x0)\r"
+        "d = DIFFERENTIATE('S','x','y',y=y0)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_FALSE(Warned("outside of the range"));
+  EXPECT_NEAR(Value("y0"), y0, 1e-6);
+  // Within the error of the slope through 4, 3 and 2 points of step 0.05 (the
+  // reciprocal, -1.22 for -0.82, lies far outside).
+  EXPECT_NEAR(Value("a"), dydx, 1e-4);
+  EXPECT_NEAR(Value("a1"), dydx, 0.06);
+  EXPECT_NEAR(Value("a2"), dydx, 2e-3);
+  EXPECT_NEAR(Value("c"), 1 / dydx, 1e-4);
+  // Searched along y, the points are uneven in y.
+  EXPECT_NEAR(Value("b"), dydx, 3e-3);
+  EXPECT_NEAR(Value("d"), 1 / dydx, 3e-3);
 }
 
 TEST_F(TableModelTest, EqualXAndTooFewScatterPointsAreErrors) {

@@ -366,8 +366,8 @@ TEST_F(FormattedShapesTest, InterpolateShowsColumnsInTheOrderWritten) {
   for (const char* title : {"x", "y"}) lookup->AppendColumn(table, title, 0);
   // INTERPOLATE('Lookup 1', 'x', 'y', x=2.5) and the same with the given column written second.
   for (const auto& [selector, shown] : std::vector<std::pair<Extended, std::string>>{
-           {1, "Interpolate ( 'Lookup 1' , 'x' , 'y' , x = 2.5 )"},
-           {-1, "Interpolate ( 'Lookup 1' , 'y' , 'x' , x = 2.5 )"}}) {
+           {-1, "Interpolate ( 'Lookup 1' , 'x' , 'y' , x = 2.5 )"},
+           {1, "Interpolate ( 'Lookup 1' , 'y' , 'x' , x = 2.5 )"}}) {
     Code code({CodeConstant, CodeConstant, OpNegate, CodeString, CodeString, CodeConstant, CodeConstant, CodeInterpolate},
               {3, 1, selector, 2.5}, {"#2", "#1"});
     ItemChain chain = Format(code.eqn);
