@@ -317,8 +317,8 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
 }
 
 // Showing the formatted equations compiles the model where needed but keeps
-// the solution, its values and the commands that need it; only a shown
-// window is recorded.
+// the solution, its values and the commands that need it; the command is
+// recorded also when the compile fails and the window stays hidden.
 TEST_F(CalculateCommandsTest, FormattedEquationsKeepTheSolutionAvailable) {
   SetText("x = 2\ry = x + 3");
   main->RunMenuCommand("Solve1");
@@ -344,7 +344,7 @@ TEST_F(CalculateCommandsTest, FormattedEquationsKeepTheSolutionAvailable) {
   main->FormattedEquations1Click();
   EXPECT_GT(ErrorNo, 0);
   EXPECT_FALSE(FormattedForm()->IsVisible);
-  EXPECT_EQ(macro.size(), 2u);
+  EXPECT_EQ(macro, (std::vector<std::string>{"ShowWindow Formatted", "ShowWindow Formatted", "ShowWindow Formatted"}));
 }
 
 TEST_F(CalculateCommandsTest, CheckShowsTheCompileSummaryWithoutSolving) {
@@ -691,6 +691,61 @@ TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
   ui.answer = mrYes;
   for (const char* name : {"Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1"}) main->RunMenuCommand(name);
   EXPECT_EQ(recorded, (std::vector<std::string>{"Solve", "UpdateGuesses", "ResetGuesses"}));
+}
+
+// The document counts as changed after a command that changed what it saves
+// (new guesses, a solved table), not after one the user cancelled.
+TEST_F(CalculateCommandsTest, TheChangedMarkFollowsWhatACommandChanged) {
+  SetText("A = L*W\rW = 3\rL = 2");
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  SetText("A = L*W\rW = 3");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_NE(Var("L"), nullptr);
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 2, 2);
+  ASSERT_NE(t, nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  store->FirstDataLink->VarNo = FindVariable("L");
+  store->FirstDataLink->Next->VarNo = FindVariable("A");
+  for (Integer r = 1; r <= 2; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+  Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
+  auto okTable = [](QDialog& d) {
+    auto& dlg = static_cast<TSolveTableDlg&>(d);
+    dlg.OKBtnClick();
+    return dlg.result();
+  };
+  auto okUncertainty = [](QDialog& d) {
+    auto& dlg = static_cast<TUncert&>(d);
+    for (QListWidget* list : {dlg.ListBox1(), dlg.ListBox2()}) list->selectAll();
+    dlg.OKClick();
+    return dlg.result();
+  };
+  auto cancel = [](QDialog&) { return int(QDialog::Rejected); };
+  struct Case {
+    const char* command;
+    const char* dialog;  // nullptr: the question answered by answer
+    std::function<int(QDialog&)> run;
+    int answer;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"UpdateGuesses1", nullptr, nullptr, mrNo, false},
+      {"UpdateGuesses1", nullptr, nullptr, mrYes, true},
+      {"SolveTable1", "SolveTableDlg", cancel, 0, false},
+      {"SolveTable1", "SolveTableDlg", okTable, 0, true},
+      {"UncertaintyPropagationTable1", "Uncert", cancel, 0, false},
+      {"UncertaintyPropagationTable1", "Uncert", okUncertainty, 0, true},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.command) + (c.changed ? " done" : " declined");
+    DocumentUnchanged = true;
+    ui.answers.clear();
+    if (c.dialog != nullptr) dialogs.Expect(c.dialog, c.run);
+    else ui.answers.push_back(c.answer);
+    main->RunMenuCommand(c.command);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << label << ": " << dialogs.Failures.join("; ").toStdString();
+    EXPECT_EQ(DocumentUnchanged, !c.changed) << label;
+  }
 }
 
 TEST_F(CalculateCommandsTest, SolvedFunctionShowsItsLocalsOnItsOwnTab) {
