@@ -115,6 +115,20 @@ class CalculateCommandsTest : public ::testing::Test {
     Integer k = FindVariable(name);
     return k > 0 ? MainBlock->Variable[k] : nullptr;
   }
+  // A Parametric table of runs rows whose columns are the named variables,
+  // its first column entered with first, first + 1, ...; nullptr when it
+  // could not be made.
+  TTableStore* ParametricTableOf(std::initializer_list<const char*> names, Integer runs, Extended first) {
+    if (MultipleTableSetup(TableKindParametric, "Table 1", runs, Integer(names.size())) == nullptr) return nullptr;
+    TTableStore* store = TableStores[TableKindParametric];
+    TDataLink* link = store->FirstDataLink;
+    for (const char* name : names) {
+      link->VarNo = FindVariable(name);
+      link = link->Next;
+    }
+    for (Integer r = 1; r <= runs; ++r) store->SetmyCell(store->MultipleTableID, 0, first + r - 1, r, 1, 1);
+    return store;
+  }
   Integer CountText(const std::string& text) const {
     Integer n = 0;
     for (const auto& t : ui.texts) n += t == text;
@@ -471,13 +485,9 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationTableFillsTheUncertaintyColu
   EXPECT_TRUE(dialogs.Failures.isEmpty());
   EXPECT_EQ(ErrorNo, 0);
   main->RunMenuCommand("ChecKFormat1");
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 2, 2);
-  ASSERT_NE(t, nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
   ASSERT_NE(Var("L"), nullptr);
-  store->FirstDataLink->VarNo = FindVariable("L");
-  store->FirstDataLink->Next->VarNo = FindVariable("A");
-  for (Integer r = 1; r <= 2; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+  TTableStore* store = ParametricTableOf({"L", "A"}, 2, 1);
+  ASSERT_NE(store, nullptr);
   Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
   Var("W")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
   ui.texts.clear();
@@ -508,18 +518,9 @@ TEST_F(CalculateCommandsTest, SolveTableChecksTheUnitsWhenAsked) {
   SetText("y = x + P");
   main->RunMenuCommand("ChecKFormat1");
   ASSERT_NE(Var("P"), nullptr);
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 3);
-  ASSERT_NE(t, nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
-  TDataLink* link = store->FirstDataLink;
-  for (const char* name : {"P", "x", "y"}) {
-    link->VarNo = FindVariable(name);
-    link = link->Next;
-  }
-  for (Integer r = 1; r <= 3; ++r) {
-    store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
-    store->SetmyCell(store->MultipleTableID, 0, 10, r, 2, 1);
-  }
+  TTableStore* store = ParametricTableOf({"P", "x", "y"}, 3, 1);
+  ASSERT_NE(store, nullptr);
+  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 10, r, 2, 1);
   Var("x")->Units = "m";
   Var("y")->Units = "m";
   Var("P")->Units = "s";
@@ -560,12 +561,7 @@ TEST_F(CalculateCommandsTest, FailedSolveTableKeepsTheResultWindows) {
   ASSERT_TRUE(main->DebugForm()->IsVisible);
   ASSERT_EQ(Var("q")->Units.str(), "W");
 
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 2);
-  ASSERT_NE(t, nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
-  store->FirstDataLink->VarNo = FindVariable("T_w_in");
-  store->FirstDataLink->Next->VarNo = FindVariable("q");
-  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 300 + r, r, 1, 1);
+  ASSERT_NE(ParametricTableOf({"T_w_in", "q"}, 3, 301), nullptr);
   ui.texts.clear();
   dialogs.Expect("SolveTableDlg", [&](QDialog& d) {
     auto& dlg = static_cast<TSolveTableDlg&>(d);
@@ -702,12 +698,7 @@ TEST_F(CalculateCommandsTest, TheChangedMarkFollowsWhatACommandChanged) {
   SetText("A = L*W\rW = 3");
   main->RunMenuCommand("ChecKFormat1");
   ASSERT_NE(Var("L"), nullptr);
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 2, 2);
-  ASSERT_NE(t, nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
-  store->FirstDataLink->VarNo = FindVariable("L");
-  store->FirstDataLink->Next->VarNo = FindVariable("A");
-  for (Integer r = 1; r <= 2; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+  ASSERT_NE(ParametricTableOf({"L", "A"}, 2, 1), nullptr);
   Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
   auto okTable = [](QDialog& d) {
     auto& dlg = static_cast<TSolveTableDlg&>(d);
