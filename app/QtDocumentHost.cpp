@@ -199,6 +199,7 @@ Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& re
   }
   rec.Shown = form->IsVisible;
   if (windowNo == PlotWindowNo) rec.Extra3 = CurrentPlotNo;
+  if (auto* formatted = qobject_cast<TFormattedForm*>(form)) rec.Extra3 = formatted->DisplayFlagsWord();
   rec.Order = 0;
   if (rec.Shown) {
     // 1 for the front window, counting the shown windows in front of it.
@@ -243,6 +244,8 @@ void TQtDocumentHost::ShowDocumentWindows() {
   if (diagram != nullptr) windows.push_back(DiagramWindowNo);
   TFormattedForm* formatted = FormattedForm();
   if (formatted != nullptr) windows.push_back(5);
+  // Its display flags are the document's, kept in its window record.
+  if (formatted != nullptr && DocumentWindows.Read) formatted->SetDisplayFlagsWord(DocumentWindows.Records[5].Extra3);
   for (Integer n : windows) {
     TGForm* form = WindowTable[n];
     if (!form || !DocumentWindows.Read) continue;

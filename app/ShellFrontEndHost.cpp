@@ -247,7 +247,7 @@ int TShellFrontEndHost::ShowMinMaxDialog() {
 void TShellFrontEndHost::IncludeMacroFile(const std::string& path) {
   if (main_ == nullptr) return;
   if (MacroWindow != nullptr) {
-    if (SameTextNoCase(ExtractFileName(MacroRun.FileName), ExtractFileName(path))) return;
+    if (SameTextNoCase(ExtractFileName(MacroRun.WindowFileName), ExtractFileName(path))) return;
     MacroWindow->MacroMemo->document()->setModified(false);
     if (MacroRunning) return;
     TMacroWindow* old = MacroWindow;
@@ -263,9 +263,9 @@ void TShellFrontEndHost::IncludeMacroFile(const std::string& path) {
     SetCurrentFolder(folder);
     AddLibraryFolder(folder);
   }
-  MacroRun.FileName = name;
+  MacroRun.WindowFileName = name;
   main_->CreateMacroWindow();
-  if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.FileName);
+  if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.WindowFileName);
   MacroRecording = true;
 }
 

@@ -218,9 +218,10 @@ void TZOV_D::SolveTable1Click() {
       TSolveTableDlg dlg(this);
       result = ModalDialogs().Execute(dlg);
     }
-    // Cancelled, nothing was solved: the table stays where it was.
+    // Cancelled, nothing was solved: the table stays where it was, and so
+    // does the document's changed mark.
     SyncTableWindows(TableKindParametric, result == mrOK && ErrorNo <= 0);
-    MarkTablesChanged();
+    if (result == mrOK) MarkTablesChanged();
     FrontEndHost().ReloadTableLinkedCurves();
     if (result == mrOK && ShowUnitWarnings && ErrorNo <= 0) ReportTableUnitCheck();
   }
@@ -414,7 +415,8 @@ void TZOV_D::UncertaintyPropagationTable1Click() {
     UncertaintyTableActive = false;
     WidenUncertaintyColumns();
     SyncTableWindows(TableKindParametric, ErrorNo <= 0 && result == mrOK);
-    MarkTablesChanged();
+    // Only a study that ran changed the table; Cancel leaves the document unchanged.
+    if (result == mrOK) MarkTablesChanged();
     FrontEndHost().ReloadTableLinkedCurves();
   }
   CalculationInProgress = false;
@@ -539,6 +541,8 @@ void TZOV_D::UpdateGuesses1Click() {
   if (!MacroRunning && !MacroStart && ShowAlert(GetMessageText(241), YesNoInformation, false) != mrYes)
     return;
   UpdateGuesses(-1);
+  // The guesses are saved with the document: Exit asks about them.
+  MarkChanged();
   RecordMacroLine("UpdateGuesses");
 }
 

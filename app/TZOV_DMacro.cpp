@@ -50,10 +50,10 @@ void TZOV_D::MakeMacro1Click() {
     SetCurrentFolder(dir);
   }
   if (ExtractFileExt(name).empty()) name += ".zmf";
-  MacroRun.FileName = name;
+  MacroRun.WindowFileName = name;
   CreateMacroWindow();
   // A new name gives an empty window.
-  if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.FileName);
+  if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.WindowFileName);
   MacroRecording = true;
 }
 
@@ -66,7 +66,7 @@ void TZOV_D::CreateMacroWindow() {
   }
   auto* window = new TMacroWindow(this);
   window->AttachTo(mdiArea_);
-  std::string caption = MessageTextWith(MacroCaptionMessage, {MacroRun.FileName.substr(0, 120)});
+  std::string caption = MessageTextWith(MacroCaptionMessage, {MacroRun.WindowFileName.substr(0, 120)});
   window->setWindowTitle(QStringFromCp1252(caption));
   if (QMdiSubWindow* frame = window->SubWindow()) {
     frame->setWindowTitle(window->windowTitle());

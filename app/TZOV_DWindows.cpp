@@ -109,7 +109,9 @@ void TZOV_D::FormattedEquations1Click() {
     ShowChildOnTop(formatted);
   }
   if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
-  if (compiled) RecordMacroLine("ShowWindow Formatted");
+  // Recorded as asked for, like Solve: replayed, the line compiles the model
+  // of its own time and shows the window or stops on its error.
+  RecordMacroLine("ShowWindow Formatted");
 }
 
 void TZOV_D::ReportWindow1Click() {

@@ -300,7 +300,9 @@ std::function<void(const std::string&)> MacroMemoAddHook;
 Boolean ResettingDocument = false;
 
 void RecordMacroLine(const std::string& line) {
-  if (MacroRecording && MacroMemoAddHook) MacroMemoAddHook(line);
+  // What a client of the automation socket asks for is not the person's own
+  // action: it stays out of their recording.
+  if (MacroRecording && !DDERunning && MacroMemoAddHook) MacroMemoAddHook(line);
 }
 
 namespace {

@@ -130,8 +130,8 @@ extern ShortString<30> ApplicationTitle;
 extern Boolean MacroRecording;
 // The Macro window's MacroMemoAdd; unset while there is no Macro window.
 extern std::function<void(const std::string&)> MacroMemoAddHook;
-// Appends line through MacroMemoAddHook when MacroRecording is set and the
-// hook is installed; otherwise nothing.
+// Appends line through MacroMemoAddHook when MacroRecording is set, the hook
+// is installed and no automation request is being served; otherwise nothing.
 void RecordMacroLine(const std::string& line);
 
 // The steps of the reset for a new document (ResetForNewDocument), declared in

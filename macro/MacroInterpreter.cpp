@@ -190,6 +190,7 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
   ClearErrorState();
   if (window) {
     MacroRun.Lines = MacroHost().MacroWindowLines();
+    MacroRun.FileName = MacroRun.WindowFileName;
   } else {
     MacroRun.FileName = name;
     std::string native;

@@ -44,7 +44,11 @@ struct MacroRunState {
   // Variables the run's assignments have set; the compile keeps their values
   // (the front end's list, which the automation server shares).
   std::vector<MacroSetVariable>& Variables = MacroSetVariables;
-  std::string FileName;             // the macro file of the Macro window or of the run
+  std::string FileName;             // the macro file of the run
+  // The Macro window's file: chosen, loaded or saved there. A file played by
+  // anyone else never takes its place, so the recording is saved where its
+  // person asked.
+  std::string WindowFileName;
   bool ShowProgress = false;        // SHOW PROGRESS: the progress window may show
   bool InRun = false;               // RunMacro is running its lines
   bool LogOpened = false;           // this run created its log file

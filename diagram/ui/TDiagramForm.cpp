@@ -28,6 +28,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "diagram/DiagramArrange.h"
 #include "diagram/DiagramQueries.h"
@@ -1077,7 +1078,12 @@ TDiagramForm* DiagramChildForm(Integer windowNo, Boolean create) {
     QWidget* frame = child->SubWindow() ? static_cast<QWidget*>(child->SubWindow()) : child;
     frame->move(h->Left, h->Top);
   }
-  child->SetRunMode(main->RunMode());
+  {
+    // Taking the main window's mode is no edit of the person's: the
+    // document's changed mark stays as it was.
+    const ScopedValue<Boolean> mark(DocumentUnchanged, DocumentUnchanged);
+    child->SetRunMode(main->RunMode());
+  }
   forms[windowNo] = child;
   return child;
 }

@@ -161,8 +161,8 @@ void TMacroWindow::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   if (Modified()) {
-    const std::string question = "Save macro in file " + MacroRun.FileName + "?";
-    if (ShowAlert(question, 9, false) == mrYes) SaveIt(MacroRun.FileName);
+    const std::string question = "Save macro in file " + MacroRun.WindowFileName + "?";
+    if (ShowAlert(question, 9, false) == mrYes) SaveIt(MacroRun.WindowFileName);
   }
   if (MacroWindow == this) {
     MacroWindow = nullptr;
@@ -319,7 +319,7 @@ void TMacroWindow::PlayBClick() {
   if (MainBlock != nullptr)
     for (std::size_t i = 1; i <= std::size_t(MainBlock->NVars) && i < MainBlock->Variable.size(); ++i)
       if (VariableRec* variable = MainBlock->Variable[i]) variable->InUse = 0;
-  if (!ExtractFileDir(MacroRun.FileName).empty()) SetCurrentFolder(ExtractFileDir(MacroRun.FileName));
+  if (!ExtractFileDir(MacroRun.WindowFileName).empty()) SetCurrentFolder(ExtractFileDir(MacroRun.WindowFileName));
   RunMacro("MACROWINDOW");
   if (MacroWindow != this) return;  // closed while it played
   MacroRunning = false;
@@ -347,13 +347,13 @@ void TMacroWindow::StopBClick() {
 void TMacroWindow::LockBClick() { SetLocked(!Locked()); }
 
 void TMacroWindow::SaveBClick() {
-  const std::string folder = ExtractFileDir(MacroRun.FileName);
+  const std::string folder = ExtractFileDir(MacroRun.WindowFileName);
   if (!folder.empty()) SetCurrentFolder(folder);
   const QString chosen = ModalDialogs().SaveFileName(this, "Save Macro File", QStringFromCp1252(folder),
-                                                     QStringFromCp1252(ExtractFileName(MacroRun.FileName)),
+                                                     QStringFromCp1252(ExtractFileName(MacroRun.WindowFileName)),
                                                      "ZOV macro file|*.ZMF", "ZMF");
   if (chosen.isEmpty()) return;
-  MacroRun.FileName = NameFromNative(chosen.toStdString());
+  MacroRun.WindowFileName = NameFromNative(chosen.toStdString());
   MacroWindowState state;
   state.Locked = Locked();
   const QWidget* frame = SubWindow() != nullptr ? static_cast<QWidget*>(SubWindow()) : this;
@@ -362,10 +362,10 @@ void TMacroWindow::SaveBClick() {
   state.Width = width();
   state.Height = height();
   std::string native;
-  if (FindNewFile(MacroRun.FileName, native) && WriteNativeFileReplacing(native, MacroFileBytes(Lines(), state)) == 0)
+  if (FindNewFile(MacroRun.WindowFileName, native) && WriteNativeFileReplacing(native, MacroFileBytes(Lines(), state)) == 0)
     MacroMemo->document()->setModified(false);
   else
-    ShowIOError(IoWriteError, MacroRun.FileName);
+    ShowIOError(IoWriteError, MacroRun.WindowFileName);
 }
 
 void TMacroWindow::HelpButtonClick() { ShowHelpContext(MacroHelpContext); }

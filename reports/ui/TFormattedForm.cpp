@@ -1315,6 +1315,29 @@ void TFormattedForm::ShowSingleEquation(EquationRecHndl eqn, Integer funcNo, Blo
   canvas_->update();
 }
 
+namespace {
+constexpr SmallInt CommentsHiddenFlag = 1, UnitsOfConstantsFlag = 2, UnitsOfVariablesFlag = 4;
+}  // namespace
+
+SmallInt TFormattedForm::DisplayFlagsWord() const {
+  const Boolean comments = single_.On ? single_.Comments : ShowComments;
+  const Boolean constants = single_.On ? single_.UnitsOfConstants : ShowUnitsOfConstants;
+  const Boolean variables = single_.On ? single_.UnitsOfVariables : ShowUnitsOfVariables;
+  return SmallInt((comments ? 0 : CommentsHiddenFlag) | (constants ? UnitsOfConstantsFlag : 0) |
+                  (variables ? UnitsOfVariablesFlag : 0));
+}
+
+void TFormattedForm::SetDisplayFlagsWord(SmallInt word) {
+  Boolean& comments = single_.On ? single_.Comments : ShowComments;
+  Boolean& constants = single_.On ? single_.UnitsOfConstants : ShowUnitsOfConstants;
+  Boolean& variables = single_.On ? single_.UnitsOfVariables : ShowUnitsOfVariables;
+  comments = (word & CommentsHiddenFlag) == 0;
+  constants = (word & UnitsOfConstantsFlag) != 0;
+  variables = (word & UnitsOfVariablesFlag) != 0;
+  MaxVPos = 0;
+  canvas_->update();
+}
+
 void TFormattedForm::UndoUnitCheckEqns() {
   if (!single_.On) return;
   single_.On = false;

@@ -101,6 +101,12 @@ class TFormattedForm : public TGForm {
   // place come back.
   void UndoUnitCheckEqns();
   Boolean SingleEquationMode() const { return single_.On; }
+  // The display flags as the document keeps them, in this window's record: 0
+  // for the defaults (comments shown, no units), 1 hides the comments, 2
+  // shows the units of constants, 4 those of variables. The single-equation
+  // mode's own flags are never kept: the ones it gives back are.
+  SmallInt DisplayFlagsWord() const;
+  void SetDisplayFlagsWord(SmallInt word);
 
   // The compiled model goes: no record may point into it any longer.
   void ForgetModel();

@@ -37,6 +37,11 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
+#include "app/QtMacroHost.h"
+#include "core/ModelLifecycle.h"
+#include "macro/MacroInterpreter.h"
+#include "macro/ui/TMacroWindow.h"
+#include "platform/FileNames.h"
 #include "platform/Process.h"
 #include "reports/records/PrintEngine.h"
 #include "app/ProgramStart.h"
@@ -1100,6 +1105,46 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
   EXPECT_NE(reply.find("maximum character limit of the editor"), std::string::npos) << reply;
   EXPECT_FALSE(std::filesystem::exists(temp.Path("big.txt.txt")));
+}
+
+// A person records into rec.zmf while a client plays pp.zmf, runs a
+// document and sends a macro line: none of it joins the recording, and
+// closing the Macro window offers to save the recording to rec.zmf, never
+// over the file that was played.
+TEST_F(AutomationServer, RequestsStayOutOfARecordingAndAPlayedFileIsNeverItsTarget) {
+  TQtMacroHost host;
+  SetMacroHost(&host);
+  SetProgramMacroHost(&host);
+  TempFolder temp;
+  const std::string played = temp.Write("pp.zmf", "X = 3\r\nSolve\r\n");
+  const std::string model = temp.Write("m.txt", "a = 1\r\n");
+  const std::string recording = NameFromNative(temp.Path("rec.zmf"));
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("rec.zmf")));
+  main->MakeMacro1Click();
+  ASSERT_NE(MacroWindow, nullptr);
+  main->EquationForm()->Editor->SetPlainText("y = 2\r\n");
+  main->Solve1Click();
+  const std::vector<std::string> recorded{"Solve"};
+  ASSERT_EQ(MacroWindow->Lines(), recorded);
+
+  EXPECT_EQ(server->Execute("PLAY " + played), "CalcsDone");
+  EXPECT_EQ(server->Execute("RUN " + model), "CalcsDone");
+  EXPECT_EQ(server->Execute("[Solve]"), "CalcsDone");
+  EXPECT_EQ(server->Execute("SOLVE"), "CalcsDone");
+  EXPECT_EQ(MacroWindow->Lines(), recorded);
+  EXPECT_EQ(MacroRun.WindowFileName, recording);
+
+  ui.dialogs.clear();
+  ui.answers.push_back(mrYes);
+  main->MakeMacro1Click();
+  EXPECT_EQ(MacroWindow, nullptr);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, "Save macro in file " + recording + "?");
+  EXPECT_EQ(temp.Read("rec.zmf"), "Solve\r\n");
+  EXPECT_EQ(temp.Read("pp.zmf"), "X = 3\r\nSolve\r\n");
+  MacroRun.WindowFileName.clear();
+  SetProgramMacroHost(nullptr);
+  SetMacroHost(nullptr);
 }
 
 // A request that comes while a print job runs (a preview waiting for the

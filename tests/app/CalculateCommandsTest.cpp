@@ -115,6 +115,20 @@ class CalculateCommandsTest : public ::testing::Test {
     Integer k = FindVariable(name);
     return k > 0 ? MainBlock->Variable[k] : nullptr;
   }
+  // A Parametric table of runs rows whose columns are the named variables,
+  // its first column entered with first, first + 1, ...; nullptr when it
+  // could not be made.
+  TTableStore* ParametricTableOf(std::initializer_list<const char*> names, Integer runs, Extended first) {
+    if (MultipleTableSetup(TableKindParametric, "Table 1", runs, Integer(names.size())) == nullptr) return nullptr;
+    TTableStore* store = TableStores[TableKindParametric];
+    TDataLink* link = store->FirstDataLink;
+    for (const char* name : names) {
+      link->VarNo = FindVariable(name);
+      link = link->Next;
+    }
+    for (Integer r = 1; r <= runs; ++r) store->SetmyCell(store->MultipleTableID, 0, first + r - 1, r, 1, 1);
+    return store;
+  }
   Integer CountText(const std::string& text) const {
     Integer n = 0;
     for (const auto& t : ui.texts) n += t == text;
@@ -317,8 +331,8 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
 }
 
 // Showing the formatted equations compiles the model where needed but keeps
-// the solution, its values and the commands that need it; only a shown
-// window is recorded.
+// the solution, its values and the commands that need it; the command is
+// recorded also when the compile fails and the window stays hidden.
 TEST_F(CalculateCommandsTest, FormattedEquationsKeepTheSolutionAvailable) {
   SetText("x = 2\ry = x + 3");
   main->RunMenuCommand("Solve1");
@@ -344,7 +358,7 @@ TEST_F(CalculateCommandsTest, FormattedEquationsKeepTheSolutionAvailable) {
   main->FormattedEquations1Click();
   EXPECT_GT(ErrorNo, 0);
   EXPECT_FALSE(FormattedForm()->IsVisible);
-  EXPECT_EQ(macro.size(), 2u);
+  EXPECT_EQ(macro, (std::vector<std::string>{"ShowWindow Formatted", "ShowWindow Formatted", "ShowWindow Formatted"}));
 }
 
 TEST_F(CalculateCommandsTest, CheckShowsTheCompileSummaryWithoutSolving) {
@@ -471,13 +485,9 @@ TEST_F(CalculateCommandsTest, UncertaintyPropagationTableFillsTheUncertaintyColu
   EXPECT_TRUE(dialogs.Failures.isEmpty());
   EXPECT_EQ(ErrorNo, 0);
   main->RunMenuCommand("ChecKFormat1");
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 2, 2);
-  ASSERT_NE(t, nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
   ASSERT_NE(Var("L"), nullptr);
-  store->FirstDataLink->VarNo = FindVariable("L");
-  store->FirstDataLink->Next->VarNo = FindVariable("A");
-  for (Integer r = 1; r <= 2; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+  TTableStore* store = ParametricTableOf({"L", "A"}, 2, 1);
+  ASSERT_NE(store, nullptr);
   Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
   Var("W")->SetExtra(&VariableExtrasRec::Uncertainty, 0.01L);
   ui.texts.clear();
@@ -508,18 +518,9 @@ TEST_F(CalculateCommandsTest, SolveTableChecksTheUnitsWhenAsked) {
   SetText("y = x + P");
   main->RunMenuCommand("ChecKFormat1");
   ASSERT_NE(Var("P"), nullptr);
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 3);
-  ASSERT_NE(t, nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
-  TDataLink* link = store->FirstDataLink;
-  for (const char* name : {"P", "x", "y"}) {
-    link->VarNo = FindVariable(name);
-    link = link->Next;
-  }
-  for (Integer r = 1; r <= 3; ++r) {
-    store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
-    store->SetmyCell(store->MultipleTableID, 0, 10, r, 2, 1);
-  }
+  TTableStore* store = ParametricTableOf({"P", "x", "y"}, 3, 1);
+  ASSERT_NE(store, nullptr);
+  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 10, r, 2, 1);
   Var("x")->Units = "m";
   Var("y")->Units = "m";
   Var("P")->Units = "s";
@@ -560,12 +561,7 @@ TEST_F(CalculateCommandsTest, FailedSolveTableKeepsTheResultWindows) {
   ASSERT_TRUE(main->DebugForm()->IsVisible);
   ASSERT_EQ(Var("q")->Units.str(), "W");
 
-  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 3, 2);
-  ASSERT_NE(t, nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
-  store->FirstDataLink->VarNo = FindVariable("T_w_in");
-  store->FirstDataLink->Next->VarNo = FindVariable("q");
-  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 300 + r, r, 1, 1);
+  ASSERT_NE(ParametricTableOf({"T_w_in", "q"}, 3, 301), nullptr);
   ui.texts.clear();
   dialogs.Expect("SolveTableDlg", [&](QDialog& d) {
     auto& dlg = static_cast<TSolveTableDlg&>(d);
@@ -691,6 +687,56 @@ TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
   ui.answer = mrYes;
   for (const char* name : {"Solve1", "UpdateGuesses1", "ResetGuesses1", "ResetLimits1"}) main->RunMenuCommand(name);
   EXPECT_EQ(recorded, (std::vector<std::string>{"Solve", "UpdateGuesses", "ResetGuesses"}));
+}
+
+// The document counts as changed after a command that changed what it saves
+// (new guesses, a solved table), not after one the user cancelled.
+TEST_F(CalculateCommandsTest, TheChangedMarkFollowsWhatACommandChanged) {
+  SetText("A = L*W\rW = 3\rL = 2");
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  SetText("A = L*W\rW = 3");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_NE(Var("L"), nullptr);
+  ASSERT_NE(ParametricTableOf({"L", "A"}, 2, 1), nullptr);
+  Var("L")->SetExtra(&VariableExtrasRec::Uncertainty, 0.1L);
+  auto okTable = [](QDialog& d) {
+    auto& dlg = static_cast<TSolveTableDlg&>(d);
+    dlg.OKBtnClick();
+    return dlg.result();
+  };
+  auto okUncertainty = [](QDialog& d) {
+    auto& dlg = static_cast<TUncert&>(d);
+    for (QListWidget* list : {dlg.ListBox1(), dlg.ListBox2()}) list->selectAll();
+    dlg.OKClick();
+    return dlg.result();
+  };
+  auto cancel = [](QDialog&) { return int(QDialog::Rejected); };
+  struct Case {
+    const char* command;
+    const char* dialog;  // nullptr: the question answered by answer
+    std::function<int(QDialog&)> run;
+    int answer;
+    bool changed;
+  };
+  const Case cases[] = {
+      {"UpdateGuesses1", nullptr, nullptr, mrNo, false},
+      {"UpdateGuesses1", nullptr, nullptr, mrYes, true},
+      {"SolveTable1", "SolveTableDlg", cancel, 0, false},
+      {"SolveTable1", "SolveTableDlg", okTable, 0, true},
+      {"UncertaintyPropagationTable1", "Uncert", cancel, 0, false},
+      {"UncertaintyPropagationTable1", "Uncert", okUncertainty, 0, true},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.command) + (c.changed ? " done" : " declined");
+    DocumentUnchanged = true;
+    ui.answers.clear();
+    if (c.dialog != nullptr) dialogs.Expect(c.dialog, c.run);
+    else ui.answers.push_back(c.answer);
+    main->RunMenuCommand(c.command);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << label << ": " << dialogs.Failures.join("; ").toStdString();
+    EXPECT_EQ(DocumentUnchanged, !c.changed) << label;
+  }
 }
 
 TEST_F(CalculateCommandsTest, SolvedFunctionShowsItsLocalsOnItsOwnTab) {

@@ -35,6 +35,8 @@
 #include "reports/ui/TReportEdit.h"
 #include "reports/ui/TReportForm.h"
 #include "core/VariableLookup.h"
+#include "core/ScopedValue.h"
+#include "reports/ui/TFormattedForm.h"
 
 namespace {
 
@@ -231,6 +233,37 @@ TEST_F(QtDocumentHostTest, TableWindowsKeepTheirSizeThroughSavesAndReopens) {
       EXPECT_EQ(form->SubWindow()->geometry(), placed[k]) << "window " << windows[k] << ", cycle " << cycle;
     }
   }
+}
+
+// The Formatted Equations window's three display items come back ticked as
+// they were saved; a record with none of them set (an older document) gives
+// the defaults.
+TEST_F(QtDocumentHostTest, FormattedDisplayItemsComeBackWithTheDocument) {
+  ScopedValue<Boolean> comments(ShowComments, true), constants(ShowUnitsOfConstants, false),
+      variables(ShowUnitsOfVariables, false);
+  SetText("L = 2 [m]");
+  struct Case {
+    Boolean comments, constants, variables;
+  };
+  const std::string document = temp_.Path("work/Formatted.zov");
+  for (const Case& c : {Case{true, true, false}, Case{false, false, true}, Case{false, true, true},
+                        Case{true, false, false}}) {
+    const std::string label = std::to_string(c.comments) + std::to_string(c.constants) + std::to_string(c.variables);
+    ShowComments = c.comments;
+    ShowUnitsOfConstants = c.constants;
+    ShowUnitsOfVariables = c.variables;
+    ASSERT_TRUE(WriteModelDocument(document, false)) << label;
+    ShowComments = !c.comments;
+    ShowUnitsOfConstants = !c.constants;
+    ShowUnitsOfVariables = !c.variables;
+    ASSERT_TRUE(ReadModelDocument(false, NameFromNative(document))) << label;
+    EXPECT_EQ(ShowComments, c.comments) << label;
+    EXPECT_EQ(ShowUnitsOfConstants, c.constants) << label;
+    EXPECT_EQ(ShowUnitsOfVariables, c.variables) << label;
+  }
+  DocumentWindowRec rec;
+  ASSERT_TRUE(DocumentHost().GetWindowRecord(5, rec));
+  EXPECT_EQ(rec.Extra3, 0);
 }
 
 TEST_F(QtDocumentHostTest, CaptionSaveItemWindowRecordAndCursorReachTheWindows) {

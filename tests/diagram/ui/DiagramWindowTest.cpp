@@ -557,6 +557,37 @@ TEST_F(DiagramWindow, HotAreasOpenChildWindowsThatTheModelMeasuresAndHides) {
   EXPECT_TRUE(pump->IsVisible);
 }
 
+// Showing a child window, by its hot area, by the Windows menu or by its
+// Home button, changes nothing the document saves: the document stays
+// unchanged.
+TEST_F(DiagramWindow, ShowingAChildWindowLeavesTheDocumentUnchanged) {
+  AddHotArea("TANK", {100, 100, 200, 160}, 1, 320, 240);
+  AddHotArea("PUMP", {300, 100, 380, 160}, 2, 200, 150);
+  form_->SetRunMode(true);
+  DocumentUnchanged = true;
+  Click({150, 130}, 1000);
+  QApplication::processEvents();
+  TDiagramForm* tank = DiagramChildForm(1, false);
+  ASSERT_NE(tank, nullptr);
+  ASSERT_TRUE(tank->IsVisible);
+  EXPECT_TRUE(DocumentUnchanged) << "by its hot area";
+  main->BuildDiagramWindowsMenu();
+  QMenu* list = main->findChild<QMenu*>("DiagramWindows");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->actions().size(), 3);
+  list->actions()[2]->trigger();
+  QApplication::processEvents();
+  TDiagramForm* pump = DiagramChildForm(2, false);
+  ASSERT_NE(pump, nullptr);
+  EXPECT_TRUE(pump->IsVisible);
+  EXPECT_TRUE(DocumentUnchanged) << "by the Windows menu";
+  auto* home = pump->findChild<QPushButton*>("GotoDBtn");
+  ASSERT_NE(home, nullptr);
+  home->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(DocumentUnchanged) << "by its Home button";
+}
+
 // A child window just made opens as the main one does: its whole tool bar
 // shows, away from the places where new items and buttons go.
 TEST_F(DiagramWindow, ANewChildWindowShowsItsToolBarClearOfNewItems) {

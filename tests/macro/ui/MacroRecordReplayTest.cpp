@@ -61,6 +61,7 @@ class MacroRecordReplayTest : public RunningProgramTest {
     SetMacroHost(nullptr);
     MacroRecording = false;
     MacroRun.FileName.clear();
+    MacroRun.WindowFileName.clear();
     SetCurrentFolder(heldFolder_);
     RunningProgramTest::TearDown();
     ResetMinMaxSettings();

@@ -49,6 +49,7 @@ class MacroWindowTest : public RunningProgramTest {
     SetMacroHost(nullptr);
     MacroRecording = false;
     MacroRun.FileName.clear();
+    MacroRun.WindowFileName.clear();
     SetCurrentFolder(heldFolder_);
     RunningProgramTest::TearDown();
   }
@@ -75,7 +76,7 @@ class MacroWindowTest : public RunningProgramTest {
 TEST_F(MacroWindowTest, OpenOrCreateRecordsUntilClosedAndLockStopsRecording) {
   TMacroWindow* window = OpenMacro(temp.Path("test"));
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(MacroRun.FileName, NameFromNative(temp.Path("test.zmf")));
+  EXPECT_EQ(MacroRun.WindowFileName, NameFromNative(temp.Path("test.zmf")));
   EXPECT_TRUE(MacroRecording);
   EXPECT_TRUE(window->Lines().empty());
   EXPECT_TRUE(window->windowTitle().endsWith("test.zmf")) << window->windowTitle().toStdString();
@@ -201,11 +202,11 @@ TEST_F(MacroWindowTest, LockedSaveWritesTheWindowLinesAndLoadingHonoursThem) {
   EXPECT_EQ(bytes.substr(bytes.size() - 7), "SOLVE\r\n");
   EXPECT_EQ(window->Lines(), (Lines{"X = 1 // one", "SOLVE"}));
   EXPECT_FALSE(window->Modified());
-  EXPECT_EQ(MacroRun.FileName, NameFromNative(temp.Path("saved.zmf")));
+  EXPECT_EQ(MacroRun.WindowFileName, NameFromNative(temp.Path("saved.zmf")));
 
   // Loading: locked, placed and sized, and neither line in the text.
   temp.Write("placed.zmf", "//LOCKED\r\n//WINDOWSIZE 20 30 400 120\r\nY = 2\r\n");
-  MacroRun.FileName = temp.Path("placed.zmf");
+  MacroRun.WindowFileName = temp.Path("placed.zmf");
   main->CreateMacroWindow();
   window = MacroWindow;
   ASSERT_NE(window, nullptr);
@@ -299,7 +300,7 @@ TEST_F(MacroWindowTest, IncludedMacroFileShowsInTheMacroWindow) {
   ASSERT_NE(MacroWindow, nullptr);
   EXPECT_EQ(MacroWindow->Lines(), (Lines{"X = 1", "SOLVE"}));
   EXPECT_TRUE(MacroRecording);
-  EXPECT_TRUE(SameTextNoCase(ExtractFileName(MacroRun.FileName), "run.zmf"));
+  EXPECT_TRUE(SameTextNoCase(ExtractFileName(MacroRun.WindowFileName), "run.zmf"));
   // The same file again leaves the window as it is.
   TMacroWindow* first = MacroWindow;
   first->MacroMemoAdd("Z = 3");
