@@ -3,7 +3,9 @@
 # folder (make_fin.py, as it writes them) at 1,000, 4,000 and 11,990
 # equations, each compiled and solved in a fresh process (cold) and again in
 # it (warm), interleaved round by round with the outside solver (kinsol_fin
-# band) on the same fin; min and median of the rounds and their ratios, the
+# band) on the same fin, itself solving twice in one process so that cold
+# compares with cold and warm with warm; min and median of the rounds and
+# their ratios, the
 # memory the cold run touched, and (once, under callgrind, when valgrind is
 # installed) the instructions of the compile and the Newton phase.
 # Prints the machine's load before and after. Asserts nothing.
@@ -22,7 +24,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 kinsol=
 if [ -f "$yard/kinsol_fin.c" ]; then
-  if gcc -O2 -I/usr/include/suitesparse "$yard/kinsol_fin.c" -o "$work/kinsol_fin" -lsundials_kinsol \
+  # The outside solver's own main, run twice in one process: its first solve
+  # is the cold one, its second the warm one.
+  sed 's/^int main(int argc,char\*\*argv){/static int kinsol_once(int argc,char**argv){/' \
+    "$yard/kinsol_fin.c" > "$work/kinsol_twice.c"
+  grep -q kinsol_once "$work/kinsol_twice.c" || { echo "kinsol_fin.c: its main is not where expected"; exit 2; }
+  printf '%s\n' 'int main(int argc,char**argv){ kinsol_once(argc,argv); fflush(stdout); return kinsol_once(argc,argv); }' \
+    >> "$work/kinsol_twice.c"
+  if gcc -O2 -I/usr/include/suitesparse "$work/kinsol_twice.c" -o "$work/kinsol_fin" -lsundials_kinsol \
     -lsundials_nvecserial -lsundials_sunlinsolklu -lsundials_sunmatrixsparse -lsundials_sunlinsolband \
     -lsundials_sunmatrixband -lklu -lm 2>/dev/null; then
     kinsol=$work/kinsol_fin
@@ -39,7 +48,7 @@ stats() { sort -g | awk '{ v[NR] = $1 } END { if (NR) printf "min %8.2f  median 
 for n in "${sizes[@]}"; do
   python3 "$yard/make_fin.py" "$n" "$work/fin$n.txt"
   python3 "$yard/make_fin.py" "$n" "$work/chain$n.txt" --chain
-  : > "$work/fin$n.cold"; : > "$work/fin$n.warm"; : > "$work/fin$n.kinsol"
+  : > "$work/fin$n.cold"; : > "$work/fin$n.warm"; : > "$work/fin$n.kinsol"; : > "$work/fin$n.kinsolwarm"
   : > "$work/chain$n.cold"; : > "$work/chain$n.warm"
   for _ in $(seq "$rounds"); do
     for model in fin chain; do
@@ -51,7 +60,9 @@ for n in "${sizes[@]}"; do
       [ -f "$work/$model$n.first" ] || printf '%s\n' "$out" > "$work/$model$n.first"
     done
     if [ -n "$kinsol" ]; then
-      "$kinsol" "$n" band | sed -n 's/.*time=\([0-9.]*\) s.*/\1/p' | awk '{ printf "%.3f\n", $1 * 1000 }' >> "$work/fin$n.kinsol"
+      "$kinsol" "$n" band | sed -n 's/.*time=\([0-9.]*\) s.*/\1/p' | awk '{ printf "%.3f\n", $1 * 1000 }' > "$work/kinsol.times"
+      sed -n 1p "$work/kinsol.times" >> "$work/fin$n.kinsol"
+      sed -n 2p "$work/kinsol.times" >> "$work/fin$n.kinsolwarm"
     fi
   done
   echo
@@ -61,10 +72,10 @@ for n in "${sizes[@]}"; do
     echo "$model: cold $(stats < "$work/$model$n.cold") ms   warm $(stats < "$work/$model$n.warm") ms   touched $(cat "$work/$model$n.touched") MB"
   done
   if [ -s "$work/fin$n.kinsol" ]; then
-    echo "kinsol band: $(stats < "$work/fin$n.kinsol") ms"
+    echo "kinsol band: cold $(stats < "$work/fin$n.kinsol") ms   warm $(stats < "$work/fin$n.kinsolwarm") ms"
     paste "$work/fin$n.cold" "$work/fin$n.kinsol" | awk '{ print $1 / $2 }' > "$work/cold.ratio"
-    paste "$work/fin$n.warm" "$work/fin$n.kinsol" | awk '{ print $1 / $2 }' > "$work/warm.ratio"
-    echo "fin / kinsol band, round by round: cold $(stats < "$work/cold.ratio")   warm $(stats < "$work/warm.ratio")"
+    paste "$work/fin$n.warm" "$work/fin$n.kinsolwarm" | awk '{ print $1 / $2 }' > "$work/warm.ratio"
+    echo "fin / kinsol band, round by round: cold/cold $(stats < "$work/cold.ratio")   warm/warm $(stats < "$work/warm.ratio")"
   fi
   if command -v valgrind >/dev/null && [ "$n" = "${sizes[-1]}" ]; then
     for model in fin chain; do

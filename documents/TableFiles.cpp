@@ -814,9 +814,11 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
     content = fixed;
   }
   if (!o.ColumnDefs.empty()) return OpenFixedColumns(content, name, o, fromDirective);
-  const std::vector<std::string> lines = Lines(content);
+  // Counted, not split: a file too large for a table is refused before its
+  // lines take the memory.
+  const std::size_t lineCount = CountTextLines(content);
   std::size_t at = static_cast<std::size_t>(std::max(o.SkipLines, 0)) + (o.ReadHeader ? 1 : 0) + (o.ReadUnits ? 1 : 0);
-  std::string first = at < lines.size() ? TrimLeftText(lines[at]) : std::string();
+  std::string first = at < lineCount ? TrimLeftText(TextLineAt(content, at)) : std::string();
   char sep = o.Separator;
   if (sep == 1) {
     const std::size_t ls = first.find(ListSeparator), tab = first.find('\t');
@@ -834,7 +836,7 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
     if (sep == ' ' && i > 0 && firstLine[i - 1] == ' ') continue;
     ++cols;
   }
-  long long rows = lines.size() > at ? static_cast<long long>(lines.size() - at) : 1;
+  long long rows = lineCount > at ? static_cast<long long>(lineCount - at) : 1;
   if (rows == 1) rows = std::max<long long>(std::count(first.begin(), first.end(), '\n'), 1);
   if (!NewLookupTable("", rows, cols)) return Failed();
   TReadTableOptions ro;
@@ -877,16 +879,20 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
 
 Integer OpenTextLookup(const std::string& content, const std::string& name, long long rows, long long cols,
                        Boolean fromDirective) {
-  const std::vector<std::string> lines = Lines(content);
-  if (rows < 0) {
-    rows = std::max<long long>(static_cast<long long>(lines.size()) - 1, 1);
+  const long long lineCount = static_cast<long long>(CountTextLines(content));
+  const long long following = lineCount - 1 - (cols < 0 ? -cols : 0);
+  // A count of no rows over rows that follow is read as the negative count:
+  // the rows are read, not dropped without a word.
+  if (rows < 0 || (rows == 0 && following > 0)) {
+    rows = std::max<long long>(lineCount - 1, 1);
     if (cols < 0) rows -= -cols;
     if (rows < 0) rows = 0;
   }
-  if (!CountLineFitsFile(rows, cols, lines.size(), content.size())) {
+  if (!CountLineFitsFile(rows, cols, static_cast<std::size_t>(lineCount), content.size())) {
     SetError(LookupFileReadError);
     return LookupFileReadError;
   }
+  const std::vector<std::string> lines = Lines(content);
   if (!NewLookupTable("", rows, std::llabs(cols))) return Failed();
   TTableStore* s = LookupStore();
   std::size_t skip = 1;
@@ -983,7 +989,7 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     Boolean entered = false;
     DecForm hold = links[c]->LForm;
     if (lookupLayout && transpose && cols[c].Form.Style == 6) links[c]->LForm = DecForm{3, 3};
-    s->GetMyCell(0, r, static_cast<Integer>(links[c]->Column), text, 255, entered, 2);
+    s->GetLinkCell(0, links[c], r, text, 255, entered, 2);
     links[c]->LForm = hold;
     ErrorNo = 0;
     std::string t = text.str();

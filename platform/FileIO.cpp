@@ -132,21 +132,49 @@ bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::v
   return true;
 }
 
+namespace {
+
+// Calls line(start, length) for each line as SplitTextLines makes them, until
+// it answers false.
+template <class Visit>
+void ForEachTextLine(std::string_view data, Visit line) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const char c = data[i];
+    if (c != '\r' && c != '\n') continue;
+    if (!line(start, i - start)) return;
+    if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < data.size()) line(start, data.size() - start);
+}
+
+}  // namespace
+
 std::vector<std::string> SplitTextLines(std::string_view data) {
   std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    char c = data[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    } else {
-      line += c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  ForEachTextLine(data, [&](std::size_t start, std::size_t length) {
+    lines.emplace_back(data.substr(start, length));
+    return true;
+  });
   return lines;
+}
+
+std::size_t CountTextLines(std::string_view data) {
+  std::size_t n = 0;
+  ForEachTextLine(data, [&](std::size_t, std::size_t) { return ++n, true; });
+  return n;
+}
+
+std::string TextLineAt(std::string_view data, std::size_t index) {
+  std::string found;
+  std::size_t n = 0;
+  ForEachTextLine(data, [&](std::size_t start, std::size_t length) {
+    if (n++ < index) return true;
+    found = data.substr(start, length);
+    return false;
+  });
+  return found;
 }
 
 namespace {

@@ -35,6 +35,11 @@ bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::
 // without an end counts when it is not empty. The one line splitter of the
 // program: every text reader uses it.
 std::vector<std::string> SplitTextLines(std::string_view data);
+// The number of lines SplitTextLines gives, and its line index (empty beyond
+// the last), without making the others: a size is checked before a large
+// text is split.
+std::size_t CountTextLines(std::string_view data);
+std::string TextLineAt(std::string_view data, std::size_t index);
 // Reads a text file of at most maxBytes as lines (split by SplitTextLines);
 // false with the I/O code, 100 for a larger file.
 bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,

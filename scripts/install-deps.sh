@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev libgl1-mesa-dev libgtest-dev
-          zlib1g-dev libjpeg-dev libminizip-dev libxcb1-dev ccache fonts-liberation2
+          zlib1g-dev libjpeg-dev libminizip-dev libxcb1-dev libxcb-xkb-dev ccache fonts-liberation2
           poppler-utils texlive-latex-base texlive-fonts-recommended
           libreoffice-writer-nogui libreoffice-calc-nogui python3-uno octave)
 

@@ -398,7 +398,6 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
 
   MultipleTableRec* other = (ID > 0 && ID != MultipleTableID) ? Table(ID) : nullptr;
   TDataLink* first = other ? other->FirstLink : FirstDataLink;
-  Integer nRows = other ? other->NR : TableRows[TN];
   if (!first) return result;
 
   if (Row == CellRowFindColumn) {
@@ -434,6 +433,18 @@ Extended TTableStore::GetMyCell(Integer ID, Integer Row, Integer Col, String255&
     default: break;
   }
 
+  return GetLinkCell(ID, link, Row, Text, MaxLen, Entered, Mode, wantUncertainty);
+}
+
+Extended TTableStore::GetLinkCell(Integer ID, TDataLink* link, Integer Row, String255& Text, Integer MaxLen,
+                                  Boolean& Entered, Byte Mode, Boolean wantUncertainty) {
+  Extended result = NotSetValue;
+  if (MaxLen < 0) MaxLen = 0;
+  auto setText = [&](std::string_view t) {
+    Text = t.substr(0, std::min<std::size_t>(t.size(), static_cast<std::size_t>(MaxLen)));
+  };
+  MultipleTableRec* other = (ID > 0 && ID != MultipleTableID) ? Table(ID) : nullptr;
+  const Integer nRows = other ? other->NR : TableRows[TN];
   // Only rows 1..NR + 1 are cells; the spare cell beyond is never read.
   if (!ValidCell(link, Row) || Row > nRows + 1) return result;
 

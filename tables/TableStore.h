@@ -148,6 +148,11 @@ class TTableStore {
   // 247 with -999. A missing column gives the not-set value.
   Extended GetMyCell(Integer ID, Integer Row, Integer Col, String255& Text, Integer MaxLen,
                      Boolean& Entered, Byte Mode);
+  // GetMyCell of a cell row (1..NR + 1) of the column link of table ID, for
+  // a caller that walks the columns itself: finding a column by its number
+  // walks the list, and a walk per cell grows with the square of the columns.
+  Extended GetLinkCell(Integer ID, TDataLink* link, Integer Row, String255& Text, Integer MaxLen,
+                       Boolean& Entered, Byte Mode, Boolean wantUncertainty = false);
   // The value GetMyCell gives for a cell row (1..NR + 1), without its text:
   // the one read the evaluator's table functions need.
   Extended GetMyCellValue(Integer ID, Integer Row, Integer Col, Byte Mode) const;

@@ -1,8 +1,10 @@
 #include "documents/TableFiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <limits>
 #include <random>
 #include <string>
@@ -343,6 +345,68 @@ TEST_F(TableFilesTest, TextLayoutsOfSavedTables) {
   // Appending adds the rows again.
   ASSERT_TRUE(SaveLookupFile(par, TableKindParametric, false, true, false, false, false));
   EXPECT_EQ(ReadFileText(par), "1.00\r\n2.00\r\n1.00\r\n2.00\r\n");
+}
+
+// Saving grows with the cells, not with the square of the columns: twice
+// the columns take about twice the work (the processor time of the fastest
+// of three saves, so that the machine's load does not count).
+// A count line of no rows over rows that follow reads the rows, whatever
+// ends the lines; with nothing after it the table stays empty.
+TEST_F(TableFilesTest, ACountOfNoRowsReadsTheRowsThatFollow) {
+  for (const std::string end : {"\r\n", "\n", "\r"}) {
+    std::string text = "0\t2" + end;
+    for (int r = 1; r <= 11; ++r) text += std::to_string(r) + "\t" + std::to_string(r * r) + end;
+    const std::string file = folder.Path("squares.txt");
+    WriteFileText(file, text);
+    ASSERT_EQ(OpenLookupFile(file, "", false), 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(TableRows[TableKindLookup], 11) << static_cast<int>(end[0]);
+    EXPECT_EQ(Cell(11, 2), 121);
+    WriteFileText(file, "0 2" + end);
+    ASSERT_EQ(OpenLookupFile(file, "", false), 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(TableRows[TableKindLookup], 0);
+  }
+}
+
+// A file of more cells than a table holds is refused from its count of
+// lines, before its lines are made: the process grows by about the file's
+// bytes, not by tens of bytes a line.
+TEST_F(TableFilesTest, AFileOfTooManyRowsIsRefusedBeforeItsLinesTakeTheMemory) {
+  const std::string file = folder.Path("tall.dat");
+  {
+    std::string text;
+    text.reserve(40000004);
+    for (int r = 0; r <= 20000000; ++r) text += "1\n";
+    WriteFileText(file, text);
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(OpenLookupFile(file, "", false), 153);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kB more at the peak";
+  EXPECT_EQ(Lookup(), nullptr) << "no table is left";
+}
+
+TEST_F(TableFilesTest, SavingAWideTableGrowsWithItsCells) {
+  const auto seconds = [&](Integer cols) {
+    CloseAllTableStores();
+    MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Wide", 2, cols);
+    EXPECT_NE(t, nullptr);
+    Integer c = 0;
+    for (TDataLink* l = t ? t->FirstLink : nullptr; l; l = l->Next, ++c) l->Data[0] = l->Data[1] = c;
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      timespec from{}, to{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &from);
+      const std::string text = WriteLookupText(TableKindLookup, true, false, false, true, false);
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &to);
+      EXPECT_GT(text.size(), static_cast<std::size_t>(cols) * 2);
+      best = std::min(best, (to.tv_sec - from.tv_sec) + 1e-9 * (to.tv_nsec - from.tv_nsec));
+    }
+    return best;
+  };
+  const double small = seconds(8000), large = seconds(16000);
+  EXPECT_LT(large / small, 3.0) << small << " s for 8000 columns, " << large << " s for 16000";
 }
 
 TEST_F(TableFilesTest, StoredParametricTableAndTextBlock) {

@@ -227,6 +227,35 @@ TEST_F(VarInfoFilesTest, ConstantsStoreReadsBackAndSortsByColumn) {
   EXPECT_EQ(ConstantsList.size(), 2u);
 }
 
+// The constants a fresh install ships: each English value is its SI value
+// converted through the units list, and a model can use them at once.
+TEST_F(VarInfoFilesTest, ShippedConstantsAgreeInBothUnitSystemsAndSolve) {
+  LoadUnitsFile(ZOV_DATA_DIR);
+  LoadConstantsTable(ZOV_DATA_DIR);
+  ASSERT_TRUE(ConstantsFileFound);
+  ASSERT_EQ(ErrorNo, 0);
+  for (const char* name : {"g#", "R#", "k#", "sigma#", "N_A#", "h#", "c#", "e#", "F#", "G_grav#", "m_e#", "P_atm#"})
+    EXPECT_GE(FindConstantIndex(name), 0) << name;
+  for (const auto& c : ConstantsList) {
+    Extended factor = 0;
+    String255 text;
+    GetConversionFactor(c->Units[0].view(), c->Units[1].view(), factor, text);
+    ASSERT_EQ(ErrorNo, 0) << c->Name.str() << ": " << c->Units[0].str() << " to " << c->Units[1].str();
+    EXPECT_NEAR(static_cast<double>(c->Value[0] * factor / c->Value[1]), 1.0, 1e-7) << c->Name.str();
+  }
+  ActiveUnitInfo.Units = UnitType::SI;
+  ActiveUnitInfo.PUnits = PUnitType::kP;
+  std::string units;
+  EXPECT_EQ(static_cast<double>(FindConstant("G#", units)), 9.80665) << "names differ only in case";
+  EXPECT_EQ(units, "m/s^2");
+  TCompileEnvironment withUserConstants;
+  SetCompileEnvironment(&withUserConstants);
+  Solve({"x = g#", "y = P_atm#*R#"});
+  ASSERT_EQ(ErrorNo, 0) << Message() << (ui.texts.empty() ? "" : ui.texts[0]);
+  EXPECT_DOUBLE_EQ(Value("x"), 9.80665);
+  EXPECT_NEAR(Value("y"), 101.325 * 8.314462618, 1e-9);
+}
+
 TEST_F(VarInfoFilesTest, NewConstantChecks) {
   ASSERT_TRUE(ReadConstantsLines({"k#\tk\t1\tm\t1\tm"}));
   EXPECT_EQ(CheckNewConstantName("1abc#", false), 492);

@@ -102,10 +102,12 @@ void TQtEquationEditorText::SetText(std::string_view text) { form_->Editor->SetP
 
 void TQtEquationEditorText::LockRedraw() {
   form_->Editor->SuspendUpdates(true);
+  form_->Editor->BatchColourings(true);
   if (form_->Editor2) form_->Editor2->SuspendUpdates(true);
 }
 
 void TQtEquationEditorText::UnlockRedraw() {
+  form_->Editor->BatchColourings(false);
   form_->Editor->SuspendUpdates(false);
   if (form_->Editor2) form_->Editor2->SuspendUpdates(false);
 }

@@ -31,6 +31,7 @@
 #include "documents/DefaultsFile.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
+#include "uikit/KeyboardState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
@@ -611,7 +612,11 @@ void TEquationForm::StatusBarClick(Integer x) {
       break;
     }
     case StatusPanelAction::ToggleCapsLock:
-      // The key's state cannot be switched from here.
+      if (ToggleCapsLock()) {
+        const Integer state = CapsLockState();
+        for (TOwnerDrawMemo* pane : {Editor, Editor2})
+          if (pane) pane->CapsLock = state;
+      }
       break;
     case StatusPanelAction::UnitSystem:
       RunMainCommand("UnitSystem1", "Unit System");

@@ -41,6 +41,7 @@
 #include "core/Settings.h"
 #include "frontend/CompileDriver.h"
 #include "platform/CodePage1252.h"
+#include "uikit/KeyboardState.h"
 #include "uikit/QtConversions.h"
 #include "uikit/ScreenFonts.h"
 #include "windows/EquationWindowRules.h"
@@ -692,7 +693,20 @@ void TOwnerDrawMemo::SetComment(Integer Start, Integer Stop, Integer CommentType
     case 9: f.setForeground(QColor(192, 192, 192)); break;
     default: break;
   }
+  // Opened only here: a pass that colours nothing leaves a text built aside
+  // alone.
+  if (batchColourings_ && !colouringBatch_) {
+    colouringBatch_.emplace(c.document());
+    colouringBatch_->beginEditBlock();
+  }
   c.mergeCharFormat(f);
+}
+
+void TOwnerDrawMemo::BatchColourings(Boolean on) {
+  batchColourings_ = on;
+  if (on || !colouringBatch_) return;
+  colouringBatch_->endEditBlock();
+  colouringBatch_.reset();
 }
 
 void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
@@ -831,7 +845,7 @@ void TOwnerDrawMemo::SetStatusBar() {
   input.Line = line + 1;
   input.Char = caret - LineIndex(line) + 1;
   input.Overwrite = overwriteMode();
-  input.CapsLock = -1;  // no portable query of the key's state
+  input.CapsLock = CapsLock;
   const auto texts = EquationStatusTexts(input);
   for (Integer k = 0; k < StatusPanelCount; ++k)
     if (texts[k] && form_->StatusBar[k]) form_->StatusBar[k]->setText(QStringFromCp1252(*texts[k]));
@@ -1264,6 +1278,8 @@ void TOwnerDrawMemo::ReplaceSelection(const std::string& text) {
 bool TOwnerDrawMemo::event(QEvent* e) {
   // The pane's own paint is its frame's; the text is the viewport's.
   if (e->type() != QEvent::Paint && !LeavesTextAlone(e->type())) FinishText();
+  // The key may have been switched while another window had the focus.
+  if (e->type() == QEvent::FocusIn) CapsLock = CapsLockState();
   if (e->type() == QEvent::ShortcutOverride && form_ &&
       IsUndoRedoOrClipboardKey(static_cast<QKeyEvent*>(e))) {
     // These keys run the window's commands, not the control's own.
@@ -1397,6 +1413,7 @@ void TOwnerDrawMemo::keyReleaseEvent(QKeyEvent* e) {
   if (e->isAutoRepeat()) return;
   const int key = e->key();
   const bool shift = e->modifiers() & Qt::ShiftModifier;
+  if (key == Qt::Key_CapsLock) CapsLock = CapsLockState();
   if (key == Qt::Key_CapsLock || key == Qt::Key_Insert) SetStatusBar();
   if (key == Qt::Key_ParenLeft || key == Qt::Key_ParenRight || (shift && (key == Qt::Key_9 || key == Qt::Key_0)) ||
       key == Qt::Key_Backspace || key == Qt::Key_Delete)

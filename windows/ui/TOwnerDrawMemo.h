@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegion>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <functional>
 #include <memory>
@@ -140,6 +141,10 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   Cardinal LastsbMax = 0;
   Integer LastTextLen = 0;
   Integer lastKey = 0x7FFF;       // Qt key code of the last key pressed or released
+  // Caps Lock as the status bar shows it (1 on, 0 off, -1 unknown): asked of
+  // the window system when the pane takes the focus and when the key or the
+  // panel switches it, not at every caret move.
+  Integer CapsLock = -1;
   Integer LastSelStart = 0x8000;  // caret at the last keyboard snapshot (full width)
   Cardinal LastHintTime = 0;
 
@@ -225,6 +230,10 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // meanwhile is held and asked for again when updates resume, so a pass
   // that changed nothing visible paints nothing.
   void SuspendUpdates(Boolean on) override;
+  // While on, the colourings of comments are one edit of the document: Qt
+  // lays the text out once when it ends, not once for each comment (which
+  // grows with the square of the comments in a long text).
+  void BatchColourings(Boolean on);
   // Shows the selection in the colours of the text around it, or as before.
   // The palette changes only while a selection (or a pressed scroll bar)
   // would show it: another palette repaints the whole pane.
@@ -309,6 +318,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // The release that ends a double-click leaves its selection alone.
   bool wordSelected_ = false;
   bool suspended_ = false;
+  bool batchColourings_ = false;
+  std::optional<QTextCursor> colouringBatch_;  // open edit block, from the first colouring on
   QRegion heldPaint_;  // of the viewport, asked for while suspended
   QPointer<QWidget> layoutWindow_;  // lays a waiting text out before its paints
   bool selectionHidden_ = false;

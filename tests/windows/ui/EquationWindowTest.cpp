@@ -288,6 +288,35 @@ TEST_F(EquationWindow, CommentColoursFollowTheCompile) {
   EXPECT_FALSE(CompiledModelCurrent);
 }
 
+// A compile colours every comment while the redraw is locked: the document
+// changes once at the unlock, so Qt lays the text out once, not once per
+// comment (which made a long commented text open in minutes).
+TEST_F(EquationWindow, ACompilesColouringsAreOneChangeOfTheDocument) {
+  ActiveFormatInfo.CommentColorNo = {3, 4};
+  std::string model;
+  for (int k = 0; k < 300; ++k) model += "x" + std::to_string(k) + " = 1 {one two three}\r";
+  text->SetText(model);
+  Settle();
+  int changes = 0;
+  QObject::connect(editor->document(), &QTextDocument::contentsChange, editor, [&](int, int, int) { ++changes; });
+  text->LockRedraw();
+  Integer at = 0;
+  for (int k = 0; k < 300; ++k) {
+    const Integer open = static_cast<Integer>(model.find('{', static_cast<std::size_t>(at)));
+    const Integer close = static_cast<Integer>(model.find('}', static_cast<std::size_t>(open)));
+    text->SetComment(open + 2, close + 1, 0);
+    at = close;
+  }
+  EXPECT_EQ(changes, 0) << "nothing is laid out while the compile runs";
+  text->UnlockRedraw();
+  EXPECT_EQ(changes, 1);
+  const QColor c0 = QColor(TColorRed(RGBOfColorIndex(3)), TColorGreen(RGBOfColorIndex(3)), TColorBlue(RGBOfColorIndex(3)));
+  for (std::size_t k : {model.find('{'), model.rfind('{')}) EXPECT_EQ(ColourAt(static_cast<int>(k)), c0) << k;
+  // Outside a compile each colouring is its own change, as typing needs.
+  text->SetComment(1, 2, 9);
+  EXPECT_EQ(changes, 2);
+}
+
 TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
   text->SetText("a = 1\rb = 2\r\nc = 3");
   EXPECT_EQ(text->Text(), "a = 1\rb = 2\rc = 3");
