@@ -187,6 +187,10 @@ TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
 TEST_F(UnattendedMacro, StatementsThatFailEndTheRunWithTheirReason) {
   temp.Write("locked.zov", "old document");
   chmod(temp.Path("locked.zov").c_str(), 0444);
+  // A backup of the document that cannot be replaced (older than the
+  // document each run writes).
+  temp.Write("~model.zov", "old backup");
+  chmod(temp.Path("~model.zov").c_str(), 0444);
   const struct {
     const char* what;
     std::vector<std::string> macro;
@@ -196,6 +200,8 @@ TEST_F(UnattendedMacro, StatementsThatFailEndTheRunWithTheirReason) {
        temp.Path("nosuch/model.zov") + " was not saved: its folder does not exist."},
       {"read-only document", {"SAVE '{folder}/locked.zov'"},
        temp.Path("locked.zov") + " was not saved: permission to write it is denied."},
+      {"backup copy", {"SAVE"},
+       "Unable to create backup file " + temp.Path("~model.zov") + ".  " + temp.Path("model.zov") + " was not saved."},
       {"property plot it cannot read", {"PROPPLOT WATER TS 2 100 2000"},
        "The PROPPLOT statement ends before the values its counts announce: nothing was plotted."},
   };
@@ -207,6 +213,7 @@ TEST_F(UnattendedMacro, StatementsThatFailEndTheRunWithTheirReason) {
     EXPECT_EQ(o.Errors.find("audio"), std::string::npos) << c.what << ": " << o.Errors;
   }
   EXPECT_EQ(ReadFileText(temp.Path("locked.zov")), "old document");
+  EXPECT_EQ(ReadFileText(temp.Path("~model.zov")), "old backup");
   EXPECT_FALSE(std::filesystem::exists(temp.Path("nosuch")));
 }
 
