@@ -185,9 +185,43 @@ void ShowIOError(Integer code, const std::string& fileName) {
   ShowAlert(text, 0, true);
 }
 
+std::string IoFailureReason(Integer code) {
+  switch (code) {
+    case IoFileNotFound:
+    case IoPathNotFound: return GetMessageText(NoFolderReason);
+    case IoAccessDenied: return GetMessageText(NoPermissionReason);
+    case 0:
+    case IoWriteError: return GetMessageText(DiskFullReason);
+    case IoForeignLink: return GetMessageText(ForeignLinkReason);
+    default: return MessageTextWith(IoNumberReason, {std::to_string(code)});
+  }
+}
+
+void SetNotSavedError(const std::string& fileName, const std::string& reason) {
+  // An argument holds 120 characters: a long path keeps its end, the file's name.
+  constexpr std::size_t room = String120::Capacity;
+  const std::string shown = fileName.size() <= room ? fileName : "..." + fileName.substr(fileName.size() - (room - 3));
+  SetError(NotSavedError, {shown, reason});
+}
+
+void ShowNotSavedError(const std::string& fileName, const std::string& reason) {
+  SetNotSavedError(fileName, reason);
+  ShowAlert(GetMessageText(NotSavedError), ErrorAlert, true);
+}
+
+void ShowNotSavedError(const std::string& fileName, Integer code) {
+  ShowNotSavedError(fileName, IoFailureReason(code));
+}
+
 void PlaySoundNo(int n) {
   if (n <= 0 || n > 15) return;
   if (n == 1) {
+    BeepThrottled();
+    return;
+  }
+  // Nobody listens to an unattended run, and its end must not wait on the
+  // audio system: the sound files stay unplayed.
+  if (QuietMode) {
     BeepThrottled();
     return;
   }

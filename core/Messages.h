@@ -44,6 +44,15 @@ std::string AlertTitlePrefix(AlertDialogType type);
 // Shows the error alert for an I/O result code; a full disk names the file
 // when it is given.
 void ShowIOError(Integer code, const std::string& fileName = {});
+// Why a file could not be written, from its I/O result code: a clause that
+// completes "<file> was not saved: ".
+std::string IoFailureReason(Integer code);
+// Sets error NotSavedError: "<file> was not saved: <reason>.".
+void SetNotSavedError(const std::string& fileName, const std::string& reason);
+// Sets it and shows it as an error alert; the reason comes from the I/O code
+// or is given.
+void ShowNotSavedError(const std::string& fileName, Integer code);
+void ShowNotSavedError(const std::string& fileName, const std::string& reason);
 // The text for a write refused at another user's symbolic link (IoForeignLink).
 std::string ForeignLinkMessage(const std::string& fileName);
 

@@ -292,3 +292,11 @@ bool ResolveNewFileName(std::string_view name, std::string& nativePath,
   SetError(374, {name});
   return false;
 }
+
+bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
+  std::string native;
+  const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : IoPathNotFound;
+  if (code == 0) return true;
+  ShowNotSavedError(name, code);
+  return false;
+}

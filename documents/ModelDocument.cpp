@@ -387,6 +387,7 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   DocumentFileName = name;
   DocumentKind kind = DocumentKindOfName(name, true);
   if (kind == DocumentKind::Compressed && !ZipAvailable) {
+    SetError(620);
     ShowAlert(GetMessageText(620), 4, false);
     SaveFailed = true;
     return false;
@@ -430,12 +431,6 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
     return !SaveFailed;
   }
 
-  std::string native;
-  if (!FindNewFile(name, native)) {
-    ShowIOError(IoPathNotFound);
-    SaveFailed = true;
-    return false;
-  }
   BinaryWriter w;
   TablesSaveTemporary = temporary;
   const Boolean compressed = kind == DocumentKind::Compressed;
@@ -456,9 +451,8 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
       return false;
     }
   }
-  Integer code = WriteNativeFileReplacing(native, compressed ? archive : w.Bytes());
-  if (code != 0) {
-    ShowIOError(code, name);
+  const std::vector<Byte>& bytes = compressed ? archive : w.Bytes();
+  if (!WriteDocumentFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     SaveFailed = true;
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/Separators.h"
+#include "core/SystemFiles.h"
 #include "documents/EquationsTextSection.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -16,17 +17,6 @@ std::string PlainTextDocumentImage() {
   return image;
 }
 
-Boolean WriteDocumentTextFile(const std::string& name, std::string_view bytes) {
-  std::string native;
-  if (!FindNewFile(name, native)) {
-    ShowIOError(IoPathNotFound);
-    return false;
-  }
-  if (Integer code = WriteNativeFileReplacing(native, bytes)) {
-    ShowIOError(code, name);
-    return false;
-  }
-  return true;
-}
+Boolean WriteDocumentFile(const std::string& name, std::string_view bytes) { return SaveFileReplacing(name, bytes); }
 
-Boolean WritePlainTextDocument(const std::string& name) { return WriteDocumentTextFile(name, PlainTextDocumentImage()); }
+Boolean WritePlainTextDocument(const std::string& name) { return WriteDocumentFile(name, PlainTextDocumentImage()); }

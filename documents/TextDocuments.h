@@ -14,7 +14,8 @@
 // The bytes of the plain-text document of the current Equations text.
 std::string PlainTextDocumentImage();
 // Writes it under name through a temporary file renamed over the old one;
-// an I/O failure shows its message and gives false (the old file intact).
+// a failure sets error NotSavedError naming the file and the reason, shows
+// it and gives false (the old file intact).
 Boolean WritePlainTextDocument(const std::string& name);
-// The same for any bytes of a document written as text.
-Boolean WriteDocumentTextFile(const std::string& name, std::string_view bytes);
+// The same for any bytes of a document.
+Boolean WriteDocumentFile(const std::string& name, std::string_view bytes);

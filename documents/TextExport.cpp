@@ -122,7 +122,7 @@ std::string TextExportImage() {
   return out;
 }
 
-Boolean WriteTextExport(const std::string& name) { return WriteDocumentTextFile(name, TextExportImage()); }
+Boolean WriteTextExport(const std::string& name) { return WriteDocumentFile(name, TextExportImage()); }
 
 // ---- reading -----------------------------------------------------------------------------------
 

@@ -26,6 +26,7 @@
 #include "macro/MacroHost.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "plots/PlotSaveNames.h"
 #include "tables/TableStore.h"
 
 std::function<std::string(const std::string& title, const std::string& defaultExt, const std::string& filter,
@@ -176,6 +177,7 @@ bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement
   }
   s.Handled = true;
   std::string file = StringVariableOr(TakeToken(rest));
+  const std::string command = Upper(first).substr(0, 30);
   if (!file.empty() && file[0] == '?') {
     std::string ext = "LKT";
     Integer filterIndex = 1;
@@ -185,19 +187,26 @@ bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement
     }
     file.clear();
     const std::string title = "Save " + (tableKind >= 1 && tableKind <= 3 ? TableKindName(tableKind).str() : "?");
-    // Nobody answers a dialog in an unattended run: cancelled.
-    if (!MacroRunUnattended() && MacroSaveFileDialog) {
-      file = MacroSaveFileDialog(title, ext,
-                                 "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files "
-                                 "(*.CSV)|*.CSV|DAT data files (*.DAT)|(*.DAT)|All types (*.*)|*.*",
-                                 filterIndex);
-      if (!file.empty()) AddLibraryFolder(ExtractFileDir(file));
+    // Nobody answers a dialog in an unattended run: the statement fails. A
+    // person who cancels it saves nothing, and that is no error.
+    if (MacroRunUnattended() || !MacroSaveFileDialog) {
+      SetError(UnattendedFileDialogError, {command});
+      return false;
     }
+    file = MacroSaveFileDialog(title, ext,
+                               "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files "
+                               "(*.CSV)|*.CSV|DAT data files (*.DAT)|(*.DAT)|All types (*.*)|*.*",
+                               filterIndex);
+    if (file.empty()) return false;
+    AddLibraryFolder(ExtractFileDir(file));
   } else if (!UnquoteFileArgument(file)) {
     return false;
   }
   out.FileName = file;
-  if (out.FileName.size() <= 3) return false;
+  if (out.FileName.size() <= 3) {
+    SetError(NoSaveFileError, {command});
+    return false;
+  }
   out.Append = HasOptionWord(s.Text, 'A');
   out.Transpose = HasOptionWord(s.Text, 'T');
   out.Names = HasOptionWord(s.Text, 'N');
@@ -303,15 +312,20 @@ void SaveMacroCommand(MacroStatement& s) {
   if (name.empty()) name = MacroHost().DocumentFileName();
   if (name.empty()) {
     // Played from the Macro window the user is asked for a name (Save As);
-    // nobody is there to ask in an unattended run.
+    // nobody is there to ask in an unattended run, and nothing is saved.
     if (MacroRunning && !MacroRunUnattended())
       MacroHost().SaveDocument("");
     else
-      MacroLog("The model has no file name and SAVE names none: nothing was saved.", s);
+      SetError(UntitledSaveError);
     return;
   }
   if (!RemoveFileNameQuotes(name)) return;
-  if (!name.empty()) MacroHost().SaveDocument(name);
+  if (name.empty()) {
+    SetError(NoSaveFileError, {"SAVE"});
+    return;
+  }
+  // The writer names the file and the reason when it fails.
+  MacroHost().SaveDocument(name);
 }
 
 void PasteMacroCommand(MacroStatement& s) {
@@ -492,6 +506,11 @@ void SavePlotMacroCommand(MacroStatement& s) {
     return;
   }
   const std::string ext = Upper(ExtractFileExt(file));
+  // Writing an SVG picture under a metafile's name would leave the named file unwritten.
+  if (IsMetafileName(file)) {
+    SetNotSavedError(file, GetMessageText(MetafileReason));
+    return;
+  }
   MacroPictureFormat format = MacroPictureFormat::Metafile;
   Integer quality = 0;
   if (ext == ".JPG") {

@@ -43,8 +43,10 @@ struct MacroSaveArguments {
 };
 // Parses SAVESOL, SAVETABLE, SAVELOOK, SAVEARR or SAVEINT (keyword; tableKind
 // 1..3 selects the named tab of its window first, 0 none): false when the
-// statement is not this command, or names no file (a cancelled "?" dialog
-// included). The statement is taken once the keyword matched.
+// statement is not this command, or when nothing is to be saved: a "?"
+// dialog a person cancelled (no error), one nobody can answer (error
+// UnattendedFileDialogError) or no file name (NoSaveFileError). The
+// statement is taken once the keyword matched.
 bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement& s, MacroSaveArguments& out);
 // The table files' rules: ".CSV" clears /N and /E, ".LKT" all four, /E clears /T.
 void ApplySaveExtensionRules(MacroSaveArguments& a);

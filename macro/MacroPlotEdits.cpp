@@ -402,7 +402,10 @@ void PropPlotMacroCommand(MacroStatement& s) {
   for (const std::string& v : r.Group2) log += v + " ";
   if (r.QualityLines) log += "DOQLines";
   MacroLog(log, s);
-  if (!r.Complete) return;
+  if (!r.Complete) {
+    SetError(PropPlotIncompleteError);
+    return;
+  }
 
   PropertyPlotModel model;
   model.FillSubstanceList();
@@ -450,6 +453,8 @@ void PropPlotMacroCommand(MacroStatement& s) {
   if (result.Build.Made) {
     host.ShowPlotWindow();
     host.RepaintPlot();
+  } else if (ErrorNo <= 0) {
+    SetError(PropPlotNotMadeError, {r.Fluid});
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Messages.h"
+#include "core/SystemFiles.h"
 #include "diagram/records/PlotObjects.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -127,30 +128,7 @@ std::string SvgExportName(const std::string& name) {
 }
 
 Boolean WriteExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  std::string native;
-  const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : IoPathNotFound;
-  if (code == 0) return true;
-  std::string reason;
-  switch (code) {
-    case IoPathNotFound:
-    case IoFileNotFound:
-      reason = "the folder does not exist";
-      break;
-    case IoAccessDenied:
-      reason = "access is denied";
-      break;
-    case IoForeignLink:
-      reason = "another user's link stands there";
-      break;
-    case IoWriteError:
-      reason = "the disk is full";
-      break;
-    default:
-      reason = "error " + std::to_string(code);
-      break;
-  }
-  ShowAlert("The picture file " + name + " could not be written: " + reason + ".", 0, true);
-  return false;
+  return SaveFileReplacing(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string JpegFailureText(const JpegOutcome& outcome) {

@@ -57,8 +57,8 @@ std::string PictureComment(const std::string& version, const std::string& docume
 // one without an extension gains it).
 std::string SvgExportName(const std::string& name);
 
-// Replaces the file by the bytes; a failure shows one message naming the
-// file and gives false.
+// Replaces the file by the bytes; a failure sets and shows one error naming
+// the file and the reason, and gives false.
 Boolean WriteExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
 enum class BitmapFileKind { Bmp = 1, Jpeg = 2, Tiff = 4 };

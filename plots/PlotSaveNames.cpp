@@ -31,6 +31,11 @@ std::string ProposedPlotSaveName(const std::string& tabText) {
   return name;
 }
 
+bool IsMetafileName(const std::string& fileName) {
+  const std::string e = PlotFileExtension(fileName);
+  return e == ".emf" || e == ".wmf";
+}
+
 PlotSaveKind PlotSaveKindOf(const std::string& fileName) {
   const std::string e = PlotFileExtension(fileName);
   if (e == ".jpg") return {2, 90};

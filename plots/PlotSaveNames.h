@@ -18,6 +18,9 @@ std::string ProposedPlotSaveName(const std::string& tabText);
 // The picture export's kind for a chosen file name: 1 bitmap, 2 JPEG
 // (quality 90), 4 TIFF, 5 PNG, and 3 (a vector picture) for any other
 // extension.
+// A Windows metafile name (.emf, .wmf): no such picture is written here.
+bool IsMetafileName(const std::string& fileName);
+
 struct PlotSaveKind {
   Integer doBMPorJPG = 3;
   Integer Quality = 0;

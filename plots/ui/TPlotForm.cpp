@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "core/DisplayNames.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/SystemFiles.h"
@@ -216,7 +217,9 @@ void SaveTabPlot(TTabInfoDlg& dlg) {
   PlotExportOptions options = CurrentPlotExportOptions();
   options.CopyPlotInColor = save.doColor;
   options.PlotCopyRes = static_cast<SmallInt>(save.Resolution);
-  if (PlotWork.PlotWInfo.Animate != 0) {
+  if (IsMetafileName(dlg.FileName)) {
+    ShowNotSavedError(dlg.FileName, GetMessageText(MetafileReason));
+  } else if (PlotWork.PlotWInfo.Animate != 0) {
     if (SavePlotMovie) SavePlotMovie(dlg.FileName, options);
     else ReportNotAvailableYet("Saving the frames of a time sequence");
   } else {

@@ -13,13 +13,12 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
-Integer LastPlotSaveFilter = 4;
+Integer LastPlotSaveFilter = 5;
 Integer LastPlotSaveResolution = 0;
 std::function<void(const std::string& fileName, const PlotExportOptions& options)> SavePlotMovie;
 
 const char* const TPlotSaveDialog::Filter =
-    "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif|Picture (enhanced metafile) (*.emf)|*.emf|"
-    "Picture (*.wmf)|*.wmf|PNG (*.png)|*.png|SVG (*.svg)|*.svg";
+    "Bitmap (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif|PNG (*.png)|*.png|SVG (*.svg)|*.svg";
 
 TPlotSaveDialog::TPlotSaveDialog(QWidget* parent, const QString& title) : TDlgForm(parent), title_(title) {
   setObjectName("PlotSaveDialog");
@@ -58,7 +57,7 @@ bool TPlotSaveDialog::Run(const std::string& proposed) {
   bool done = false;
   if (!chosen.isEmpty()) {
     FileName = Cp1252FromQString(chosen);
-    static const char* const order[FilterCount] = {".bmp", ".jpg", ".tif", ".emf", ".wmf", ".png", ".svg"};
+    static const char* const order[FilterCount] = {".bmp", ".jpg", ".tif", ".png", ".svg"};
     const std::string ext = PlotFileExtension(FileName);
     for (int i = 0; i < FilterCount; ++i)
       if (ext == order[i]) FilterIndex = i + 1;

@@ -15,8 +15,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 
-// Filter index (1 bitmap .. 5 Windows metafile, 6 PNG, 7 SVG) and resolution
-// index of the last plot save dialog of this run.
+// Filter index (1 bitmap, 2 JPEG, 3 TIFF, 4 PNG, 5 SVG) and resolution index
+// of the last plot save dialog of this run.
 extern Integer LastPlotSaveFilter;
 extern Integer LastPlotSaveResolution;
 
@@ -30,10 +30,10 @@ extern std::function<void(const std::string& fileName, const PlotExportOptions& 
 class TPlotSaveDialog : public TDlgForm {
   Q_OBJECT
  public:
-  // The picture filters, in filter-index order. The typed extension decides
-  // the picture written, not the filter.
+  // The picture filters, in filter-index order: only what is written (no
+  // Windows metafiles). The typed extension decides the picture, not the filter.
   static const char* const Filter;
-  static constexpr Integer FilterCount = 7;
+  static constexpr Integer FilterCount = 5;
   TPlotSaveDialog(QWidget* parent, const QString& title);
 
   // The export resolution code (0 Default, 1 100 dpi .. 4 1200 dpi).

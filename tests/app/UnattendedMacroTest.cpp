@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AutomationClient.h"
@@ -123,6 +124,13 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
        {"P = 2", "ONERROR GOTO 10", "OPEN nothere.txt", "10:", "SOLVE", "SAVESOL '{folder}/solution.txt'", "QUIT"},
        "x",
        6},
+      // So does a failed SAVE.
+      {"save caught",
+       {"x = 3"},
+       {"ONERROR GOTO 10", "SAVE '{folder}/nosuch/model.zov'", "x = 5", "10:", "SOLVE",
+        "SAVESOL '{folder}/solution.txt'"},
+       "x",
+       3},
   };
   temp.Write("other.txt", "x = A*3\r\n");
   for (const Case& c : cases) {
@@ -224,8 +232,10 @@ TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
       {"MESSAGEDIALOG", {"v = 4"}, {"X = MESSAGEDIALOG([Yes, No], Continue?)", "SOLVE", saved}, 0, "Continue?"},
       {"file dialog of OPENLOOKUP ?", {"v = 4"}, {"OPENLOOKUP ?.CSV F$"}, 1,
        "A Lookup table or file with name ?.CSV was not found."},
-      {"Save As of SAVE", {"v = 4"}, {"NEW", "SAVE"}, 0,
+      {"Save As of SAVE", {"v = 4"}, {"NEW", "SAVE"}, 1,
        "The model has no file name and SAVE names none: nothing was saved."},
+      {"save dialog of SAVELOOKUP ?", {"v = 4"}, {"NEWLOOKUP 'T' ROWS 2 COLS 2", "SAVELOOKUP 'T' ?"}, 1,
+       "SAVELOOKUP asks for a file name with \"?\", and nobody can answer the file dialog in an unattended run"},
       // Questions take their default answer, browsing for a file is not offered.
       {"string column question", {"v = 4"}, {"OPENLOOKUP 'later.csv'"}, 1,
        "Do you wish to have this column contain string data?"},
@@ -243,6 +253,42 @@ TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
     EXPECT_NE(o.Log.find(c.logged), std::string::npos) << c.what << ": " << o.Log;
     if (c.macro.back() == saved) EXPECT_EQ(Saved("solution.txt", "v"), 4) << c.what << ": " << o.Log;
   }
+}
+
+// A statement that cannot do what it says ends the run with an error that
+// names what was not done, on standard error and with exit code 1; the file
+// that was to be replaced stays as it was. The error's sound starts no audio.
+TEST_F(UnattendedMacro, StatementsThatFailEndTheRunWithTheirReason) {
+  temp.Write("locked.zov", "old document");
+  chmod(temp.Path("locked.zov").c_str(), 0444);
+  // A backup of the document that cannot be replaced (older than the
+  // document each run writes).
+  temp.Write("~model.zov", "old backup");
+  chmod(temp.Path("~model.zov").c_str(), 0444);
+  const struct {
+    const char* what;
+    std::vector<std::string> macro;
+    std::string error;
+  } cases[] = {
+      {"missing folder", {"SAVE '{folder}/nosuch/model.zov'"},
+       temp.Path("nosuch/model.zov") + " was not saved: its folder does not exist."},
+      {"read-only document", {"SAVE '{folder}/locked.zov'"},
+       temp.Path("locked.zov") + " was not saved: permission to write it is denied."},
+      {"backup copy", {"SAVE"},
+       "Unable to create backup file " + temp.Path("~model.zov") + ".  " + temp.Path("model.zov") + " was not saved."},
+      {"property plot it cannot read", {"PROPPLOT WATER TS 2 100 2000"},
+       "The PROPPLOT statement ends before the values its counts announce: nothing was plotted."},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = Play({"v = 4"}, c.macro, 30000);
+    ASSERT_TRUE(o.Finished) << c.what;
+    EXPECT_EQ(o.ExitCode, 1) << c.what << ": " << o.Errors << o.Log;
+    EXPECT_NE(o.Errors.find(c.error), std::string::npos) << c.what << ": " << o.Errors;
+    EXPECT_EQ(o.Errors.find("audio"), std::string::npos) << c.what << ": " << o.Errors;
+  }
+  EXPECT_EQ(ReadFileText(temp.Path("locked.zov")), "old document");
+  EXPECT_EQ(ReadFileText(temp.Path("~model.zov")), "old backup");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("nosuch")));
 }
 
 // The automation server's PLAY and macro lines are unattended as well: the
@@ -282,11 +328,18 @@ TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
   const std::string socket = temp.Path("xdg-run/zov/ZOV.dde");
   for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i) QThread::msleep(100);
   const int bound = 30000 * TimeBoundFactor;
-  for (const std::string& request :
-       {"PLAY " + temp.Path("play.zmf"), "[OPENLOOKUP '" + temp.Path("names.csv") + "']", std::string("QUIT")}) {
+  // A SAVE that fails answers an error that names the file, not CalcsDone.
+  temp.Write("save.zmf", "SAVE '" + temp.Path("nosuch/model.zov") + "'\n");
+  const std::pair<std::string, int> requests[] = {
+      {"PLAY " + temp.Path("save.zmf"), AutomationError},
+      {"PLAY " + temp.Path("play.zmf"), AutomationCalcsDone},
+      {"[OPENLOOKUP '" + temp.Path("names.csv") + "']", AutomationCalcsDone},
+      {"QUIT", AutomationCalcsDone}};
+  for (const auto& [request, code] : requests) {
     std::string reply;
-    EXPECT_EQ(SendAutomationRequest(QString::fromStdString(socket), request, bound, reply), AutomationCalcsDone)
+    EXPECT_EQ(SendAutomationRequest(QString::fromStdString(socket), request, bound, reply), code)
         << request << ": " << reply;
+    if (code == AutomationError) EXPECT_NE(reply.find("nosuch/model.zov was not saved"), std::string::npos) << reply;
   }
   EXPECT_NE(ReadFileText(temp.Path("ZOVMacro.log")).find("it was read as the column names"), std::string::npos);
   if (!zov.waitForFinished(30000)) zov.kill();

@@ -10,6 +10,7 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -262,6 +263,35 @@ TEST_F(MessagesTest, IOErrorTextsByCode) {
   EXPECT_EQ(ErrorArgs[1], "32");
 }
 
+// A file not saved names itself and the reason its I/O code gives; a path
+// longer than an argument keeps its end.
+TEST_F(MessagesTest, NotSavedErrorsNameTheFileAndTheReason) {
+  struct Row { Integer code; const char* reason; };
+  const Row rows[] = {
+      {2, "its folder does not exist"},
+      {3, "its folder does not exist"},
+      {5, "permission to write it is denied"},
+      {101, "the disk is full"},
+      {40, "a symbolic link of another user stands there"},
+      {17, "I/O error number 17"},
+  };
+  ActiveFormatInfo.Sounds = {0, 0, 0, 0, 0};
+  for (const Row& r : rows) {
+    host.dialogs.clear();
+    ClearErrorState();
+    ShowNotSavedError("/data/x.zov", r.code);
+    const std::string text = "/data/x.zov was not saved: " + std::string(r.reason) + ".";
+    EXPECT_EQ(ErrorNo, NotSavedError) << r.code;
+    EXPECT_EQ(GetMessageText(ErrorNo), text) << r.code;
+    ASSERT_EQ(host.dialogs.size(), 1u) << r.code;
+    EXPECT_EQ(host.dialogs[0].text, text) << r.code;
+    EXPECT_EQ(host.dialogs[0].type, AlertDialogType::Error) << r.code;
+  }
+  const std::string deep = "/" + std::string(200, 'd') + "/model.zov";
+  SetNotSavedError(deep, IoFailureReason(3));
+  EXPECT_EQ(GetMessageText(ErrorNo), "..." + deep.substr(deep.size() - 117) + " was not saved: its folder does not exist.");
+}
+
 // ---- sounds ----
 
 TEST_F(MessagesTest, AlertSoundFollowsTheDialogType) {
@@ -280,6 +310,21 @@ TEST_F(MessagesTest, AlertSoundFollowsTheDialogType) {
   ShowAlert("x", 0, false);
   EXPECT_TRUE(host.played.empty());
   EXPECT_EQ(host.beeps, 0);
+}
+
+// Nobody listens to an unattended run, and its end must not wait on the audio
+// system: no sound file is started, the beep stands in.
+TEST_F(MessagesTest, AnUnattendedRunStartsNoSoundFile) {
+  std::string folder = TempDir();
+  WriteFileText(folder + "/Sounds/9.wav", "RIFF");
+  ProgramFolder = folder;
+  ActiveFormatInfo.Sounds = {9, 9, 9, 9, 9};
+  QuietMode = true;
+  ShowAlert("x", 0, true);
+  PlaySoundNo(9);
+  QuietMode = false;
+  EXPECT_TRUE(host.played.empty());
+  EXPECT_EQ(host.beeps, 1);
 }
 
 TEST_F(MessagesTest, SoundNumbersOutsideTheRangeAreSilentAndFailuresBeep) {

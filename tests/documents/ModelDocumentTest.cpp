@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -587,24 +591,63 @@ TEST_F(ModelDocumentFileTest, ALibraryCutInItsFirstLineIsRefusedBeforeTheModelIs
   QuietMode = true;
 }
 
-TEST_F(ModelDocumentFileTest, AFullDiskNamesTheDocumentAndKeepsTheOldOne) {
-  const std::string name = Name("Full.zov");
-  folder.Write("Full.zov", "old document");
+// A save that fails keeps the old document and ends in an error that names
+// the file and the reason, so that a caller (SAVE in a macro) fails with it.
+TEST_F(ModelDocumentFileTest, AFailedSaveKeepsTheOldDocumentAndSetsAnErrorNamingFileAndReason) {
+  struct Case {
+    const char* what;
+    const char* file;    // in the test's folder
+    bool readOnly;       // the old file is marked read-only
+    rlim_t sizeLimit;    // 0: none
+    const char* reason;  // "" for the backup failure's own text
+  } cases[] = {
+      {"missing folder (binary)", "nosuch/Model.zov", false, 0, "its folder does not exist"},
+      {"missing folder (text)", "nosuch/Model.txt", false, 0, "its folder does not exist"},
+      {"full disk (binary)", "Full.zov", false, 8, "the disk is full"},
+      {"full disk (text)", "Full.txt", false, 8, "the disk is full"},
+      {"read-only file", "Locked.zov", true, 0, "permission to write it is denied"},
+  };
   SetEditorText("X = 1");
-  DocumentUnchanged = false;
   RecordingUi ui;
   ScopedUiHost scoped(ui);
   QuietMode = false;
-  {
-    ScopedFileSizeLimit full(8);
-    EXPECT_FALSE(SaveModelDocument(name, false));
+  for (const Case& c : cases) {
+    const std::string name = Name(c.file);
+    const bool old = std::string(c.file).find('/') == std::string::npos;
+    if (old) folder.Write(c.file, "old document");
+    if (c.readOnly) chmod(name.c_str(), 0444);
+    DocumentUnchanged = false;
+    ClearErrorState();
+    ui.dialogs.clear();
+    {
+      std::unique_ptr<ScopedFileSizeLimit> full;
+      if (c.sizeLimit > 0) full = std::make_unique<ScopedFileSizeLimit>(c.sizeLimit);
+      EXPECT_FALSE(SaveModelDocument(name, false)) << c.what;
+    }
+    EXPECT_TRUE(SaveFailed) << c.what;
+    EXPECT_FALSE(DocumentUnchanged) << c.what;
+    if (old) EXPECT_EQ(folder.Read(c.file), "old document") << c.what;
+    const std::string text = name + " was not saved: " + c.reason + ".";
+    EXPECT_EQ(ErrorNo, NotSavedError) << c.what;
+    EXPECT_EQ(GetMessageText(ErrorNo), text) << c.what;
+    ASSERT_EQ(ui.dialogs.size(), 1u) << c.what;
+    EXPECT_EQ(ui.dialogs[0].text, text) << c.what;
   }
+
+  // The backup copy that cannot be made stops the save with its own error.
+  folder.Write("Kept.zov", "old document");
+  folder.Write("~Kept.zov", "older backup");
+  const std::string backup = Name("~Kept.zov");
+  std::filesystem::last_write_time(backup, std::filesystem::last_write_time(Name("Kept.zov")) - std::chrono::hours(1));
+  chmod(backup.c_str(), 0444);
+  ClearErrorState();
+  EXPECT_FALSE(SaveModelDocument(Name("Kept.zov"), false));
   QuietMode = true;
-  EXPECT_TRUE(SaveFailed);
-  EXPECT_FALSE(DocumentUnchanged);
-  EXPECT_EQ(folder.Read("Full.zov"), "old document");
-  ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].text, name + ":  Disk full");
+  EXPECT_EQ(folder.Read("Kept.zov"), "old document");
+  EXPECT_EQ(folder.Read("~Kept.zov"), "older backup");
+  EXPECT_EQ(ErrorNo, ExplainedError);
+  EXPECT_EQ(GetMessageText(ErrorNo),
+            "Unable to create backup file " + backup + ".  " + Name("Kept.zov") + " was not saved.");
 }
 
 // A read stopped by damage after the text keeps what it read and says so;

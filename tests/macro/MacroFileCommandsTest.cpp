@@ -205,6 +205,7 @@ TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
     bool taken;
     const char* file;
     bool a, t, n, e;
+    Integer error = 0;  // of a statement not carried out
   };
   const Case cases[] = {
       {"SAVETABLE 'Table 1' out.csv /A /N /E", true, "out.csv", true, false, false, false},
@@ -213,15 +214,18 @@ TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
       // Folders start with "/": only a word of its own is an option.
       {"SAVETABLE 'Table 1' /tmp/abc/Out.txt", true, "/tmp/abc/Out.txt", false, false, false, false},
       {"SAVETABLE 'Table 1' 'my out.txt' /t", true, "my out.txt", false, true, false, false},
-      {"SAVETABLE 'Table 1' ab", false, "", false, false, false, false},
+      // Not carried out, and the statement fails with the reason.
+      {"SAVETABLE 'Table 1' ab", false, "", false, false, false, false, NoSaveFileError},
       // Nobody answers the dialog of a "?" name in an unattended run.
-      {"SAVETABLE 'Table 1' ?.CSV", false, "", false, false, false, false},
+      {"SAVETABLE 'Table 1' ?.CSV", false, "", false, false, false, false, UnattendedFileDialogError},
   };
   for (const Case& c : cases) {
     MacroStatement s{c.statement, AsciiUpperText(c.statement)};
     MacroSaveArguments a;
     files.calls.clear();
+    ClearErrorState();
     EXPECT_EQ(SaveCommandArguments("SAVETABLE", 1, s, a), c.taken) << c.statement;
+    EXPECT_EQ(ErrorNo, c.error) << c.statement;
     EXPECT_TRUE(s.Handled) << c.statement;
     EXPECT_EQ(files.calls, (Lines{"tab Table 1"})) << c.statement;
     if (!c.taken) continue;
@@ -249,14 +253,60 @@ TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
   EXPECT_EQ(asked, "Save Parametric Table|CSV|3");
   EXPECT_EQ(a.FileName, folder.Path("chosen.csv"));
   EXPECT_TRUE(a.Names);
+  // A person who cancels the dialog saves nothing, and that is no error.
+  MacroSaveFileDialog = [](const std::string&, const std::string&, const std::string&, Integer) {
+    return std::string();
+  };
+  MacroStatement cancelled{"SAVETABLE 'Table 1' ?", "SAVETABLE 'TABLE 1' ?"};
+  ClearErrorState();
+  EXPECT_FALSE(SaveCommandArguments("SAVETABLE", 1, cancelled, a));
+  EXPECT_EQ(ErrorNo, 0);
+}
+
+// A save statement that cannot be carried out unattended ends the run with
+// an error that names the command; ONERROR catches it.
+TEST_F(MacroFileCommandsTest, UnattendedSavesThatCannotBeDoneFail) {
+  MacroStart = true;
+  const struct {
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"SAVELOOKUP 'T' ?",
+       "SAVELOOKUP asks for a file name with \"?\", and nobody can answer the file dialog in an unattended run: "
+       "nothing was saved."},
+      {"SAVESOL ?.TXT",
+       "SAVESOL asks for a file name with \"?\", and nobody can answer the file dialog in an unattended run: "
+       "nothing was saved."},
+      {"SAVESOL", "SAVESOL names no file (a file name has more than 3 characters): nothing was saved."},
+      {"SAVE", "The model has no file name and SAVE names none: nothing was saved."},
+      {"SAVE ''", "SAVE names no file (a file name has more than 3 characters): nothing was saved."},
+      {"SAVEPLOT 'Plot 1' p.emf",
+       "p.emf was not saved: Windows metafiles (.EMF, .WMF) are not written on Linux; save the plot as .SVG, .PNG, "
+       ".JPG, .BMP or .TIF."},
+      {"SAVEPLOT 1 P.WMF",
+       "P.WMF was not saved: Windows metafiles (.EMF, .WMF) are not written on Linux; save the plot as .SVG, .PNG, "
+       ".JPG, .BMP or .TIF."},
+  };
+  for (const auto& c : cases) {
+    files.calls.clear();
+    Run({c.statement, "X = 1"});
+    EXPECT_GT(ErrorNo, 0) << c.statement;
+    EXPECT_EQ(Message(), c.message) << c.statement;
+    // Nothing saved (a table tab named may be made current).
+    std::erase_if(files.calls, [](const std::string& call) { return call.starts_with("tab "); });
+    EXPECT_EQ(files.calls, Lines{}) << c.statement;
+    Run({"ONERROR GOTO 10", c.statement, "X = 1", "10:", "X = 2"});
+    EXPECT_EQ(ErrorNo, 0) << c.statement;
+    EXPECT_EQ(Value("X"), 2) << c.statement;
+  }
 }
 
 TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
-  Run({"SAVESOL 'out file.txt' /A", "SAVEPLOT 'Plot 1' p.jpg", "SAVEPLOT x P.BMP", "SAVEPLOT 1 p.wmf",
+  Run({"SAVESOL 'out file.txt' /A", "SAVEPLOT 'Plot 1' p.jpg", "SAVEPLOT x P.BMP", "SAVEPLOT 1 p.svg",
        "SAVEPLOT 'Plot 2' p.tif", "SAVEPLOT 1 p.png"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(files.calls, (Lines{"savesol out file.txt /A", "plot 1 p.jpg 2 99", "plot 2 P.BMP 1 0",
-                                "plot 1 p.wmf 3 0", "plot 2 p.tif 4 0", "plot 1 p.png 5 0"}));
+                                "plot 1 p.svg 3 0", "plot 2 p.tif 4 0", "plot 1 p.png 5 0"}));
   EXPECT_EQ(LogBody().front(), "Saving Solution Window to file out file.txt");
   for (const char* missing : {"SAVEPLOT 'Nope' p.jpg", "SAVEPLOT 7 p.jpg"}) {
     Run({missing});
@@ -318,14 +368,11 @@ TEST_F(MacroFileCommandsTest, ImportListsEachImportedNameOnce) {
 
 TEST_F(MacroFileCommandsTest, SaveAndNewGoToTheMainWindow) {
   MacroStart = true;
-  Run({"SAVE", "SAVE 'done.zov'", "SAVE lower Case.zov", "NEW"});
+  Run({"SAVE 'done.zov'", "SAVE lower Case.zov", "NEW"});
   EXPECT_EQ(ErrorNo, 0) << Message();
-  // Names as written; an untitled model without a name is only logged.
+  // Names as written.
   EXPECT_EQ(files.calls, (Lines{"save done.zov", "save lower", "new"}));
-  const Lines log = LogBody();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[0], "Saving ");
-  EXPECT_EQ(log[1], "The model has no file name and SAVE names none: nothing was saved.");
+  EXPECT_EQ(LogBody().front(), "Saving 'done.zov'");
 
   files.calls.clear();
   files.documentName = folder.Path("model.zov");

@@ -453,6 +453,12 @@ TEST_F(MacroPlotTest, PropPlotReadsItsWordGroups) {
   PropPlotMacroRequest r;
   EXPECT_TRUE(ReadPropPlotStatement("PROPPLOT STEAM TS 2 1000", r));
   EXPECT_FALSE(r.Complete);
+  // A statement that ends before the values its counts announce fails.
+  for (const char* line : {"PROPPLOT WATER TS 2 100 2000", "PROPPLOT STEAM", "PROPPLOT STEAM TS 0 2 5"}) {
+    Run({line});
+    EXPECT_EQ(ErrorNo, PropPlotIncompleteError) << line;
+    EXPECT_TRUE(PlotList.empty()) << line;
+  }
   // Eleven values have no room: refused, nothing plotted.
   for (const char* line : {"PROPPLOT STEAM TS 11 1 2 3 4 5 6 7 8 9 10 11 0", "PROPPLOT STEAM TS 0 12 1",
                            "PROPPLOT STEAM TS 1.5 1 0", "PROPPLOT STEAM TS -1 0"}) {

@@ -16,6 +16,7 @@
 
 #include "support/PlotWindowProgram.h"
 #include "support/PrintDialogScript.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "platform/FileIO.h"
 #include "plots/PlotPrinting.h"
@@ -107,7 +108,8 @@ TEST_F(PlotInfoDialog, SaveProposesACleanNameAsksOnceAndTheExtensionDecidesTheFo
   EXPECT_EQ(LastPlotSaveResolution, 1);
 
   // The next Save offers the last choices; the colour box starts from the
-  // preferences again. A Windows metafile name writes the vector picture.
+  // preferences again. A Windows metafile name is refused: no such picture
+  // is written here, and no other picture under another name either.
   const std::string wmf = temp.Path("vector.wmf");
   dialogs.Expect("TabInfoDlg", [](QDialog& d) {
     Button(d, "SaveBtn")->click();
@@ -119,10 +121,16 @@ TEST_F(PlotInfoDialog, SaveProposesACleanNameAsksOnceAndTheExtensionDecidesTheFo
     EXPECT_EQ(d.findChild<QCheckBox*>("SaveInColor")->isChecked(), ActiveFormatInfo.CopyPlotInColor);
     return int(QDialog::Accepted);
   });
+  std::vector<std::string> alerts;
+  SetAlertObserver([&](const std::string& text, AlertDialogType) { alerts.push_back(text); });
   form_->ShowTabInfo(0);
+  SetAlertObserver({});
   ASSERT_EQ(dialogs.FileDialogs.size(), 2u);
   EXPECT_EQ(dialogs.FileDialogs[1].FilterIndex, 2);
-  EXPECT_NE(Head(temp.Path("vector.svg"), 200).find("<svg"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(temp.Path("vector.svg"))));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(wmf)));
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0], wmf + " was not saved: " + GetMessageText(MetafileReason) + ".");
 
   // Cancelling the file choice writes nothing and still closes the dialog.
   dialogs.Expect("TabInfoDlg", [](QDialog& d) {
@@ -144,9 +152,9 @@ TEST_F(PlotInfoDialog, PngAndSvgAreOfferedAndTheTypedNameIsKept) {
     const char* Format;
     Integer FilterAfter;
   } cases[] = {
-      {"typed.png", 1, "png", 6},
-      {"vector.svg", 6, "svg", 7},  // the PNG type chosen, an SVG name typed
-      {"other.bmp", 7, "bmp", 1},
+      {"typed.png", 1, "png", 4},
+      {"vector.svg", 4, "svg", 5},  // the PNG type chosen, an SVG name typed
+      {"other.bmp", 5, "bmp", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed);
@@ -165,6 +173,9 @@ TEST_F(PlotInfoDialog, PngAndSvgAreOfferedAndTheTypedNameIsKept) {
     const QString filter = dialogs.FileDialogs.back().Filter;
     EXPECT_TRUE(filter.contains("PNG (*.png)|*.png")) << filter.toStdString();
     EXPECT_TRUE(filter.contains("SVG (*.svg)|*.svg")) << filter.toStdString();
+    // Only the pictures written are offered.
+    EXPECT_FALSE(filter.contains("emf", Qt::CaseInsensitive) || filter.contains("wmf", Qt::CaseInsensitive))
+        << filter.toStdString();
     EXPECT_EQ(dialogs.FileDialogs.back().FilterIndex, c.Filter);
     QImageReader reader(QString::fromStdString(path));
     EXPECT_EQ(reader.format().toStdString(), c.Format);
