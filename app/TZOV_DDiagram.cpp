@@ -122,6 +122,9 @@ void TZOV_D::DoDiagramUpdate() {
     CurrentBlock = MainBlock;
     SolveEquationsPass(false);
   }
+  // Integrals and equations solved together are no single equation: left to
+  // the pass they would show -9999 as if solved.
+  SolveRemainingUnknowns();
   // A control's recalculation that succeeded shows current outputs.
   const Boolean solved = ErrorNo <= 0 && !AbortFlag;
   if (equations != nullptr) equations->RestartUndo();

@@ -205,7 +205,6 @@ void WriteWindowsSection(BinaryWriter& w) {
     if (!DocumentHost().GetWindowRecord(i, rec)) rec = DocumentWindowRec{};
     // The condition-number limit is the model's, whatever the window gives.
     if (i == WindowEquations) rec.Extra3 = ActiveFormatInfo.ConditionNumberMaxExp;
-    if (i == WindowParametric) rec.Extra3 = static_cast<SmallInt>((rec.Extra3 & 3) | (UseDiagramInput ? 4 : 0));
     WriteWindowRec(w, rec);
   }
   Integer active = DocumentWindows.Active;

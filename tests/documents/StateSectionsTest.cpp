@@ -210,14 +210,11 @@ TEST_F(StateSectionsTest, WindowsReadOrderValuesActiveRulesAndPerWindowFields) {
   }
 }
 
-// "Use input from Diagram" goes to the Parametric window's options; an off
-// read back from a file is not taken (a new or opened document starts on).
-TEST_F(StateSectionsTest, TheDiagramInputOptionIsWrittenButAnOffIsNotReadBack) {
+// An off of "Use input from Diagram" in the Parametric window's options is
+// not taken: a new or opened document starts with it on.
+TEST_F(StateSectionsTest, AnOffDiagramInputOptionIsNotReadBack) {
   const Boolean held = UseDiagramInput;
   UseDiagramInput = true;
-  BinaryWriter w;
-  WriteWindowsSection(w);
-  EXPECT_EQ(w.Bytes()[2 + 3 * DocumentWindowRecSize + 17], 4);  // window 4, offset 17
   ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 2, 1), nullptr);
   std::vector<DocumentWindowRec> recs(12);
   recs[3].Extra3 = 3;  // update guesses and stop on error, without the Diagram's inputs

@@ -100,4 +100,37 @@ TEST_F(DiagramTableRunTest, SolveTableBeforeTheDiagramHadAnInputLeavesItsCalcula
   EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
 }
 
+// A run-mode check box recalculates the model: integrals and equations
+// solved together get their values as the single equations do, not -9999.
+TEST_F(DiagramTableRunTest, AControlsRecalculationSolvesIntegralsAndBlocksToo) {
+  equations->Editor->SetPlainText("v = INTEGRAL(g, t, 0, 2)\rx = INTEGRAL(v, t, 0, 2)\ra + b = 3*g\ra - b = g\ry = 3*g");
+  auto box = std::make_unique<TmyCheckBox>();
+  box->Caption = "Double";
+  box->Checked = false;
+  box->DoWhenChecked = {"g = 2"};
+  box->DowhenNotChecked = {"g = 1"};
+  box->ExecuteonChange = true;
+  box->HoldLeft = 40;
+  box->HoldTop = 160;
+  box->Width = 120;
+  box->Height = 20;
+  DiagramLists.CheckButtonList.push_back(std::move(box));
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
+  ASSERT_NEAR(double(Var("x")->Value), 2.0, 1e-9);
+  diagramForm->MinMax();
+  diagramForm->SetRunMode(true);
+  diagramForm->Controls()->Sync();
+  TDiagramCheckBox* widget = diagramForm->Controls()->WidgetOf(DiagramLists.CheckButtonList[0].get());
+  ASSERT_NE(widget, nullptr);
+  widget->click();
+  ASSERT_TRUE(DiagramLists.CheckButtonList[0]->Checked);
+  const struct {
+    const char* name;
+    double value;
+  } expected[] = {{"y", 6}, {"v", 4}, {"x", 4}, {"t", 2}, {"a", 4}, {"b", 2}};
+  for (const auto& e : expected) EXPECT_NEAR(double(Var(e.name)->Value), e.value, 1e-9) << e.name;
+  EXPECT_TRUE(ModelSolved);
+}
+
 }  // namespace
