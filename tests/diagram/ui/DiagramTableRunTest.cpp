@@ -8,11 +8,14 @@
 #include "analysis/ui/TSolveTableDlg.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/Messages.h"
+#include "core/Ticks.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
+#include "shell/ShellState.h"
 #include "support/DiagramWindowFixture.h"
 #include "tables/TableStore.h"
 #include "windows/ui/TEquationForm.h"
@@ -123,8 +126,22 @@ TEST_F(DiagramTableRunTest, AControlsRecalculationSolvesIntegralsAndBlocksToo) {
   diagramForm->Controls()->Sync();
   TDiagramCheckBox* widget = diagramForm->Controls()->WidgetOf(DiagramLists.CheckButtonList[0].get());
   ASSERT_NE(widget, nullptr);
+  // The recalculation is a calculation while it runs (a command arriving
+  // through its abort poll is refused), and over after it.
+  Cardinal now = 1000;
+  SetTickSource([&now] { return now += 300; });
+  Integer polls = 0, busyPolls = 0;
+  SetAbortPollHook([&] {
+    ++polls;
+    if (ShellBusy() && QuietMode) ++busyPolls;
+  });
   widget->click();
+  SetAbortPollHook(nullptr);
+  SetTickSource({});
   ASSERT_TRUE(DiagramLists.CheckButtonList[0]->Checked);
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(busyPolls, polls);
+  EXPECT_FALSE(ShellBusy() || QuietMode);
   const struct {
     const char* name;
     double value;
