@@ -389,6 +389,35 @@ void AnimateTableRun(TFrontEndHost& host, Boolean& firstFrame) {
     host.ProcessAnimationMessages();
 }
 
+// The values the Diagram's inputs give their variables: the runs change them
+// (as a column's, or as the model's when the inputs are not taken), and the
+// next solve would take the last run's value for the user's input.
+class DiagramInputValuesKept {
+ public:
+  DiagramInputValuesKept() {
+    for (const auto& item : DiagramLists.TextList) {
+      if (!item || item->TextType != inputvar) continue;
+      VariableHndl v = BlockVariableAt(MainBlock, item->VarNo);
+      if (v && v->Value != NotComputedValue && v->Value < NotSetValue && !std::isnan(v->Value))
+        kept_.push_back({item->VarNo, v->Name.str(), v->Value});
+    }
+  }
+  ~DiagramInputValuesKept() {
+    for (const Kept& k : kept_)
+      if (VariableHndl v = BlockVariableAt(MainBlock, k.VarNo); v && v->Name.str() == k.Name) v->Value = k.Value;
+  }
+  DiagramInputValuesKept(const DiagramInputValuesKept&) = delete;
+  DiagramInputValuesKept& operator=(const DiagramInputValuesKept&) = delete;
+
+ private:
+  struct Kept {
+    Integer VarNo;
+    std::string Name;
+    Extended Value;
+  };
+  std::vector<Kept> kept_;
+};
+
 // What the run loop keeps from run to run.
 struct RunLoopState {
   SavedModelState state;
@@ -665,6 +694,7 @@ void SolveParametricTable() {
     CloseTableStore(TableKindIntegral);
     host.IntegralTableFreed();
   }
+  const DiagramInputValuesKept inputs;
   const Boolean heldBusy = CalculationInProgress;
   CalculationInProgress = true;
   // An uncertainty table leaves every equation of a measured variable to the
@@ -866,6 +896,7 @@ Integer ReportTableUnitCheck() {
 
 void ResetTableSolveState() {
   UpdateRunGuesses = true;
+  UseDiagramInput = true;
   ShowUnitWarnings = true;
   RunRangeBackwards = false;
   DiagramAnimating = false;

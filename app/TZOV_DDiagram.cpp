@@ -45,6 +45,22 @@ TDiagramForm* ActiveDiagram() {
   return nullptr;
 }
 
+// The program busy and quiet while a Diagram control's recalculation runs.
+class QuietRecalculation {
+ public:
+  QuietRecalculation() : heldQuiet_(QuietMode) { QuietMode = true; }
+  ~QuietRecalculation() {
+    QuietMode = heldQuiet_;
+    CalculationInProgress = false;
+  }
+  QuietRecalculation(const QuietRecalculation&) = delete;
+  QuietRecalculation& operator=(const QuietRecalculation&) = delete;
+
+ private:
+  CommandGuard command_;
+  Boolean heldQuiet_;
+};
+
 }  // namespace
 
 // With child windows the item carries the list of windows (see
@@ -105,10 +121,13 @@ Boolean TZOV_D::TakeDiagramInputs() {
 
 void TZOV_D::DoDiagramUpdate() {
   if (DiagramCalcButtonRun || DiagramInputsLoading) return;
+  // A recalculation is a calculation: it starts inside none, and no command
+  // starts inside it (input waits), or a Solve Table would meet its quiet
+  // mode and open no dialog. Both are given back on every way out.
+  if (ShellBusy()) return;
+  QuietRecalculation recalculation;
   TEquationForm* equations = EquationForm();
   ErrorNo = 0;
-  const Boolean holdQuiet = QuietMode;
-  QuietMode = true;
   SetDiagramInputsRequested(true);
   CompiledModelCurrent = false;
   int selStart = 0, selLength = 0, firstLine = 0;
@@ -122,12 +141,14 @@ void TZOV_D::DoDiagramUpdate() {
     CurrentBlock = MainBlock;
     SolveEquationsPass(false);
   }
+  // Integrals and equations solved together are no single equation: left to
+  // the pass they would show -9999 as if solved.
+  SolveRemainingUnknowns();
   // A control's recalculation that succeeded shows current outputs.
   const Boolean solved = ErrorNo <= 0 && !AbortFlag;
   if (equations != nullptr) equations->RestartUndo();
   if (ErrorNo > 0) CompiledModelCurrent = false;
   ErrorNo = 0;
-  QuietMode = holdQuiet;
   if (equations != nullptr && equations->Editor != nullptr) {
     equations->Editor->SetSelection(0, 0);
     equations->Editor->ScrollLines(firstLine);

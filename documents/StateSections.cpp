@@ -256,7 +256,10 @@ Boolean ReadWindowsSection(BinaryReader& r, Integer plotCount) {
           s.SolveTableOptions = rec.Extra3 & 7;
           if (!DocumentFrom(6.745L)) s.SolveTableOptions |= 2;
           s.SolveTableOptionsRead = true;
-          UseDiagramInput = (s.SolveTableOptions & 4) != 0;
+          // "Use input from Diagram" starts on whatever the file holds: a
+          // file may carry it off without anyone having chosen so (a greyed
+          // box taken for a choice, or no Solve Table options written), and
+          // off the Diagram's inputs reach no solve at all.
         }
       }
     }

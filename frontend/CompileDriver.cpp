@@ -18,8 +18,11 @@
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "platform/Process.h"
+#include "solver/Blocking.h"
+#include "solver/Bounds.h"
 #include "solver/EvalFunctions.h"
 #include "solver/Evaluator.h"
+#include "solver/SolveDriver.h"
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
 
@@ -201,6 +204,16 @@ void CompileIfChanged(Boolean SolveAfter) {
     ErrorNo = 0;
   }
   Ui().SetScreenCursor(ScreenCursor::Default);
+}
+
+void SolveRemainingUnknowns() {
+  BlockRec* main = MainBlock;
+  if (!main || main->NVarRefNo < 1 || ErrorNo > 0 || AbortFlag) return;
+  CurrentBlockScope scope(main);
+  TableRunNo = 0;
+  ApplyAllVariableBounds();
+  if (ErrorNo <= 0) BlockEquations(nullptr);
+  if (ErrorNo <= 0) SolveWithIntegrals();
 }
 
 void RecompileMainBlock() {

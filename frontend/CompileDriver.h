@@ -75,6 +75,10 @@ void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable)
 // program while the compiled model is still marked not current. Leaves
 // ErrorNo 0 when it ran that pass; its outcome is CompiledModelCurrent.
 void CompileIfChanged(Boolean SolveAfter);
+// Solves the unknowns of the main program that a single-equation pass left
+// (integrals, equations solved together), as a solve does; nothing when the
+// pass settled them all or an error is pending.
+void SolveRemainingUnknowns();
 // Recompiles the main program with every main-program variable held at its
 // solved value (the $DOLAST section, the Parametric-table runs).
 void RecompileMainBlock();

@@ -52,6 +52,10 @@ void TFrontEndHost::DoSaveLookupDirectives(const std::vector<std::string>& items
   ::DoSaveLookupDirectives(TableRunNo, items, SaveLookupObjects);
 }
 
+Integer SummaryTableColumns(TFrontEndHost& host) {
+  return CompilingForTable ? static_cast<Integer>(host.ParametricColumnVarNos().size()) : 0;
+}
+
 std::vector<Integer> TFrontEndHost::ParametricColumnVarNos() {
   std::vector<Integer> varNos;
   if (TTableStore* s = TableStores[TableKindParametric])

@@ -158,5 +158,8 @@ class TFrontEndHost {
 
 // The installed host (the headless one until another is installed).
 TFrontEndHost& FrontEndHost();
+// The Parametric columns a solve's summary counts as given: the table's
+// only while it is compiled for its runs; a plain solve takes nothing from it.
+Integer SummaryTableColumns(TFrontEndHost& host);
 // Installs a host; nullptr restores the headless one. The caller keeps ownership.
 void SetFrontEndHost(TFrontEndHost* host);

@@ -163,10 +163,6 @@ Boolean AnimationRuns() { return DiagramAnimation || DiagramAnimating; }
 
 Boolean Distributable() { return CompileEnv().DistributableProgram(); }
 
-Integer ParametricColumnCount(TFrontEndHost& host) {
-  return static_cast<Integer>(host.ParametricColumnVarNos().size());
-}
-
 // No convergence or an inconsistency: the message with the offer of the
 // Residuals window; the solve then counts as cancelled.
 void OfferResidualsWindow(TFrontEndHost& host) {
@@ -263,7 +259,7 @@ void ReportDegreesOfFreedom(TFrontEndHost& host) {
     return;
   }
   std::string summary;
-  CompileSummaryText(*main, ParametricColumnCount(host), summary);
+  CompileSummaryText(*main, SummaryTableColumns(host), summary);
   if (QuietMode) {
     // Nobody can answer: the summary is the outcome.
     if (DiagramAnimation) host.ReleaseAnimationLoop();

@@ -134,9 +134,7 @@ void ReportCountMismatch() {
   }
   std::string summary;
   if (block)
-    CompileSummaryText(*block,
-                       static_cast<Integer>(FrontEndHost().ParametricColumnVarNos().size()),
-                       summary);
+    CompileSummaryText(*block, SummaryTableColumns(FrontEndHost()), summary);
   SecondPassRequested = false;
   if (QuietMode) {
     // Nobody can answer: the summary is the error, the compiled model goes.

@@ -176,8 +176,9 @@ void TSolveTableDlg::OKBtnClick() {
   AbortFlag = false;
   UpdateRunGuesses = updateGuess_->isChecked();
   TableStopOnError = stopOnError_->isChecked();
-  ShowUnitWarnings = showUnits_->isChecked();
-  UseDiagramInput = useDiagram_->isChecked();
+  // A greyed box is no choice of the user's: the option keeps its value.
+  if (showUnits_->isEnabled()) ShowUnitWarnings = showUnits_->isChecked();
+  if (useDiagram_->isEnabled()) UseDiagramInput = useDiagram_->isChecked();
   RunRangeBackwards = backwards_->isChecked();
   std::vector<Integer> ids;
   for (std::size_t k = 0; k < tableBox_->Picked().size(); ++k)

@@ -631,6 +631,8 @@ TEST_F(TableSolveTest, DiagramInputOfAColumnFollowsTheDialogsChoice) {
       EXPECT_EQ(LastTableRunLists().Failed, "");
       EXPECT_TRUE(ui.texts.empty());
       for (Integer r = 1; r <= 3; ++r) EXPECT_NEAR(double(Cell(2, r)), 10.0 * r, 1e-9) << r;
+      // The runs gave V_dot their values; the Diagram's input is the user's again.
+      EXPECT_EQ(MainVariable("V_dot")->Value, 0.02L);
     } else {
       EXPECT_EQ(LastTableRunLists().Failed, "1 2 3 ");
       ASSERT_EQ(ui.texts.size(), 1u);
@@ -639,6 +641,34 @@ TEST_F(TableSolveTest, DiagramInputOfAColumnFollowsTheDialogsChoice) {
       EXPECT_TRUE(Empty(2, 1));
     }
   }
+}
+
+// A plain solve beside a Parametric table: the table's columns give it
+// nothing, so its summary does not count them; the Diagram's input does.
+TEST_F(TableSolveTest, APlainSolveCountsNoColumnOfTheTable) {
+  MakeTable("W = 2*V", 3, {"V", "W"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, 0.02 * r);
+  auto input = std::make_unique<DiagramTextRec>();
+  input->TextType = inputvar;
+  input->VarNo = static_cast<SmallInt>(VarNo("V"));
+  DiagramLists.TextList.push_back(std::move(input));
+  MainVariable("V")->Value = 0.0293L;
+  DiagramVisible = true;
+  DiagramInputsRequested = true;
+  UseDiagramInput = false;
+  Solve("W = 2*V");
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_EQ(ui.texts.back().find("Parametric"), std::string::npos) << ui.texts.back();
+  EXPECT_NE(ui.texts.back().find("There is one equation and 2 variables."), std::string::npos) << ui.texts.back();
+  EXPECT_EQ(ui.texts.back().find("overspecified"), std::string::npos) << ui.texts.back();
+
+  ui.texts.clear();
+  ClearErrorState();
+  UseDiagramInput = true;
+  MainVariable("V")->Value = 0.0293L;
+  Solve("W = 2*V");
+  EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+  EXPECT_NEAR(double(Value("W")), 0.0586, 1e-15);
 }
 
 // The compile for the table drops the units the unit check suggested; they

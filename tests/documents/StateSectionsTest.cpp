@@ -210,6 +210,23 @@ TEST_F(StateSectionsTest, WindowsReadOrderValuesActiveRulesAndPerWindowFields) {
   }
 }
 
+// An off of "Use input from Diagram" in the Parametric window's options is
+// not taken: a new or opened document starts with it on.
+TEST_F(StateSectionsTest, AnOffDiagramInputOptionIsNotReadBack) {
+  const Boolean held = UseDiagramInput;
+  UseDiagramInput = true;
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 2, 1), nullptr);
+  std::vector<DocumentWindowRec> recs(12);
+  recs[3].Extra3 = 3;  // update guesses and stop on error, without the Diagram's inputs
+  const std::vector<Byte> bytes = WindowsFixture(recs, 1);
+  BinaryReader r(bytes);
+  ASSERT_TRUE(ReadWindowsSection(r, 0));
+  EXPECT_TRUE(DocumentWindows.SolveTableOptionsRead);
+  EXPECT_EQ(DocumentWindows.SolveTableOptions, 3);
+  EXPECT_TRUE(UseDiagramInput);
+  UseDiagramInput = held;
+}
+
 TEST_F(StateSectionsTest, EveryRecordedWindowComesBackFrontMostLast) {
   for (Integer i = 1; i <= 12; ++i) DocumentWindows.OrderValue[i] = 13 - i;
   DocumentWindows.OrderValue[12] = 12;  // ties with window 1: the lower number first

@@ -181,4 +181,31 @@ TEST_F(SolveTableDlgTest, UnitBoxFollowsTheUnitCheckSetting) {
   ShowUnitWarnings = true;
 }
 
+// A greyed box is no choice: before the Diagram has an input (or with the
+// unit check off) OK leaves its option as it was; a new document starts
+// with "Use input from Diagram" on.
+TEST_F(SolveTableDlgTest, AGreyedBoxLeavesItsOptionAlone) {
+  CompileText("x^3 + x = P");
+  AddTable("Table 1", 2);
+  const Boolean heldUnits = ActiveFormatInfo.AutoCheckUnits;
+  ActiveFormatInfo.AutoCheckUnits = false;
+  UseDiagramInput = true;
+  ShowUnitWarnings = true;
+  {
+    TSolveTableDlg dlg(nullptr);
+    EXPECT_FALSE(dlg.UseDiagramW()->isEnabled());
+    EXPECT_FALSE(dlg.UseDiagramW()->isChecked());
+    EXPECT_FALSE(dlg.ShowUnitWarningsCB()->isEnabled());
+    dlg.OKBtnClick();
+  }
+  EXPECT_TRUE(UseDiagramInput);
+  EXPECT_TRUE(ShowUnitWarnings);
+  EXPECT_LT(X(1, 2), NotSetValue);
+
+  UseDiagramInput = false;
+  RunDocumentResetHooks(DocumentResetStep::AnalysisResults);
+  EXPECT_TRUE(UseDiagramInput);
+  ActiveFormatInfo.AutoCheckUnits = heldUnits;
+}
+
 }  // namespace
