@@ -464,7 +464,7 @@ Boolean ReadParRecStored(BinaryReader& r, ParRec& p) {
   t.Value = r.ReadExtended();
   t.ExtraV1 = r.ReadExtended();
   t.ExtraV2 = r.ReadExtended();
-  r.ReadShortString(t.Units);
+  ReadUnitsText(r, t.Units);
   ReadDecForm(r, t.DisplayF);
   t.Show = r.ReadSmallInt();
   t.ParVarNo = r.ReadInteger();

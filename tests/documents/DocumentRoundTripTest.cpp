@@ -188,4 +188,21 @@ TEST_F(DocumentRoundTrip, ALookupTextColumnWithoutTextsKeepsItsNumbers) {
   EXPECT_TRUE(Compose() == first);
 }
 
+// A table store with nothing to write (a Lookup store without tables, an
+// Arrays store without its "Main" table) is saved as absent: written as one
+// table without columns it read back as no store, and the next save differed.
+TEST_F(DocumentRoundTrip, ATableStoreWithoutATableSavesAsAbsent) {
+  ASSERT_NE(OpenTableStore(TableKindLookup), nullptr);
+  TTableStore* arrays = OpenTableStore(TableKindArrays);
+  ASSERT_NE(arrays, nullptr);
+  ASSERT_NE(arrays->AddTable("Other", 2, 1), nullptr);
+  const std::vector<Byte> first = Compose();
+  CloseAllTableStores();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(first, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  EXPECT_TRUE(Compose() == first);
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
+  EXPECT_EQ(TableStores[TableKindArrays], nullptr);
+}
+
 }  // namespace
