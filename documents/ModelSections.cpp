@@ -249,6 +249,8 @@ void WriteBlockVariables(BinaryWriter& w) {
     VariableRec stored = *v;
     if (stored.Value == NotComputedValue) stored.Value = stored.HoldValue;
     if (stored.AutoSetUnits) stored.Units.clear();
+    // The array number is run state that every reader resets.
+    stored.ArrayNo = NoArrayNo;
     WriteVariableRecStored(w, stored);
   }
 }

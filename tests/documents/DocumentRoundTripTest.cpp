@@ -205,4 +205,20 @@ TEST_F(DocumentRoundTrip, ATableStoreWithoutATableSavesAsAbsent) {
   EXPECT_EQ(TableStores[TableKindArrays], nullptr);
 }
 
+// An array variable's array number is run state the reader resets: a solved
+// model's numbers are not saved, or the reopened document saved others.
+TEST_F(DocumentRoundTrip, ArrayNumbersAreNotSaved) {
+  BuildFixtureModel();
+  AddFixtureVariable(*MainBlock, "T[2]", 5, "C").ArrayNo = 2;
+  const std::string name = folder.Path("Arrays.zov");
+  ASSERT_TRUE(Save(name));
+  const std::string first = folder.Read("Arrays.zov");
+  Reopen(name);
+  const Integer n = FindVariable("T[2]");
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(MainBlock->Variable[static_cast<std::size_t>(n)]->ArrayNo, NoArrayNo);
+  ASSERT_TRUE(Save(name));
+  EXPECT_TRUE(folder.Read("Arrays.zov") == first);
+}
+
 }  // namespace
