@@ -249,6 +249,8 @@ void WriteBlockVariables(BinaryWriter& w) {
     VariableRec stored = *v;
     if (stored.Value == NotComputedValue) stored.Value = stored.HoldValue;
     if (stored.AutoSetUnits) stored.Units.clear();
+    // The array number is run state that every reader resets.
+    stored.ArrayNo = NoArrayNo;
     WriteVariableRecStored(w, stored);
   }
 }
@@ -464,7 +466,7 @@ Boolean ReadParRecStored(BinaryReader& r, ParRec& p) {
   t.Value = r.ReadExtended();
   t.ExtraV1 = r.ReadExtended();
   t.ExtraV2 = r.ReadExtended();
-  r.ReadShortString(t.Units);
+  ReadUnitsText(r, t.Units);
   ReadDecForm(r, t.DisplayF);
   t.Show = r.ReadSmallInt();
   t.ParVarNo = r.ReadInteger();

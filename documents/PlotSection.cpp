@@ -12,6 +12,7 @@
 #include "core/UiHost.h"
 #include "diagram/records/PlotObjects.h"
 #include "documents/ModelDocument.h"
+#include "documents/SettingsIO.h"
 #include "plots/records/PlotRecords.h"
 #include "plots/records/PlotTextImage.h"
 #include "tables/TableStore.h"
@@ -135,7 +136,7 @@ void DecodeCurve(BinaryReader& r, PlotInfoRec& c, StoredCurvePointers& p) {
   r.ReadShortString(c.ContourColorVarName);
   for (Extended& v : c.UncertValueConst) v = r.ReadExtended();
   for (SmallInt& v : c.ErrorBarTableIDNo) v = r.ReadSmallInt();
-  for (UnitString& s : c.AxisUnits) r.ReadShortString(s);
+  for (UnitString& s : c.AxisUnits) ReadUnitsText(r, s);
   r.ReadBytes(c.XtraString, sizeof c.XtraString);
 }
 

@@ -50,12 +50,33 @@ void ReadUnitInfoFields(BinaryReader& r, UnitInfoRec& u) {
   ReadSmallInts(r, u.ExtraU);
 }
 
+}  // namespace
+
+std::string PrintableUnitsText(std::string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (char c : units) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    const bool printable = (b >= 0x20 && b < 0x7F) ||
+                           (b >= 0x80 && b < 0xFF && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D);
+    if (printable) out += c;
+  }
+  return out;
+}
+
+void ReadUnitsText(BinaryReader& r, UnitString& units) {
+  r.ReadShortString(units);
+  units = PrintableUnitsText(units.view());
+}
+
+namespace {
+
 void ReadDefaultVarInfoFields(BinaryReader& r, DefaultVarInfoRec& d) {
   d.Guess = r.ReadExtended();
   d.Lower = r.ReadExtended();
   d.Upper = r.ReadExtended();
   ReadDecFormFields(r, d.DisplayF);
-  r.ReadShortString(d.Units);
+  ReadUnitsText(r, d.Units);
 }
 
 void ReadFormatInfoFields(BinaryReader& r, FormatInfoRec& f) {

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "core/Settings.h"
 
@@ -33,6 +35,13 @@ bool ReadUnitInfo(BinaryReader& r, UnitInfoRec& u);
 void WriteStopCriteria(BinaryWriter& w, const StopCriteriaRec& s);
 // False (s untouched) on a short record or a tolerance that is not finite.
 bool ReadStopCriteria(BinaryReader& r, StopCriteriaRec& s);
+
+// A units text keeps only printable characters of the code page: no control
+// character, no DEL, none of the five bytes without a character, no 0xFF
+// (the fill of damaged storage; no unit is spelled with it). A reader cleans
+// what it reads, so the text saves and reads back the same.
+std::string PrintableUnitsText(std::string_view units);
+void ReadUnitsText(BinaryReader& r, UnitString& units);
 
 void WriteDefaultVarInfo(BinaryWriter& w, const DefaultVarInfoRec& d);
 // A stored guess and bounds a model can start from: the guess finite, the

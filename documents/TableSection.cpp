@@ -454,13 +454,20 @@ void WriteTablesOfKind(BinaryWriter& w, Integer kind) {
   }
   store->MultipleTableRefresh();
   const Boolean multiple = !store->Tables.empty() && kind != TableKindArrays;
+  MultipleTableRec* single = multiple ? nullptr : SectionTable(store, kind);
+  // A store without a table to write (no tables, or Arrays without "Main")
+  // is written as absent: a single table without columns reads back as none.
+  if (!multiple && (!single || !single->FirstLink)) {
+    w.WriteInteger(0);
+    return;
+  }
   const Integer n = multiple ? static_cast<Integer>(store->Tables.size()) : 1;
   const Integer current = multiple ? store->MultipleTableID : 1;
   w.WriteInteger(n);
   w.WriteByte(multiple ? 1 : 0);
   w.WriteInteger(current);
   if (!multiple) {
-    WriteTable(w, kind, SectionTable(store, kind), false);
+    WriteTable(w, kind, single, false);
     return;
   }
   for (Integer i = 1; i <= n; ++i) {

@@ -281,6 +281,7 @@ bool ParseAll(ExportLines& in, TextExportContent& c) {
         !in.Int(v.Digits, -32768, 32767))
       return false;
     if (v.Name.size() > 30) v.Name.resize(30);
+    v.Units = PrintableUnitsText(v.Units);
     if (v.Units.size() > 30) v.Units.resize(30);
     if (v.Upper >= 1E+98L) v.Upper = DefaultUpperBound;
     if (v.Lower <= -1E+98L) v.Lower = DefaultLowerBound;

@@ -38,7 +38,7 @@ bool ReadVariableRecStored(BinaryReader& r, VariableRec& v) {
   t.InUse = r.ReadSmallInt();
   t.DisplayF.Style = r.ReadByte();
   t.DisplayF.Digits = r.ReadSmallInt();
-  r.ReadShortString(t.Units);
+  ReadUnitsText(r, t.Units);
   t.GuessVarNo = r.ReadSmallInt();
   t.LowerVarNo = r.ReadSmallInt();
   t.UpperVarNo = r.ReadSmallInt();

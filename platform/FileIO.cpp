@@ -352,13 +352,56 @@ int RemoveStaleTemporaries(const std::string& native) {
   return removed;
 }
 
-std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes) {
+namespace {
+
+// Writes the bytes over a file of several names (hard links) in place, so that
+// every name keeps showing it. The new bytes are already whole on disk in the
+// temporary file; it is removed once the file is whole again (new, or its old
+// bytes put back after a failed write, which needs no new room) and stays as
+// the copy to recover from otherwise.
+std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, const std::string& temp) {
+  std::vector<std::uint8_t> old;
+  std::int32_t code = 0;
+  if (!ReadNativeFile(native, old, code)) {
+    unlink(temp.c_str());
+    return code;
+  }
+  const int fd = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    code = fd < 0 ? IOResultOfErrno(errno, IoWriteError) : IoAccessDenied;
+    if (fd >= 0) ::close(fd);
+    unlink(temp.c_str());
+    return code;
+  }
+  auto put = [fd](std::string_view b) {
+    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, b) && ftruncate(fd, static_cast<off_t>(b.size())) == 0 &&
+           fsync(fd) == 0;
+  };
+  bool whole = put(bytes);
+  if (!whole) {
+    code = IOResultOfErrno(errno, IoWriteError);
+    whole = put(std::string_view(reinterpret_cast<const char*>(old.data()), old.size()));
+  }
+  if (::close(fd) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
+  if (whole) unlink(temp.c_str());
+  return code;
+}
+
+}  // namespace
+
+std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view bytes) {
+  // The user's own links lead to the file they name, which is replaced;
+  // another user's link is not followed.
+  std::string native = named;
+  std::int32_t refused = 0;
+  if (!ResolveOwnLinks(native, refused)) return refused;
   if (FirstReplacingWriteOf(native)) RemoveStaleTemporaries(native);
   // The file replaced keeps its mode and owner. One that is not a regular file,
   // or that nobody may write (its mode, as a read-only mark, binds even the
   // superuser), is not replaced.
   struct stat old {};
-  const bool exists = stat(native.c_str(), &old) == 0;
+  const bool exists = lstat(native.c_str(), &old) == 0;
   if (exists) {
     if (!S_ISREG(old.st_mode)) return IoAccessDenied;
     if ((old.st_mode & 0222) == 0 || access(native.c_str(), W_OK) != 0) return IoAccessDenied;
@@ -383,6 +426,7 @@ std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_vie
     unlink(temp.c_str());
     return IOResultOfErrno(e, IoWriteError);
   }
+  if (exists && old.st_nlink > 1) return WriteInPlace(native, bytes, temp);
   if (rename(temp.c_str(), native.c_str()) != 0) {
     e = errno;
     unlink(temp.c_str());

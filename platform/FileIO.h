@@ -62,7 +62,11 @@ void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 // unchanged and no temporary file stays): 5 for a file that is read-only or not
 // a regular file, 101 for a full disk. The first replacing write of a file in
 // a run removes the temporary files of that file that an interrupted write of
-// an earlier run left behind (RemoveStaleTemporaries).
+// an earlier run left behind (RemoveStaleTemporaries). A symbolic link of the
+// user is followed, as AppendNativeFile follows it, and the file it names is
+// replaced (another user's link: IoForeignLink). A file of several hard links
+// is written in place once the temporary file holds the bytes, so that every
+// name shows the new bytes; a failed write puts the old ones back.
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
 inline std::int32_t WriteNativeFileReplacing(const std::string& native, const std::vector<std::uint8_t>& bytes) {
   return WriteNativeFileReplacing(

@@ -412,8 +412,10 @@ PlotWindowCapture TPlotForm::Capture() const {
   c.ToolBarVisible = !toolBar_->isHidden();
   c.ToolBarLeft = static_cast<SmallInt>(toolBar_->x());
   c.ToolBarTop = static_cast<SmallInt>(toolBar_->y());
-  c.WindowHeight = static_cast<SmallInt>(std::clamp(height(), 0, 32767));
-  c.WindowWidth = static_cast<SmallInt>(std::clamp(width(), 0, 32767));
+  // A plot's size is its drawing's, which the window scrolls: the window's
+  // own size, set by its record and the area it lies in, is not the plot's.
+  c.WindowHeight = static_cast<SmallInt>(std::clamp(view_->height(), 0, 32767));
+  c.WindowWidth = static_cast<SmallInt>(std::clamp(view_->width(), 0, 32767));
   CaptureAnimatePanel(c);
   return c;
 }

@@ -120,7 +120,9 @@ void TPlotForm::ToolResize() {
   }
   if (!IsCtrlKeyDown()) return;
   // Every plot takes over the window's size and the tool bar's place.
-  const PlotWindowCapture c = Capture();
+  PlotWindowCapture c = Capture();
+  c.WindowHeight = static_cast<SmallInt>(std::clamp(height(), 0, 32767));
+  c.WindowWidth = static_cast<SmallInt>(std::clamp(width(), 0, 32767));
   auto take = [&c](PlotWInfoRec& w) {
     if (w.PlotWindowHeight != c.WindowHeight || w.PlotWindowWidth != c.WindowWidth ||
         w.ShowToolBar != c.ToolBarVisible || w.ToolBar_Left != c.ToolBarLeft || w.ToolBar_Top != c.ToolBarTop)

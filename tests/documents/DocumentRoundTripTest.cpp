@@ -188,4 +188,37 @@ TEST_F(DocumentRoundTrip, ALookupTextColumnWithoutTextsKeepsItsNumbers) {
   EXPECT_TRUE(Compose() == first);
 }
 
+// A table store with nothing to write (a Lookup store without tables, an
+// Arrays store without its "Main" table) is saved as absent: written as one
+// table without columns it read back as no store, and the next save differed.
+TEST_F(DocumentRoundTrip, ATableStoreWithoutATableSavesAsAbsent) {
+  ASSERT_NE(OpenTableStore(TableKindLookup), nullptr);
+  TTableStore* arrays = OpenTableStore(TableKindArrays);
+  ASSERT_NE(arrays, nullptr);
+  ASSERT_NE(arrays->AddTable("Other", 2, 1), nullptr);
+  const std::vector<Byte> first = Compose();
+  CloseAllTableStores();
+  ResetForNewDocument();
+  ASSERT_TRUE(ReadDocumentBytes(first, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  EXPECT_TRUE(Compose() == first);
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
+  EXPECT_EQ(TableStores[TableKindArrays], nullptr);
+}
+
+// An array variable's array number is run state the reader resets: a solved
+// model's numbers are not saved, or the reopened document saved others.
+TEST_F(DocumentRoundTrip, ArrayNumbersAreNotSaved) {
+  BuildFixtureModel();
+  AddFixtureVariable(*MainBlock, "T[2]", 5, "C").ArrayNo = 2;
+  const std::string name = folder.Path("Arrays.zov");
+  ASSERT_TRUE(Save(name));
+  const std::string first = folder.Read("Arrays.zov");
+  Reopen(name);
+  const Integer n = FindVariable("T[2]");
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(MainBlock->Variable[static_cast<std::size_t>(n)]->ArrayNo, NoArrayNo);
+  ASSERT_TRUE(Save(name));
+  EXPECT_TRUE(folder.Read("Arrays.zov") == first);
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "core/BinaryStream.h"
 #include "core/Globals.h"
+#include "documents/ModelSections.h"
+#include "documents/SettingsIO.h"
 #include "documents/VariableRecIO.h"
 
 namespace {
@@ -122,6 +124,39 @@ TEST(VariableRecIO, NonFiniteFieldsLeaveTheVariableAlone) {
     r.Name = "keep";
     EXPECT_EQ(ReadVariableRecStored(reader, r), c.read);
     EXPECT_EQ(r.Name, c.read ? stored.Name : VariableString("keep"));
+  }
+}
+
+// A units field read keeps printable text only: control characters, DEL,
+// the bytes without a character and 0xFF are dropped, so the text reaches
+// no window and saves and reads back the same.
+TEST(VariableRecIO, UnitsReadHoldPrintableTextOnly) {
+  struct Case {
+    std::string stored, read;
+  };
+  for (const Case& c : {Case{"kJ/kg-K", "kJ/kg-K"}, Case{std::string("kJ\0\0\xff", 5), "kJ"},
+                        Case{"\xff\xff\xff", ""}, Case{"\x01m\t/s\x7f\x81", "m/s"},
+                        Case{"\xb0" "C \xb5m \x80", "\xb0" "C \xb5m \x80"}}) {
+    VariableRec stored = SampleVariable();
+    stored.Units = c.stored;
+    BinaryWriter w;
+    WriteVariableRecStored(w, stored);
+    ParRec p;
+    p.Units = c.stored;
+    WriteParRecStored(w, p);
+    DefaultVarInfoRec d;
+    d.Units = c.stored;
+    WriteDefaultVarInfo(w, d);
+    BinaryReader reader(w.Bytes());
+    VariableRec v;
+    ASSERT_TRUE(ReadVariableRecStored(reader, v));
+    ParRec pr;
+    ASSERT_TRUE(ReadParRecStored(reader, pr));
+    DefaultVarInfoRec dr;
+    ASSERT_TRUE(ReadDefaultVarInfo(reader, dr));
+    EXPECT_EQ(v.Units.str(), c.read) << c.stored;
+    EXPECT_EQ(pr.Units.str(), c.read) << c.stored;
+    EXPECT_EQ(dr.Units.str(), c.read) << c.stored;
   }
 }
 

@@ -38,6 +38,7 @@
 #include "plots/drawing/PlotObjects.h"
 #include "support/NullPlotCanvas.h"
 #include "documents/RtfText.h"
+#include "documents/SettingsIO.h"
 #include "documents/TableFiles.h"
 #include "documents/TableSection.h"
 #include "documents/TextExport.h"
@@ -108,7 +109,8 @@ std::string Named(const std::string& what, Extended v) {
 // ---- documents ---------------------------------------------------------------------------------
 
 // What a document read must leave finite: the stop criteria, and each
-// variable's guess; its bounds may be infinite but never NaN.
+// variable's guess; its bounds may be infinite but never NaN, its units
+// printable.
 Result CheckModelRecords(Result outcome) {
   if (outcome.What != Outcome::Accepted) return outcome;
   if (!Finite(ActiveStopCriteria.ResidTol)) return NonFinite(Named("ResidTol", ActiveStopCriteria.ResidTol));
@@ -122,6 +124,7 @@ Result CheckModelRecords(Result outcome) {
       if (!Finite(v->Guess)) return NonFinite(Named(v->Name.str() + " guess", v->Guess));
       if (std::isnan(static_cast<long double>(v->Lower)) || std::isnan(static_cast<long double>(v->Upper)))
         return NonFinite(v->Name.str() + " bound NaN");
+      if (PrintableUnitsText(v->Units.view()) != v->Units.view()) return NonFinite(v->Name.str() + " units unprintable");
     }
   }
   return outcome;
@@ -784,8 +787,8 @@ const std::vector<Target>& Targets() {
     std::vector<Target> t;
     auto add = [&t](Target target) { t.push_back(std::move(target)); };
     add({"document",
-         "stop criteria finite; each variable's guess finite, its bounds not NaN; a stopped read names its "
-         "reason; what is read saves, reopens whole and saves the same bytes",
+         "stop criteria finite; each variable's guess finite, its bounds not NaN, its units printable; a "
+         "stopped read names its reason; what is read saves, reopens whole and saves the same bytes",
          DocumentSeeds, RoundTripDocument, {}, 32768});
     add({"document-text", "as document", ModelTextSeeds,
          [](const std::string& b) { return ReadDocument(b, DocumentKind::PlainText); }, modelWords});

@@ -230,6 +230,50 @@ TEST(FileIO, ReplacingWriteKeepsTheModeAndRefusesAReadOnlyFile) {
                                                    "plain.txt", "private.zov"}));
 }
 
+// Saving through the user's own link replaces the file it names and keeps the
+// link; another user's link is refused. A file of two hard links shows the new
+// bytes under both names.
+TEST(FileIO, ReplacingWriteKeepsTheUsersLinks) {
+  TempFolder temp;
+  temp.MakeFolder("real");
+  const std::string real = temp.Write("real/doc.zov", "old model");
+  ASSERT_EQ(symlink("real/doc.zov", temp.Path("link.zov").c_str()), 0);
+  ASSERT_EQ(symlink(temp.Path("link.zov").c_str(), temp.Path("chain.zov").c_str()), 0);
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("link.zov"), std::string_view("new model")), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(temp.Path("link.zov")));
+  EXPECT_EQ(temp.Read("real/doc.zov"), "new model");
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("chain.zov"), std::string_view("third")), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(temp.Path("chain.zov")));
+  EXPECT_EQ(temp.Read("real/doc.zov"), "third");
+  // A dangling link of the user makes the file it names.
+  ASSERT_EQ(symlink("real/made.zov", temp.Path("ahead.zov").c_str()), 0);
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("ahead.zov"), std::string_view("made")), 0);
+  EXPECT_EQ(temp.Read("real/made.zov"), "made");
+  {
+    ScopedFileUser other(static_cast<std::int64_t>(geteuid()) + 1);
+    EXPECT_EQ(WriteNativeFileReplacing(temp.Path("link.zov"), std::string_view("evil")), IoForeignLink);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(temp.Path("link.zov")));
+  EXPECT_EQ(temp.Read("real/doc.zov"), "third");
+
+  const std::string first = temp.Write("first.zov", "old");
+  ASSERT_EQ(link(first.c_str(), temp.Path("second.zov").c_str()), 0);
+  chmod(first.c_str(), 0640);
+  EXPECT_EQ(WriteNativeFileReplacing(first, std::string_view("a longer new text")), 0);
+  EXPECT_EQ(temp.Read("second.zov"), "a longer new text");
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("second.zov"), std::string_view("short")), 0);
+  EXPECT_EQ(temp.Read("first.zov"), "short");
+  EXPECT_EQ(ModeOf(first), 0640u);
+  EXPECT_EQ(Names(temp), (std::vector<std::string>{"ahead.zov", "chain.zov", "first.zov", "link.zov", "real",
+                                                   "second.zov"}));
+  // A full disk keeps the old bytes under both names.
+  {
+    ScopedFileSizeLimit full(8);
+    EXPECT_EQ(WriteNativeFileReplacing(first, std::string(4096, 'x')), IoWriteError);
+  }
+  EXPECT_EQ(temp.Read("second.zov"), "short");
+}
+
 TEST(FileIO, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
   TempFolder temp;
   const std::string target = temp.Write("doc.zov", "old contents");

@@ -1,0 +1,110 @@
+// A document of one of everything in the running program: saved, opened
+// (compiled, its windows shown) and saved again gives the same bytes, and so
+// does every further open and save; a plot keeps its own size.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "documents/DocumentFixtures.cpp"
+#include "documents/EverythingFixture.cpp"
+#include "documents/TableSection.h"
+#include "platform/FileIO.h"
+#include "platform/FileNames.h"
+#include "diagram/ui/DiagramButtonActions.h"
+#include "plots/ui/TPlotForm.h"
+#include "support/RunningProgramFixture.h"
+#include "uikit/TGForm.h"
+
+namespace {
+
+class DocumentRoundTripApp : public RunningProgramTest {
+ protected:
+  // The program's Save As, the question about the Integral tables answered.
+  std::string Save(const std::string& relative) {
+    IntegralTablesAsked = true;
+    SaveIntegralTables = true;
+    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
+    EXPECT_TRUE(main->SaveDocumentAs()) << relative << ": error " << ErrorNo << ", "
+                                        << (ui.texts.empty() ? "" : ui.texts.back());
+    QApplication::processEvents();
+    return temp.Read(relative);
+  }
+  // The program's Open.
+  void Open(const std::string& relative) {
+    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
+    main->Open1Click();
+    QApplication::processEvents();
+    ASSERT_EQ(DocumentFileName, NameFromNative(temp.Path(relative)));
+  }
+};
+
+// Where two saves part, and by how many bytes, for the message.
+std::string Where(const std::string& a, const std::string& b) {
+  std::size_t first = 0;
+  while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+  std::size_t places = 0, bytes = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) {
+      ++bytes;
+      if (i == 0 || a[i - 1] == b[i - 1]) ++places;
+    }
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+         std::to_string(first) + ", " + std::to_string(bytes) + " bytes at " + std::to_string(places) + " places";
+}
+
+// The fixture's records over a model that compiles: arrays, a string, a
+// subprogram and the variables of the Integral table.
+const char* const EverythingText =
+    "SUBPROGRAM Sub1(A : B)\rB = A * 2\rEND\r\"Fixture\"\rX = 2.5 [m]\rY = X + 1\rCALL Sub1(X : Z)\r"
+    "DUPLICATE i=1,3\r  T[i] = i*X\rEND\rW = T[3]\rF$ = 'water'\rt = 1 [s]\rh = 0.5 [m]";
+
+TEST_F(DocumentRoundTripApp, SaveOpenSaveGivesTheSameBytes) {
+  BuildEverythingModel();
+  equations->Editor->SetPlainText(EverythingText);
+  // The fixture's records are not all what the program makes of them: its
+  // picture of a plot in the diagram is no rendering of the plot (renewed as
+  // a Diagram window is activated), and a plot's axes are scaled as it is
+  // first shown. One open and save settles them.
+  Save("made.zov");
+  Open("made.zov");
+  RefreshPlotPictures();
+  Save("settled.zov");
+  Open("settled.zov");
+  const std::string first = Save("first.zov");
+  Open("first.zov");
+  const std::string second = Save("second.zov");
+  EXPECT_TRUE(second == first) << Where(first, second);
+  Open("second.zov");
+  const std::string third = Save("third.zov");
+  EXPECT_TRUE(third == second) << Where(second, third);
+}
+
+// A plot keeps its size through opening and showing it: the drawing's size,
+// which the window scrolls, not the window's, which its record and the area
+// it lies in set. (Every plot shown took the window's size, so each open
+// showing another plot saved other bytes.)
+TEST_F(DocumentRoundTripApp, APlotShownKeepsItsOwnSize) {
+  BuildEverythingModel();
+  equations->Editor->SetPlainText(EverythingText);
+  Save("made.zov");
+  std::vector<std::pair<SmallInt, SmallInt>> stored;
+  for (const auto& plot : PlotList) stored.emplace_back(plot->PlotWInfo.PlotWindowWidth, plot->PlotWInfo.PlotWindowHeight);
+  Open("made.zov");
+  auto* plots = qobject_cast<TPlotForm*>(WindowTable[PlotWindowNo]);
+  ASSERT_NE(plots, nullptr);
+  ASSERT_EQ(plots->TabCount(), static_cast<Integer>(stored.size()));
+  for (Integer i = 0; i < plots->TabCount(); ++i) plots->SelectTab(i);
+  plots->SelectTab(0);
+  Save("shown.zov");
+  for (std::size_t i = 0; i < PlotList.size(); ++i) {
+    const MultiplePlotRec& plot = *PlotList[i];
+    // A size smaller than the drawing grows to hold it.
+    if (stored[i].first < plot.HMax + 100 || stored[i].second < plot.V0 + 75) continue;
+    EXPECT_EQ(plot.PlotWInfo.PlotWindowWidth, stored[i].first) << "plot " << i + 1;
+    EXPECT_EQ(plot.PlotWInfo.PlotWindowHeight, stored[i].second) << "plot " << i + 1;
+  }
+}
+
+}  // namespace
