@@ -957,6 +957,7 @@ TPlotButton* MakeCalcButtonClick(TDiagramForm& form) {
   DisposeBackup(DiagramBackup);
   TPlotButton& b = AddCalcButton(DiagramLists, form.DiagramWindowNo, SizeButtonCaption("Calculate", false),
                                  form.ClientSize().height());
+  form.PlaceNewControl(b);
   form.MinMax();
   form.Canvas()->update();
   return &b;
@@ -968,6 +969,7 @@ TPlotButton* MakePrintButtonClick(TDiagramForm& form) {
   TPlotButton& b = AddPrintButton(
       DiagramLists, form.DiagramWindowNo, [](const std::string& c) { return SizeButtonCaption(c, false); },
       form.ClientSize().width(), form.ClientSize().height());
+  form.PlaceNewControl(b);
   form.MinMax();
   form.Canvas()->update();
   return &b;
@@ -1000,6 +1002,7 @@ TPlotButton* ZOVLinkClick(TDiagramForm& form) {
   DisposeBackup(DiagramBackup);
   b->Visible = true;
   if (b->GlyphFileName.str().empty()) b->Width = std::max(b->Width, SizeButtonCaption(b->Caption, !b->HasGlyph));
+  form.PlaceNewControl(*b);
   DocumentUnchanged = false;
   UnselectAll(DiagramLists, form.State());
   form.MinMax();

@@ -156,6 +156,7 @@ Boolean EditCheckBox(TDiagramForm& form, TmyCheckBox* box) {
   const TPoint size = SizeCheckBox(*box);
   box->Width = size.X;
   box->Height = size.Y;
+  if (dlg.isNew) form.PlaceNewControl(*box);
   RefreshDiagramWindows();
   return true;
 }
@@ -225,6 +226,7 @@ Boolean EditRadioGroup(TDiagramForm& form, TmyRadioGroup* group) {
   group->DowhenChecked = dlg.doWhenChecked;
   group->DowhenChecked.resize(group->Items.size());
   if (group->ItemIndex >= static_cast<Integer>(group->Items.size())) group->ItemIndex = 0;
+  if (dlg.isNew) form.PlaceNewControl(*group);
   RefreshDiagramWindows();
   return true;
 }

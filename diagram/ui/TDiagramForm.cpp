@@ -359,6 +359,34 @@ void TDiagramForm::KeepToolBarInside() {
   toolBar_->raise();
 }
 
+QPoint TDiagramForm::ClearOfToolBar(const QRect& item) const {
+  const TPoint s = ScrollPos();
+  const QRect view(QPoint(s.X, s.Y), ClientSize());
+  // An item still unmeasured counts as a point.
+  QRect r(item.topLeft(), item.size().expandedTo(QSize(1, 1)));
+  r.moveLeft(std::max(view.left(), std::min(r.left(), view.right() + 1 - r.width())));
+  r.moveTop(std::max(view.top(), std::min(r.top(), view.bottom() + 1 - r.height())));
+  if (toolBar_->isHidden()) return r.topLeft();
+  constexpr int gap = 5;
+  const QRect bar = toolBar_->geometry().translated(s.X, s.Y).adjusted(-gap, -gap, gap, gap);
+  if (!r.intersects(bar)) return r.topLeft();
+  QRect best = r;
+  int bestShift = -1;
+  const QPoint tries[] = {{bar.left() - r.width(), r.top()},
+                          {bar.right() + 1, r.top()},
+                          {r.left(), bar.bottom() + 1},
+                          {r.left(), bar.top() - r.height()}};
+  for (const QPoint& at : tries) {
+    const QRect c(at, r.size());
+    if (!view.contains(c)) continue;
+    const int shift = (at - r.topLeft()).manhattanLength();
+    if (bestShift >= 0 && shift >= bestShift) continue;
+    best = c;
+    bestShift = shift;
+  }
+  return best.topLeft();
+}
+
 Boolean TDiagramForm::ToolBarEvent(QEvent* event) {
   // Its free area drags the bar.
   switch (event->type()) {
@@ -959,6 +987,12 @@ void TDiagramForm::showEvent(QShowEvent* event) {
 
 void TDiagramForm::PlaceNewToolBar() {
   barFromSettings_ = false;
+  // The mode the last document ended in is no setting of the new one; the
+  // document stays unchanged.
+  runMode_ = RunningDistributable;
+  lineRightButtonDown_ = false;
+  toolBar_->setVisible(!runMode_);
+  ShowStatusBar(!runMode_);
   toolBar_->move(NewToolBarLeft, NewToolBarTop);
   KeepToolBarInside();
 }

@@ -135,11 +135,27 @@ class TDiagramForm : public TGForm {
   void ForgetItems();
   // Takes the mode and tool bar place of the window's stored settings.
   void ApplySettings();
-  // A new document: the tool bar goes back where a new window has it; the
-  // stored place counts again once a document is read or the bar is moved.
+  // A new document: the window opens for development as a new window does,
+  // its tool bar where a new window has it; the stored place counts again
+  // once a document is read or the bar is moved.
   void PlaceNewToolBar();
   // Sizes the window to the diagram's extent.
   void FitToDiagram();
+  // Where a new item of this window goes: item (diagram coordinates) moved
+  // into the part of the diagram on view and, the least way, off the tool
+  // bar; the top left of that place.
+  QPoint ClearOfToolBar(const QRect& item) const;
+  // A new button, check box or radio group moved there.
+  template <class Control>
+  void PlaceNewControl(Control& c) const {
+    const QPoint at = ClearOfToolBar(QRect(c.HoldLeft, c.HoldTop, c.Width, c.Height));
+    c.HoldLeft = at.x();
+    c.HoldTop = at.y();
+    if constexpr (requires { c.Left; }) {
+      c.Left = at.x();
+      c.Top = at.y();
+    }
+  }
 
   // The child windows, as the Windows menu lists them.
   std::vector<std::string> TabCaptions() const override;

@@ -756,6 +756,7 @@ TPlotButton* TDiagramForm::NewButtonByDialog(TButtonType type, const std::string
   b->Visible = true;
   // A movie takes the size of its picture.
   if (type != MovieBButton && !b->Caption.empty()) b->Width = std::max(b->Width, SizeButtonCaption(b->Caption, !b->HasGlyph));
+  PlaceNewControl(*b);
   DocumentUnchanged = false;
   UnselectAll(DiagramLists, *state_);
   MinMax();

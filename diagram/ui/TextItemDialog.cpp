@@ -34,6 +34,7 @@
 #include "diagram/records/DiagramState.h"
 #include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/DiagramControlsRichEdit.h"
+#include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ItemDialogSupport.h"
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/SymbolGridPanel.h"
@@ -476,6 +477,8 @@ void TDiagTextDlg::LoadControls(DiagramTextRec& item) {
   HideB->setChecked(isNew ? false : item.Hidden);
   LeftEdit->setText(QString::number(item.theRect.Left));
   TopEdit->setText(QString::number(item.theRect.Top));
+  offeredLeft_ = LeftEdit->text();
+  offeredTop_ = TopEdit->text();
   BrowseCB->hide();
   if (MultiSelected) return;
   if (item.TextType == justtext) {
@@ -895,6 +898,7 @@ Boolean TDiagTextDlg::DoOK() {
     MarkDiagramChanged();
     return true;
   }
+  const Boolean offeredPlace = LeftEdit->text() == offeredLeft_ && TopEdit->text() == offeredTop_;
   item->Hidden = HideB->isChecked();
   item->TextColor = TextColor;
   item->FillColor = OpaqueBox->isChecked() ? FillColor : 0xFFFFFF;
@@ -997,6 +1001,12 @@ Boolean TDiagTextDlg::DoOK() {
     item->theText = text;
     item->theRect.Right = item->theRect.Bottom = 9999;
   }
+  if (isNew && offeredPlace) {
+    // Measured as it will show, the new item goes where the tool bar leaves it in sight.
+    const QPoint at = theForm.ClearOfToolBar(TextItemBounds(*item, theForm.PaintContext()));
+    item->theRect.Left = static_cast<SmallInt>(at.x());
+    item->theRect.Top = static_cast<SmallInt>(at.y());
+  }
   MarkDiagramChanged();
   RefreshDiagramWindows();
   return true;
@@ -1030,6 +1040,7 @@ void TDiagTextDlg::ApplyClick() {
   TextEdit->setText("new text");
   if (const std::optional<Integer> top = ReadWhole16(DlgString(TopEdit->text())))
     TopEdit->setText(QString::number(std::min<Integer>(*top + 25, 32767)));
+  offeredTop_ = TopEdit->text();
   Applied = true;
 }
 

@@ -119,4 +119,7 @@ class TDiagTextDlg : public TDlgForm {
   std::unique_ptr<PlotObjectRec> formatted_;
   // Multiple mode: what the edited item had when the dialog opened.
   std::unique_ptr<DiagramTextRec> backup_;
+  // The location the dialog offered; a new item left there is placed by
+  // its window.
+  QString offeredLeft_, offeredTop_;
 };

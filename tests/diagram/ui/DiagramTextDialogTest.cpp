@@ -24,6 +24,7 @@
 #include "core/VariableLookup.h"
 #include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/DiagramItemDialogs.h"
+#include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/SymbolGridPanel.h"
 #include "diagram/ui/TextItemDialog.h"
 
@@ -121,6 +122,46 @@ TEST_F(DiagramTextDialogTest, ApplyPlacesItems25PixelsApartAndOKDropsThePendingO
   EXPECT_EQ(Item(1).theRect.Top, 75);
   EXPECT_EQ(Item(1).theRect.Left, 25);
   EXPECT_FALSE(Item(0).Hidden || Item(1).Hidden);
+}
+
+// The tool bar over the offered place: new items, a text and an output,
+// are placed in sight and clear of it as they show; a place typed in the
+// dialog is kept.
+TEST_F(DiagramTextDialogTest, NewItemsArePlacedClearOfTheToolBar) {
+  Compile("T_out = 21.5");
+  const Integer tOut = Var("T_out");
+  ASSERT_GT(tOut, 0);
+  QWidget* bar = diagramForm->ToolBar();
+  bar->move(15, 40);
+  ASSERT_TRUE(Edit(nullptr, [tOut](TDiagTextDlg& d) {
+    d.TextEdit->setText("Outlet of the pump");
+    d.ApplyClick();
+    d.OutputRB->click();
+    for (int i = 0; i < d.ListBox1->count(); ++i)
+      if (d.ListBox1->item(i)->data(Qt::UserRole).toInt() == tOut) d.ListBox1->setCurrentRow(i);
+    d.ListClick();
+    d.OKBtnClick();
+    return d.result();
+  }));
+  ASSERT_EQ(DiagramLists.TextList.size(), 2u);
+  EXPECT_EQ(Item(1).TextType, outputvar);
+  const QRect view = diagramForm->View()->viewport()->rect();
+  for (std::size_t i = 0; i < 2; ++i) {
+    const QRect shown = TextItemBounds(Item(i), diagramForm->PaintContext());
+    EXPECT_GT(shown.width(), 40) << i;
+    EXPECT_FALSE(shown.intersects(bar->geometry())) << i << ": " << shown.x() << "," << shown.y();
+    EXPECT_TRUE(view.contains(shown)) << i << ": " << shown.x() << "," << shown.y();
+  }
+
+  ASSERT_TRUE(Edit(nullptr, [](TDiagTextDlg& d) {
+    d.TextEdit->setText("under the bar");
+    d.LeftEdit->setText("30");
+    d.TopEdit->setText("60");
+    d.OKBtnClick();
+    return d.result();
+  }));
+  EXPECT_EQ(Item(2).theRect.Left, 30);
+  EXPECT_EQ(Item(2).theRect.Top, 60);
 }
 
 TEST_F(DiagramTextDialogTest, CancelPutsEveryItemBackAndKeepsItemsInsideTheWindow) {

@@ -45,6 +45,7 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/ControlDialogs.h"
+#include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/PaletteDialogs.h"
@@ -378,6 +379,56 @@ TEST_F(DiagramWindow, ANewDiagramsToolBarStartsAt425By15) {
   main->RunMenuCommand("DiagramWindow1");
   ASSERT_TRUE(form_->IsVisible);
   EXPECT_EQ(form_->ToolBar()->pos(), QPoint(425, 15));
+}
+
+// The last document's diagram ran without its tool bar (shown or hidden when
+// File > New came): the first Diagram click on the new document opens the
+// window for development, tool bar and status bar on view, and a second
+// click still toggles the bar.
+TEST_F(DiagramWindow, AfterFileNewTheDiagramButtonShowsTheWindowWithItsToolBar) {
+  for (const Boolean shownAtNew : {true, false}) {
+    SCOPED_TRACE(shownAtNew ? "shown at New" : "hidden at New");
+    form_->Show();
+    form_->SetRunMode(true);
+    if (!shownAtNew) form_->Hide();
+    DocumentUnchanged = true;
+    main->RunMenuCommand("New1");
+    ASSERT_FALSE(form_->IsVisible);
+    main->RunMenuCommand("DiagramWindowButton1");
+    QApplication::processEvents();
+    ASSERT_TRUE(form_->IsVisible);
+    EXPECT_FALSE(form_->RunMode());
+    EXPECT_TRUE(form_->ToolBar()->isVisible());
+    EXPECT_TRUE(form_->StatusBar()->isVisible());
+    EXPECT_TRUE(form_->View()->viewport()->rect().contains(form_->ToolBar()->geometry()));
+    EXPECT_TRUE(DocumentUnchanged);
+    ActiveChildWindow = form_;
+    main->RunMenuCommand("DiagramWindowButton1");
+    EXPECT_TRUE(form_->RunMode());
+  }
+}
+
+// The tool bar over the buttons' first places: new buttons go where it
+// leaves them in sight, also in a scrolled diagram.
+TEST_F(DiagramWindow, NewButtonsArePlacedInSightClearOfTheToolBar) {
+  QWidget* bar = form_->ToolBar();
+  bar->move(5, 5);
+  auto check = [&](const TPlotButton* b, const char* what) {
+    ASSERT_NE(b, nullptr) << what;
+    const QPoint scroll(form_->ScrollPos().X, form_->ScrollPos().Y);
+    const QRect at = QRect(b->HoldLeft, b->HoldTop, b->Width, b->Height).translated(-scroll);
+    EXPECT_EQ(QPoint(b->Left, b->Top), QPoint(b->HoldLeft, b->HoldTop)) << what;
+    EXPECT_FALSE(at.intersects(bar->geometry())) << what << " at " << at.x() << "," << at.y();
+    EXPECT_TRUE(form_->View()->viewport()->rect().contains(at)) << what << " at " << at.x() << "," << at.y();
+  };
+  check(MakeCalcButtonClick(*form_), "calculate");
+  check(MakePrintButtonClick(*form_), "print");
+  AddObject(PBox, {10, 10, 1500, 1500});
+  form_->MinMax();
+  form_->View()->horizontalScrollBar()->setValue(300);
+  form_->View()->verticalScrollBar()->setValue(600);
+  ASSERT_EQ(form_->ScrollPos().Y, 600);
+  check(MakeCalcButtonClick(*form_), "calculate, scrolled");
 }
 
 // A model whose diagram types two inputs and shows one output.
