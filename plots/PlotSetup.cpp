@@ -187,9 +187,8 @@ PlotInfoRec* ReadExistingScales(PlotSetupState& s) {
 
 namespace {
 
-// A bar is centred on its point, BarSymbolSize / 18 of the plot width
-// shared by the points: the X scale widens until the first and last bars
-// stand inside it.
+// A bar is centred on its point: the X scale widens until the first and
+// last bars stand inside it.
 void WidenForBars(std::vector<Extended>& values, Boolean logarithmic, DecForm form, AxisScale& scale) {
   Extended lo = NotSetValue, hi = -NotSetValue;
   Integer n = 0;
@@ -201,7 +200,7 @@ void WidenForBars(std::vector<Extended>& values, Boolean logarithmic, DecForm fo
   }
   if (n == 0) return;
   for (int widened = 0; widened < 8; ++widened) {
-    const Extended half = BarSymbolSize / 18.0L * (scale.Max - scale.Min) / (2.0L * n);
+    const Extended half = BarHalfWidth(scale.Max - scale.Min, n, BarSymbolSize);
     if (!(half > 0) || (lo - half >= scale.Min && hi + half <= scale.Max)) return;
     values.push_back(lo - half);
     values.push_back(hi + half);
