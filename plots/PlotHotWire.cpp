@@ -248,7 +248,7 @@ CheckHotWireResult CheckHotWire(PlotWorkingCopy& w, Boolean printing) {
       const Boolean bars = s == 0 && IsBarSymbol(owner.SymbolNo) && owner.LogLinear[a] != 1;
       for (int widened = 0; bars && widened < 8; ++widened) {
         const Extended half = BarHalfWidth(max - min, owner.NPts, owner.SymbolSize);
-        if (!(half > 0) || (slots[s].Min - half >= min && slots[s].Max + half <= max)) break;
+        if (!(half > 0) || !std::isfinite(half) || (slots[s].Min - half >= min && slots[s].Max + half <= max)) break;
         Extended wideMin = slots[s].Min - half, wideMax = slots[s].Max + half;
         Integer wideTicks = owner.MajorTicks[a];
         if (!RescaleAxis(false, wideMin, wideMax, wideTicks)) break;

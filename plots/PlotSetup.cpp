@@ -201,7 +201,7 @@ void WidenForBars(std::vector<Extended>& values, Boolean logarithmic, DecForm fo
   if (n == 0) return;
   for (int widened = 0; widened < 8; ++widened) {
     const Extended half = BarHalfWidth(scale.Max - scale.Min, n, BarSymbolSize);
-    if (!(half > 0) || (lo - half >= scale.Min && hi + half <= scale.Max)) return;
+    if (!(half > 0) || !std::isfinite(half) || (lo - half >= scale.Min && hi + half <= scale.Max)) return;
     values.push_back(lo - half);
     values.push_back(hi + half);
     scale = ScaleMinMax(values, logarithmic, form);
