@@ -195,3 +195,12 @@ Boolean RescaleAxis(Boolean logarithmic, Extended& min, Extended& max, Integer& 
   ticks = ChooseMajorTicks(min, max, step);
   return true;
 }
+
+Boolean IsBarSymbol(int symbolNo) {
+  const int k = symbolNo > 0 ? (symbolNo - 1) % 21 + 1 : symbolNo;
+  return k >= 16 && k <= 21;
+}
+
+Extended BarHalfWidth(Extended range, Integer n, Integer size) {
+  return n > 0 ? size / 18.0L * range / (2.0L * n) : 0;
+}

@@ -22,6 +22,13 @@ struct AxisScale {
 // form: the display format of the first column used.
 AxisScale ScaleMinMax(const std::vector<Extended>& values, Boolean logarithmic, DecForm form);
 
+// Whether symbol number symbolNo draws a bar.
+Boolean IsBarSymbol(int symbolNo);
+// Half the width of a bar of symbol size `size` on an axis of extent range
+// shared by n points, in the axis's units (size 18: the bars of n evenly
+// spread points touch).
+Extended BarHalfWidth(Extended range, Integer n, Integer size);
+
 // The division count whose interval is a round step of h: 9 down to 3, the
 // first that divides (max - min) / h (scaled into 10..100); else 5.
 Integer ScaleTickCount(Extended min, Extended max, Extended h);

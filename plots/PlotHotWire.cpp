@@ -244,6 +244,18 @@ CheckHotWireResult CheckHotWire(PlotWorkingCopy& w, Boolean printing) {
       Extended min = slots[s].Min, max = slots[s].Max;
       Integer ticks = owner.MajorTicks[a];
       if (!RescaleAxis(owner.LogLinear[a] == 1, min, max, ticks)) continue;
+      // Bars are centred on their points: the first and last stay whole.
+      const Boolean bars = s == 0 && IsBarSymbol(owner.SymbolNo) && owner.LogLinear[a] != 1;
+      for (int widened = 0; bars && widened < 8; ++widened) {
+        const Extended half = BarHalfWidth(max - min, owner.NPts, owner.SymbolSize);
+        if (!(half > 0) || !std::isfinite(half) || (slots[s].Min - half >= min && slots[s].Max + half <= max)) break;
+        Extended wideMin = slots[s].Min - half, wideMax = slots[s].Max + half;
+        Integer wideTicks = owner.MajorTicks[a];
+        if (!RescaleAxis(false, wideMin, wideMax, wideTicks)) break;
+        min = wideMin;
+        max = wideMax;
+        ticks = wideTicks;
+      }
       owner.MinV[a] = min;
       owner.MaxV[a] = max;
       owner.MajorTicks[a] = static_cast<SmallInt>(ticks);

@@ -133,6 +133,12 @@ Boolean ErrorBarsAvailable(const PlotSetupState& s, Integer xItem, Integer first
 }
 
 SmallInt FirstAutoColor(const PlotSetupState& s) {
+  // An overlay: the colour after the last curve's, as the dialog proposes
+  // it, so that the shown "Auto" and the drawn curve agree.
+  const PlotInfoRec* last = nullptr;
+  if (s.MPRPtr && !s.isNewPlot)
+    for (const PlotInfoRec* c = s.MPRPtr->PlotWInfo.FirstPlotInfo; c; c = c->next) last = c;
+  if (last) return static_cast<SmallInt>(last->ColorNo >= 0 && last->ColorNo < 15 ? last->ColorNo + 1 : 0);
   return static_cast<SmallInt>((std::max<Integer>(s.StartPlotNo, 1) - 1) % 16);
 }
 
@@ -179,6 +185,31 @@ PlotInfoRec* ReadExistingScales(PlotSetupState& s) {
   return last;
 }
 
+namespace {
+
+// A bar is centred on its point: the X scale widens until the first and
+// last bars stand inside it.
+void WidenForBars(std::vector<Extended>& values, Boolean logarithmic, DecForm form, AxisScale& scale) {
+  Extended lo = NotSetValue, hi = -NotSetValue;
+  Integer n = 0;
+  for (Extended v : values) {
+    if (v == NotSetValue || !std::isfinite(v)) continue;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    ++n;
+  }
+  if (n == 0) return;
+  for (int widened = 0; widened < 8; ++widened) {
+    const Extended half = BarHalfWidth(scale.Max - scale.Min, n, BarSymbolSize);
+    if (!(half > 0) || !std::isfinite(half) || (lo - half >= scale.Min && hi + half <= scale.Max)) return;
+    values.push_back(lo - half);
+    values.push_back(hi + half);
+    scale = ScaleMinMax(values, logarithmic, form);
+  }
+}
+
+}  // namespace
+
 AxisScaleProposal MinMax(PlotSetupState& s, int axis, const std::vector<Integer>& items, Boolean logarithmic) {
   AxisScaleProposal p;
   const int a = axis == 0 ? 0 : 1;
@@ -199,7 +230,8 @@ AxisScaleProposal MinMax(PlotSetupState& s, int axis, const std::vector<Integer>
     for (Integer r = 1; r <= rows; ++r) values.push_back(CellOf(*c.Link, r));
     if (a == 0) break;  // one X column
   }
-  const AxisScale scale = ScaleMinMax(values, logarithmic, form);
+  AxisScale scale = ScaleMinMax(values, logarithmic, form);
+  if (s.isBarPlot && a == 0 && !logarithmic && !scale.NoData) WidenForBars(values, logarithmic, form, scale);
   p.Min = scale.Min;
   p.Max = scale.Max;
   p.MajorTicks = scale.MajorTicks;

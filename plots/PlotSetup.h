@@ -85,12 +85,15 @@ Boolean OktoSmooth(const PlotSetupState& s, Integer colNo);
 // Whether "Show error bars" applies: a Parametric table showing
 // uncertainties whose X or first Y column has some.
 Boolean ErrorBarsAvailable(const PlotSetupState& s, Integer xItem, Integer firstYItem);
-// The colour "Auto" gives the first new curve (the next ones follow it).
+// The colour "Auto" gives the first new curve (the next ones follow it):
+// on an overlay the colour after the plot's last curve's.
 SmallInt FirstAutoColor(const PlotSetupState& s);
 // Reads the plot's curves into the scale store (the overlay's opening) and
 // returns the last curve (nullptr without curves); sets StartPlotNo,
 // YScaleInd and, from the last curve, TN.
 PlotInfoRec* ReadExistingScales(PlotSetupState& s);
+// The symbol size of a new bar curve.
+inline constexpr Integer BarSymbolSize = 12;
 struct AxisScaleProposal {
   Extended Min = 0, Max = 0, Interval = 0;
   Integer MajorTicks = 5, Digits = 0;
@@ -100,7 +103,7 @@ struct AxisScaleProposal {
 // The automatic scale of axis (0 X, 1 Y) over the X item or the selected Y
 // items (0-based) of the kind's current table, every row: tMinV, tMaxV,
 // tIntervalV and MajorTicksMacro follow (tMinV keeps the empty marker when
-// there is no data).
+// there is no data). A bar plot's X scale holds its first and last bars whole.
 AxisScaleProposal MinMax(PlotSetupState& s, int axis, const std::vector<Integer>& items, Boolean logarithmic);
 
 // ---- The curve ----

@@ -443,7 +443,7 @@ PlotSetupOkResult OkCommand::Run() {
   if (autoSymbol) a_.SymbolNo = static_cast<SmallInt>((std::max<Integer>(s_.StartPlotNo, 1) - 1) % 15 + 1);
   a_.ColorNo = static_cast<SmallInt>(c_.ColorItem);
   if (c_.AutoColor) a_.ColorNo = FirstAutoColor(s_);
-  a_.SymbolSize = bar ? 12 : 6;
+  a_.SymbolSize = bar ? BarSymbolSize : 6;
   a_.SymbolShowEvery = 1;
   s_.WantPointIDs = c_.ShowArrayIndices;
   upperChosen_ = !s_.isNewPlot && c_.XScaleBoxShown && c_.XScaleChoice == 1;
@@ -494,7 +494,7 @@ PlotSetupOkResult OkCommand::Run() {
     a_.AnimateOrder = a_.PlotNo;
     if (c_.AutoColor) a_.ColorNo = static_cast<SmallInt>(a_.ColorNo >= 15 ? 0 : a_.ColorNo + 1);
     if (autoSymbol) a_.SymbolNo = static_cast<SmallInt>(a_.SymbolNo >= 15 ? 1 : a_.SymbolNo + 1);
-    a_.SymbolSize = bar ? 12 : 6;
+    a_.SymbolSize = bar ? BarSymbolSize : 6;
     a_.SymbolShowEvery = 1;
     if (c_.Legend) AddLegendText(plot_, *s_.PlotInfoPtr);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DisplayNames.h"
 #include "core/NumberFormat.h"
 #include "plots/drawing/PlotAxes.h"
 #include "plots/drawing/PlotCoordinates.h"
@@ -46,44 +47,93 @@ void DrawAngleLabel(PlotPass& pass, Integer x, Integer y, Extended theta, Intege
   OutTextxyP(pass, x, y, label, false);
 }
 
-void DrawRadiusLabel(PlotPass& pass, Extended rho, Boolean isMiddle) {
-  const PlotInfoRec* first = FirstCurve(pass);
-  if (!first || first->Style[1] == 2 || !pass.WInfo) return;
+// Where the label of radius rho is written (centred there) on the ray at
+// b degrees, in its font turned by b - 90 degrees.
+struct RadiusLabel {
+  std::string Text;
+  Integer Column = 0, Row = 0;
+};
+RadiusLabel PlaceRadiusLabel(const PlotPass& pass, const PlotInfoRec& first, Integer b, Extended rho) {
   const PlotWInfoRec& w = *pass.WInfo;
-  const Integer b = std::min<Integer>(w.Angle[2], 89);
   DecForm form;
-  form.Style = first->Style[1] == 1 ? 1 : first->Style[1] == 3 ? 3 : 0;
-  form.Digits = first->PlotDigits[1];
-  const std::string text = FormatNumber(form, rho);
-  SetTextJustify(pass, 2, 2);
-  pass.Canvas.SelectFont(AxisFontSpec(pass, 2, w.AxisFontNo[2], w.AxisSizeNo[2], b - 90));
+  form.Style = first.Style[1] == 1 ? 1 : first.Style[1] == 3 ? 3 : 0;
+  form.Digits = first.PlotDigits[1];
   const Circle g = Geometry(pass);
-  const Extended maxV = first->MaxV[1];
+  const Extended maxV = first.MaxV[1];
   const Extended f = maxV != 0 ? rho / maxV : 0;
   const Extended lh = ScreenLineHeight;
   Integer d = RoundOrZero(g.R * f - lh / 8 * f);
   if (f == 1 && b == 0) d = g.R - ScreenLineHeight / 2;
   const Extended u = b * Pi / 180;
-  const Integer column =
+  RadiusLabel label;
+  label.Text = FormatNumber(form, rho);
+  label.Column =
       g.Cx + RoundOrZero(RoundOrZero(std::cos(u) * (lh + w.AxisSizeNo[2] - 12) * pass.Context.DeviceScale) +
                          std::cos(u) * d);
-  const Integer row = g.Cy - RoundOrZero(std::sin(u) * d);
-  OutTextxyP(pass, column, row, text, false);
+  label.Row = g.Cy - RoundOrZero(std::sin(u) * d);
+  return label;
+}
+
+// The radial title stands along the ray at half the radius, turned with it,
+// on the side of the ray where it is nearer, clear of every radius label.
+void PlaceRadialTitle(PlotPass& pass, const PlotInfoRec& first, Integer b, PlotTextRec& title) {
+  TPlotCanvas& canvas = pass.Canvas;
+  const Circle g = Geometry(pass);
+  const Extended u = b * Pi / 180;
+  const Extended ex = std::cos(u), ey = -std::sin(u);  // along the ray
+  const Extended nx = -std::sin(u), ny = -std::cos(u);  // across it, to its left
+  // The labels are turned by b - 90 degrees: they run across the ray.
+  const Extended phi = (90 - b) * Pi / 180;
+  const Extended dx = std::cos(phi), dy = std::sin(phi), downX = -std::sin(phi), downY = std::cos(phi);
+  Extended lowest = 0, highest = 0;
+  const Integer m = first.MajorTicks[1];
+  for (Integer j = 1; j <= m; ++j) {
+    const RadiusLabel label = PlaceRadiusLabel(pass, first, b, j * first.MaxV[1] / m);
+    const Integer width = TextWidthP(canvas, label.Text), height = TextHeightP(canvas, label.Text);
+    const Extended ax = label.Column - (width + 4) / 2 - g.Cx, ay = label.Row - height / 2 - g.Cy;
+    for (int corner = 0; corner < 4; ++corner) {
+      const Extended along = corner & 1 ? width : 0, down = corner & 2 ? height : 0;
+      const Extended across = (ax + along * dx + down * downX) * nx + (ay + along * dy + down * downY) * ny;
+      lowest = std::min(lowest, across);
+      highest = std::max(highest, across);
+    }
+  }
+  const PlotDrawContext& c = pass.Context;
+  canvas.SelectFont(ComputePlotFontSpec(title.FontNo, title.SizeNo, c.DeviceScale, 0, 0, title.ColorNo,
+                                        title.StyleNo, c.Printing, c.PrintColor, c.Preview || c.CopyingPicture));
+  const Integer th = TextHeightP(canvas, "X");
+  const Extended gap = ScreenLineHeight / 4;
+  // The title's glyph tops lie at `top` across the ray, its feet th below.
+  const Extended above = highest + gap + th, below = lowest - gap;
+  const Extended top = std::fabs(above - th / 2.0L) <= std::fabs(below - th / 2.0L) ? above : below;
+  const Extended half = g.R / 2.0L;
+  Extended left = g.Cx + ex * half + nx * top;
+  // A title turned below the horizontal is written a line height to the right.
+  if (b < 0) left -= th;
+  title.Orientation = b == 0 ? Horizontal : b < 89 ? Inclined : Vertical;
+  title.Angle = static_cast<SmallInt>(b);
+  title.theRect.Left = static_cast<SmallInt>(ClampedPixel(RoundOrZero(left)));
+  title.theRect.Top = static_cast<SmallInt>(ClampedPixel(RoundOrZero(g.Cy + ey * half + ny * top)));
+  title.theRect.Right = title.theRect.Bottom = 999;
+  title.PolarMoved = true;
+}
+
+void DrawRadiusLabel(PlotPass& pass, Extended rho, Boolean isMiddle) {
+  const PlotInfoRec* first = FirstCurve(pass);
+  if (!first || first->Style[1] == 2 || !pass.WInfo) return;
+  const PlotWInfoRec& w = *pass.WInfo;
+  const Integer b = std::min<Integer>(w.Angle[2], 89);
+  SetTextJustify(pass, 2, 2);
+  pass.Canvas.SelectFont(AxisFontSpec(pass, 2, w.AxisFontNo[2], w.AxisSizeNo[2], b - 90));
+  const RadiusLabel label = PlaceRadiusLabel(pass, *first, b, rho);
+  OutTextxyP(pass, label.Column, label.Row, label.Text, false);
 
   // The radial axis title goes along the same ray once.
   MultiplePlotRec* plot = pass.Plot;
   if (!isMiddle || !plot || plot->PlotTextList.empty() || !plot->PlotTextList[0]) return;
   PlotTextRec& title = *plot->PlotTextList[0];
   if (!title.isPolarLabel || title.PolarMoved) return;
-  const Integer half = g.R / 2;
-  const Integer px = g.Cx + RoundOrZero(std::cos(u) * half), py = g.Cy - RoundOrZero(std::sin(u) * half);
-  title.Orientation = b == 0 ? Horizontal : b < 89 ? Inclined : Vertical;
-  title.Angle = static_cast<SmallInt>(b);
-  const Integer across = ScreenLineHeight / 2;
-  title.theRect.Left = static_cast<SmallInt>(ClampedPixel(px + RoundOrZero(std::sin(u) * across)));
-  title.theRect.Top = static_cast<SmallInt>(ClampedPixel(py - RoundOrZero(std::cos(u) * across)));
-  title.theRect.Right = title.theRect.Bottom = 999;
-  title.PolarMoved = true;
+  PlaceRadialTitle(pass, *first, b, title);
 }
 
 }  // namespace

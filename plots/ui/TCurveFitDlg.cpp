@@ -31,6 +31,7 @@
 #include "core/VariableLookup.h"
 #include "plots/CurveFitModel.h"
 #include "plots/CurveLegends.h"
+#include "plots/CurveTitles.h"
 #include "plots/PlotWindowState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
@@ -525,60 +526,70 @@ std::string TCurveFitDlg::CoefficientText(Integer k, Boolean useA, Boolean toCli
 }
 
 void TCurveFitDlg::MakeEqn(Boolean useA, Boolean toClip) {
+  lastUseA_ = useA;
+  Eqn = EquationText(useA, toClip, false);
+  if (XAxisName == "?9") return;
+  if (toClip) {
+    CopyTextToClipboard(Eqn, true);
+    return;
+  }
+  PaintEqn->SetEquation(Eqn, useA ? QColor(Qt::red) : QColor(Qt::blue));
+}
+
+std::string TCurveFitDlg::EquationText(Boolean useA, Boolean toClip, Boolean forPlot) {
   const Integer kind = CurveFitInfo.Button;
   if (kind != UserEquationFit) Fit.ROrderA[0] = 0;
-  Eqn = CoefficientText(0, useA, toClip);
+  std::string eqn = CoefficientText(0, useA, toClip);
   XAxisName = RemoveSpaces(Cp1252FromQString(XName->text()));
-  if (XAxisName == "?9") return;
+  if (XAxisName == "?9") return eqn;
   YAxisName = RemoveSpaces(Cp1252FromQString(YName->text()));
-  Eqn = YAxisName + "=" + Eqn;
+  // On the plot the names are drawn as every plot text draws names.
+  const std::string xName = forPlot ? FixedVarName(XAxisName) : XAxisName;
+  const std::string yName = forPlot ? FixedVarName(YAxisName) : YAxisName;
+  eqn = yName + "=" + eqn;
   const std::string m = toClip ? "*" : "\xB7";
   auto signed_ = [](const std::string& t) { return !t.empty() && t[0] == '-' ? " - " + t.substr(1) : " + " + t; };
   switch (kind) {
     case PolynomialFit:
       for (Integer k = 1; k <= order_; ++k) {
         Fit.ROrderA[static_cast<std::size_t>(k)] = k;
-        Eqn += signed_(CoefficientText(k, useA, toClip)) + m + XAxisName;
-        if (k > 1) Eqn += toClip ? "^" + std::to_string(k) : "\\u" + std::to_string(k) + "\\";
+        eqn += signed_(CoefficientText(k, useA, toClip)) + m + xName;
+        if (k > 1) eqn += toClip ? "^" + std::to_string(k) : "\\u" + std::to_string(k) + "\\";
       }
       break;
     case ExponentialFit:
       Fit.ROrderA[1] = 1;
-      Eqn += (toClip ? "*exp(" : "\xB7" "exp(") + CoefficientText(1, useA, toClip) + m + XAxisName + ")";
+      eqn += (toClip ? "*exp(" : "\xB7" "exp(") + CoefficientText(1, useA, toClip) + m + xName + ")";
       break;
     case PowerFit:
       Fit.ROrderA[1] = 1;
       if (toClip)
-        Eqn += "*" + XAxisName + "^(" + CoefficientText(1, useA, toClip) + ")";
+        eqn += "*" + xName + "^(" + CoefficientText(1, useA, toClip) + ")";
       else
-        Eqn += "\xB7" + XAxisName + "\\u" + CoefficientText(1, useA, toClip) + "\\";
+        eqn += "\xB7" + xName + "\\u" + CoefficientText(1, useA, toClip) + "\\";
       break;
     case LogarithmicFit:
       Fit.ROrderA[1] = 1;
-      Eqn += signed_(CoefficientText(1, useA, toClip)) + (toClip ? " * ln(" : "\xB7" "ln(") + XAxisName + ")";
+      eqn += signed_(CoefficientText(1, useA, toClip)) + (toClip ? " * ln(" : "\xB7" "ln(") + xName + ")";
       break;
     default: {
       std::string e = Upper(CurveFitInfo.UserEqn);
-      ReplaceAloneLetter(e, 'Y', YAxisName);
-      ReplaceAloneLetter(e, 'X', XAxisName);
+      ReplaceAloneLetter(e, 'Y', yName);
+      ReplaceAloneLetter(e, 'X', xName);
       for (Integer k = 0; k < Fit.NPars && k < MaxUserCoefficients; ++k)
         ReplaceAll(e, "A" + std::to_string(Fit.ROrderA[static_cast<std::size_t>(k)]), CoefficientText(k, useA, toClip));
-      Eqn = e;
+      eqn = e;
       break;
     }
   }
   for (bool again = true; again;) {
-    const std::string before = Eqn;
-    ReplaceAll(Eqn, "--", "+");
-    ReplaceAll(Eqn, "-+", "-");
-    ReplaceAll(Eqn, "+-", "-");
-    again = Eqn != before;
+    const std::string before = eqn;
+    ReplaceAll(eqn, "--", "+");
+    ReplaceAll(eqn, "-+", "-");
+    ReplaceAll(eqn, "+-", "-");
+    again = eqn != before;
   }
-  if (toClip) {
-    CopyTextToClipboard(Eqn, true);
-    return;
-  }
-  PaintEqn->SetEquation(Eqn, useA ? QColor(Qt::red) : QColor(Qt::blue));
+  return eqn;
 }
 
 void TCurveFitDlg::CopytoClip() {
@@ -799,7 +810,7 @@ void TCurveFitDlg::PlaceFitLegend(Integer plotNo) {
   style.SizeNo = static_cast<SmallInt>(ActiveFormatInfo.AxisSizeNo[1] - 1);
   style.FontNo = ActiveFormatInfo.AxisFontNo[1];
   style.LegendPlotNo = static_cast<SmallInt>(plotNo);
-  if (PlotTextRec* t = NewText(CurrentPlotNo, Eqn, style)) {
+  if (PlotTextRec* t = NewText(CurrentPlotNo, EquationText(lastUseA_, false, true), style)) {
     t->theRect.Left = static_cast<SmallInt>(left);
     t->theRect.Top = static_cast<SmallInt>(top);
     t->theRect.Right = 999;

@@ -83,6 +83,8 @@ class TCurveFitDlg : public TDlgForm {
   std::string CoefficientText(Integer k, Boolean useA, Boolean toClip) const;
   // Builds Eqn; shows it, or with toClip puts it on the clipboard.
   void MakeEqn(Boolean useA, Boolean toClip = false);
+  // The equation's text; forPlot: its names as plot-text markup.
+  std::string EquationText(Boolean useA, Boolean toClip, Boolean forPlot);
   // The fitted function at x.
   Extended YPredicted(Extended x);
   PlotInfoRec* SelectedCurve() const { return selected_; }
@@ -122,6 +124,7 @@ class TCurveFitDlg : public TDlgForm {
   MultiplePlotRec* CurrentPlot() const;
 
   PlotInfoRec* selected_ = nullptr;
+  Boolean lastUseA_ = false;  // the equation last built shows the fitted values
   Integer order_ = 1;  // the order the spin buttons show
   Boolean filling_ = false;
   Boolean userFitted_ = false;

@@ -428,10 +428,15 @@ void TPlotForm::MPRFreshen(Integer n) {
 
 MultiplePlotRec* TPlotForm::CreateMPRPtr() {
   MultiplePlotRec* rec = ::CreateMPRPtr(MakePolarPlot);
-  changing_ = true;
-  tabs_->addTab(QStringFromCp1252(rec->UserCaption.str()));
-  changing_ = false;
+  AddLastPlotTab();
   return rec;
+}
+
+void TPlotForm::AddLastPlotTab() {
+  if (PlotList.empty() || tabs_->count() >= static_cast<int>(PlotList.size())) return;
+  changing_ = true;
+  tabs_->addTab(QStringFromCp1252(PlotList.back()->UserCaption.str()));
+  changing_ = false;
 }
 
 void TPlotForm::TabChanged(int index) {
@@ -884,7 +889,11 @@ void TPlotForm::ShowTabInfo(int index) {
   MultiplePlotRec* rec = PlotWork.Lists;
   if (!rec || CurrentPlotNo != index + 1) return;
   PlotWInfoRec& w = PlotWork.PlotWInfo;
-  TTabInfoDlg dlg(this, PlotTabActions{SaveTabPlot, RepaintPlotNow});
+  TTabInfoDlg dlg(this, PlotTabActions{SaveTabPlot, RepaintPlotNow,
+                                       [this](const SmallRect& r) {
+                                         if (mouse_) mouse_->doaResize(r);
+                                       },
+                                       [this](SmallInt width, SmallInt height) { ResizeWindow(width, height); }});
   dlg.isPlotWindow = true;
   dlg.TN = 0;
   dlg.FileName = Cp1252FromQString(tabs_->tabText(index));
@@ -935,6 +944,18 @@ void TPlotForm::ShowTabInfo(int index) {
     if (tabs_->count() > 0) SelectTab(std::min<int>(static_cast<int>(n), tabs_->count() - 1));
   }
   SInvalidate();
+}
+
+void TPlotForm::ResizeWindow(SmallInt width, SmallInt height) {
+  const QSize want(std::max<int>(width, 1), std::max<int>(height, 1));
+  QMdiSubWindow* sub = SubWindow();
+  if (sub && !Floating()) {
+    if (sub->isMaximized() || sub->isMinimized()) return;
+    sub->resize(want + (sub->size() - size()));
+  } else {
+    if (isMaximized() || isMinimized()) return;
+    resize(want);
+  }
 }
 
 QMenu* TPlotForm::PopupMenu() {

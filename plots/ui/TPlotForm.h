@@ -53,6 +53,9 @@ class TPlotForm : public TGForm {
 
   // A new plot with its tab ("Plot " + number), at the end; not current.
   MultiplePlotRec* CreateMPRPtr();
+  // The tab of the list's last plot, made without one (a plot whose setup
+  // was still open); not current.
+  void AddLastPlotTab();
   // Makes the selected tab's plot current and repaints.
   void PlotTabControlChange();
   // Stores the working copy into plot n with the window's state.
@@ -86,6 +89,9 @@ class TPlotForm : public TGForm {
   // tab opens it: OK renames, recolours and moves the plot, Duplicate adds a
   // copy, Delete removes the plot.
   void ShowTabInfo(int index);
+  // The window's own area becomes width by height (a plot template's size);
+  // a maximised or minimised window keeps its state.
+  void ResizeWindow(SmallInt width, SmallInt height);
   // The plot's context menu: Properties, Cut, Copy, the four Move items and
   // the polyline points.
   QMenu* PopupMenu();

@@ -431,7 +431,8 @@ void TPlotSetup::FormActivate() {
     XScaleBox->setCurrentIndex(0);
   } else {
     CurrentPlotNo = (plotForm ? plotForm->TabCount() : static_cast<Integer>(PlotList.size())) + 1;
-    s.MPRPtr = plotForm ? plotForm->CreateMPRPtr() : nullptr;
+    // Its tab comes with OK: the window shows no plot that may not be made.
+    s.MPRPtr = plotForm ? ::CreateMPRPtr(plotForm->MakePolarPlot) : nullptr;
     TitleEdit->setText("Plot " + QString::number(CurrentPlotNo));
     XScaleBox->hide();
     if (!s.isBarPlot)
@@ -1130,6 +1131,7 @@ void TPlotSetup::ShowPlotAfterOk() {
   Integer n = 0;
   for (std::size_t i = 0; i < PlotList.size(); ++i)
     if (PlotList[i].get() == State.MPRPtr) n = static_cast<Integer>(i) + 1;
+  if (State.isNewPlot && n == static_cast<Integer>(PlotList.size())) plotForm->AddLastPlotTab();
   if (n < 1 || n > plotForm->TabCount()) return;
   // The stored plot names the tab; a store takes the tab's text back.
   if (auto* tabs = plotForm->findChild<QTabBar*>("PlotTabControl"))
@@ -1147,7 +1149,16 @@ void TPlotSetup::reject() {
     cancelled_ = true;
     TPlotForm* plotForm = PlotForm();
     if (State.isNewPlot && plotForm) {
-      plotForm->DisposePlot(plotForm->TabCount());
+      // The new plot never got its tab.
+      for (std::size_t i = PlotList.size(); i-- > 0;)
+        if (PlotList[i].get() == State.MPRPtr) {
+          if (static_cast<int>(i) < plotForm->TabCount())
+            plotForm->DisposePlot(static_cast<Integer>(i) + 1);
+          else
+            DeletePlot(static_cast<Integer>(i) + 1);
+          break;
+        }
+      State.MPRPtr = nullptr;
       if (State.HoldFrontPlot > 0 && State.HoldFrontPlot <= plotForm->TabCount()) {
         CurrentPlotNo = State.HoldFrontPlot;
         plotForm->SelectTab(State.HoldFrontPlot - 1);

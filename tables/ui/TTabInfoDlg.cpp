@@ -217,7 +217,8 @@ void TTabInfoDlg::Fill(const std::string& caption, const std::string& title, con
   }
   AInterval = animationInterval_->value();
   ShowAnimateCaptions(true);
-  templates_ = std::make_unique<PlotTemplateSession>(PlotTemplateHost{{}, {}, [this] { RepaintPlot(); }});
+  templates_ = std::make_unique<PlotTemplateSession>(
+      PlotTemplateHost{plotActions_.ResizePlotRect, plotActions_.ResizeWindow, [this] { RepaintPlot(); }});
 }
 
 TTabInfoDlg::~TTabInfoDlg() = default;

@@ -22,14 +22,19 @@ class QSpinBox;
 class TMarkGroupBox;
 class PlotTemplateSession;
 class TTabInfoDlg;
+struct SmallRect;
 
 // What a plot tab's buttons do, given by the plot window, so that the tables
 // need no plot form. Save (Movie with a time sequence) writes the plot, the
 // dialog parenting the file choice and its FileName proposing the name and
 // taking the path chosen; Repaint shows the plot afresh, every text measured.
+// A plot template's size reaches the window through ResizePlotRect (as a
+// drag of the resize grip to r would) and ResizeWindow.
 struct PlotTabActions {
   std::function<void(TTabInfoDlg& dlg)> Save;
   std::function<void()> Repaint;
+  std::function<void(const SmallRect& r)> ResizePlotRect;
+  std::function<void(SmallInt width, SmallInt height)> ResizeWindow;
 };
 
 class TTabInfoDlg : public TDlgForm {

@@ -7,6 +7,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "plots/AxisScaling.h"
 #include "plots/PlotHotWire.h"
 #include "plots/PlotServices.h"
 #include "plots/PlotWindowState.h"
@@ -81,6 +82,38 @@ TEST_F(PlotHotWireTest, LinkedCurvesReloadAndAutomaticAxesRescale) {
   EXPECT_EQ(curve->MaxV[1], 180);
   EXPECT_EQ(curve->MajorTicks[1], 9);
   EXPECT_EQ(curve->Interval[1], 20);
+}
+
+// A bar curve's automatic X axis holds its first and last bars whole; an
+// X-Y curve's keeps to its points.
+TEST_F(PlotHotWireTest, ABarCurvesAutomaticXAxisHoldsItsEndBars) {
+  PlotWork.PlotWInfo.AutoAxisScaling[1] = true;  // lower X
+  const struct {
+    SmallInt symbol;
+    bool bars;
+  } cases[] = {{16, true}, {21, true}, {1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    curve->SymbolNo = c.symbol;
+    curve->SymbolSize = 12;
+    x->Data = {10, 20, 30};
+    CheckHotWire(PlotWork, false);
+    x->Data = {1, 2, 3};
+    EXPECT_TRUE(CheckHotWire(PlotWork, false).Changed);
+    const Extended half = 12 / 18.0L * (curve->MaxV[0] - curve->MinV[0]) / (2 * 3);
+    if (c.bars) {
+      EXPECT_LE(curve->MinV[0], 1 - half);
+      EXPECT_GE(curve->MaxV[0], 3 + half);
+    } else {
+      Extended min = 1, max = 3;
+      Integer ticks = curve->MajorTicks[0];
+      ASSERT_TRUE(RescaleAxis(false, min, max, ticks));
+      EXPECT_EQ(curve->MinV[0], min);
+      EXPECT_EQ(curve->MaxV[0], max);
+    }
+    EXPECT_NEAR(static_cast<double>(curve->Interval[0] * curve->MajorTicks[0]),
+                static_cast<double>(curve->MaxV[0] - curve->MinV[0]), 1e-9);
+  }
 }
 
 TEST_F(PlotHotWireTest, AllRowsCurvesGrowAndOddRangesAreLeftAlone) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,74 @@ TEST_F(PlotPolarTest, GridSpokesLabelsAndBadCounts) {
   DrawPolarGrid(pass);
   EXPECT_TRUE(canvas.Lines.empty());
   EXPECT_TRUE(canvas.Texts.empty());
+}
+
+// The four corners of a text written at (x, y) in the recording canvas's
+// metrics, turned counter-clockwise by degrees about that point.
+std::vector<std::pair<double, double>> TextCorners(double x, double y, std::size_t length, double degrees) {
+  const double a = degrees * 3.14159265358979 / 180, w = 7.0 * static_cast<double>(length), h = 13;
+  const double dx = std::cos(a), dy = -std::sin(a), downX = std::sin(a), downY = std::cos(a);
+  return {{x, y}, {x + w * dx, y + w * dy}, {x + h * downX, y + h * downY},
+          {x + w * dx + h * downX, y + w * dy + h * downY}};
+}
+
+// Two convex quadrilaterals overlap unless an edge of one separates them.
+bool Overlap(const std::vector<std::pair<double, double>>& p, const std::vector<std::pair<double, double>>& q) {
+  for (const auto* shape : {&p, &q}) {
+    const auto& c = *shape;
+    // Corners 0-1-3-2 go round the rectangle.
+    const int order[] = {0, 1, 3, 2};
+    for (int k = 0; k < 4; ++k) {
+      const auto& a = c[order[k]];
+      const auto& b = c[order[(k + 1) % 4]];
+      const double nx = -(b.second - a.second), ny = b.first - a.first;
+      double pMin = 1e300, pMax = -1e300, qMin = 1e300, qMax = -1e300;
+      for (const auto& v : p) pMin = std::min(pMin, v.first * nx + v.second * ny), pMax = std::max(pMax, v.first * nx + v.second * ny);
+      for (const auto& v : q) qMin = std::min(qMin, v.first * nx + v.second * ny), qMax = std::max(qMax, v.first * nx + v.second * ny);
+      if (pMax <= qMin || qMax <= pMin) return false;
+    }
+  }
+  return true;
+}
+
+// The radial title, placed along the labelled ray at half the radius, lies
+// clear of every radius label, whatever the ray's angle and the labels' length.
+TEST_F(PlotPolarTest, TheRadialTitleStandsClearOfTheRadiusLabels) {
+  MultiplePlotRec plot;
+  pass.Plot = &plot;
+  for (const Extended rim : {10.0L, 10000.0L})
+    for (const SmallInt b : {0, 30, 60, 89, -20}) {
+      SCOPED_TRACE(std::to_string(b) + " " + std::to_string(static_cast<double>(rim)));
+      plot.PlotTextList.clear();
+      auto title = std::make_unique<PlotTextRec>();
+      title->theText = "Radius";
+      title->SizeNo = 12;
+      title->isPolarLabel = true;
+      PlotTextRec& t = *title;
+      plot.PlotTextList.push_back(std::move(title));
+      winfo.Angle[2] = b;
+      curve->MaxV[1] = rim;
+      canvas = {};
+      DrawPolarGrid(pass);
+      ASSERT_TRUE(t.PolarMoved);
+      // The radius labels are the last four texts, turned by b - 90 degrees.
+      ASSERT_GE(canvas.Texts.size(), 4u);
+      const std::string text = t.theText.str();
+      const double titleAngle = t.Orientation == Vertical ? 90 : t.Orientation == Inclined ? t.Angle : 0;
+      const double y = t.Orientation == Vertical ? t.theRect.Top + 7.0 * static_cast<double>(text.size()) : t.theRect.Top;
+      const double x = t.Orientation == Inclined && t.Angle < 0 ? t.theRect.Left + 13 : t.theRect.Left;
+      const auto titleBox = TextCorners(x, y, text.size(), titleAngle);
+      for (std::size_t i = canvas.Texts.size() - 4; i < canvas.Texts.size(); ++i) {
+        const WrittenText& label = canvas.Texts[i];
+        EXPECT_EQ(label.Font.Escapement, (b - 90) * 10);
+        EXPECT_FALSE(Overlap(titleBox, TextCorners(label.X, label.Y, label.Text.size(), label.Font.Escapement / 10.0)))
+            << label.Text;
+      }
+      // Near the ray still: within two label lengths of it.
+      const Integer cx = 300, cy = 250;
+      const double across = std::fabs((x - cx) * std::sin(b * 3.14159265358979 / 180) + (y - cy) * std::cos(b * 3.14159265358979 / 180));
+      EXPECT_LT(across, 80);
+    }
 }
 
 TEST_F(PlotPolarTest, CopiedPicturesLeaveOutPointsBeyondTheRim) {

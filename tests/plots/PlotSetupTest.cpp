@@ -211,6 +211,31 @@ TEST_F(PlotSetupTest, ProposedLimitsComeFromEveryRowOfTheChosenColumns) {
   EXPECT_EQ(MinMax(s, 1, {0}, false).Min, 0);
 }
 
+// A bar stands centred on its point, half as wide as size / 18 of the plot
+// width over the points: the proposed X scale of a bar plot holds the
+// first and last bars whole; an X-Y plot's scale stays tight.
+TEST_F(PlotSetupTest, ABarPlotsXScaleHoldsItsFirstAndLastBars) {
+  const std::vector<std::vector<Extended>> cases = {
+      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {0, 1, 2, 3, 4}, {2010, 2012, 2014, 2016, 2018, 2020}, {5}};
+  for (const auto& x : cases) {
+    SCOPED_TRACE(x.size());
+    CloseAllTableStores();
+    Table(TableKindParametric, "Table 1", {x, x});
+    s.TN = TableKindParametric;
+    SetRows(s);
+    s.isBarPlot = false;
+    const AxisScaleProposal tight = MinMax(s, 0, {0}, false);
+    s.isBarPlot = true;
+    const AxisScaleProposal p = MinMax(s, 0, {0}, false);
+    const Extended half = BarSymbolSize / 18.0L * (p.Max - p.Min) / (2.0L * static_cast<Extended>(x.size()));
+    EXPECT_LE(p.Min, x.front() - half);
+    EXPECT_GE(p.Max, x.back() + half);
+    EXPECT_EQ(s.tMaxV[0], p.Max);
+    EXPECT_NEAR(static_cast<double>(p.Interval * p.MajorTicks), static_cast<double>(p.Max - p.Min), 1e-9);
+    if (x.size() == 10) EXPECT_EQ(tight.Max, 10);
+  }
+}
+
 TEST_F(PlotSetupTest, ExistingScalesOfAnOverlay) {
   MultiplePlotRec* plot = CreateMPRPtr();
   auto add = [plot](SmallInt xScale, SmallInt yScale, Extended yMax, Byte style) {
@@ -311,6 +336,30 @@ TEST_F(PlotSetupTest, OkMakesACurvePerYColumnWithItsMacroLineAndTitles) {
   const PlotTextRec* rightTitle = Title(plot, 3);
   ASSERT_TRUE(rightTitle);
   EXPECT_GT(rightTitle->theRect.Left, area.Right);
+}
+
+// "Auto" on an overlay starts at the colour the dialog proposes, the one
+// after the last curve's, whatever the number of curves.
+TEST_F(PlotSetupTest, AnAutoColourOverlayTakesTheColourAfterTheLastCurves) {
+  NewPlotOfTable1();
+  ASSERT_TRUE(PlotSetupOk(s, c, host).Done);
+  MultiplePlotRec& plot = *s.MPRPtr;
+  PlotInfoRec* last = plot.PlotWInfo.FirstPlotInfo->next;
+  ASSERT_EQ(last->ColorNo, 1);
+  const struct {
+    SmallInt lastColor, proposed;
+  } cases[] = {{6, 7}, {15, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.lastColor);
+    last->ColorNo = k.lastColor;
+    Overlay(&plot);
+    EXPECT_EQ(FirstAutoColor(s), k.proposed);
+    c.YItems = {1};
+    c.AutoColor = true;
+    ASSERT_TRUE(PlotSetupOk(s, c, host).Done);
+    while (last->next) last = last->next;
+    EXPECT_EQ(last->ColorNo, k.proposed);
+  }
 }
 
 TEST_F(PlotSetupTest, CancelOfTheYTitleKeepsTheDialogOpenAsItWas) {

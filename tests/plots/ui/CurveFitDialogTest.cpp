@@ -24,6 +24,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "plots/CurveLegends.h"
+#include "plots/CurveTitles.h"
 #include "plots/ui/TCurveFitDlg.h"
 
 namespace {
@@ -137,6 +138,30 @@ TEST_F(CurveFitDialog, FitsAPolynomialShowsItAndPlotsTheFitWithItsEquation) {
   // The second equation goes 12 pixels below the first.
   EXPECT_EQ(plot.PlotTextList[1]->theRect.Top - plot.PlotTextList[0]->theRect.Top, 12);
   EXPECT_EQ(plot.PlotTextList[1]->theRect.Left, plot.PlotTextList[0]->theRect.Left);
+}
+
+// The equation placed on the plot writes its names as the plot's other
+// texts do (W_dot with a dot over the W); the dialog and the clipboard keep
+// the names as typed.
+TEST_F(CurveFitDialog, TheEquationOnThePlotWritesNamesAsEveryPlotTextDoes) {
+  const Boolean heldSubscripts = ActiveFormatInfo.ShowSubscripts;
+  ActiveFormatInfo.ShowSubscripts = true;
+  MultiplePlotRec& plot = AddDataPlot({kX}, {kY});
+  plot.PlotWInfo.FirstPlotInfo->AxisName[0] = "T_1";
+  plot.PlotWInfo.FirstPlotInfo->AxisName[1] = "W_dot";
+  const std::string w = FixedVarName("W_dot"), t = FixedVarName("T_1");
+  ASSERT_NE(w, "W_dot");
+  RunCurveFit([&](TCurveFitDlg& d) {
+    d.OKBtn->click();
+    EXPECT_EQ(d.Eqn.rfind("W_dot=", 0), 0u) << d.Eqn;
+    d.LegendBox->setChecked(true);
+    d.OKBtn->click();
+  });
+  ActiveFormatInfo.ShowSubscripts = heldSubscripts;
+  ASSERT_EQ(plot.PlotTextList.size(), 1u);
+  const std::string text = plot.PlotTextList[0]->theText.str();
+  EXPECT_EQ(text.rfind(w + "=", 0), 0u) << text;
+  EXPECT_NE(text.find("\xB7" + t), std::string::npos) << text;
 }
 
 TEST_F(CurveFitDialog, EachKindShowsItsEquationAndCopiesItWithAllDigits) {

@@ -311,6 +311,33 @@ TEST_F(PlotInfoDialog, ApplyTemplateLimitsSymbolSizesAndCancelRestoresThePlotFro
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
+// A template's window size reaches the window, and its plot rectangle is
+// applied as a drag of the resize grip: the symbols grow with the area.
+TEST_F(PlotInfoDialog, ATemplateSizesTheWindowAndResizesThePlotAsTheGripWould) {
+  const SmallRect before = PlotWork.PlotWInfo.PlotClipRect;
+  const int width = 2 * (before.Right - before.Left), height = 2 * (before.Bottom - before.Top);
+  const std::string zpt = TemplateWith(
+      "size.ZPT", {{2, "700 520"}, {4, std::to_string(width) + " " + std::to_string(height)}, {19, "-99"}});
+  dialogs.Expect("TabInfoDlg", [&](QDialog& d) {
+    dialogs.FileNames.push_back(QString::fromStdString(zpt));
+    Button(d, "LoadTemplateBtn")->click();
+    EXPECT_EQ(form_->size(), QSize(700, 520));
+    Button(d, "OKBtn")->click();
+    return d.result();
+  });
+  form_->ShowTabInfo(0);
+  const SmallRect r = PlotWork.PlotWInfo.PlotClipRect;
+  EXPECT_EQ(r.Left, before.Left);
+  EXPECT_EQ(r.Top, before.Top);
+  EXPECT_EQ(r.Right - r.Left, width);
+  EXPECT_EQ(r.Bottom - r.Top, height);
+  EXPECT_EQ(SymbolSize(), 16);  // 8 times the square root of 4
+  EXPECT_EQ(form_->size(), QSize(700, 520));
+  EXPECT_EQ(PlotList[0]->PlotWInfo.PlotWindowWidth, 700);
+  EXPECT_EQ(PlotList[0]->PlotWInfo.PlotWindowHeight, 520);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+}
+
 TEST_F(PlotInfoDialog, ATemplateSavedFromThePlotAndAppliedToItGivesEveryAxisTheLowerXFont) {
   PlotWInfoRec& w = PlotList[0]->PlotWInfo;
   for (int a = 0; a < 4; ++a) w.AxisFontNo[a] = static_cast<SmallInt>(a + 1);

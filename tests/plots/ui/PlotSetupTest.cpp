@@ -144,9 +144,9 @@ TEST_F(PlotSetupTest, EachNewPlotCommandOpensItsKindAndCancelTakesThePlotAway) {
         EXPECT_EQ(dlg.MinYV->text().toStdString(), "0");
         EXPECT_EQ(dlg.ListBoxY->selectionMode(), QAbstractItemView::SingleSelection);
       } else {
-        // x runs 0..4.
-        EXPECT_EQ(dlg.MinXV->text().toStdString(), "0");
-        EXPECT_EQ(dlg.MaxXV->text().toStdString(), "4");
+        // x runs 0..4; a bar plot's scale holds its end bars whole.
+        EXPECT_EQ(dlg.MinXV->text().toStdString(), c.bar ? "-1" : "0");
+        EXPECT_EQ(dlg.MaxXV->text().toStdString(), c.bar ? "5" : "4");
       }
       dlg.reject();
     });
@@ -154,6 +154,39 @@ TEST_F(PlotSetupTest, EachNewPlotCommandOpensItsKindAndCancelTakesThePlotAway) {
     EXPECT_EQ(PlotForm()->TabCount(), 0);
     EXPECT_FALSE(PlotForm()->IsVisible);
   }
+}
+
+// A new plot's tab appears with OK, never while its setup is open nor
+// after Cancel; the plot shown before stays shown.
+TEST_F(PlotSetupTest, ANewPlotGetsItsTabOnlyWhenOkMadeIt) {
+  MakeTable("y = x^2", {"x", "y"}, 5, Square);
+  using Captions = std::vector<std::string>;
+  Run("XYPlot1", [&](TPlotSetup& dlg) {
+    EXPECT_EQ(PlotForm()->TabCount(), 0);
+    SelectY(dlg, 1);
+    dlg.OKBtnClick();
+  });
+  EXPECT_EQ(PlotForm()->TabCaptions(), Captions{"Plot 1"});
+  for (const char* command : {"XYPlot1", "BarPlot1"}) {
+    SCOPED_TRACE(command);
+    Run(command, [&](TPlotSetup& dlg) {
+      EXPECT_EQ(PlotList.size(), 2u);
+      EXPECT_EQ(PlotForm()->TabCaptions(), Captions{"Plot 1"});
+      dlg.reject();
+    });
+    EXPECT_EQ(PlotList.size(), 1u);
+    EXPECT_EQ(PlotForm()->TabCaptions(), Captions{"Plot 1"});
+    EXPECT_EQ(CurrentPlotNo, 1);
+    EXPECT_EQ(PlotWork.Lists, PlotList[0].get());
+  }
+  Run("BarPlot1", [&](TPlotSetup& dlg) {
+    EXPECT_EQ(PlotForm()->TabCount(), 1);
+    SelectY(dlg, 1);
+    dlg.OKBtnClick();
+  });
+  EXPECT_EQ(PlotForm()->TabCaptions(), (Captions{"Plot 1", "Plot 2"}));
+  EXPECT_EQ(CurrentPlotNo, 2);
+  EXPECT_EQ(PlotWork.Lists, PlotList[1].get());
 }
 
 TEST_F(PlotSetupTest, YColumnsAddAutoColourThenAutoSymbolAndArraysOfferIndices) {
