@@ -21,7 +21,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -475,6 +477,83 @@ TEST_F(CalculateCommandsTest, EscapeClosesTheUncertaintyDialog) {
   EXPECT_EQ(Var("A")->Value, 6);
   EXPECT_TRUE(solution->IsVisible);
   EXPECT_FALSE(DoingUncertainty);
+}
+
+// Escape as the window system delivers it (to the dialog's window first,
+// then to its focus widget) closes each dialog a command opens while it holds
+// the busy flag, and a Yes/No question shown meanwhile answers No; none of
+// them takes it for an abort of a calculation.
+TEST_F(CalculateCommandsTest, EscapeFromTheWindowSystemClosesTheDialogsOfABusyCommand) {
+  // The dialog's result, -1 when Escape left it open.
+  auto escape = [](QDialog& d) -> int {
+    d.show();
+    d.activateWindow();
+    QApplication::processEvents();
+    QWindow* window = d.windowHandle();
+    QTimer::singleShot(0, &d, [window] {
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    });
+    QTimer::singleShot(2000, &d, [&d] { d.done(-1); });
+    return d.exec();
+  };
+  struct Case {
+    const char* label;
+    const char* model;
+    std::vector<const char*> columns;  // of a Parametric table, none when empty
+    const char* dialog;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"Solve Table", "y = x + P", {"P", "x", "y"}, "SolveTableDlg", "SolveTable1"},
+      {"Min/Max", "y = 5 - (x-2)^2", {}, "MinMaxDlg", "MinMax1"},
+      {"Min/Max Table", "y = a - (x-2)^2", {"a", "y"}, "MinMaxDlg", "MinMaxTable1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetText(c.model);
+    main->RunMenuCommand("ChecKFormat1");
+    ASSERT_EQ(ErrorNo, 0);
+    CloseAllTableStores();
+    if (!c.columns.empty()) {
+      ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, Integer(c.columns.size())), nullptr);
+      TTableStore* store = TableStores[TableKindParametric];
+      TDataLink* link = store->FirstDataLink;
+      CurrentBlock = MainBlock;
+      for (const char* name : c.columns) {
+        link->VarNo = FindVariable(name);
+        link = link->Next;
+      }
+      for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+    }
+    int result = -2;
+    dialogs.Expect(c.dialog, [&](QDialog& d) { return result = escape(d); });
+    AbortFlag = false;
+    main->RunMenuCommand(c.command);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    dialogs.Failures.clear();
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_NE(ErrorNo, 58);
+    EXPECT_FALSE(CalculationInProgress);
+  }
+
+  QtUiHost host(main.get());
+  int answer = 0;
+  {
+    CommandGuard command;
+    QTimer::singleShot(0, main.get(), [&] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        QTimer::singleShot(2000, box, [box] { box->done(-1); });
+        QCoreApplication::postEvent(box->windowHandle(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      }
+    });
+    answer = host.ShowMessageDialog("Go on?", AlertDialogType::Confirmation, abYes | abNo, 0);
+  }
+  EXPECT_EQ(answer, mrNo);
+  EXPECT_FALSE(AbortFlag);
+  CalculationInProgress = false;
 }
 
 // F7: without a table it leaves everything alone; with one, each chosen run
