@@ -185,6 +185,58 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
   EXPECT_TRUE(solution->IsVisible);
 }
 
+// After a solve the Solution window is the active sub-window and the topmost
+// one, over an Equations window maximised or filling the area, with the
+// progress window or without, also once the window system has given the
+// main window back its activation when the progress window went.
+TEST_F(CalculateCommandsTest, SolveBringsTheSolutionWindowToTheFront) {
+  auto* area = main->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  main->show();
+  main->activateWindow();
+  // The program's own progress window, its Continue pressed once the solve is done.
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [&] {
+    auto* view = ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
+    if (view && view->Continue->isVisible()) view->Continue->click();
+  });
+  continuer.start(20);
+  SetText("x + y + z = 6\r2*x - y + z = 3\rx + 2*y - z = 2");
+  for (bool progress : {false, true}) {
+    SetProgressViewFactory(progress ? &TProgressDlg::Create : nullptr);
+    // The Solution window of the solve before stays open behind.
+    for (bool maximised : {false, true, false}) {
+      SCOPED_TRACE(std::string(maximised ? "maximised" : "large") + (progress ? ", progress window" : ""));
+      QMdiSubWindow* front = equations->SubWindow();
+      ASSERT_NE(front, nullptr);
+      if (maximised) {
+        front->showMaximized();
+      } else {
+        front->showNormal();
+        front->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+      }
+      area->setActiveSubWindow(front);
+      equations->Editor->setFocus();
+      QApplication::processEvents();
+      main->RunMenuCommand("Solve1");
+      ASSERT_TRUE(ModelSolved);
+      main->activateWindow();
+      QElapsedTimer clock;
+      clock.start();
+      while (clock.elapsed() < 200) QApplication::processEvents();
+      TSolutionForm* solution = main->SolutionForm();
+      ASSERT_NE(solution, nullptr);
+      EXPECT_TRUE(solution->IsVisible);
+      EXPECT_EQ(area->activeSubWindow(), solution->SubWindow());
+      EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), solution->SubWindow());
+      EXPECT_EQ(ActiveChildWindow, solution);
+    }
+    ReleaseProgressWindow();
+  }
+  continuer.stop();
+  SetProgressViewFactory(nullptr);
+}
+
 // The completed progress window waits for Continue only when someone can
 // press it: not while an automation request or a command-line macro runs.
 TEST_F(CalculateCommandsTest, ABlockSolveWithNobodyAtTheControlsDoesNotWaitForContinue) {
