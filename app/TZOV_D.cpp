@@ -419,10 +419,13 @@ bool TZOV_D::CheckMessage(QObject* watched, QEvent* event) {
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_Escape) {
     if (!ShellBusy()) return false;
-    // A dialog a command opened (Uncertainty, Solve Table...) takes its own
-    // Escape; the progress window's Escape aborts.
+    // A key from the window system comes to the top-level window first, then
+    // to its focus widget: only there is it known whose key it is.
     auto* target = qobject_cast<QWidget*>(watched);
-    QWidget* window = target != nullptr ? target->window() : nullptr;
+    if (target == nullptr) return false;
+    // A dialog a command opened (Uncertainty, Solve Table, a question...)
+    // takes its own Escape; the progress window's Escape aborts.
+    QWidget* window = target->window();
     if (qobject_cast<QDialog*>(window) != nullptr && dynamic_cast<TProgressDlg*>(window) == nullptr) return false;
     SetError(58);
     AbortFlag = true;

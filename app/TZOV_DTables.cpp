@@ -227,16 +227,18 @@ void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
                                               : "ShowWindow LookupTable '" + name + "'");
 }
 
+// With several tables a click on the item opens their list and never comes
+// here; Ctrl+T still does, and shows the window on its current table.
 void TZOV_D::ParametricTable1Click() {
   TTableForm* form = TableWindow(TableKindParametric);
-  if (!form || !TableStores[TableKindParametric] || TableStores[TableKindParametric]->Tables.size() > 1) return;
+  if (!form || !TableStores[TableKindParametric]) return;
   ShowChildOnTop(form);
   RecordMacroLine("ShowWindow Parametric '" + TableStores[TableKindParametric]->TableName.str() + "'");
 }
 
 void TZOV_D::LookupTable1Click() {
   TTableForm* form = TableWindow(TableKindLookup);
-  if (!form || !TableStores[TableKindLookup] || TableStores[TableKindLookup]->Tables.size() > 1) return;
+  if (!form || !TableStores[TableKindLookup]) return;
   ShowChildOnTop(form);
   RecordMacroLine("Show LookupTable '" + TableStores[TableKindLookup]->TableName.str() + "'");
 }

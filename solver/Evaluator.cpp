@@ -28,6 +28,7 @@
 #include "solver/ExternalCalls.h"
 #include "solver/IntegralFunctions.h"
 #include "solver/UserRoutineCalls.h"
+#include "tables/ParametricTables.h"
 
 Integer EvaluatedBlockNo = NoEvaluatedBlock;
 Integer EvaluationDepth = 0;
@@ -46,8 +47,6 @@ Integer ErrorStatementFlag = 0;
 Integer PendingColumnNameTarget = 0;
 Boolean LookupAskBeforeGrowing = true;
 Boolean LookupGrowthDeclined = false;
-
-Boolean (*ParametricTableNameSource)(std::string& name) = nullptr;
 
 namespace {
 
@@ -480,7 +479,7 @@ void NegativeCode(EvalFrame& f, Integer code) {
     case CodeTableName: {
       std::string name;
       Integer index = 0;
-      if (ParametricTableNameSource && ParametricTableNameSource(name)) index = InternString(name);
+      if (ParametricTableName(name)) index = InternString(name);
       PushOrReturn(f, index, 0);
       return;
     }

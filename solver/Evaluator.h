@@ -55,12 +55,6 @@ inline Extended EquationLHS(Extended x, Extended firstAddend) {
 // subprograms) stop with error 38 instead of exhausting the machine stack.
 constexpr Integer MaxEvaluationNesting = 1000;
 
-// ---- hooks of other subsystems (nil until they are installed) -----------------------
-
-// Name of the current table of the Parametric table window; false when the
-// window does not exist (TABLENAME$ is then 0).
-extern Boolean (*ParametricTableNameSource)(std::string& name);
-
 // ---- evaluation -------------------------------------------------------------------------
 
 // Interprets eqn's code. funcNo is 0 for an equation of the current block,

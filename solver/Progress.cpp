@@ -20,6 +20,7 @@
 #include "core/VariableLookup.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
+#include "tables/ParametricTables.h"
 
 TCalculationProgress* ProgressDlg = nullptr;
 Cardinal LastProgressDrawTick = 0;
@@ -147,7 +148,7 @@ void TCalculationProgress::DrawNow() {
       Caption = MinMaxCaptionInfo + " in Run " + std::to_string(TableRunNo);
     } else {
       std::string tableName;
-      if (ParametricTableNameSource) ParametricTableNameSource(tableName);
+      ParametricTableName(tableName);
       Caption = tableName + ": Run " + std::to_string(TableRunNo);
     }
   }

@@ -8,6 +8,13 @@
 #include "core/VariableLookup.h"
 #include "tables/TableStore.h"
 
+Boolean ParametricTableName(std::string& name) {
+  const TTableStore* store = TableStores[TableKindParametric];
+  if (!store) return false;
+  name = store->TableName.str();
+  return true;
+}
+
 std::string ProposedParametricName() {
   TTableStore* store = TableStores[TableKindParametric];
   return "Table " + std::to_string((store ? static_cast<Integer>(store->Tables.size()) : 0) + 1);

@@ -15,6 +15,10 @@ struct TDataLink;
 struct MultipleTableRec;
 class TTableStore;
 
+// The name of the Parametric window's current table (TABLENAME$, the table
+// run's progress caption); false (name untouched) while that window does
+// not exist.
+Boolean ParametricTableName(std::string& name);
 // "Table " + (number of Parametric tables + 1).
 std::string ProposedParametricName();
 // The name with "(copy)" appended when a Parametric tab already has it.

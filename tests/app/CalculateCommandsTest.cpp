@@ -21,7 +21,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,6 +183,58 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
   ASSERT_NE(Var("b"), nullptr);
   EXPECT_EQ(Var("b")->Value, 2);
   EXPECT_TRUE(solution->IsVisible);
+}
+
+// After a solve the Solution window is the active sub-window and the topmost
+// one, over an Equations window maximised or filling the area, with the
+// progress window or without, also once the window system has given the
+// main window back its activation when the progress window went.
+TEST_F(CalculateCommandsTest, SolveBringsTheSolutionWindowToTheFront) {
+  auto* area = main->findChild<QMdiArea*>();
+  ASSERT_NE(area, nullptr);
+  main->show();
+  main->activateWindow();
+  // The program's own progress window, its Continue pressed once the solve is done.
+  QTimer continuer;
+  QObject::connect(&continuer, &QTimer::timeout, [&] {
+    auto* view = ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
+    if (view && view->Continue->isVisible()) view->Continue->click();
+  });
+  continuer.start(20);
+  SetText("x + y + z = 6\r2*x - y + z = 3\rx + 2*y - z = 2");
+  for (bool progress : {false, true}) {
+    SetProgressViewFactory(progress ? &TProgressDlg::Create : nullptr);
+    // The Solution window of the solve before stays open behind.
+    for (bool maximised : {false, true, false}) {
+      SCOPED_TRACE(std::string(maximised ? "maximised" : "large") + (progress ? ", progress window" : ""));
+      QMdiSubWindow* front = equations->SubWindow();
+      ASSERT_NE(front, nullptr);
+      if (maximised) {
+        front->showMaximized();
+      } else {
+        front->showNormal();
+        front->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
+      }
+      area->setActiveSubWindow(front);
+      equations->Editor->setFocus();
+      QApplication::processEvents();
+      main->RunMenuCommand("Solve1");
+      ASSERT_TRUE(ModelSolved);
+      main->activateWindow();
+      QElapsedTimer clock;
+      clock.start();
+      while (clock.elapsed() < 200) QApplication::processEvents();
+      TSolutionForm* solution = main->SolutionForm();
+      ASSERT_NE(solution, nullptr);
+      EXPECT_TRUE(solution->IsVisible);
+      EXPECT_EQ(area->activeSubWindow(), solution->SubWindow());
+      EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), solution->SubWindow());
+      EXPECT_EQ(ActiveChildWindow, solution);
+    }
+    ReleaseProgressWindow();
+  }
+  continuer.stop();
+  SetProgressViewFactory(nullptr);
 }
 
 // The completed progress window waits for Continue only when someone can
@@ -475,6 +529,83 @@ TEST_F(CalculateCommandsTest, EscapeClosesTheUncertaintyDialog) {
   EXPECT_EQ(Var("A")->Value, 6);
   EXPECT_TRUE(solution->IsVisible);
   EXPECT_FALSE(DoingUncertainty);
+}
+
+// Escape as the window system delivers it (to the dialog's window first,
+// then to its focus widget) closes each dialog a command opens while it holds
+// the busy flag, and a Yes/No question shown meanwhile answers No; none of
+// them takes it for an abort of a calculation.
+TEST_F(CalculateCommandsTest, EscapeFromTheWindowSystemClosesTheDialogsOfABusyCommand) {
+  // The dialog's result, -1 when Escape left it open.
+  auto escape = [](QDialog& d) -> int {
+    d.show();
+    d.activateWindow();
+    QApplication::processEvents();
+    QWindow* window = d.windowHandle();
+    QTimer::singleShot(0, &d, [window] {
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    });
+    QTimer::singleShot(2000, &d, [&d] { d.done(-1); });
+    return d.exec();
+  };
+  struct Case {
+    const char* label;
+    const char* model;
+    std::vector<const char*> columns;  // of a Parametric table, none when empty
+    const char* dialog;
+    const char* command;
+  };
+  const Case cases[] = {
+      {"Solve Table", "y = x + P", {"P", "x", "y"}, "SolveTableDlg", "SolveTable1"},
+      {"Min/Max", "y = 5 - (x-2)^2", {}, "MinMaxDlg", "MinMax1"},
+      {"Min/Max Table", "y = a - (x-2)^2", {"a", "y"}, "MinMaxDlg", "MinMaxTable1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetText(c.model);
+    main->RunMenuCommand("ChecKFormat1");
+    ASSERT_EQ(ErrorNo, 0);
+    CloseAllTableStores();
+    if (!c.columns.empty()) {
+      ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, Integer(c.columns.size())), nullptr);
+      TTableStore* store = TableStores[TableKindParametric];
+      TDataLink* link = store->FirstDataLink;
+      CurrentBlock = MainBlock;
+      for (const char* name : c.columns) {
+        link->VarNo = FindVariable(name);
+        link = link->Next;
+      }
+      for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+    }
+    int result = -2;
+    dialogs.Expect(c.dialog, [&](QDialog& d) { return result = escape(d); });
+    AbortFlag = false;
+    main->RunMenuCommand(c.command);
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    dialogs.Failures.clear();
+    EXPECT_EQ(result, int(QDialog::Rejected));
+    EXPECT_FALSE(AbortFlag);
+    EXPECT_NE(ErrorNo, 58);
+    EXPECT_FALSE(CalculationInProgress);
+  }
+
+  QtUiHost host(main.get());
+  int answer = 0;
+  {
+    CommandGuard command;
+    QTimer::singleShot(0, main.get(), [&] {
+      if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        QTimer::singleShot(2000, box, [box] { box->done(-1); });
+        QCoreApplication::postEvent(box->windowHandle(),
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+      }
+    });
+    answer = host.ShowMessageDialog("Go on?", AlertDialogType::Confirmation, abYes | abNo, 0);
+  }
+  EXPECT_EQ(answer, mrNo);
+  EXPECT_FALSE(AbortFlag);
+  CalculationInProgress = false;
 }
 
 // F7: without a table it leaves everything alone; with one, each chosen run

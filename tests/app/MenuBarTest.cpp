@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -626,6 +627,52 @@ TEST_F(MenuBarTest, ParametricTablesItemListsSeveralTables) {
   main->SyncTableWindows(TableKindParametric, false);
   main->Window1Click();
   EXPECT_EQ(main->Action("ParametricTable1")->menu(), nullptr);
+}
+
+// Ctrl+T and Ctrl+L, pressed in the Equations window, bring the Parametric
+// and the Lookup window to the front on its current table, with one table
+// as with several (when the items list the tables).
+TEST_F(MenuBarTest, CtrlTAndCtrlLShowTheTableWindowsWithSeveralTables) {
+  std::vector<std::string> recorded;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { recorded.push_back(line); };
+  main->show();
+  main->activateWindow();
+  struct Case {
+    Integer kind;
+    const char* key;
+    const char* line;
+  };
+  const Case cases[] = {{TableKindParametric, "Ctrl+T", "ShowWindow Parametric 'B'"},
+                        {TableKindLookup, "Ctrl+L", "Show LookupTable 'B'"}};
+  for (int tables : {1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.key) + " with " + std::to_string(tables) + " table(s)");
+      CloseAllTableStores();
+      for (const char* name : {"A", "B"})
+        if (tables == 2 || std::string(name) == "B") MultipleTableSetup(c.kind, name, 2, 1);
+      main->SyncTableWindows(c.kind, false);
+      main->Idle();
+      TGForm* form = WindowTable[TableKindToWindowType(c.kind)];
+      ASSERT_NE(form, nullptr);
+      form->Hide();
+      main->ShowChildOnTop(equations);
+      equations->Editor->setFocus();
+      QApplication::processEvents();
+      recorded.clear();
+      const QKeySequence key(c.key);
+      QKeyEvent press(QEvent::KeyPress, key[0].key(), key[0].keyboardModifiers());
+      QApplication::sendEvent(equations->Editor, &press);
+      QApplication::processEvents();
+      EXPECT_TRUE(form->IsVisible);
+      EXPECT_EQ(ActiveChildWindow, form);
+      EXPECT_EQ(TableStores[c.kind]->MultipleTableID, tables);
+      EXPECT_EQ(recorded, std::vector<std::string>{c.line});
+    }
+  }
+  CloseAllTableStores();
+  main->SyncTableWindows(TableKindParametric, false);
+  main->SyncTableWindows(TableKindLookup, false);
 }
 
 // Tables > Alter Values fills the column in the tables picked, and the

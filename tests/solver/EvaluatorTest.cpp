@@ -13,12 +13,14 @@
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
+#include "core/StringPool.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
 #include "solver/SafeEvaluate.h"
 #include "support/CompilerFixture.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -248,6 +250,11 @@ TEST_F(EvaluatorTest, GlobalsPushedByTheirCodes) {
   CodeBuilder name;  // no Parametric table: TABLENAME$ is 0
   name.El(CodeTableName);
   EXPECT_EQ(EvaluateEquation(name.Get(), 0), 0);
+  // With the Parametric window: the name of its current table.
+  ASSERT_NE(OpenTableStore(TableKindParametric)->AddTable("TRIAL", 2, 1), nullptr);
+  const Extended named = EvaluateEquation(name.Get(), 0);
+  CloseAllTableStores();
+  EXPECT_EQ(PooledString(static_cast<Integer>(named)), "TRIAL");
 }
 
 TEST_F(EvaluatorTest, BindingSectionEndsTheCode) {

@@ -21,6 +21,7 @@
 #include "solver/Evaluator.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class ProgressTest : public ::testing::Test {
     SetProgressViewFactory(nullptr);
     SetUiHost(nullptr);
     SetTickSource({});
-    ParametricTableNameSource = nullptr;
+    CloseAllTableStores();
     EvalFunctionNo = 0;
     TableRunNo = 0;
     UncertaintyRunning = false;
@@ -209,10 +210,7 @@ TEST_F(ProgressTest, SubprogramLabelAndTableRunCaption) {
   EXPECT_EQ(Last().Subprogram, "Main program");
 
   TableRunNo = 3;
-  ParametricTableNameSource = [](std::string& name) -> Boolean {
-    name = "Table 1";
-    return true;
-  };
+  ASSERT_NE(OpenTableStore(TableKindParametric)->AddTable("Table 1", 3, 1), nullptr);
   ProgressDlg->ForceDraw();
   EXPECT_EQ(Last().Caption, "Table 1: Run 3");
 }
