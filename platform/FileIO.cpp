@@ -396,12 +396,17 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
   std::string native = named;
   std::int32_t refused = 0;
   if (!ResolveOwnLinks(native, refused)) return refused;
+  // A link that leads nowhere is replaced itself: no file is made where it
+  // points.
+  struct stat target {};
+  const bool dangling = native != named && lstat(native.c_str(), &target) != 0;
+  if (dangling) native = named;
   if (FirstReplacingWriteOf(native)) RemoveStaleTemporaries(native);
   // The file replaced keeps its mode and owner. One that is not a regular file,
   // or that nobody may write (its mode, as a read-only mark, binds even the
   // superuser), is not replaced.
   struct stat old {};
-  const bool exists = lstat(native.c_str(), &old) == 0;
+  const bool exists = !dangling && lstat(native.c_str(), &old) == 0;
   if (exists) {
     if (!S_ISREG(old.st_mode)) return IoAccessDenied;
     if ((old.st_mode & 0222) == 0 || access(native.c_str(), W_OK) != 0) return IoAccessDenied;

@@ -245,10 +245,12 @@ TEST(FileIO, ReplacingWriteKeepsTheUsersLinks) {
   EXPECT_EQ(WriteNativeFileReplacing(temp.Path("chain.zov"), std::string_view("third")), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(temp.Path("chain.zov")));
   EXPECT_EQ(temp.Read("real/doc.zov"), "third");
-  // A dangling link of the user makes the file it names.
+  // A dangling link of the user is replaced by the file: nothing is made
+  // where it points.
   ASSERT_EQ(symlink("real/made.zov", temp.Path("ahead.zov").c_str()), 0);
   EXPECT_EQ(WriteNativeFileReplacing(temp.Path("ahead.zov"), std::string_view("made")), 0);
-  EXPECT_EQ(temp.Read("real/made.zov"), "made");
+  EXPECT_EQ(temp.Read("ahead.zov"), "made");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("real/made.zov")));
   {
     ScopedFileUser other(static_cast<std::int64_t>(geteuid()) + 1);
     EXPECT_EQ(WriteNativeFileReplacing(temp.Path("link.zov"), std::string_view("evil")), IoForeignLink);

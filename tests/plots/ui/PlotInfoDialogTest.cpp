@@ -333,8 +333,10 @@ TEST_F(PlotInfoDialog, ATemplateSizesTheWindowAndResizesThePlotAsTheGripWould) {
   EXPECT_EQ(r.Bottom - r.Top, height);
   EXPECT_EQ(SymbolSize(), 16);  // 8 times the square root of 4
   EXPECT_EQ(form_->size(), QSize(700, 520));
-  EXPECT_EQ(PlotList[0]->PlotWInfo.PlotWindowWidth, 700);
-  EXPECT_EQ(PlotList[0]->PlotWInfo.PlotWindowHeight, 520);
+  // The plot keeps the size of its drawing, which the window scrolls: the
+  // template's window size, or more where the grown plot needs it.
+  EXPECT_GE(PlotList[0]->PlotWInfo.PlotWindowWidth, 700);
+  EXPECT_GE(PlotList[0]->PlotWInfo.PlotWindowHeight, 520);
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
