@@ -53,5 +53,8 @@ export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ZOV_FUZZ_TARGET=$target
 cd "$findings"
+# Several jobs write their logs to fuzz-N.log here; one writes to the terminal.
+parallel=()
+[ "$jobs" -gt 1 ] && parallel=(-jobs="$jobs" -workers="$jobs")
 "$driver" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$findings/" \
-  -jobs="$jobs" -workers="$jobs" -print_final_stats=1 "$corpus"
+  "${parallel[@]}" -print_final_stats=1 "$corpus"
