@@ -251,6 +251,9 @@ void WriteBlockVariables(BinaryWriter& w) {
     if (stored.AutoSetUnits) stored.Units.clear();
     // The array number is run state that every reader resets.
     stored.ArrayNo = NoArrayNo;
+    // So is a place among the unknowns, which a solve renumbers and the
+    // compile after opening numbers anew: only whether it is in use stays.
+    if (stored.InUse != 0) stored.InUse = 1;
     WriteVariableRecStored(w, stored);
   }
 }

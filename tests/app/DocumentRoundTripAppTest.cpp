@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,41 @@ TEST_F(DocumentRoundTripApp, SaveOpenSaveGivesTheSameBytes) {
   RefreshPlotPictures();
   Save("settled.zov");
   Open("settled.zov");
+  const std::string first = Save("first.zov");
+  Open("first.zov");
+  const std::string second = Save("second.zov");
+  EXPECT_TRUE(second == first) << Where(first, second);
+  Open("second.zov");
+  const std::string third = Save("third.zov");
+  EXPECT_TRUE(third == second) << Where(second, third);
+}
+
+// A solved document saves the same bytes once reopened. (A variable's place
+// among the unknowns was saved: the solve renumbers them, taking out those it
+// solves alone, and the compile after opening numbered them anew.)
+TEST_F(DocumentRoundTripApp, ASolvedDocumentSavesTheSameBytesAfterReopening) {
+  BuildEverythingModel();
+  // The Diagram gives X, Y and (its Save button) F$, and its checked box
+  // adds CALL Leak(X : Z) to the equations solved; its fluid choice adds none.
+  std::string text = std::string("SUBPROGRAM Leak(A : B)\rB = A / 2\rEND\r") + EverythingText;
+  text.replace(text.find("Sub1(X : Z)"), 11, "Sub1(X : V)");
+  for (const char* given : {"X = 2.5 [m]\r", "Y = X + 1\r", "F$ = 'water'\r"})
+    text.erase(text.find(given), std::strlen(given));
+  equations->Editor->SetPlainText(text);
+  for (auto& lines : DiagramLists.RadioGroupList.front()->DowhenChecked) lines.clear();
+  // Settled as the test above settles the fixture.
+  Save("made.zov");
+  Open("made.zov");
+  RefreshPlotPictures();
+  Save("settled.zov");
+  Open("settled.zov");
+  main->Solve1Click();
+  QApplication::processEvents();
+  ASSERT_EQ(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
+  // An opened model is not solved, so the Solution window is never reopened.
+  ASSERT_NE(WindowTable[SolutionWindowNo], nullptr);
+  WindowTable[SolutionWindowNo]->Hide();
+  QApplication::processEvents();
   const std::string first = Save("first.zov");
   Open("first.zov");
   const std::string second = Save("second.zov");
