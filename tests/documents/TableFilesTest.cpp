@@ -384,7 +384,9 @@ TEST_F(TableFilesTest, AFileOfTooManyRowsIsRefusedBeforeItsLinesTakeTheMemory) {
   EXPECT_EQ(OpenLookupFile(file, "", false), 153);
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 200 * 1024) << "kB more at the peak";
+  // Split into lines it took over 700 MB; read and counted, a few times the
+  // file's 40 MB (more under a sanitizer, which keeps what is freed a while).
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 400 * 1024) << "kB more at the peak";
   EXPECT_EQ(Lookup(), nullptr) << "no table is left";
 }
 
