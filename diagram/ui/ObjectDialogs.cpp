@@ -32,7 +32,7 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "plots/drawing/PlotObjects.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 

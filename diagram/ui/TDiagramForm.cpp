@@ -43,7 +43,7 @@
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/TPrintDlg.h"
 #include "shell/ShellState.h"
 #include "solver/EvalFunctions.h"
 #include "uikit/QtConversions.h"

@@ -21,7 +21,7 @@
 #include "diagram/ui/ObjectDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "diagram/ui/TDiagramFormTools.h"
-#include "plots/ui/TAllignDlg.h"
+#include "uikit/TAllignDlg.h"
 #include "uikit/ModalDialogs.h"
 
 Boolean TDiagramForm::AnySelected() const {

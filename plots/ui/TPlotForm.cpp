@@ -34,7 +34,7 @@
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/PlotExportQt.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TPlotFormMouse.h"
 #include "plots/ui/TPlotSaveDialog.h"
 #include "plots/ui/TView3D.h"
