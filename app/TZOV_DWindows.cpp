@@ -456,3 +456,7 @@ void TZOV_D::CheckShowWindow(TGForm* holdFrontWindow) {
     ShowChildOnTop(form);
   }
 }
+
+void TZOV_D::ShowFormattedEquation(EquationRec* eqn, Integer funcNo, BlockRec* block, const QRect& debugFrame) {
+  ShowFormattedEquationFromDebug(eqn, funcNo, block, debugFrame);
+}

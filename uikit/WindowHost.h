@@ -9,10 +9,13 @@
 
 class QAction;
 class QMdiArea;
+class QRect;
 class QWidget;
 class TGForm;
 class TEquationForm;
 class TReplaceDialog;
+struct BlockRec;
+struct EquationRec;
 
 class TWindowHost {
  public:
@@ -41,6 +44,9 @@ class TWindowHost {
   virtual void RemoveTextBookMenu() = 0;
   // Help > Help for External Libraries, after the loaded libraries changed.
   virtual void BuildLibraryHelpMenu() = 0;
+  // The Debug window's "Show Formatted Eqn": eqn of block alone in the
+  // Formatted Equations window, beside the Debug window's frame.
+  virtual void ShowFormattedEquation(EquationRec* eqn, Integer funcNo, BlockRec* block, const QRect& debugFrame) = 0;
   // The open document's file (engine name); empty while it is untitled.
   virtual std::string OpenDocumentFile() const { return {}; }
 };

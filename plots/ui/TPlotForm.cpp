@@ -29,6 +29,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "diagram/records/PlotObjects.h"
+#include "diagram/ui/DiagramButtonActions.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotSaveNames.h"
 #include "plots/PlotUndo.h"
@@ -254,6 +255,9 @@ std::vector<Byte> DiagramPlotPicture(Integer plotNo) {
   if (other && held >= 1) form->SelectTab(held - 1);
   return bytes;
 }
+
+// The diagram shows pictures of plots without including the plot window.
+[[maybe_unused]] const bool PlotPicturesRegistered = (SetPlotPictureRenderer(DiagramPlotPicture), true);
 
 TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   ThePlotForm = this;
