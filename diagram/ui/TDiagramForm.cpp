@@ -40,7 +40,7 @@
 #include "diagram/ui/DiagramAnimationBar.h"
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/DiagramPainter.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
 #include "reports/records/PrintEngine.h"
 #include "uikit/TPrintDlg.h"

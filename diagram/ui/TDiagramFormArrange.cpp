@@ -18,7 +18,7 @@
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/DiagramMovies.h"
 #include "diagram/ui/DiagramPainter.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "diagram/ui/TDiagramFormTools.h"
 #include "uikit/TAllignDlg.h"
