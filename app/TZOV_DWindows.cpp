@@ -460,3 +460,11 @@ void TZOV_D::CheckShowWindow(TGForm* holdFrontWindow) {
 void TZOV_D::ShowFormattedEquation(EquationRec* eqn, Integer funcNo, BlockRec* block, const QRect& debugFrame) {
   ShowFormattedEquationFromDebug(eqn, funcNo, block, debugFrame);
 }
+
+void TZOV_D::SelectPlot(Integer plotNo) {
+  if (TPlotForm* plots = PlotForm(); plots && plotNo >= 1 && plotNo <= plots->TabCount()) plots->SelectTab(plotNo - 1);
+}
+
+void TZOV_D::FindInDiagram(const std::string& name) { DiagramFind(name); }
+
+void TZOV_D::LocateDiagramInput(Integer varNo) { LocateDiagramVariable(varNo); }
