@@ -184,6 +184,7 @@ TEST(FloorPlan, TheRulesCatchWhatTheyForbid) {
       {{"plots/ui/TPlotForm.cpp", 1, "diagram/ui/DiagramButtonActions.h"}, true},
       {{"diagram/ui/DiagramButtonActions.cpp", 1, "plots/ui/TPlotForm.h"}, false},
       {{"windows/ui/TDebugForm.cpp", 1, "reports/ui/TFormattedForm.h"}, false},
+      {{"windows/ui/TEquationForm.cpp", 1, "plots/ui/TPlotForm.h"}, false},
       {{"solver/ui/TProgressDlg.cpp", 1, "app/QtUiHost.h"}, false},
       {{"tables/ui/TTableForm.cpp", 1, "macro/ui/TMacroForm.h"}, false},  // one floor, two folders
       {{"app/TZOV_DCalc.cpp", 1, "analysis/ui/TMinMaxDlg.h"}, true},
