@@ -12,44 +12,14 @@
 
 #include "core/Types.h"
 #include "core/UiHost.h"
+#include "uikit/AbortInputFilter.h"
 
 class QWidget;
 class QString;
 
-// Application-wide event filter of a running calculation: paint, timer and
-// other non-input events pass; Esc and a left press on the abort area set
-// AbortFlag; every other key, mouse, wheel, touch or drop input
-// is dropped.
-class AbortInputFilter : public QObject {
-  Q_OBJECT
- public:
-  using QObject::QObject;
-
-  // The progress window's Abort/Continue button: a press inside area (in
-  // widget coordinates; a null area means the whole widget) while the widget
-  // is visible aborts. A null widget: presses never abort.
-  void SetAbortArea(QWidget* widget, const QRect& area = QRect());
-  // While suspended (a modal dialog is up) every event passes.
-  void Suspend(bool on) { suspended_ += on ? 1 : -1; }
-
-  // The most important input seen since the last call (abort first).
-  PolledInput Take();
-
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void Note(PolledInput input);
-  bool PressOnAbortArea(const QPointF& globalPos) const;
-
-  QPointer<QWidget> abortWidget_;
-  QRect abortArea_;
-  PolledInput seen_ = PolledInput::None;
-  int suspended_ = 0;
-};
-
 class QSoundEffect;
 
-class QtUiHost : public UiHost {
+class QtUiHost : public UiHost, public TAbortAreaHost {
  public:
   // Dialogs centre on mainWindow; without one, on the visible main window.
   explicit QtUiHost(QWidget* mainWindow = nullptr);
@@ -90,7 +60,7 @@ class QtUiHost : public UiHost {
   void EndCalculation();
   bool CalculationFilterInstalled() const { return calculationDepth_ > 0; }
 
-  void SetAbortArea(QWidget* widget, const QRect& area = QRect()) { filter_.SetAbortArea(widget, area); }
+  void SetAbortArea(QWidget* widget, const QRect& area = QRect()) override { filter_.SetAbortArea(widget, area); }
   AbortInputFilter& Filter() { return filter_; }
 
   // Opens help on a topic; unset, the program's own help answer (which says

@@ -98,6 +98,10 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // loaded libraries.
   void BuildLibraryHelpMenu() override;
   std::string OpenDocumentFile() const override { return FileName; }
+  void ShowFormattedEquation(EquationRec* eqn, Integer funcNo, BlockRec* block, const QRect& debugFrame) override;
+  void SelectPlot(Integer plotNo) override;
+  void FindInDiagram(const std::string& name) override;
+  void LocateDiagramInput(Integer varNo) override;
 
   // Edit and Search dispatch to the active window (the Equations window).
   void Undo1Click();

@@ -19,7 +19,7 @@
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "documents/TableFiles.h"
 #include "macro/MacroInterpreter.h"
 #include "plots/ui/TPlotForm.h"

@@ -9,7 +9,7 @@
 
 #include "app/TPreferencesDlg.h"
 #include "app/TZOV_D.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

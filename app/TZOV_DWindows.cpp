@@ -23,9 +23,9 @@
 #include "platform/FileIO.h"
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotForm.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "reports/ui/TReportForm.h"
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/TPrintDlg.h"
 #include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
 #include "tables/TablePrinting.h"
@@ -456,3 +456,15 @@ void TZOV_D::CheckShowWindow(TGForm* holdFrontWindow) {
     ShowChildOnTop(form);
   }
 }
+
+void TZOV_D::ShowFormattedEquation(EquationRec* eqn, Integer funcNo, BlockRec* block, const QRect& debugFrame) {
+  ShowFormattedEquationFromDebug(eqn, funcNo, block, debugFrame);
+}
+
+void TZOV_D::SelectPlot(Integer plotNo) {
+  if (TPlotForm* plots = PlotForm(); plots && plotNo >= 1 && plotNo <= plots->TabCount()) plots->SelectTab(plotNo - 1);
+}
+
+void TZOV_D::FindInDiagram(const std::string& name) { DiagramFind(name); }
+
+void TZOV_D::LocateDiagramInput(Integer varNo) { LocateDiagramVariable(varNo); }

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "BenchCompile.h"
 #include "BenchTables.h"
 #include "BenchTiming.h"
@@ -34,7 +34,7 @@
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/PlotExportQt.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/view3d/Scene3D.h"
 #include "tables/TableStore.h"
 #include "plots/PlotHotWire.h"

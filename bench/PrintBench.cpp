@@ -22,7 +22,7 @@
 #include "plots/records/PlotRecords.h"
 #include "plots/ui/PlotPrintQt.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "tables/TablePrinting.h"
 #include "tables/TableStore.h"
 #include "windows/EquationPrinting.h"

@@ -12,7 +12,7 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
-#include "reports/ui/TReportEdit.h"
+#include "uikit/TReportEdit.h"
 
 namespace {
 

@@ -30,15 +30,6 @@ constexpr Integer Failed = -999;
 
 constexpr char KeptBlank = '\xB7';
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-Boolean StartsWithNoCase(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (Upper(text[i]) != word[i]) return false;
-  return true;
-}
-
 // The upper-case word stands somewhere in text, in any case. Its first
 // letter is searched in both cases: most lines have neither.
 Boolean ContainsNoCase(std::string_view text, std::string_view word) {
@@ -46,7 +37,7 @@ Boolean ContainsNoCase(std::string_view text, std::string_view word) {
   const char lower = first >= 'A' && first <= 'Z' ? static_cast<char>(first - 'A' + 'a') : first;
   for (char c : {first, lower}) {
     for (std::size_t p = text.find(c); p != std::string_view::npos; p = text.find(c, p + 1))
-      if (StartsWithNoCase(text.substr(p), word)) return true;
+      if (StartsWithAsciiNoCase(text.substr(p), word)) return true;
     if (lower == first) break;
   }
   return false;
@@ -386,7 +377,7 @@ namespace {
 
 // A blank between two names: error 244 in an IF statement, else 9.
 void SetBlankBetweenNamesError(const std::string& line) {
-  if (StartsWithNoCase(line, "IF")) {
+  if (StartsWithAsciiNoCase(line, "IF")) {
     SetError(244);
     ErrorHelpContext = 150;
   } else {
@@ -448,7 +439,7 @@ void PrepareEquationText(std::string& line) {
       continue;
     }
     const bool afterName = !isDelimiter(line[i - 1]);
-    if (inFunction && afterName && StartsWithNoCase(line, "GOTO")) break;  // the label keeps its blank
+    if (inFunction && afterName && StartsWithAsciiNoCase(line, "GOTO")) break;  // the label keeps its blank
     const bool removable = !afterName || i + 1 == line.size() || isDelimiter(line[i + 1]);
     if (removable) {
       line.erase(i, 1);

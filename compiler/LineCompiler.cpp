@@ -69,16 +69,6 @@ bool CodeIs(const EquationRec& e, std::initializer_list<Integer> pattern) {
   return true;
 }
 
-// text starts with the upper-case word, in any case.
-bool StartsWithWord(std::string_view text, std::string_view word) {
-  if (text.size() < word.size()) return false;
-  for (size_t i = 0; i < word.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != word[i]) return false;
-  }
-  return true;
-}
-
 // Position of the first occurrence of pattern outside single quotes; npos when none.
 size_t FindOutsideQuotes(const std::string& text, std::string_view pattern) {
   bool quoted = false;
@@ -106,7 +96,7 @@ void CompileLine(std::string& text, Integer textPos, Integer spare, Integer line
   TextShift = 0;
   ErrorNo = 0;
 
-  if (StartsWithWord(text, "CALL ")) {
+  if (StartsWithAsciiNoCase(text, "CALL ")) {
     CurrentBlock->holdDoComplex = CurrentBlock->doComplex;
     CurrentBlock->doComplex = false;
     CompileStatement(text);
@@ -132,7 +122,7 @@ EquationRec* CompileWrittenForm(const std::string& text, Integer textPos, Intege
   names.clear();
   std::string line = text;
   line.erase(0, std::min(line.find_first_not_of(' '), line.size()));
-  if (CurrentBlock == nullptr || CurrentFunctionNo > 0 || line.empty() || StartsWithWord(line, "CALL "))
+  if (CurrentBlock == nullptr || CurrentFunctionNo > 0 || line.empty() || StartsWithAsciiNoCase(line, "CALL "))
     return nullptr;
   std::unique_ptr<BlockRec> scratch;
   try {

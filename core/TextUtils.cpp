@@ -124,6 +124,19 @@ std::size_t FindNoCase(std::string_view text, std::string_view pattern, std::siz
   return std::string_view::npos;
 }
 
+bool StartsWithAsciiNoCase(std::string_view text, std::string_view upperWord) {
+  if (text.size() < upperWord.size()) return false;
+  for (std::size_t i = 0; i < upperWord.size(); ++i)
+    if (AsciiUpperChar(text[i]) != upperWord[i]) return false;
+  return true;
+}
+
+bool StartsWithWordAndBlank(std::string_view text, std::string_view upperWord) {
+  const std::size_t n = upperWord.size();
+  if (text.size() <= n || (text[n] != ' ' && text[n] != '\t')) return false;
+  return Cp1252UpperCase(text.substr(0, n)) == upperWord;
+}
+
 std::string TrimLeftText(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && IsBlankOrControl(text[i])) ++i;

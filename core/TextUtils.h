@@ -42,6 +42,11 @@ std::string TrimText(std::string_view text);
 // letters of the code page matched without regard to case; npos when there
 // is none or pattern is empty.
 std::size_t FindNoCase(std::string_view text, std::string_view pattern, std::size_t from = 0);
+// text begins with upperWord (in capitals), its ASCII letters in any case.
+bool StartsWithAsciiNoCase(std::string_view text, std::string_view upperWord);
+// text begins with the word upperWord (in capitals) in any case of code page
+// 1252, and a blank or a tab follows it.
+bool StartsWithWordAndBlank(std::string_view text, std::string_view upperWord);
 
 // The letters a..z made capitals; every other byte stays as it is.
 constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "compiler/BlockVariables.h"
+#include "compiler/MainBlockVariable.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/NumberFormat.h"
@@ -50,8 +51,7 @@ bool DialogNameIsValid(const std::string& name) {
 
 Integer FindOrAddDialogVariable(const std::string& name) {
   if (!MainBlock) return 0;
-  CurrentBlockScope scope(MainBlock);
-  const Integer n = FindOrAddVariable(name, 0, 0);
+  const Integer n = FindOrAddMainVariable(name);
   if (n <= 0 || ErrorNo != 0) {
     ClearErrorState();
     return 0;

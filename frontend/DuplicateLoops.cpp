@@ -56,10 +56,6 @@ std::vector<DuplicateNestRec*> ExpandingLoops;
 // program; more than the solver's limit stops the expansion.
 Integer ExpandedEquations = 0;
 
-bool StartsWithWord(const std::string& upper, const std::string& word) {
-  return upper.compare(0, word.size(), word) == 0;
-}
-
 void CheckLoopIndexName(const std::string& name) {
   CheckVariableName(name);
   if (ErrorNo != 0) return;
@@ -344,7 +340,7 @@ Boolean HandleDuplicateStatement(std::string& statement) {
   if (CurrentDuplicate == nullptr && !StatementStartsWith(statement, "DUPLICATE")) return false;
   const std::string s = TrimText(statement);
   const std::string upper = AsciiUpperText(s);
-  if (StartsWithWord(upper, "DUPLICATE")) {
+  if (upper.starts_with("DUPLICATE")) {
     NormalizeNameCase(s.substr(0, 9), "Duplicate", StatementStart, NameKindKeyword);
     std::string rest;
     for (char c : s.substr(9))
@@ -386,7 +382,7 @@ Boolean HandleDuplicateStatement(std::string& statement) {
     return true;
   }
   if (CurrentDuplicate == nullptr) return false;
-  if (upper == "END" || StartsWithWord(upper, "END ") || StartsWithWord(upper, "END{")) {
+  if (upper == "END" || upper.starts_with("END ") || upper.starts_with("END{")) {
     NormalizeNameCase(s.substr(0, 3), "END", StatementStart, NameKindKeyword);
     InnerLoopClosed = true;
     CurrentDuplicate = CurrentDuplicate->Parent;

@@ -49,10 +49,6 @@ constexpr Integer GeneratedLabelStart = 30000;
 // Asked once per library load whether further overwrite warnings are wanted.
 Boolean OverwriteWarningsWanted = true;
 
-bool StartsWithWord(const std::string& upper, const std::string& word) {
-  return upper.compare(0, word.size(), word) == 0;
-}
-
 // Only a statement that starts with the "E" of END, or with the digit of a
 // label before it, can be an END.
 bool MayBeEnd(std::string_view text) {
@@ -542,7 +538,7 @@ void HandleFunctionStatement(std::string& line, Boolean& handled, Integer lineSt
     s = TrimLeftText(std::string_view(s).substr(colon + 1));
     upper = AsciiUpperText(s);
   }
-  const bool isEnd = upper == "END" || (StartsWithWord(upper, "END") && (upper[3] == ' ' || upper[3] == '{'));
+  const bool isEnd = upper == "END" || (upper.starts_with("END") && (upper[3] == ' ' || upper[3] == '{'));
   if (!isEnd || OpenDuplicate != nullptr) return;
   if (CurrentFunctionNo > 0) {
     handled = true;
@@ -561,8 +557,8 @@ void HandleBlockIf(std::string& statement, Boolean& handled, Integer statementSt
   if (OpenDuplicate != nullptr) return;
   std::string s = TrimLeftText(statement);
   std::string upper = AsciiUpperText(s);
-  const bool isIf = StartsWithWord(upper, "IFNOT") ||
-                    (StartsWithWord(upper, "IF") && upper.size() > 2 && (upper[2] == ' ' || upper[2] == '('));
+  const bool isIf = upper.starts_with("IFNOT") ||
+                    (upper.starts_with("IF") && upper.size() > 2 && (upper[2] == ' ' || upper[2] == '('));
   auto compile = [&](std::string piece) {
     GeneratedLabelFlag = true;
     CompileLine(piece, statementStart, statementEnd, CurrentLineNo);
@@ -590,7 +586,7 @@ void HandleBlockIf(std::string& statement, Boolean& handled, Integer statementSt
       return;
     }
     std::string conditional = s.substr(0, then + 5) + " GOTO " + std::to_string(elseLabel);
-    if (StartsWithWord(upper, "IFNOT"))
+    if (upper.starts_with("IFNOT"))
       conditional.erase(2, 3);
     else
       conditional.insert(2, "NOT");
@@ -640,7 +636,7 @@ void HandleBlockIf(std::string& statement, Boolean& handled, Integer statementSt
   }
 
   const std::string remainingUpper = AsciiUpperText(remaining);
-  if (!IfStack.empty() && StartsWithWord(remainingUpper, "ENDIF") &&
+  if (!IfStack.empty() && remainingUpper.starts_with("ENDIF") &&
       (remainingUpper.size() == 5 || remainingUpper[5] == ' ')) {
     const IfNodeRec top = IfStack.back();
     const Integer elseLabel = GeneratedLabelStart + 1 + 2 * top.Number;

@@ -28,10 +28,6 @@ namespace {
 constexpr char RangeMark = '\xFF';
 constexpr SmallInt InUseImported = -5;
 
-bool StartsWithWord(const std::string& upper, const std::string& word) {
-  return upper.compare(0, word.size(), word) == 0;
-}
-
 // The header's argument codes; the stack keeps one entry less than a block
 // has arguments, so the last ones of a full header are not described.
 void RecordHeaderArgument(BlockRec& block, Integer key) {
@@ -270,13 +266,13 @@ void HandleModuleStatement(std::string& statement, Boolean& handled, Integer sta
     return;
   std::string s = TrimLeftText(statement);
   std::string upper = AsciiUpperText(s);
-  const Boolean subprogram = StartsWithWord(upper, "SUBPROGRAM");
+  const Boolean subprogram = upper.starts_with("SUBPROGRAM");
   const std::string keyword = s.substr(0, subprogram ? 10 : 6);
   if (subprogram) {
     s = "MODULE" + s.substr(10);
     upper = AsciiUpperText(s);
   }
-  if (StartsWithWord(upper, "MODULE ")) {
+  if (upper.starts_with("MODULE ")) {
     if (CurrentFunctionNo > 0 || CurrentModuleNo > 0) {
       SetError(NestedDefinitionError);
       LeaveDefinition();
@@ -292,7 +288,7 @@ void HandleModuleStatement(std::string& statement, Boolean& handled, Integer sta
     OpenDefinition(TrimText(statement), s.substr(6), subprogram, statementStart);
     return;
   }
-  const bool isEnd = upper == "END" || (StartsWithWord(upper, "END") && (upper[3] == ' ' || upper[3] == '{'));
+  const bool isEnd = upper == "END" || (upper.starts_with("END") && (upper[3] == ' ' || upper[3] == '{'));
   if (!isEnd || OpenDuplicate != nullptr) return;
   if (CurrentModuleNo <= 0 || CurrentBlock == nullptr || CurrentBlock == MainBlock) {
     SetError(MisplacedEndError);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "compiler/BlockVariables.h"
+#include "compiler/MainBlockVariable.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -143,14 +144,8 @@ bool MacroStringVariable(const std::string& name, std::string& text) {
 
 Integer FindOrAddMacroVariable(const std::string& name) {
   const std::string trimmed = TrimText(name);
-  if (!IsVariableName(trimmed) || MainBlock == nullptr) return 0;
-  CurrentBlockScope scope(MainBlock);
-  const Integer hold = ErrorNo;
-  ErrorNo = 0;
-  Integer n = FindOrAddVariable(trimmed, 0, 0);
-  if (ErrorNo != 0 || BlockVariableAt(MainBlock, n) == nullptr) n = 0;
-  ErrorNo = hold;
-  return n;
+  if (!IsVariableName(trimmed)) return 0;
+  return FindOrAddMainVariable(trimmed);
 }
 
 bool SetMacroVariable(const std::string& name, Extended value, bool addToRun) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "compiler/BlockVariables.h"
+#include "compiler/MainBlockVariable.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
@@ -33,16 +34,12 @@ bool ScaleNameIsValid(const std::string& name) {
 // until it is given a value. 0 (the error state cleared) when it cannot be made.
 Integer FindOrAddScaleVariable(const std::string& name) {
   if (!MainBlock) return 0;
-  Integer n = 0;
-  {
-    CurrentBlockScope scope(MainBlock);
-    n = FindOrAddVariable(name, 0, 0);
-  }
-  VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
-  if (!v) {
+  const Integer n = FindOrAddMainVariable(name);
+  if (n == 0) {
     ClearErrorState();
     return 0;
   }
+  VariableRec* v = BlockVariableAt(MainBlock, n);
   if (v->Value == NotSetValue) v->Value = -9999;
   return n;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/BlockVariables.h"
+#include "compiler/MainBlockVariable.h"
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
@@ -117,7 +118,7 @@ int OkCommand::ReadVariable(const Entry& e, Extended& value) {
     varNo = FindVariable(name);
     if (varNo <= 0) {
       if (!host_.AskAllocateVariable || !host_.AskAllocateVariable(name, RoleName(e.What))) return 0;
-      varNo = FindOrAddVariable(name, 0, 0);
+      varNo = FindOrAddMainVariable(name);
     }
   }
   VariableRec* v = BlockVariableAt(MainBlock, varNo);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The floors at link level: an engine object may take a symbol only from an
-# object on its own floor or below (cmake/floors.txt, longest folder first).
+# The floors at link level: an object of the engine or the user interface may
+# take a symbol only from an object on its own floor or below
+# (cmake/floors.txt, longest folder first; the user interface's floors stand
+# above the engine's).
 # The include check cannot see a name declared by hand ("extern", a copied
-# prototype); the linker can. Only symbols one engine object defines count:
+# prototype); the linker can. Only symbols one object defines count:
 # inline and template copies are weak and live wherever they are used.
 #   scripts/link-floors.sh [build folder]   (default: build)
 # Exits 1 and lists each reference that climbs, 2 when it cannot look.
@@ -10,27 +12,33 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-objects=$build/CMakeFiles/zov_engine.dir
+engine=$build/CMakeFiles/zov_engine.dir
+ui=$build/CMakeFiles/zov_ui.dir
 floors=$root/cmake/floors.txt
-[ -d "$objects" ] || { echo "no engine objects under $objects: build first" >&2; exit 2; }
+for objects in "$engine" "$ui"; do
+  [ -d "$objects" ] || { echo "no objects under $objects: build first" >&2; exit 2; }
+done
 [ -f "$floors" ] || { echo "no $floors" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 list=$work/objects
 # An object whose source moved or went stays in the build folder; it is not
-# in the engine any more.
-find "$objects" -name '*.o' | sort | while read -r object; do
-  source=${object#"$objects"/}
-  if [ -f "$root/${source%.o}" ]; then echo "$object"; fi
+# in the program any more. Generated sources (moc) lie outside the tree.
+for objects in "$engine" "$ui"; do
+  find "$objects" -name '*.o' | sort | while read -r object; do
+    source=${object#"$objects"/}
+    if [ -f "$root/${source%.o}" ]; then echo "$object"; fi
+  done
 done > "$list"
-[ -s "$list" ] || { echo "no engine objects under $objects: build first" >&2; exit 2; }
+grep -qF "$ui/" "$list" && grep -qF "$engine/" "$list" ||
+  { echo "no objects under $engine or $ui: build first" >&2; exit 2; }
 
 # nm -A prints "object:value type name", and "object: U name" for an
 # undefined one; the names stay mangled so that each is one word.
 xargs -a "$list" nm -A --no-demangle > "$work/symbols" || { echo "nm failed" >&2; exit 2; }
 status=0
-awk -v floors="$floors" -v prefix="$objects/" '
+awk -v floors="$floors" -v engine="$engine/" -v ui="$ui/" '
     BEGIN {
       floor = 0
       while ((getline line < floors) > 0) {
@@ -41,7 +49,11 @@ awk -v floors="$floors" -v prefix="$objects/" '
         if (any) ++floor
       }
     }
-    function source(object) { object = substr(object, length(prefix) + 1); sub(/\.o$/, "", object); return object }
+    function source(object) {
+      object = substr(object, length(index(object, ui) == 1 ? ui : engine) + 1)
+      sub(/\.o$/, "", object)
+      return object
+    }
     # The longest key naming a folder the file lies in.
     function keyOf(path,    key, best) {
       best = ""
@@ -87,4 +99,4 @@ case $status in
   1) sort "$work/climbs" | c++filt; exit 1 ;;
   *) echo "the symbol table could not be read" >&2; exit 2 ;;
 esac
-echo "link floors: no engine object takes a symbol from a higher floor"
+echo "link floors: no object takes a symbol from a higher floor"

@@ -9,13 +9,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool StartsWithWord(const std::string& text, const char* word) {
-  std::size_t n = 0;
-  while (word[n] != 0) ++n;
-  if (text.size() <= n || !IsBlank(text[n])) return false;
-  return Cp1252UpperCase(std::string_view(text).substr(0, n)) == word;
-}
-
 // Letters of text that are all capitals (and at least one letter).
 bool AllCapitals(std::string_view text) {
   bool letter = false;
@@ -44,7 +37,7 @@ AutomationCommand ParseAutomationRequest(const std::string& line) {
   std::string text = line;
   std::string second;
   bool request = false;
-  if (StartsWithWord(TrimLeftText(text), "REQUEST")) {
+  if (StartsWithWordAndBlank(TrimLeftText(text), "REQUEST")) {
     request = true;
     text = TrimLeftText(text).substr(7);
     // The item ends at the first tab after its own text.

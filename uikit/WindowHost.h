@@ -9,10 +9,13 @@
 
 class QAction;
 class QMdiArea;
+class QRect;
 class QWidget;
 class TGForm;
 class TEquationForm;
 class TReplaceDialog;
+struct BlockRec;
+struct EquationRec;
 
 class TWindowHost {
  public:
@@ -41,6 +44,17 @@ class TWindowHost {
   virtual void RemoveTextBookMenu() = 0;
   // Help > Help for External Libraries, after the loaded libraries changed.
   virtual void BuildLibraryHelpMenu() = 0;
+  // The Debug window's "Show Formatted Eqn": eqn of block alone in the
+  // Formatted Equations window, beside the Debug window's frame.
+  virtual void ShowFormattedEquation(EquationRec* eqn, Integer funcNo, BlockRec* block, const QRect& debugFrame) = 0;
+  // The Plot window shows plot plotNo (1-based); a number outside the plots
+  // leaves the current one.
+  virtual void SelectPlot(Integer plotNo) = 0;
+  // Find Variables over the diagram windows for name, without asking for it.
+  virtual void FindInDiagram(const std::string& name) = 0;
+  // Brings forward the diagram window holding the input of main-block
+  // variable varNo, that input selected; 0: the main Diagram window.
+  virtual void LocateDiagramInput(Integer varNo) = 0;
   // The open document's file (engine name); empty while it is untitled.
   virtual std::string OpenDocumentFile() const { return {}; }
 };

@@ -18,7 +18,6 @@
 #include "analysis/MinMaxRoad.h"
 #include "analysis/MinMaxRun.h"
 #include "analysis/TableSolve.h"
-#include "app/QtUiHost.h"
 #include "core/AnalysisSettings.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

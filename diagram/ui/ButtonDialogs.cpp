@@ -23,7 +23,7 @@
 #include "diagram/DiagramInputsFile.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/ui/ButtonIcons.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "platform/FileNames.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"

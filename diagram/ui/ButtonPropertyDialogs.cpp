@@ -23,7 +23,7 @@
 #include "diagram/DiagramDialogRules.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/ItemDialogSupport.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "platform/FileNames.h"
 #include "uikit/ModalDialogs.h"
 

@@ -22,7 +22,7 @@
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/ItemDialogSupport.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 
 namespace {
 

@@ -34,7 +34,6 @@
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "platform/FileNames.h"
-#include "plots/ui/TPlotForm.h"
 #include "reports/records/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
@@ -323,7 +322,7 @@ Boolean EditPlotButton(TDiagramForm& form, TPlotButton& b, Boolean isNew) {
     RemoveButton(b);
     DisposeBackup(DiagramBackup);
     TakePlotPicture(d, AddPlotPicture(DiagramLists, static_cast<SmallInt>(form.DiagramWindowNo), d.PlotWindowNo,
-                                      d.LB, d.TB, d.WB, d.HB, d.MaintainAspect, DiagramPlotPicture));
+                                      d.LB, d.TB, d.WB, d.HB, d.MaintainAspect, RegisteredPlotPictureRenderer()));
     UnselectAll(DiagramLists, form.State());
     form.MinMax();
     return false;
@@ -589,8 +588,17 @@ Boolean EditPlotPicture(TDiagramForm& form, PlotObjectRec& picture) {
   return true;
 }
 
+static PlotPictureRenderer& PlotPictureSlot() {
+  static PlotPictureRenderer render;
+  return render;
+}
+
+void SetPlotPictureRenderer(PlotPictureRenderer render) { PlotPictureSlot() = std::move(render); }
+
+const PlotPictureRenderer& RegisteredPlotPictureRenderer() { return PlotPictureSlot(); }
+
 void RefreshPlotPictures() {
   if (CalculationInProgress || IsPrinting) return;
-  if (UpdateDiagPlots(DiagramLists, static_cast<Integer>(PlotList.size()), DiagramPlotPicture) > 0)
+  if (UpdateDiagPlots(DiagramLists, static_cast<Integer>(PlotList.size()), RegisteredPlotPictureRenderer()) > 0)
     TDiagramForm::InvalidateAllWindows();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "diagram/DiagramPlotPictures.h"
 #include "diagram/records/DiagramItems.h"
 
 class TDiagramForm;
@@ -47,6 +48,11 @@ void InstallDiagramButtonActions(DiagramButtonServices services);
 void UninstallDiagramButtonActions();
 // The services installed (empty functions before).
 DiagramButtonServices& ButtonServices();
+
+// The picture of a plot as the plot windows draw it. They register it when
+// the program starts; unregistered, diagrams show no plot pictures.
+void SetPlotPictureRenderer(PlotPictureRenderer render);
+const PlotPictureRenderer& RegisteredPlotPictureRenderer();
 
 // The run-mode action of a button.
 void DoDiagramButtonAction(TDiagramForm& form, TPlotButton& button);

@@ -24,7 +24,7 @@
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "platform/FileIO.h"
-#include "reports/ui/ReportDialogs.h"
+#include "uikit/ReportDialogs.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/PastedPicture.h"
 

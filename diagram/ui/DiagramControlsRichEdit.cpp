@@ -17,7 +17,7 @@
 #include "diagram/DiagramRun.h"
 #include "diagram/records/PlotObjects.h"
 #include "documents/RtfText.h"
-#include "reports/ui/ReportRichText.h"
+#include "uikit/ReportRichText.h"
 #include "uikit/QtConversions.h"
 
 namespace {

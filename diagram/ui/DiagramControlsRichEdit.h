@@ -13,7 +13,7 @@
 #include "core/DisplayNames.h"
 #include "core/Types.h"
 #include "diagram/DiagramLiveValues.h"
-#include "reports/ui/TReportEdit.h"
+#include "uikit/TReportEdit.h"
 
 struct PlotObjectRec;
 class QMimeData;

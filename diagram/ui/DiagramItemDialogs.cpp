@@ -17,7 +17,7 @@
 #include "diagram/ui/PaletteDialogs.h"
 #include "core/Folders.h"
 #include "diagram/ui/DiagramButtonActions.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/ItemDialogSupport.h"
 #include "diagram/ui/TDiagramForm.h"

@@ -22,7 +22,7 @@
 #include "diagram/ui/DiagramPainter.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotObjects.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 
 using namespace diagpaint;
 

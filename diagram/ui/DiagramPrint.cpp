@@ -18,7 +18,7 @@
 #include "plots/ImageEncoders.h"
 #include "plots/PlotExport.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 
 namespace {
 

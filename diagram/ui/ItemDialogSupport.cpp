@@ -53,16 +53,6 @@ void Underline(QWidget* w, bool on) {
   w->setFont(f);
 }
 
-void PlayErrorSound() { PlaySoundNo(ActiveFormatInfo.Sounds[0]); }
-void PlayUnexpectedSound() { PlaySoundNo(ActiveFormatInfo.Sounds[4]); }
-
-void RefuseField(QLineEdit* field, Boolean unexpected) {
-  if (unexpected) PlayUnexpectedSound();
-  else PlayErrorSound();
-  field->setFocus();
-  field->selectAll();
-}
-
 QSize DialogScreenSize(QWidget* w) {
   const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   return s ? s->size() : QSize(1920, 1080);

@@ -9,6 +9,7 @@
 
 #include "core/Types.h"
 #include "diagram/DiagramDialogRules.h"
+#include "uikit/RefuseField.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -28,11 +29,6 @@ void PaintSwatch(QAbstractButton* button, TColor c);
 Boolean PickColor(QWidget* parent, QAbstractButton* button, TColor& c);
 void Underline(QWidget* w, bool on);
 
-// The user's Error and Unexpected sounds.
-void PlayErrorSound();
-void PlayUnexpectedSound();
-// The field is refused: the sound, the field focused with its text selected.
-void RefuseField(QLineEdit* field, Boolean unexpected = false);
 
 // The window's client size for the diagram's limits, and the screen's.
 QSize DialogScreenSize(QWidget* w);

@@ -18,10 +18,10 @@
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/DiagramMovies.h"
 #include "diagram/ui/DiagramPainter.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "diagram/ui/TDiagramFormTools.h"
-#include "plots/ui/TAllignDlg.h"
+#include "uikit/TAllignDlg.h"
 #include "uikit/ModalDialogs.h"
 
 Boolean TDiagramForm::AnySelected() const {

@@ -41,7 +41,7 @@
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "plots/PlotExport.h"
 #include "plots/records/PlotRecords.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"

@@ -7,7 +7,7 @@
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/TPrintDlg.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "diagram/ui/DiagramControlsRichEdit.h"
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
-#include "reports/ui/ReportDialogs.h"
+#include "uikit/ReportDialogs.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 

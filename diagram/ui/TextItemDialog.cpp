@@ -36,7 +36,7 @@
 #include "diagram/ui/DiagramControlsRichEdit.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ItemDialogSupport.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "diagram/ui/SymbolGridPanel.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "uikit/ModalDialogs.h"

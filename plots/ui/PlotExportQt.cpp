@@ -29,7 +29,7 @@
 #include "plots/drawing/PlotObjects.h"
 #include "plots/drawing/PlotPass.h"
 #include "plots/drawing/PlotTexts.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/view3d/View3DState.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"

@@ -14,7 +14,7 @@
 #include "plots/ui/PlotExportQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "uikit/QtConversions.h"
 

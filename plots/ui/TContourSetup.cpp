@@ -17,7 +17,7 @@
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
 #include "plots/ui/AxisFormatPanels.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TContourSetup.h"
 
 TPressGroupBox::TPressGroupBox(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}

@@ -23,7 +23,7 @@
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
 #include "plots/ui/ModifyPlotOk.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"

@@ -30,12 +30,13 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "diagram/records/PlotObjects.h"
+#include "diagram/ui/DiagramButtonActions.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotSaveNames.h"
 #include "plots/PlotUndo.h"
 #include "plots/drawing/PlotDisplay.h"
 #include "plots/ui/PlotExportQt.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TPlotFormMouse.h"
 #include "plots/ui/TPlotSaveDialog.h"
 #include "plots/ui/TView3D.h"
@@ -257,6 +258,9 @@ std::vector<Byte> DiagramPlotPicture(Integer plotNo) {
   if (other && held >= 1) form->SelectTab(held - 1);
   return bytes;
 }
+
+// The diagram shows pictures of plots without including the plot window.
+[[maybe_unused]] const bool PlotPicturesRegistered = (SetPlotPictureRenderer(DiagramPlotPicture), true);
 
 TPlotForm::TPlotForm(QWidget* mainWindow) : TGForm(mainWindow, PlotWindowNo) {
   ThePlotForm = this;

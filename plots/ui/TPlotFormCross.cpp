@@ -27,7 +27,7 @@
 #include "plots/PlotSaveNames.h"
 #include "plots/drawing/PlotSymbols.h"
 #include "plots/ui/PlotExportQt.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TPlotSaveDialog.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/records/PrintEngine.h"

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
 #include "plots/ui/TPlotForm.h"

@@ -14,7 +14,7 @@
 #include "plots/PlotAlign.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"
-#include "plots/ui/TAllignDlg.h"
+#include "uikit/TAllignDlg.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "uikit/ModalDialogs.h"

@@ -33,7 +33,7 @@
 #include "plots/ui/SetupTableKinds.h"
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"

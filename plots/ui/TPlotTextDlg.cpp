@@ -32,7 +32,7 @@
 #include "plots/drawing/PlotCoordinates.h"
 #include "plots/drawing/PlotSymbols.h"
 #include "plots/drawing/PlotTexts.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
 #include "shell/ShellState.h"

@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "core/DisplayNames.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyTables.h"

@@ -14,7 +14,7 @@
 #include "plots/PlotWindowState.h"
 #include "plots/drawing/PlotObjects.h"
 #include "plots/drawing/PlotTexts.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotFormMouse.h"
 #include "plots/view3d/View3DState.h"

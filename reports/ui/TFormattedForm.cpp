@@ -41,7 +41,7 @@
 #include "reports/formatted/FormattedHeaders.h"
 #include "reports/ui/FormattedFontsQt.h"
 #include "reports/ui/FormattedPainter.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "reports/latex/LatexSettings.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"

@@ -28,7 +28,7 @@
 #include "reports/latex/LatexSettings.h"
 #include "reports/ui/LatexReportSources.h"
 #include "reports/ui/LatexRun.h"
-#include "reports/ui/TPrintSelectDlg.h"
+#include "uikit/TPrintSelectDlg.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/TMarkGroupBox.h"

@@ -17,16 +17,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/QtUiHost.h"
 #include "core/Messages.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
+#include "uikit/AbortInputFilter.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
 
 namespace {
 
-QtUiHost* QtHost() { return dynamic_cast<QtUiHost*>(&Ui()); }
+TAbortAreaHost* QtHost() { return dynamic_cast<TAbortAreaHost*>(&Ui()); }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, const char* color = nullptr,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
@@ -177,12 +177,12 @@ TProgressDlg::TProgressDlg(QWidget* parent) : QDialog(parent) {
   connect(Continue, &QPushButton::clicked, this, [this] { ContinueClick(); });
 
   // A press on Abort must get through while the calculation filters input.
-  if (QtUiHost* host = QtHost()) host->SetAbortArea(Abort);
+  if (TAbortAreaHost* host = QtHost()) host->SetAbortArea(Abort);
 }
 
 TProgressDlg::~TProgressDlg() {
   if (kept_) return;
-  if (QtUiHost* host = QtHost()) host->SetAbortArea(nullptr);
+  if (TAbortAreaHost* host = QtHost()) host->SetAbortArea(nullptr);
 }
 
 namespace {
@@ -198,7 +198,7 @@ std::unique_ptr<TProgressView> TProgressDlg::Create() {
     KeptWindow.clear();
     kept->kept_ = false;
     kept->MakeLikeNew();
-    if (QtUiHost* host = QtHost()) host->SetAbortArea(kept->Abort);
+    if (TAbortAreaHost* host = QtHost()) host->SetAbortArea(kept->Abort);
     return std::unique_ptr<TProgressView>(kept);
   }
   return std::make_unique<TProgressDlg>();
@@ -210,7 +210,7 @@ void TProgressDlg::Release() {
     delete this;
     return;
   }
-  if (QtUiHost* host = QtHost()) host->SetAbortArea(nullptr);
+  if (TAbortAreaHost* host = QtHost()) host->SetAbortArea(nullptr);
   kept_ = true;
   KeptWindow = this;
 }

@@ -39,7 +39,7 @@
 #include "documents/TableFiles.h"
 #include "platform/FileIO.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "tables/ArraysTables.h"
 #include "tables/ColumnFormat.h"

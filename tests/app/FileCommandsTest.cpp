@@ -26,7 +26,7 @@
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileNames.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"

@@ -48,7 +48,7 @@
 #include "plots/ui/TPlotSetup.h"
 #include "plots/ui/TPropPlotDlg.h"
 #include "reports/ui/TMakeLatexDlg.h"
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/TPrintDlg.h"
 
 namespace {
 

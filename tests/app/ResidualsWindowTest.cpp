@@ -3,7 +3,7 @@
 // the row popup's jump, find, copy and printing to PDF.
 #include <gtest/gtest.h>
 
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "support/RunningProgramFixture.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "support/RunningProgramFixture.h"
 #include <QPushButton>
 
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/TPrintDlg.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"

@@ -5,9 +5,11 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
+#include "compiler/MainBlockVariable.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -104,6 +106,25 @@ TEST_F(BlockVariablesTest, TheVariableBeyondTheLimitFails) {
   EXPECT_EQ(CurrentBlock->NVars, MaxVarsLimit);
   EXPECT_EQ(FindVariable("ONEMORE"), 0);
   EXPECT_EQ(FindVariable("V12000"), MaxVarsLimit);
+}
+
+// What dialogs, plot scales and macros share: the main block's variable,
+// found or made, and a failure that leaves the error number as it found it.
+TEST_F(BlockVariablesTest, FindOrAddMainVariableLeavesTheErrorAsItWas) {
+  ErrorNo = 58;
+  const Integer x = FindOrAddMainVariable("X");
+  ASSERT_GT(x, 0);
+  EXPECT_EQ(ErrorNo, 58);
+  EXPECT_EQ(FindOrAddMainVariable("x"), x);
+  {
+    ScopedValue full(MaxVars, Integer{MainBlock->NVars});
+    EXPECT_EQ(FindOrAddMainVariable("Y"), 0);
+    EXPECT_EQ(ErrorNo, 58);
+    ErrorNo = 0;
+    EXPECT_EQ(FindOrAddMainVariable("Y"), 0);
+    EXPECT_EQ(ErrorNo, 0);
+  }
+  EXPECT_EQ(FindVariable("Y"), 0);
 }
 
 TEST_F(BlockVariablesTest, ModuleVariableCopiesTheMainVariableOfItsName) {

@@ -1,7 +1,8 @@
-// The floor plan. An engine file includes only its own floor and the floors
-// below it (cmake/floors.txt), and Qt only inside the user interface (app/,
-// uikit/ and every ui/ folder); uikit/ stands below every window, and forms
-// reach the main window through the window host, not app/TZOV_D.h.
+// The floor plan. A file includes only its own floor and the floors below it
+// (cmake/floors.txt): the engine's floors first, the user interface's (app/,
+// uikit/ and every ui/ folder) above them, and Qt only there. uikit/ stands
+// below every window, and forms reach the main window through the window
+// host, not app/TZOV_D.h.
 // A shared name lives with its lowest user, not its first writer: move it
 // down before a lower folder would include a higher one. A lower floor that
 // must trigger a higher one takes a function the higher one registers (as
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // cmake/floors.txt, lowest first: the floor of each folder key.
-const std::map<std::string, int>& EngineFloors() {
+const std::map<std::string, int>& Floors() {
   static const std::map<std::string, int> floors = [] {
     std::map<std::string, int> result;
     std::ifstream in(fs::path(ZOV_SOURCE_DIR) / "cmake" / "floors.txt");
@@ -46,7 +47,7 @@ const std::map<std::string, int>& EngineFloors() {
 // The longest key naming a folder the file lies in; empty when none.
 std::string FloorKey(const std::string& relative) {
   std::string best;
-  for (const auto& [key, floor] : EngineFloors())
+  for (const auto& [key, floor] : Floors())
     if (relative.starts_with(key + "/") && key.size() > best.size()) best = key;
   return best;
 }
@@ -75,7 +76,7 @@ std::vector<IncludeLine> ReadIncludes(const fs::path& root) {
   static const std::regex angled(R"re(^\s*#\s*include\s*<([^>]+)>)re");
   std::vector<IncludeLine> result;
   std::set<std::string> folders = {"app", "uikit"};
-  for (const auto& [key, floor] : EngineFloors()) folders.insert(TopFolder(key));
+  for (const auto& [key, floor] : Floors()) folders.insert(TopFolder(key));
   for (const std::string& folder : folders) {
     const fs::path dir = root / folder;
     if (!fs::is_directory(dir)) continue;
@@ -114,20 +115,15 @@ std::string Violation(const IncludeLine& inc) {
   if (inc.Target.find('/') == std::string::npos) return {};  // same folder
   const std::string to = TopFolder(inc.Target);
   const bool targetUi = to == "app" || to == "uikit" || inc.Target.find("/ui/") != std::string::npos;
-  if (!InUiFolder(inc.File)) {
-    if (targetUi) return "the engine includes the user interface";
-    const std::string fromKey = FloorKey(inc.File), toKey = FloorKey(inc.Target);
-    if (toKey.empty()) return "unknown folder " + to;
-    if (fromKey.empty()) return "unknown folder " + from;
-    const int f = EngineFloors().at(fromKey), t = EngineFloors().at(toKey);
-    if (t > f) return "upward: " + fromKey + " is below " + toKey;
-    if (t == f && toKey != fromKey) return fromKey + " and " + toKey + " share a floor";
-    return {};
-  }
-  // The kit under every window stands on the engine alone.
-  if (from == "uikit" && targetUi && to != "uikit") return "the kit includes a window folder";
+  if (!InUiFolder(inc.File) && targetUi) return "the engine includes the user interface";
   // Forms reach the main window through the window host only.
   if (from != "app" && inc.Target == "app/TZOV_D.h") return "a form includes the main window";
+  const std::string fromKey = FloorKey(inc.File), toKey = FloorKey(inc.Target);
+  if (toKey.empty()) return "unknown folder " + to;
+  if (fromKey.empty()) return "unknown folder " + from;
+  const int f = Floors().at(fromKey), t = Floors().at(toKey);
+  if (t > f) return "upward: " + fromKey + " is below " + toKey;
+  if (t == f && toKey != fromKey) return fromKey + " and " + toKey + " share a floor";
   return {};
 }
 
@@ -180,6 +176,19 @@ TEST(FloorPlan, TheRulesCatchWhatTheyForbid) {
       {{"windows/VarInfoModel.cpp", 1, "diagram/DiagramButtons.h"}, false},
       {{"plots/PlotSetup.cpp", 1, "windows/SolutionLayout.h"}, true},
       {{"platform/DynamicLibrary.cpp", 1, "include/ZovLibrary.h"}, false},  // one floor, two folders
+      // The user interface: the kit stands on the engine, the windows on the
+      // kit, and no two window folders include each other.
+      {{"uikit/PrintEngine.cpp", 1, "reports/records/PrintEngine.h"}, true},
+      {{"windows/ui/TSolutionForm.cpp", 1, "uikit/PrintEngine.h"}, true},
+      {{"reports/ui/TReportForm.cpp", 1, "macro/MacroRun.h"}, true},
+      {{"plots/ui/TPlotForm.cpp", 1, "diagram/ui/DiagramButtonActions.h"}, true},
+      {{"diagram/ui/DiagramButtonActions.cpp", 1, "plots/ui/TPlotForm.h"}, false},
+      {{"windows/ui/TDebugForm.cpp", 1, "reports/ui/TFormattedForm.h"}, false},
+      {{"windows/ui/TEquationForm.cpp", 1, "plots/ui/TPlotForm.h"}, false},
+      {{"solver/ui/TProgressDlg.cpp", 1, "app/QtUiHost.h"}, false},
+      {{"tables/ui/TTableForm.cpp", 1, "macro/ui/TMacroForm.h"}, false},  // one floor, two folders
+      {{"app/TZOV_DCalc.cpp", 1, "analysis/ui/TMinMaxDlg.h"}, true},
+      {{"properties/ui/TFluidDlg.cpp", 1, "uikit/TGForm.h"}, false},  // a ui folder needs a row of its own
       // Only a whole folder name matches a key.
       {{"plots/recordsold/Old.cpp", 1, "plots/PlotUndo.h"}, true},
   };

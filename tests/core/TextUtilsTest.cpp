@@ -69,6 +69,26 @@ TEST_F(TextUtilsTest, ReplaceAllNoCaseMatchesAsciiLettersOnly) {
   EXPECT_EQ(ReplaceAllNoCase("", "x", "abc"), "abc");
 }
 
+// Two meanings of "starts with a word": a prefix in any ASCII case (the
+// compiler's CALL), and a word in any case that a blank or tab ends (an
+// automation request).
+TEST_F(TextUtilsTest, StartsWithAWordInItsTwoMeanings) {
+  struct Case {
+    const char* text;
+    const char* word;
+    bool asciiNoCase, wordAndBlank;
+  };
+  const Case cases[] = {
+      {"call f(x)", "CALL ", true, false}, {"Call\tf", "CALL", true, true},  {"CALLER", "CALL", true, false},
+      {"CAL", "CALL", false, false},       {"request x", "REQUEST", true, true}, {"request", "REQUEST", true, false},
+      {"\xe9t\xe9 x", "\xc9T\xc9", false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartsWithAsciiNoCase(c.text, c.word), c.asciiNoCase) << c.text << " / " << c.word;
+    EXPECT_EQ(StartsWithWordAndBlank(c.text, c.word), c.wordAndBlank) << c.text << " / " << c.word;
+  }
+}
+
 TEST_F(TextUtilsTest, FindNoCaseFoldsTheCodePagesLetters) {
   const std::string text = "x = 1 {$pw$ \xE9t\xE9} {$PW$}";
   struct Case {

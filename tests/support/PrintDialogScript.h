@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/TPrintDlg.h"
 #include "uikit/ModalDialogs.h"
 
 inline void ExpectPrintDialog(TScriptedDialogs& dialogs) {

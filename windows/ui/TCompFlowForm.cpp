@@ -1,6 +1,5 @@
 #include "windows/ui/TCompFlowForm.h"
 
-#include "diagram/ui/TDiagramForm.h"
 
 #include <QHeaderView>
 #include <QHideEvent>
@@ -178,10 +177,11 @@ TCompFlowForm::TCompFlowForm(QWidget* mainWindow) : TGForm(mainWindow, FlowWindo
   });
   GoToParametricTable->setEnabled(false);
   LocateinDiagramWindow1 = GridPopUp->addAction("Locate in Diagram Window", this, [this] {
-    if (!GridVarHndl || !MainBlock) return;
+    TWindowHost* host = WindowHost();
+    if (!GridVarHndl || !MainBlock || !host) return;
     // Find in the diagram, without asking for the name.
     for (Integer k = 1; k <= MainBlock->NVars; ++k)
-      if (MainBlock->Variable[k] == GridVarHndl) DiagramFind(GridVarHndl->Name.str());
+      if (MainBlock->Variable[k] == GridVarHndl) host->FindInDiagram(GridVarHndl->Name.str());
   });
   LocateinDiagramWindow1->setEnabled(false);
 
@@ -428,7 +428,7 @@ void TCompFlowForm::LocateEquation() {
   TWindowHost* host = WindowHost();
   if (!PopupEqnHndl || !host) return;
   if (PopupEqnHndl->isDiagramEqn) {
-    LocateDiagramVariable(0);
+    host->LocateDiagramInput(0);
     return;
   }
   TEquationForm* eq = host->EquationForm();

@@ -16,7 +16,6 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
-#include "reports/ui/TFormattedForm.h"
 #include "shell/ShellState.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
@@ -120,7 +119,11 @@ TDebugForm::TDebugForm(QWidget* mainWindow) : TGForm(mainWindow, DebugWindowNo) 
 
   UnitCheckPopUp = new QMenu(this);
   UnitCheckPopUp->addAction("Show Formatted Eqn", this, [this] {
-    if (EqnHndl) ShowFormattedEquationFromDebug(EqnHndl, FuncNo, s_.Block, SubWindow() ? SubWindow()->geometry() : frameGeometry());
+    if (!EqnHndl) return;
+    if (TWindowHost* host = WindowHost())
+      host->ShowFormattedEquation(EqnHndl, FuncNo, s_.Block, SubWindow() ? SubWindow()->geometry() : frameGeometry());
+    else
+      ReportNotAvailableYet("Formatted Equations");
   });
   UnitCheckPopUp->addAction("Jump to Equations Window", this, [this] { JumptoEquationsWindow(); });
   SetVariableUnits1 = UnitCheckPopUp->addAction("Set Variable Units", this, [this] { SetVariableUnits(); });

@@ -29,7 +29,6 @@
 #include "core/Settings.h"
 #include "core/Warnings.h"
 #include "documents/DefaultsFile.h"
-#include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "uikit/KeyboardState.h"
 #include "uikit/ModalDialogs.h"
@@ -562,10 +561,7 @@ void TEquationForm::RichEditUrlClick(const std::string& link) {
       case LinkWindow::Report: BringWindowToFront(12); break;
       case LinkWindow::Calculator: RunMainCommand("Calculator1", "Calculator"); break;
       case LinkWindow::Plot:
-        // A number outside the plots leaves the current one.
-        if (auto* plots = qobject_cast<TPlotForm*>(WindowExists(9) ? WindowTable[9] : nullptr);
-            plots && action.PlotNo >= 1 && action.PlotNo <= plots->TabCount())
-          plots->SelectTab(action.PlotNo - 1);
+        if (TWindowHost* host = WindowHost(); host && WindowExists(9)) host->SelectPlot(action.PlotNo);
         BringWindowToFront(9);
         break;
       case LinkWindow::Diagram: BringWindowToFront(7); break;

@@ -9,7 +9,7 @@
 
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/ScreenFonts.h"

@@ -26,7 +26,7 @@
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "documents/ModelDocument.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "uikit/QtConversions.h"
 #include "uikit/ScreenFonts.h"
 #include "uikit/WindowHost.h"

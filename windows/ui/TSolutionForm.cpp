@@ -34,7 +34,7 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/ScreenFonts.h"

@@ -27,7 +27,7 @@
 #include "documents/VarInfoFile.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "uikit/HeaderWidth.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"

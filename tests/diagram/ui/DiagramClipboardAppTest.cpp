@@ -16,7 +16,7 @@
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "plots/PlotItemClipboard.h"
-#include "reports/ui/ReportDialogs.h"
+#include "uikit/ReportDialogs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/VariableLookup.h"
 #include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/DiagramItemDialogs.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 
 namespace {
 

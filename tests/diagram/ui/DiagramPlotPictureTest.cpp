@@ -25,6 +25,7 @@
 #include "support/PlotWindowProgram.h"
 #include "diagram/DiagramPlotPictures.h"
 #include "diagram/ui/ButtonPropertyDialogs.h"
+#include "diagram/ui/DiagramButtonActions.h"
 #include "core/BinaryStream.h"
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
@@ -263,6 +264,15 @@ TEST_F(PlotPictureInDiagram, ADocumentKeepsThePictureByteForByte) {
     EXPECT_TRUE(IsSvg(read.Picture));
     EXPECT_EQ(objects(), built) << name;
   }
+}
+
+// The diagram reaches the plot window's picture only through what the plot
+// windows register; unregistered, every plot picture stays blank.
+TEST(PlotPictureRegistration, ThePlotWindowsRegisterTheirPicture) {
+  using Renderer = std::vector<Byte> (*)(Integer);
+  const Renderer* registered = RegisteredPlotPictureRenderer().target<Renderer>();
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(*registered, &DiagramPlotPicture);
 }
 
 }  // namespace

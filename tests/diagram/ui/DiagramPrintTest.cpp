@@ -15,7 +15,7 @@
 #include "diagram/records/PlotObjects.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "support/RecordingPrintTarget.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"

@@ -24,7 +24,7 @@
 #include "diagram/ui/DiagramClipboardQt.h"
 #include "diagram/ui/DiagramControlsRichEdit.h"
 #include "documents/RtfText.h"
-#include "reports/ui/ReportDialogs.h"
+#include "uikit/ReportDialogs.h"
 
 namespace {
 

@@ -51,8 +51,8 @@
 #include "diagram/ui/PaletteDialogs.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/PrintEngine.h"
+#include "uikit/TPrintDlg.h"
 
 namespace {
 

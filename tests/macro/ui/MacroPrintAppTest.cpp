@@ -15,7 +15,7 @@
 #include "core/ServiceState.h"
 #include "macro/MacroInterpreter.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "tables/TableStore.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 

@@ -27,7 +27,7 @@
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotForm.h"
 #include "plots/view3d/View3DState.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"

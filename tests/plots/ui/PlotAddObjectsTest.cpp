@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "support/PlotWindowProgram.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 
 namespace {
 

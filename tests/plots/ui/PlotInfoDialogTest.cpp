@@ -24,7 +24,7 @@
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotSaveDialog.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "tables/ui/TTabInfoDlg.h"
 #include "uikit/TMarkGroupBox.h"
 

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "support/PlotWindowProgram.h"
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 #include "core/ModelLifecycle.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotUndo.h"

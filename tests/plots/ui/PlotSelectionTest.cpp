@@ -15,7 +15,7 @@
 #include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/drawing/PlotObjects.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "diagram/records/PlotObjects.h"
 #include "plots/PlotHitTests.h"
 #include "plots/PlotItemClipboard.h"
-#include "plots/ui/TAllignDlg.h"
+#include "uikit/TAllignDlg.h"
 #include "reports/records/PrintEngine.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPlotSetup.h"
 #include "reports/ui/TMakeLatexDlg.h"
-#include "reports/ui/TReportEdit.h"
+#include "uikit/TReportEdit.h"
 #include "reports/ui/TReportForm.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"

@@ -1,4 +1,4 @@
-#include "reports/ui/TReportEdit.h"
+#include "uikit/TReportEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
-#include "reports/ui/ReportRichText.h"
+#include "uikit/ReportRichText.h"
 #include "support/MainVariables.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "support/RunningProgramFixture.h"
 #include "core/ModelLifecycle.h"
-#include "reports/ui/TReportEdit.h"
+#include "uikit/TReportEdit.h"
 #include "reports/ui/TReportForm.h"
 
 // Qt's own entry for a key event that the shortcut map sees first (what the

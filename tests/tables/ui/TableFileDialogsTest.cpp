@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 #include "tables/TablePrinting.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"

@@ -3,7 +3,7 @@
 // the clipboard and printing to PDF.
 #include <gtest/gtest.h>
 
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 
 #include <QApplication>
 #include <QClipboard>

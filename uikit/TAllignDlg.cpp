@@ -1,4 +1,4 @@
-#include "plots/ui/TAllignDlg.h"
+#include "uikit/TAllignDlg.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

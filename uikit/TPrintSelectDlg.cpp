@@ -1,4 +1,4 @@
-#include "reports/ui/TPrintSelectDlg.h"
+#include "uikit/TPrintSelectDlg.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

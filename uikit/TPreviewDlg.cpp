@@ -1,4 +1,4 @@
-#include "reports/ui/TPreviewDlg.h"
+#include "uikit/TPreviewDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 
 namespace {
 // The Print dialog's topic.

@@ -1,4 +1,4 @@
-#include "reports/ui/ReportRichText.h"
+#include "uikit/ReportRichText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

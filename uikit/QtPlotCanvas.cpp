@@ -1,4 +1,4 @@
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "reports/ui/ReportDialogs.h"
+#include "uikit/ReportDialogs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

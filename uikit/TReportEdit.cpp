@@ -1,4 +1,4 @@
-#include "reports/ui/TReportEdit.h"
+#include "uikit/TReportEdit.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
@@ -19,7 +19,7 @@
 
 #include "documents/RtfText.h"
 #include "platform/CodePage1252.h"
-#include "reports/ui/ReportRichText.h"
+#include "uikit/ReportRichText.h"
 
 using namespace report;
 

@@ -1,4 +1,4 @@
-#include "diagram/ui/ObjectDialogs.h"
+#include "uikit/ObjectDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,16 +25,16 @@
 #include "core/DisplayNames.h"
 #include "diagram/DiagramDialogRules.h"
 #include "diagram/records/DiagramUndo.h"
-#include "diagram/ui/ItemDialogSupport.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "plots/drawing/PlotObjects.h"
-#include "plots/ui/QtPlotCanvas.h"
+#include "uikit/QtPlotCanvas.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
+#include "uikit/RefuseField.h"
 
 Boolean ItemDialogOpen = false;
 
@@ -348,14 +348,14 @@ void TObjectDlg::FillName() {
   NameEdit->clear();
   const PlotObjectRec* o = aPlotObjectPtr;
   if (!isDiagramW || NSelected > 1 || !o || o->VarNo[0] < 1) return;
-  NameEdit->setText(DlgText(NamedItemNameFromVariable(NameKind(), MainVariableName(o->VarNo[0]))));
+  NameEdit->setText(QStringFromCp1252(NamedItemNameFromVariable(NameKind(), MainVariableName(o->VarNo[0]))));
 }
 
 Boolean TObjectDlg::TakeName() {
   PlotObjectRec* o = aPlotObjectPtr;
   if (!isDiagramW || NameGB->isHidden() || !o) return true;
   const auto& suffixes = NamedItemSuffixes(NameKind());
-  const std::optional<ObjectName> name = SplitObjectName(DlgString(NameEdit->text()));
+  const std::optional<ObjectName> name = SplitObjectName(Cp1252FromQString(NameEdit->text()));
   if (!name) {
     Refuse(NameEdit);
     return false;
@@ -365,7 +365,7 @@ Boolean TObjectDlg::TakeName() {
   for (const std::string& suffix : suffixes)
     fresh.push_back(!name->Base.empty() && FindMainVariable(PropertyVariableName(*name, suffix)) == 0);
   std::vector<Integer> numbers;
-  if (!MakePropertyVariables(DlgString(NameEdit->text()), suffixes, numbers)) {
+  if (!MakePropertyVariables(Cp1252FromQString(NameEdit->text()), suffixes, numbers)) {
     Refuse(NameEdit);
     return false;
   }
@@ -1003,7 +1003,7 @@ void TDiagGroupDlg::FormActivate() {
   HideB->setChecked(GroupPtr->Hide);
   LockedB->setChecked(GroupPtr->Locked);
   if (GroupPtr->HideVarNo > 0)
-    NameEdit->setText(DlgText(NamedItemNameFromVariable(NamedItemKind::Group, MainVariableName(GroupPtr->HideVarNo))));
+    NameEdit->setText(QStringFromCp1252(NamedItemNameFromVariable(NamedItemKind::Group, MainVariableName(GroupPtr->HideVarNo))));
 }
 
 void TDiagGroupDlg::OKBtnClick() {
@@ -1012,7 +1012,7 @@ void TDiagGroupDlg::OKBtnClick() {
     return;
   }
   std::vector<Integer> numbers;
-  if (!MakePropertyVariables(DlgString(NameEdit->text()), NamedItemSuffixes(NamedItemKind::Group), numbers)) {
+  if (!MakePropertyVariables(Cp1252FromQString(NameEdit->text()), NamedItemSuffixes(NamedItemKind::Group), numbers)) {
     RefuseField(NameEdit);
     return;
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/Types.h"
-#include "reports/ui/TPrintSelectDlg.h"
+#include "uikit/TPrintSelectDlg.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "reports/ui/TPrintDlg.h"
+#include "uikit/TPrintDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +21,8 @@
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "reports/records/PrintEngine.h"
-#include "reports/ui/PrintEngine.h"
-#include "reports/ui/TPreviewDlg.h"
+#include "uikit/PrintEngine.h"
+#include "uikit/TPreviewDlg.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 

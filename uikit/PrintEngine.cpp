@@ -1,4 +1,4 @@
-#include "reports/ui/PrintEngine.h"
+#include "uikit/PrintEngine.h"
 
 #include <QApplication>
 #include <QDir>
