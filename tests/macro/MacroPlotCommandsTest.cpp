@@ -551,12 +551,9 @@ TEST_F(MacroPlotTest, MadePlotsSaveReopenAndSaveTheSameBytes) {
   auto* c = new PlotInfoRec(*Curve(4));
   c->next = nullptr;
   c->TableNo = static_cast<SmallInt>(c->TableNo - 1000 * fit.Kind);
-  c->SymbolNo = 0;
-  c->ColorNo = 2;
-  c->MTRDataPtr = nullptr;
-  c->PlotTableID = 0;
+  c->MTRDataPtr = nullptr;  // drawn from its own points, linked to no table
   c->LinkedTableName.clear();
-  c->LinkedTableSerial = 0;
+  c->SymbolNo = 0;
   c->NPts = 31;
   for (int a = 0; a < 2; ++a) c->XYData[a].assign(31, 0);
   for (int i = 0; i < 31; ++i) {
