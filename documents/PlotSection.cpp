@@ -576,6 +576,9 @@ Boolean ReadPlotWInfoRecord(BinaryReader& r, PlotWInfoRec& p, Integer size) {
 
 void WritePlot(BinaryWriter& w, Integer n) {
   MultiplePlotRec& plot = *PlotList[static_cast<std::size_t>(n - 1)];
+  // Stored as the reader will align them (drawing reads only each scale's
+  // first curve), so a reopened plot saves the same bytes.
+  AlignAxes(plot);
   Integer blocks = 0;
   for (PlotInfoRec* c = plot.PlotWInfo.FirstPlotInfo; c; c = c->next) {
     if (c->NPts < 1) continue;

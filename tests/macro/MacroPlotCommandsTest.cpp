@@ -8,6 +8,14 @@
 #include <vector>
 
 #include "compiler/BlockVariables.h"
+#include "core/BinaryStream.h"
+#include "core/DisplayNames.h"
+#include "core/ModelLifecycle.h"
+#include "core/Startup.h"
+#include "documents/DocumentReset.h"
+#include "documents/ModelDocument.h"
+#include "documents/PlotSection.h"
+#include "documents/TableSection.h"
 #include "core/VariableLookup.h"
 #include "macro/ContourMacroLines.h"
 #include "macro/MacroPlotCommands.h"
@@ -21,6 +29,7 @@
 #include "tests/macro/MacroFixture.h"
 #include "plots/PropertyPlotModel.h"
 #include "plots/XYZPlotSetup.h"
+#include "plots/records/CurveFitEngine.h"
 
 namespace {
 
@@ -482,6 +491,119 @@ TEST_F(MacroPlotTest, PropPlotDrawsTheFluidsDiagram) {
   EXPECT_EQ(PropPlotMemory.LastType, PropertyPlotType::TS);
   EXPECT_EQ(PropPlotMemory.Texts1[1], "1000");
   PropPlotMemory = held;
+}
+
+// ---- plots in a saved document ----
+
+// Each plot's entry as the document writer gives it.
+Lines PlotImages() {
+  Lines out;
+  for (Integer n = 1; n <= static_cast<Integer>(PlotList.size()); ++n) {
+    BinaryWriter w;
+    WritePlot(w, n);
+    out.push_back(w.AsString());
+  }
+  return out;
+}
+
+// Equal entries; otherwise the first plot that differs and where.
+::testing::AssertionResult SamePlots(const Lines& a, const Lines& b) {
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " plots, then " << b.size();
+  for (std::size_t n = 0; n < a.size(); ++n) {
+    if (a[n] == b[n]) continue;
+    std::size_t at = 0;
+    while (at < a[n].size() && at < b[n].size() && a[n][at] == b[n][at]) ++at;
+    return ::testing::AssertionFailure() << "plot " << n + 1 << " (" << PlotList[n]->UserCaption.str() << "): sizes "
+                                         << a[n].size() << " and " << b[n].size() << ", first difference at byte " << at;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Plots as their commands make them (contour, 3-D, a property plot's
+// diagram and an X-Y plot with a fitted curve as the curve-fit dialog adds
+// it) saved, reopened and saved again give the same bytes.
+TEST_F(MacroPlotTest, MadePlotsSaveReopenAndSaveTheSameBytes) {
+  BuildPropertyTables();
+  InstallPropertyLibrary();
+  const PropertyPlotMemory held = PropPlotMemory;
+  BowlTable();
+  Run({"NEWCONTOURPLOT NAME='Iso' TABLE='Bowl Data' X=px Y=py Z=Height TYPE=Isometric RESOLUTION=51 ZMIN=0 ZMAX=8 "
+       "ZINT=1",
+       "NEWCONTOURPLOT NAME='Bowl 3D' TABLE='Bowl Data' X=px Y=py Z=Height TYPE=Surface RESOLUTION=21",
+       "PROPPLOT STEAM TS 5 10 100 1000 5000 20000 4 0.01 0.1 1 10 DOQLINES",
+       "NEWPLOT NAME='Fitted' TABLE='Table 1' X=x Y=y"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  ASSERT_EQ(PlotList.size(), 4u);
+  PropPlotMemory = held;
+  Integer propertyCurves = 0;
+  for (const PlotInfoRec* c = Curve(3); c; c = c->next) ++propertyCurves;
+  EXPECT_GE(propertyCurves, 15);
+
+  // The fitted straight line as the dialog adds it: a copy of the data curve
+  // over 31 points, its table number marking the fit kind, with a legend.
+  FitState fit;
+  fit.Kind = PolynomialFit;
+  fit.PolyOrder = 1;
+  fit.X = Curve(4)->XYData[0];
+  fit.Y = Curve(4)->XYData[1];
+  ASSERT_TRUE(FitBuiltIn(fit));
+  MultiplePlotRec& fitted = *PlotList[3];
+  auto* c = new PlotInfoRec(*Curve(4));
+  c->next = nullptr;
+  c->TableNo = static_cast<SmallInt>(c->TableNo - 1000 * fit.Kind);
+  c->MTRDataPtr = nullptr;  // drawn from its own points, linked to no table
+  c->LinkedTableName.clear();
+  c->SymbolNo = 0;
+  c->NPts = 31;
+  for (int a = 0; a < 2; ++a) c->XYData[a].assign(31, 0);
+  for (int i = 0; i < 31; ++i) {
+    const Extended x = 1 + i / 30.0L * 4;
+    c->XYData[0][static_cast<std::size_t>(i)] = x;
+    c->XYData[1][static_cast<std::size_t>(i)] = YPredicted(fit.Kind, fit.PolyOrder, fit.A, x);
+  }
+  fitted.AppendCurve(c);
+  c->PlotNo = static_cast<SmallInt>(fitted.CurveCount());
+  auto legend = std::make_unique<PlotTextRec>();
+  legend->theText = "y = -7 + 6*x";
+  legend->theText80 = legend->theText.view();
+  legend->theRect = SmallRect{60, 300, 999, 999};
+  legend->LegendPlotNo = c->PlotNo;
+  legend->Opaque = true;
+  fitted.PlotTextList.push_back(std::move(legend));
+
+  const std::string name = folder.Path("Plots.zov");
+  struct VersionScope {
+    ShortString<5> held = ProgramVersion;
+    VersionScope() { ProgramVersion = "9.341"; }  // as the start-up sets it
+    ~VersionScope() { ProgramVersion = held; }
+  } version;
+  SetCustomColors();  // as the start-up sets them
+  auto save = [&] {
+    IntegralTablesAsked = true;
+    SaveIntegralTables = true;
+    return SaveModelDocument(name, false);
+  };
+  ASSERT_TRUE(save()) << Message();
+  const std::string first = ReadFileText(name);
+  const Lines firstPlots = PlotImages();
+  for (int round = 0; round < 2; ++round) {
+    DisposeAllPlotRecords();
+    CloseAllTableStores();
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ResetForNewDocument();
+    editor.SetText("");
+    ClearErrorState();
+    ASSERT_TRUE(ReadModelDocument(false, name)) << Message();
+    ASSERT_EQ(PlotList.size(), 4u);
+    EXPECT_TRUE(SamePlots(firstPlots, PlotImages())) << "round " << round;
+    ASSERT_TRUE(save()) << Message();
+    const std::string again = ReadFileText(name);
+    ASSERT_EQ(again.size(), first.size()) << "round " << round;
+    std::size_t at = 0;
+    while (at < first.size() && first[at] == again[at]) ++at;
+    EXPECT_EQ(at, first.size()) << "round " << round << ": the saves part at byte " << at;
+  }
 }
 
 // ---- windows ----
