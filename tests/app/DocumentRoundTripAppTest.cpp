@@ -20,6 +20,20 @@
 
 namespace {
 
+// Where two saves part, and by how many bytes, for the message.
+std::string Where(const std::string& a, const std::string& b) {
+  std::size_t first = 0;
+  while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+  std::size_t places = 0, bytes = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (a[i] != b[i]) {
+      ++bytes;
+      if (i == 0 || a[i - 1] == b[i - 1]) ++places;
+    }
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+         std::to_string(first) + ", " + std::to_string(bytes) + " bytes at " + std::to_string(places) + " places";
+}
+
 class DocumentRoundTripApp : public RunningProgramTest {
  protected:
   // The program's Save As, the question about the Integral tables answered.
@@ -39,21 +53,26 @@ class DocumentRoundTripApp : public RunningProgramTest {
     QApplication::processEvents();
     ASSERT_EQ(DocumentFileName, NameFromNative(temp.Path(relative)));
   }
+  // One open and save that settles what the fixture holds otherwise than
+  // the program makes it (see the first test).
+  void Settle() {
+    Save("made.zov");
+    Open("made.zov");
+    RefreshPlotPictures();
+    Save("settled.zov");
+    Open("settled.zov");
+  }
+  // Save, reopen, save and once more: the same bytes each time.
+  void ExpectStableSaves() {
+    const std::string first = Save("first.zov");
+    Open("first.zov");
+    const std::string second = Save("second.zov");
+    EXPECT_TRUE(second == first) << Where(first, second);
+    Open("second.zov");
+    const std::string third = Save("third.zov");
+    EXPECT_TRUE(third == second) << Where(second, third);
+  }
 };
-
-// Where two saves part, and by how many bytes, for the message.
-std::string Where(const std::string& a, const std::string& b) {
-  std::size_t first = 0;
-  while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
-  std::size_t places = 0, bytes = 0;
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-    if (a[i] != b[i]) {
-      ++bytes;
-      if (i == 0 || a[i - 1] == b[i - 1]) ++places;
-    }
-  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
-         std::to_string(first) + ", " + std::to_string(bytes) + " bytes at " + std::to_string(places) + " places";
-}
 
 // The fixture's records over a model that compiles: arrays, a string, a
 // subprogram and the variables of the Integral table.
@@ -68,18 +87,8 @@ TEST_F(DocumentRoundTripApp, SaveOpenSaveGivesTheSameBytes) {
   // picture of a plot in the diagram is no rendering of the plot (renewed as
   // a Diagram window is activated), and a plot's axes are scaled as it is
   // first shown. One open and save settles them.
-  Save("made.zov");
-  Open("made.zov");
-  RefreshPlotPictures();
-  Save("settled.zov");
-  Open("settled.zov");
-  const std::string first = Save("first.zov");
-  Open("first.zov");
-  const std::string second = Save("second.zov");
-  EXPECT_TRUE(second == first) << Where(first, second);
-  Open("second.zov");
-  const std::string third = Save("third.zov");
-  EXPECT_TRUE(third == second) << Where(second, third);
+  Settle();
+  ExpectStableSaves();
 }
 
 // A solved document saves the same bytes once reopened. (A variable's place
@@ -96,11 +105,7 @@ TEST_F(DocumentRoundTripApp, ASolvedDocumentSavesTheSameBytesAfterReopening) {
   equations->Editor->SetPlainText(text);
   for (auto& lines : DiagramLists.RadioGroupList.front()->DowhenChecked) lines.clear();
   // Settled as the test above settles the fixture.
-  Save("made.zov");
-  Open("made.zov");
-  RefreshPlotPictures();
-  Save("settled.zov");
-  Open("settled.zov");
+  Settle();
   main->Solve1Click();
   QApplication::processEvents();
   ASSERT_EQ(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
@@ -108,13 +113,7 @@ TEST_F(DocumentRoundTripApp, ASolvedDocumentSavesTheSameBytesAfterReopening) {
   ASSERT_NE(WindowTable[SolutionWindowNo], nullptr);
   WindowTable[SolutionWindowNo]->Hide();
   QApplication::processEvents();
-  const std::string first = Save("first.zov");
-  Open("first.zov");
-  const std::string second = Save("second.zov");
-  EXPECT_TRUE(second == first) << Where(first, second);
-  Open("second.zov");
-  const std::string third = Save("third.zov");
-  EXPECT_TRUE(third == second) << Where(second, third);
+  ExpectStableSaves();
 }
 
 // A plot keeps its size through opening and showing it: the drawing's size,
