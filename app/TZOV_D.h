@@ -102,6 +102,26 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void SelectPlot(Integer plotNo) override;
   void FindInDiagram(const std::string& name) override;
   void LocateDiagramInput(Integer varNo) override;
+  // What one window asks of another's (app/TZOV_DWindowCommands.cpp).
+  void EditBoundsForMinMax(QWidget* parent) override;
+  Integer FrontTableKind() const override;
+  Boolean HasTableWindow(Integer kind) const override;
+  std::string TableWindowCaption(Integer kind) const override;
+  std::vector<std::string> TableTabCaptions(Integer kind) const override;
+  Boolean SelectTableTab(Integer kind, Integer tab, Boolean make) override;
+  void LocateParametricColumn(Integer col) override;
+  MultiplePlotRec* AddPlot(Integer replacePlotNo, Boolean square, Integer& plotNo) override;
+  void ShowPlotInFront(Integer plotNo) override;
+  Boolean HasPlotWindow() const override;
+  std::vector<std::string> PlotCaptions() const override;
+  QImage PlotPicture(Integer tab) override;
+  Boolean WritePlotPicture(Integer plotNo, const std::string& native, Integer quality, Boolean colour) override;
+  Boolean WriteDiagramPicture(const std::string& native, Integer quality, Boolean colour) override;
+  Boolean* DiagramPrintFlag() override;
+  TSolutionState* SolutionState() override;
+  void MarkModelEdited() override;
+  void JumpToEquationText(Integer selBeg, Integer selEnd) override;
+  Integer EquationCaret() const override;
 
   // Edit and Search dispatch to the active window (the Equations window).
   void Undo1Click();
@@ -326,7 +346,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void CopyWHeadersClick();
   // The table window of a kind after the engine changed its tables (made,
   // renewed or freed); show: bring it to the front.
-  void SyncTableWindows(Integer kind, Boolean show);
+  void SyncTableWindows(Integer kind, Boolean show) override;
   // Shows the table window of a kind in front and records the macro line.
   void ShowTableWindow(Integer kind, const std::string& macroLine);
   // Windows menu: Parametric Tables and Lookup Tables list the tables when

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 
 class QAction;
+class QImage;
 class QMdiArea;
 class QRect;
 class QWidget;
@@ -16,6 +18,8 @@ class TEquationForm;
 class TReplaceDialog;
 struct BlockRec;
 struct EquationRec;
+struct MultiplePlotRec;
+struct TSolutionState;
 
 class TWindowHost {
  public:
@@ -57,6 +61,55 @@ class TWindowHost {
   virtual void LocateDiagramInput(Integer varNo) = 0;
   // The open document's file (engine name); empty while it is untitled.
   virtual std::string OpenDocumentFile() const { return {}; }
+
+  // ---- what one window asks of another's ----
+  // The Variable Information dialog over the Min/Max dialog (parent): the
+  // bounds of the main block's display list, which the caller has set.
+  virtual void EditBoundsForMinMax(QWidget* parent) = 0;
+  // The table kind of the table window in front; 0 when another is in front.
+  virtual Integer FrontTableKind() const = 0;
+  // Whether the table window of kind exists.
+  virtual Boolean HasTableWindow(Integer kind) const = 0;
+  // The table window's caption and its tabs' captions; empty without it.
+  virtual std::string TableWindowCaption(Integer kind) const = 0;
+  virtual std::vector<std::string> TableTabCaptions(Integer kind) const = 0;
+  // The table window of kind shows tab (0-based). make: a missing window is
+  // made first (hidden); otherwise false without the window.
+  virtual Boolean SelectTableTab(Integer kind, Integer tab, Boolean make) = 0;
+  // The table window of kind follows its store (made, refreshed, or closed
+  // when the store holds no table); show: it comes to the front.
+  virtual void SyncTableWindows(Integer kind, Boolean show) = 0;
+  // The Parametric table in front, column col (1-based) selected whole.
+  virtual void LocateParametricColumn(Integer col) = 0;
+  // A new plot in the Plot window, the shown plot stored first. The plot
+  // replacePlotNo is replaced while it is still the last one; square: both
+  // axes take one range. Returns the plot and its number in plotNo; nullptr
+  // without a Plot window.
+  virtual MultiplePlotRec* AddPlot(Integer replacePlotNo, Boolean square, Integer& plotNo) = 0;
+  // The Plot window in front showing plotNo drawn afresh.
+  virtual void ShowPlotInFront(Integer plotNo) = 0;
+  // Whether the Plot window exists.
+  virtual Boolean HasPlotWindow() const = 0;
+  // The plots' tab captions; none without a Plot window.
+  virtual std::vector<std::string> PlotCaptions() const = 0;
+  // Plot tab (0-based) drawn at twice the screen's size; null without it.
+  // The shown plot stays the same.
+  virtual QImage PlotPicture(Integer tab) = 0;
+  // Writes plot plotNo's picture to native at quality (JPEG), in colour or
+  // not. False when it was not written.
+  virtual Boolean WritePlotPicture(Integer plotNo, const std::string& native, Integer quality, Boolean colour) = 0;
+  // Writes the main Diagram window's picture as a JPEG; false when not written.
+  virtual Boolean WriteDiagramPicture(const std::string& native, Integer quality, Boolean colour) = 0;
+  // The main Diagram window's "print" flag; nullptr without the window.
+  virtual Boolean* DiagramPrintFlag() = 0;
+  // What the Solution window shows; nullptr without the window.
+  virtual TSolutionState* SolutionState() = 0;
+  // The model text counts as edited (a Report edit is a document edit).
+  virtual void MarkModelEdited() = 0;
+  // The Equations window in front, characters selBeg..selEnd (0-based) shown.
+  virtual void JumpToEquationText(Integer selBeg, Integer selEnd) = 0;
+  // The caret's place in the Equations window's text; -1 without the window.
+  virtual Integer EquationCaret() const = 0;
 };
 
 // The installed host; nullptr when there is no main window.

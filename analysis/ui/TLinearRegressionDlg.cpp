@@ -27,9 +27,7 @@
 #include "core/UiHost.h"
 #include "plots/PlotSetup.h"
 #include "plots/PlotWindowState.h"
-#include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
@@ -236,9 +234,9 @@ void TLinearRegressionDlg::Activate() {
   }
   tn_ = WhichTableBox->count() > 0 ? WhichTableBox->itemData(0).toInt() : 0;
   // The table window in front decides the kind.
-  if (auto* front = qobject_cast<TTableForm*>(ActiveChildWindow)) {
+  if (const Integer front = WindowHost() ? WindowHost()->FrontTableKind() : 0; front > 0) {
     for (int i = 0; i < WhichTableBox->count(); ++i)
-      if (WhichTableBox->itemData(i).toInt() == front->Kind) tn_ = front->Kind;
+      if (WhichTableBox->itemData(i).toInt() == front) tn_ = front;
   }
   WhichTableBox->setCurrentIndex(std::max(WhichTableBox->findData(int(tn_)), 0));
   if (const TTableStore* store = tn_ > 0 ? TableStores[tn_] : nullptr)
@@ -283,7 +281,7 @@ void TLinearRegressionDlg::TableIDBoxChange() {
   if (store && TableIDBox->isVisibleTo(this) && TableIDBox->currentIndex() >= 0) {
     const Integer id = TableIDBox->currentIndex() + 1;
     // The table window shows the tab the regression reads.
-    if (auto* form = TableFormOf(WindowHost(), tn_)) form->SelectTab(id - 1);
+    if (TWindowHost* host = WindowHost()) host->SelectTableTab(tn_, id - 1, true);
     if (store->MultipleTableID != id) store->SelectTable(id);
   }
   SetLists();
@@ -583,19 +581,14 @@ void TLinearRegressionDlg::StatsBtnClick() {
 // ---- the plot ----
 
 void TLinearRegressionDlg::DoPlot() {
-  TPlotForm* form = PlotForm();
-  if (!form || !didFit_) return;
-  // The shown plot is stored before the tabs change.
-  if (CurrentPlotNo >= 1 && CurrentPlotNo <= form->TabCount()) form->MPRFreshen(CurrentPlotNo);
+  TWindowHost* host = WindowHost();
+  if (!host || !didFit_) return;
   // The last regression plot is replaced while it is still the last tab.
-  if (lastPlot_ > 0 && form->TabCount() == lastPlot_) form->DisposePlot(lastPlot_);
   // Both axes take one range: a square area shows the line of perfect
   // correlation as the diagonal.
-  const Boolean heldPolar = form->MakePolarPlot;
-  form->MakePolarPlot = true;
-  MultiplePlotRec* plot = form->CreateMPRPtr();
-  form->MakePolarPlot = heldPolar;
-  const Integer n = form->TabCount();
+  Integer n = 0;
+  MultiplePlotRec* plot = host->AddPlot(lastPlot_, true, n);
+  if (!plot) return;
   lastPlot_ = n;
   RegressionPlotNames names;
   const std::size_t dep = static_cast<std::size_t>(std::max<Integer>(model_.DepVar, 0));
@@ -607,12 +600,7 @@ void TLinearRegressionDlg::DoPlot() {
     ShowAlert(GetMessageText(ErrorNo), 0, false);
     ClearErrorState();
   }
-  CurrentPlotNo = n;
-  form->SelectTab(n - 1);
-  form->PlotTabControlChange();
-  form->ShowInFront();
-  form->MPRFreshen(n);
-  form->SInvalidate();
+  host->ShowPlotInFront(n);
 }
 
 // ---- the coefficients window ----

@@ -32,9 +32,9 @@
 #include "solver/Bounds.h"
 #include "tables/TableStore.h"
 #include "uikit/ModalDialogs.h"
+#include "uikit/WindowHost.h"
 #include "uikit/QtConversions.h"
 #include "windows/ErrorReport.h"
-#include "windows/ui/TVarInfoDlg.h"
 
 Boolean MinMaxDialogOpen = false;
 
@@ -517,11 +517,7 @@ void TMinMaxDlg::BoundsBClick() {
   for (int round = 0; round < 100; ++round) {
     ClearErrorState();
     CurrentBlock = main;
-    {
-      TVarInfoDlg dialog(this);
-      dialog.SetCalledFromMinMax();
-      ModalDialogs().Execute(dialog);
-    }
+    if (TWindowHost* host = WindowHost()) host->EditBoundsForMinMax(this);
     for (Integer n : chosen) {
       ApplyVariableBounds(n, false);
       if (ErrorNo > 0) break;

@@ -20,7 +20,7 @@
 #include "core/VariableLookup.h"
 #include "frontend/FrontEndHost.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/TTableChoiceBox.h"
 
 TSolveTableDlg* TSolveTableDlg::Open = nullptr;
 bool AllTablesSelected = false;

@@ -25,7 +25,7 @@
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
 #include "tables/TableStore.h"
-#include "tables/ui/ValueGridDelegate.h"
+#include "uikit/ValueGridDelegate.h"
 #include "uikit/ModalDialogs.h"
 
 int UncertaintyDialogHeight = 205;

@@ -9,7 +9,6 @@
 #include "core/TextUtils.h"
 #include "uikit/QtConversions.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/WindowHost.h"
 
@@ -30,14 +29,7 @@ MultipleTableRec* CreatePlotDataTable(Integer columns, Integer rows, std::string
   store = TableStores[TableKindLookup];
   store->TableName = std::string(name);
   table->Name = std::string(name);
-  TWindowHost* host = WindowHost();
-  SyncTableWindow(host, TableKindLookup);
-  if (TTableForm* form = TableFormOf(host, TableKindLookup)) {
-    if (host)
-      host->ShowChildOnTop(form);
-    else
-      form->Show();
-  }
+  if (TWindowHost* host = WindowHost()) host->SyncTableWindows(TableKindLookup, true);
   MarkTablesChanged();
   return table;
 }
@@ -68,7 +60,7 @@ Boolean DumpPlotCurvesToTables(QWidget* parent, const std::vector<const PlotInfo
     const std::string yTitle = TrimLeftText(curve->AxisName[1].str());
     x->Title = xTitle.empty() ? std::string("X") : curve->AxisName[0].str();
     y->Title = yTitle.empty() ? std::string("Y") : curve->AxisName[1].str();
-    SyncTableWindow(WindowHost(), TableKindLookup);
+    if (TWindowHost* host = WindowHost()) host->SyncTableWindows(TableKindLookup, false);
   }
   return exported;
 }

@@ -26,7 +26,6 @@
 #include "plots/ui/TContourSetup.h"
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTableForm.h"
 #include "uikit/QtConversions.h"
 
 namespace {
@@ -104,7 +103,7 @@ void TContourSetup::FormActivate(const PlotInfoRec* updated, Boolean legend) {
   if (TableIDBox->count() > 0)
     TableIDBox->setCurrentIndex(std::clamp<int>(static_cast<int>(act.TableTab), 0, TableIDBox->count() - 1));
   if (TableIDBox->currentIndex() >= 0) {
-    if (TTableForm* form = TableWindowOfKind(s.TN)) form->SelectTab(TableIDBox->currentIndex());
+    SelectTableWindowTab(s.TN, TableIDBox->currentIndex());
     s.SelectTab(TableIDBox->currentIndex());
   } else {
     s.FillColumns();
@@ -270,7 +269,7 @@ void TContourSetup::WhichTableBoxChange() {
 void TContourSetup::TableIDBoxChange() {
   ContourSetupState& s = State;
   const int tab = std::max(0, TableIDBox->currentIndex());
-  if (TTableForm* form = TableWindowOfKind(s.TN); form && TableIDBox->currentIndex() >= 0) form->SelectTab(tab);
+  if (TableIDBox->currentIndex() >= 0) SelectTableWindowTab(s.TN, tab);
   s.SelectTab(tab);
   SetRowsControls();
   FillLists();

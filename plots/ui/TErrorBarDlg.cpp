@@ -21,7 +21,8 @@
 #include "plots/ErrorBars.h"
 #include "uikit/QtConversions.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTableForm.h"
+#include "plots/ui/SetupTableKinds.h"
+#include "uikit/WindowHost.h"
 #include "uikit/ModalDialogs.h"
 #include "plots/PlotSetup.h"
 
@@ -179,8 +180,8 @@ void TErrorBarDlg::FormActivate() {
     s.WhichTable->clear();
     for (Integer kind = 1; kind <= NTableKinds; ++kind) {
       if (!StoreWithTables(kind)) continue;
-      const TGForm* window = WindowTable[TableKindToWindowType(kind)];
-      const QString caption = window ? window->windowTitle() : QStringFromCp1252(TableKindName(kind).str());
+      const QString caption = QStringFromCp1252(TableWindowExists(kind) ? WindowHost()->TableWindowCaption(kind)
+                                                                        : TableKindName(kind).str());
       s.WhichTable->addItem(caption.isEmpty() ? QStringFromCp1252(TableKindName(kind).str()) : caption,
                             static_cast<int>(kind));
     }
@@ -225,8 +226,8 @@ void TErrorBarDlg::WhichTableBoxChange(int tag) {
 void TErrorBarDlg::ShowTableTab(Integer kind, Integer id) {
   TTableStore* store = StoreWithTables(kind);
   if (!store || id < 1 || id > static_cast<Integer>(store->Tables.size()) || store->MultipleTableID == id) return;
-  if (auto* window = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]))
-    window->SelectTab(id - 1);
+  if (TableWindowExists(kind))
+    SelectTableWindowTab(kind, id - 1);
   else
     store->SelectTable(id);
 }

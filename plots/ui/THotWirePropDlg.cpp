@@ -16,7 +16,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "tables/TableStore.h"
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 
 THotWirePropDlg::THotWirePropDlg(QWidget* parent) : TDlgForm(parent) {
   setObjectName("HotWirePropDlg");

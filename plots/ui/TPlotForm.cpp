@@ -42,7 +42,7 @@
 #include "plots/ui/TView3D.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
-#include "tables/ui/TTabInfoDlg.h"
+#include "uikit/TTabInfoDlg.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/WindowHost.h"
 #include "plots/PlotHotWire.h"

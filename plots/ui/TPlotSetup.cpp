@@ -37,8 +37,7 @@
 #include "plots/ui/TPlotForm.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TSkipStrLabelDlg.h"
-#include "tables/ui/TTableForm.h"
+#include "uikit/TSkipStrLabelDlg.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 
@@ -457,8 +456,8 @@ void TPlotSetup::FormActivate() {
   LabelPointCB->setEnabled(false);
   TableIDBox->show();
   TableIDBox->clear();
-  if (TTableForm* form = TableWindowOfKind(s.TN)) {
-    for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(QStringFromCp1252(caption));
+  if (TableWindowExists(s.TN)) {
+    for (const std::string& caption : TableWindowTabs(s.TN)) TableIDBox->addItem(QStringFromCp1252(caption));
     const TTableStore* store = TableStores[s.TN];
     const int current = store && store->MultipleTableID > 0 ? static_cast<int>(store->MultipleTableID - 1) : 0;
     TableIDBox->setCurrentIndex(std::min(current, TableIDBox->count() - 1));
@@ -654,13 +653,13 @@ void TPlotSetup::TableIDFill() {
   const Boolean wasFilling = filling_;
   filling_ = true;
   TableIDBox->clear();
-  TTableForm* form = TableWindowOfKind(State.TN);
-  if (form) {
-    for (const std::string& caption : form->TabCaptions()) TableIDBox->addItem(QStringFromCp1252(caption));
+  const Boolean window = TableWindowExists(State.TN);
+  if (window) {
+    for (const std::string& caption : TableWindowTabs(State.TN)) TableIDBox->addItem(QStringFromCp1252(caption));
     TableIDBox->setCurrentIndex(
         std::clamp<int>(static_cast<int>(State.TableIDBoxIndex[State.TN]), 0, TableIDBox->count() - 1));
   }
-  TableIDBox->setVisible(form != nullptr && TableIDBox->count() > 0);
+  TableIDBox->setVisible(window && TableIDBox->count() > 0);
   filling_ = wasFilling;
   TableIDBoxChange();
 }
@@ -687,8 +686,8 @@ void TPlotSetup::WhichTableBoxChange() {
 void TPlotSetup::TableIDBoxChange() {
   PlotSetupState& s = State;
   const int tab = TableIDBox->currentIndex();
-  if (TTableForm* form = TableWindowOfKind(s.TN); form && tab >= 0) {
-    form->SelectTab(tab);
+  if (TableWindowExists(s.TN) && tab >= 0) {
+    SelectTableWindowTab(s.TN, tab);
     s.TableIDBoxIndex[s.TN] = tab;
   }
   const Boolean wasFilling = filling_;

@@ -11,14 +11,10 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
-#include "diagram/ui/DiagramPainter.h"
-#include "diagram/ui/TDiagramForm.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
-#include "plots/ui/PlotExportQt.h"
-#include "plots/ui/TPlotForm.h"
 #include "reports/latex/LatexText.h"
 #include "uikit/ReportRichText.h"
 #include "uikit/TPrintDlg.h"
@@ -28,7 +24,7 @@
 #include "tables/TableStore.h"
 #include "windows/SolutionLayout.h"
 #include "windows/SolutionState.h"
-#include "windows/ui/TSolutionForm.h"
+#include "uikit/WindowHost.h"
 
 using namespace latex;
 
@@ -246,15 +242,12 @@ LatexTable TableOf(TTableStore& store, Integer kind, Integer id) {
 
 }  // namespace
 
-Boolean LatexModelSolved() {
-  auto* solution = qobject_cast<TSolutionForm*>(WindowTable[SolutionWindowNo]);
-  return solution != nullptr && ModelSolved && MainBlock != nullptr;
+TSolutionState* LatexSolutionState() {
+  TWindowHost* host = WindowHost();
+  return host ? host->SolutionState() : nullptr;
 }
 
-TSolutionState* LatexSolutionState() {
-  auto* solution = qobject_cast<TSolutionForm*>(WindowTable[SolutionWindowNo]);
-  return solution ? &solution->State() : nullptr;
-}
+Boolean LatexModelSolved() { return LatexSolutionState() != nullptr && ModelSolved && MainBlock != nullptr; }
 
 Boolean LatexSolutionHasTabs() {
   TSolutionState* s = LatexSolutionState();
@@ -271,7 +264,7 @@ std::vector<MultipleTableRec*> LatexTablesOf(Integer kind) {
 
 std::vector<MultiplePlotRec*> LatexPlots() {
   std::vector<MultiplePlotRec*> out;
-  if (!PlotForm()) return out;
+  if (!WindowHost() || !WindowHost()->HasPlotWindow()) return out;
   for (const auto& p : PlotList)
     if (p) out.push_back(p.get());
   return out;
@@ -283,8 +276,8 @@ Boolean LatexDiagramHasItems() {
 }
 
 Boolean* LatexDiagramPrintFlag() {
-  TDiagramForm* d = MainDiagramForm();
-  return d ? &d->doPrint : nullptr;
+  TWindowHost* host = WindowHost();
+  return host ? host->DiagramPrintFlag() : nullptr;
 }
 
 std::string LatexReportWindowText() {
@@ -325,22 +318,12 @@ LatexReportContent GatherLatexReportContent(const std::string& equations) {
   }
   c.ReportText = LatexReportWindowText();
   c.WritePlot = [](Integer n, const std::string& native, Integer quality, Boolean colour) {
-    TPlotForm* plots = PlotForm();
-    if (!plots || n < 1 || n > plots->TabCount()) return false;
-    const Integer held = CurrentPlotNo;
-    plots->SelectTab(n - 1);
-    plots->CheckHotWire();
-    PlotExportOptions options = CurrentPlotExportOptions();
-    options.PlotCopyRes = 3;
-    options.CopyPlotInColor = colour;
-    const bool done = CopyPlotPicture(2, NameFromNative(native), quality, options).Done;
-    if (held >= 1 && held <= plots->TabCount()) plots->SelectTab(held - 1);
-    return done;
+    TWindowHost* host = WindowHost();
+    return host != nullptr && host->WritePlotPicture(n, native, quality, colour);
   };
   c.WriteDiagram = [](const std::string& native, Integer quality, Boolean colour) {
-    TDiagramForm* d = MainDiagramForm();
-    if (!d) return false;
-    return MakeJPG(NameFromNative(native), quality, DiagramLists, d->PaintContext(), colour, false).Done;
+    TWindowHost* host = WindowHost();
+    return host != nullptr && host->WriteDiagramPicture(native, quality, colour);
   };
   return c;
 }

@@ -46,8 +46,6 @@
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
 #include "windows/ErrorReport.h"
-#include "windows/ui/TEquationForm.h"
-#include "windows/ui/TOwnerDrawMemo.h"
 
 Boolean ShowComments = true, ShowUnitsOfConstants = false, ShowUnitsOfVariables = false;
 
@@ -947,10 +945,8 @@ TFormattedForm::TFormattedForm(QWidget* mainWindow) : TGForm(mainWindow, 5) {
   PopupMenu = new QMenu(this);
   JumpToEquation1 = PopupMenu->addAction("Jump to Equation Window", this, [this] {
     TWindowHost* host = WindowHost();
-    TEquationForm* eq = host ? host->EquationForm() : nullptr;
-    if (!eq || !popupEqn_) return;
-    host->ShowChildOnTop(eq);
-    eq->Editor->myScrollTo(popupEqn_->SelBeg - 1, popupEqn_->SelEnd - 1, 0);
+    if (!host || !popupEqn_) return;
+    host->JumpToEquationText(popupEqn_->SelBeg - 1, popupEqn_->SelEnd - 1);
   });
   PopupMenu->addSeparator();
   DisplayComments1 = PopupMenu->addAction("Display Comments", this, [this] {
@@ -1093,9 +1089,8 @@ void TFormattedForm::PaintContent(QPainter& painter, const QRect& visible) {
 
 void TFormattedForm::doJumptoFMTEquation() {
   TWindowHost* host = WindowHost();
-  TEquationForm* eq = host ? host->EquationForm() : nullptr;
-  if (!eq || !MainBlock) return;
-  const Integer caret = eq->theEditor()->SelStart();
+  const Integer caret = host ? host->EquationCaret() : -1;
+  if (caret < 0 || !MainBlock) return;
   Integer top = 0;
   for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn)
     if (e->SelBeg < caret) top = e->Extras().FormatEqnRect.Top;

@@ -42,7 +42,6 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/Process.h"
-#include "plots/ui/TPlotForm.h"
 #include "reports/ReportMarks.h"
 #include "reports/records/PrintEngine.h"
 #include "uikit/PrintEngine.h"
@@ -53,8 +52,6 @@
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
-#include "windows/ui/TEquationForm.h"
-#include "windows/ui/TOwnerDrawMemo.h"
 
 namespace {
 constexpr Integer ReportWindowHelpContext = 153;
@@ -154,8 +151,6 @@ const NamedColor ReportColors[] = {
 
 const char* const Dashes = "------------------------------------------------";
 
-TPlotForm* PlotWindow() { return qobject_cast<TPlotForm*>(WindowTable[PlotWindowNo]); }
-
 void ResetReport() {
   if (TheReportForm != nullptr) {
     TheReportForm->FileNew();
@@ -219,17 +214,12 @@ TReportForm::TReportForm(QWidget* mainWindow) : TGForm(mainWindow, ReportWindowN
   Editor->textCursor().mergeBlockFormat(tabs);
 
   Editor->PlotCaptions = [] {
-    TPlotForm* plot = PlotWindow();
-    return plot ? plot->TabCaptions() : std::vector<std::string>{};
+    TWindowHost* host = WindowHost();
+    return host ? host->PlotCaptions() : std::vector<std::string>{};
   };
   Editor->PlotPicture = [](Integer tab) {
-    TPlotForm* plot = PlotWindow();
-    if (plot == nullptr) return QImage();
-    const Integer held = std::max<Integer>(CurrentPlotNo - 1, 0);
-    plot->SelectTab(tab);
-    QImage image = plot->Picture(2);
-    plot->SelectTab(held);
-    return image;
+    TWindowHost* host = WindowHost();
+    return host ? host->PlotPicture(tab) : QImage();
   };
   Editor->OnURLClick = [this](const QString& link) { HandleReportLink(link); };
   Editor->OnPopup = [this](const QPoint& at) { ReportPopUp->popup(at); };
@@ -474,9 +464,7 @@ void TReportForm::MarkDocumentChanged() {
   // Live values and plots drawn anew are no edit of the user's.
   if (loading_ || Editor->Refreshing()) return;
   DocumentUnchanged = false;
-  if (TWindowHost* host = WindowHost())
-    if (TEquationForm* equations = host->EquationForm(); equations && equations->Editor)
-      equations->Editor->document()->setModified(true);
+  if (TWindowHost* host = WindowHost()) host->MarkModelEdited();
 }
 
 void TReportForm::showEvent(QShowEvent* event) {

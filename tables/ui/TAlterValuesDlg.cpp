@@ -21,8 +21,8 @@
 #include "tables/ColumnFormat.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
-#include "tables/ui/DialogButtons.h"
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/DialogButtons.h"
+#include "uikit/TTableChoiceBox.h"
 #include "uikit/QtConversions.h"
 
 TAlterValuesDlg::TAlterValuesDlg(QWidget* parent) : TDlgForm(parent) {

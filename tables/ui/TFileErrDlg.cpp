@@ -15,7 +15,7 @@
 
 #include "core/SystemFiles.h"
 #include "platform/FileIO.h"
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 

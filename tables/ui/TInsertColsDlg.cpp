@@ -15,7 +15,7 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "tables/TableStore.h"
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/QtConversions.h"
 
 TInsertColsDlg::TInsertColsDlg(QWidget* parent) : TDlgForm(parent) {

@@ -13,8 +13,8 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "tables/TableStore.h"
-#include "tables/ui/DialogButtons.h"
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/DialogButtons.h"
+#include "uikit/TTableChoiceBox.h"
 #include "uikit/QtConversions.h"
 
 TInsertRunsDlg::TInsertRunsDlg(QWidget* parent, Integer kind) : TDlgForm(parent) {

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 
 TLookupTablePaste::TLookupTablePaste(QWidget* parent) : TDlgForm(parent) {
   setObjectName("LookupTablePaste");

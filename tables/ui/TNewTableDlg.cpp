@@ -18,7 +18,7 @@
 #include "core/VariableLookup.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/TTableChoiceBox.h"
 #include "uikit/QtConversions.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "tables/ColumnFormat.h"
 #include "tables/TableEditing.h"
 #include "tables/TableStore.h"
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/QtConversions.h"
 
 TSortForm::TSortForm(QWidget* parent, Integer kind, Integer col) : TDlgForm(parent), theTN_(kind), col_(col) {

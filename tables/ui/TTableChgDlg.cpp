@@ -23,7 +23,7 @@
 #include "tables/ColumnFill.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/QtConversions.h"
 
 TTableChgDlg::TTableChgDlg(QWidget* parent, Integer kind, Integer col, const TableSelection& sel,

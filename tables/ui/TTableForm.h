@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "tables/TableEditing.h"
-#include "tables/ui/ValueGridDelegate.h"
+#include "uikit/ValueGridDelegate.h"
 #include "uikit/TGForm.h"
 
 class QAbstractItemView;

@@ -49,7 +49,7 @@
 #include "windows/ui/TAddHelpDlg.h"
 #include "windows/ui/TFormatSolnDlg.h"
 #include "windows/ui/TPassWordDlg.h"
-#include "windows/ui/TSelUnitsDlg.h"
+#include "uikit/TSelUnitsDlg.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "support/TempFolder.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TAlterValuesDlg.h"
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/TTableChoiceBox.h"
 #include "tables/ui/TTableForm.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"

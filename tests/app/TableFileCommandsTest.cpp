@@ -16,7 +16,7 @@
 #include "tables/TableStore.h"
 #include "tables/ui/TNewTableDlg.h"
 #include "tables/ui/TSaveTableDlg.h"
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/TTableChoiceBox.h"
 #include "tables/ui/TTableForm.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
-#include "windows/ui/TSelUnitsDlg.h"
+#include "uikit/TSelUnitsDlg.h"
 
 TFuncProcUnits::TFuncProcUnits(QWidget* parent) : QDialog(parent) {
   setObjectName("FuncProcUnits");

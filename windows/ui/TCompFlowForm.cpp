@@ -22,7 +22,6 @@
 #include "core/VariableLookup.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTableForm.h"
 #include "uikit/QtConversions.h"
 #include "uikit/WindowHost.h"
 #include "units/UnitCheck.h"
@@ -167,13 +166,8 @@ TCompFlowForm::TCompFlowForm(QWidget* mainWindow) : TGForm(mainWindow, FlowWindo
   SelectBlockXX = GridPopUp->addAction("Select Block XX", this, [this] { SelectBlockOfVariable(); });
   GridPopUp->addSeparator();
   GoToParametricTable = GridPopUp->addAction(" Locate in Parametric Table", this, [this] {
-    TTableForm* table = GridParametricTableCol > 0 ? TableFormOf(WindowHost(), TableKindParametric) : nullptr;
-    if (!table) return;
-    const Integer rows = table->Model() ? table->Model()->rowCount() : 0;
-    table->SetSelection({GridParametricTableCol, 1, GridParametricTableCol, std::max<Integer>(rows, 1)});
-    if (table->Grid() && table->Grid()->model())
-      table->Grid()->scrollTo(table->Grid()->model()->index(0, GridParametricTableCol - 1));
-    WindowHost()->ShowChildOnTop(table);
+    if (TWindowHost* host = WindowHost(); host && GridParametricTableCol > 0)
+      host->LocateParametricColumn(GridParametricTableCol);
   });
   GoToParametricTable->setEnabled(false);
   LocateinDiagramWindow1 = GridPopUp->addAction("Locate in Diagram Window", this, [this] {

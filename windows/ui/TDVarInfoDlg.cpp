@@ -14,7 +14,7 @@
 #include "core/SystemFiles.h"
 #include "documents/DefaultsFile.h"
 #include "platform/FileNames.h"
-#include "tables/ui/ValueGridDelegate.h"
+#include "uikit/ValueGridDelegate.h"
 #include "uikit/HeaderWidth.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"

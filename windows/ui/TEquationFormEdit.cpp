@@ -30,7 +30,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TFormatSolnDlg.h"
 #include "windows/ui/TOwnerDrawMemo.h"
-#include "windows/ui/TSelUnitsDlg.h"
+#include "uikit/TSelUnitsDlg.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "windows/DisplayCode.h"
 #include "windows/SolutionActions.h"
 #include "windows/SolutionState.h"
-#include "windows/ui/TSelUnitsDlg.h"
+#include "uikit/TSelUnitsDlg.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "shell/ShellState.h"
-#include "tables/ui/ValueGridDelegate.h"
+#include "uikit/ValueGridDelegate.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"

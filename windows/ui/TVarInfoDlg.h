@@ -9,7 +9,7 @@
 #include <QTableView>
 
 #include "core/VariableLookup.h"
-#include "tables/ui/ValueGridDelegate.h"
+#include "uikit/ValueGridDelegate.h"
 #include "windows/VarInfoModel.h"
 
 class QCheckBox;

@@ -11,7 +11,7 @@
 #include "analysis/TableSolve.h"
 #include "core/ModelLifecycle.h"
 #include "frontend/TableModelFixture.h"
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/TTableChoiceBox.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include "plots/ui/TModPlot3DDlg.h"
 #include "plots/ui/TPlotTextDlg.h"
 #include "tables/TableStore.h"
-#include "tables/ui/TTabInfoDlg.h"
+#include "uikit/TTabInfoDlg.h"
 
 namespace {
 

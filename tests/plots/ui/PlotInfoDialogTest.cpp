@@ -25,7 +25,7 @@
 #include "plots/ui/TPlotSaveDialog.h"
 #include "reports/records/PrintEngine.h"
 #include "uikit/PrintEngine.h"
-#include "tables/ui/TTabInfoDlg.h"
+#include "uikit/TTabInfoDlg.h"
 #include "uikit/TMarkGroupBox.h"
 
 namespace {

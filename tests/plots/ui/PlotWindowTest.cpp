@@ -28,7 +28,7 @@
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
-#include "tables/ui/TTabInfoDlg.h"
+#include "uikit/TTabInfoDlg.h"
 #include "uikit/ModalDialogs.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/VariableLookup.h"
 #include "uikit/ModalDialogs.h"
 #include "units/ui/TFuncProcUnits.h"
-#include "windows/ui/TSelUnitsDlg.h"
+#include "uikit/TSelUnitsDlg.h"
 
 namespace {
 

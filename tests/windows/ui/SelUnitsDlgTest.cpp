@@ -11,7 +11,7 @@
 #include "platform/FileNames.h"
 #include "support/TempFolder.h"
 #include "windows/ui/EquationEditFixture.h"
-#include "windows/ui/TSelUnitsDlg.h"
+#include "uikit/TSelUnitsDlg.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tables/ui/TSkipStrLabelDlg.h"
+#include "uikit/TSkipStrLabelDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 #include "uikit/ModalDialogs.h"
 
 TSkipStrLabelDlg::TSkipStrLabelDlg(QWidget* parent, Integer skip) : TDlgForm(parent), Skip(skip) {

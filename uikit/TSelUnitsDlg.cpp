@@ -1,4 +1,4 @@
-#include "windows/ui/TSelUnitsDlg.h"
+#include "uikit/TSelUnitsDlg.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

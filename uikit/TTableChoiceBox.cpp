@@ -1,4 +1,4 @@
-#include "tables/ui/TTableChoiceBox.h"
+#include "uikit/TTableChoiceBox.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 #pragma once
-// The OK and Cancel row at the foot of the small table dialogs.
+// The OK and Cancel row at the foot of the small dialogs.
 class QBoxLayout;
 class QPushButton;
 

@@ -1,4 +1,4 @@
-#include "tables/ui/TTabInfoDlg.h"
+#include "uikit/TTabInfoDlg.h"
 
 #include <algorithm>
 #include <utility>

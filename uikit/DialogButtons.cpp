@@ -1,4 +1,4 @@
-#include "tables/ui/DialogButtons.h"
+#include "uikit/DialogButtons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

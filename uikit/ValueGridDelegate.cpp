@@ -1,4 +1,4 @@
-#include "tables/ui/ValueGridDelegate.h"
+#include "uikit/ValueGridDelegate.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
