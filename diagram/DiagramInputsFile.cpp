@@ -1,5 +1,6 @@
 #include "diagram/DiagramInputsFile.h"
 
+#include "compiler/MainBlockVariable.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
@@ -93,12 +94,11 @@ Boolean TakeObjectName(std::string_view typed, Integer varNo[4], Integer& hideVa
     ErrorNo = heldError;
     return false;
   }
-  CurrentBlockScope scope(MainBlock);
   Integer found[3] = {0, 0, 0};
   const char* suffixes[3] = {".left", ".top", ".hide"};
   for (int k = 0; k < 3; ++k) {
-    found[k] = FindOrAddVariable((base + suffixes[k] + bracket).substr(0, 30), 0, 0);
-    if (found[k] <= 0 || ErrorNo != 0) {
+    found[k] = FindOrAddMainVariable((base + suffixes[k] + bracket).substr(0, 30));
+    if (found[k] <= 0) {
       ClearErrorState();
       return false;
     }

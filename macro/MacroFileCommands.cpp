@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "compiler/MainBlockVariable.h"
 #include "compiler/BlockVariables.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -143,11 +144,7 @@ void SaveMacroVariables() {
 void RestoreMacroVariables() {
   for (auto& [name, record] : savedVariables) {
     if (MainBlock == nullptr || MainVariable(name) != nullptr) continue;
-    Integer n = 0;
-    {
-      CurrentBlockScope scope(MainBlock);
-      n = FindOrAddVariable(name, 0, 0);
-    }
+    const Integer n = FindOrAddMainVariable(name);
     VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
     if (v == nullptr) continue;
     // The new block's own bookkeeping (its hash key) stays; the values come back.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "compiler/MainBlockVariable.h"
 #include "compiler/BlockVariables.h"
 #include "core/CompileSummary.h"
 #include "core/ErrorState.h"
@@ -157,18 +158,12 @@ void VarInfoMacroCommand(MacroStatement& s) {
   if (name.empty() || !((name[0] >= 'A' && name[0] <= 'Z') || static_cast<unsigned char>(name[0]) >= 0xC0) ||
       name.find_first_of(" \t=+-*/^()'\"{};:") != std::string::npos)
     return;
-  VariableRec* v = nullptr;
-  {
-    CurrentBlockScope scope(block);
-    const Integer heldError = ErrorNo;
-    ErrorNo = 0;
-    const Integer n = FindOrAddVariable(name, 0, 0);
-    v = ErrorNo == 0 ? BlockVariableAt(block, n) : nullptr;
-    if (v == nullptr) {
-      if (ErrorNo == 0) ErrorNo = heldError;
-      return;
-    }
-    ErrorNo = heldError;
+  Integer failure = 0;
+  VariableRec* v = BlockVariableAt(block, FindOrAddBlockVariable(block, name, &failure));
+  if (v == nullptr) {
+    // The add's own error is the statement's.
+    if (failure != 0) ErrorNo = failure;
+    return;
   }
   std::string log = "Setting VarInfo for " + name.substr(0, 50) + ":";
   ApplySettingItems(r, {&v->Guess, &v->Lower, &v->Upper, &v->DisplayF, &v->Units}, true, s, log);

@@ -123,8 +123,22 @@ TEST_F(BlockVariablesTest, FindOrAddMainVariableLeavesTheErrorAsItWas) {
     ErrorNo = 0;
     EXPECT_EQ(FindOrAddMainVariable("Y"), 0);
     EXPECT_EQ(ErrorNo, 0);
+    // A caller that reports the failure is told the add's own error.
+    Integer failure = 0;
+    EXPECT_EQ(FindOrAddBlockVariable(MainBlock, "Y", &failure), 0);
+    EXPECT_GT(failure, 0);
+    EXPECT_EQ(ErrorNo, 0);
   }
   EXPECT_EQ(FindVariable("Y"), 0);
+  // Another block's variable goes into that block, whatever block is current.
+  BlockRec* module = FindOrAddBlock("MOD");
+  Integer failure = -1;
+  const Integer z = FindOrAddBlockVariable(module, "Z", &failure);
+  EXPECT_EQ(failure, 0);
+  ASSERT_NE(BlockVariableAt(module, z), nullptr);
+  EXPECT_EQ(BlockVariableAt(module, z)->Name, "Z");
+  EXPECT_EQ(CurrentBlock, MainBlock);
+  EXPECT_EQ(FindVariable("Z"), 0);
 }
 
 TEST_F(BlockVariablesTest, ModuleVariableCopiesTheMainVariableOfItsName) {
