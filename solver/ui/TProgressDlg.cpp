@@ -1,8 +1,10 @@
 #include "solver/ui/TProgressDlg.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +39,13 @@ QLabel* MakeLabel(QWidget* parent, const char* text, const char* color = nullptr
   return label;
 }
 
+// Whether input for watched is input for window: the window system hands it
+// to the window's QWindow before its widgets.
+bool InputFor(QObject* watched, const QWidget* window) {
+  if (auto* w = qobject_cast<QWidget*>(watched)) return w->window() == window;
+  return watched->isWindowType() && watched == static_cast<QObject*>(window->windowHandle());
+}
+
 // While the finished window waits, input may reach it alone: the rest of the
 // program must not start another command under the solve that is ending.
 // Keys meant for another window (typed while the window comes up, before it
@@ -47,9 +57,8 @@ class OnlyThisWindowFilter : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == window_) return false;
-        if (!w || !w->isWidgetType()) return true;
+        if (Mine(watched)) return false;
+        if (!watched->isWidgetType() && !watched->isWindowType()) return true;
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* target = window_->focusWidget() != nullptr ? window_->focusWidget() : window_;
         QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
@@ -62,17 +71,46 @@ class OnlyThisWindowFilter : public QObject {
       case QEvent::Wheel:
       case QEvent::ContextMenu:
       case QEvent::Shortcut:
-      case QEvent::ShortcutOverride: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        return !(w && w->window() == window_);
-      }
+      case QEvent::ShortcutOverride:
+        return !Mine(watched);
       default:
         return false;
     }
   }
 
  private:
+  bool Mine(QObject* watched) const { return InputFor(watched, window_); }
   QWidget* window_;
+};
+
+// Continue takes the window away between the two presses of a double
+// click: the second falls on the window that was beneath (a large Equations
+// window would come forward over the solution). Presses there are dropped
+// for the double-click time; the window itself, come back for the next
+// solve, takes its own.
+class AfterContinueFilter : public QObject {
+ public:
+  explicit AfterContinueFilter(QWidget* window) : QObject(qApp), window_(window), area_(window->frameGeometry()) {
+    clock_.start();
+    qApp->installEventFilter(this);
+    QTimer::singleShot(QApplication::doubleClickInterval(), this, &QObject::deleteLater);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return clock_.elapsed() <= QApplication::doubleClickInterval() && !(window_ && InputFor(watched, window_)) &&
+               area_.contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> window_;
+  QRect area_;
+  QElapsedTimer clock_;
 };
 
 }  // namespace
@@ -367,6 +405,7 @@ void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {
                                     QEventLoop::WaitForMoreEvents, 50);
   }
   qApp->removeEventFilter(&filter);
+  if (HitContinue) new AfterContinueFilter(this);
 }
 
 void TProgressDlg::keyPressEvent(QKeyEvent* event) {

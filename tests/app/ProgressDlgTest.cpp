@@ -19,6 +19,7 @@
 #include "core/UiHost.h"
 #include "solver/Progress.h"
 #include "solver/ui/TProgressDlg.h"
+#include "support/WindowSystemInput.h"
 
 namespace {
 
@@ -193,6 +194,71 @@ TEST_F(ProgressDlgTest, EnterAimedAtAnotherWindowWhileWaitingContinues) {
   EXPECT_TRUE(dlg.HitContinue);
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(other.text(), "");
+}
+
+// Input from the window system reaches the waiting window, keys typed into
+// another window too; a click on another window is dropped. The second
+// press of a double click on Continue, landing on the window that was beneath
+// once it has gone, is dropped too: only a later one gets there.
+TEST_F(ProgressDlgTest, InputFromTheWindowSystemReachesOnlyTheWaitingWindow) {
+  struct Case { const char* what; bool toOther; bool click; bool continues; };
+  const Case cases[] = {
+      {"click on Continue", false, true, true},
+      {"Enter in the window", false, false, true},
+      {"Enter typed into another window", true, false, true},
+      {"click on another window", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TProgressDlg dlg;
+    dlg.Show();
+    TProgressTexts t = RunningTexts();
+    t.Completed = true;
+    dlg.Present(t);
+    // Another window of the program, right beneath the waiting one.
+    QWidget other;
+    auto* edit = new QLineEdit(&other);
+    auto* button = new QPushButton(QStringLiteral("Beneath"), &other);
+    edit->setGeometry(0, 0, 100, 20);
+    other.setGeometry(dlg.geometry());
+    button->setGeometry(QRect(QPoint(0, 0), other.size()).adjusted(0, 30, 0, 0));
+    other.show();
+    dlg.raise();
+    edit->setFocus();
+    QApplication::processEvents();
+    int clicked = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicked] { ++clicked; });
+    const QPoint onContinue = dlg.Continue->mapToGlobal(dlg.Continue->rect().center());
+    ASSERT_TRUE(button->geometry().contains(other.mapFromGlobal(onContinue)));
+    QTimer::singleShot(30, &dlg, [&] {
+      QWidget& target = c.toOther ? other : static_cast<QWidget&>(dlg);
+      if (c.click) {
+        PostClick(target, onContinue);
+      } else {
+        if (c.toOther) PostKey(other, Qt::Key_A, QStringLiteral("a"));
+        PostKey(target, Qt::Key_Return, QStringLiteral("\r"));
+      }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    dlg.WaitForContinue(c.continues ? 10000 : 300);
+    EXPECT_EQ(dlg.HitContinue, c.continues);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(clicked, 0);
+    if (!c.continues || !c.click) continue;
+    // Continue takes the window away; the double click's second press falls
+    // on the window beneath.
+    dlg.Hide();
+    PostClick(other, onContinue);
+    QApplication::processEvents();
+    EXPECT_EQ(clicked, 0);
+    clock.restart();
+    while (clock.elapsed() <= QApplication::doubleClickInterval() + 50) QApplication::processEvents();
+    PostClick(other, onContinue);
+    QApplication::processEvents();
+    EXPECT_EQ(clicked, 1);
+  }
 }
 
 TEST_F(ProgressDlgTest, AbortButtonSetsTheFlagDirectlyAndThroughTheCalculationFilter) {
