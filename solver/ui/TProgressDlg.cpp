@@ -86,11 +86,11 @@ class OnlyThisWindowFilter : public QObject {
 // Continue takes the window away between the two presses of a double
 // click: the second falls on the window that was beneath (a large Equations
 // window would come forward over the solution). Presses there are dropped
-// for the double-click time; the window itself, come back for the next
+// for the double-click time; a progress window, come back for the next
 // solve, takes its own.
 class AfterContinueFilter : public QObject {
  public:
-  explicit AfterContinueFilter(QWidget* window) : QObject(qApp), window_(window), area_(window->frameGeometry()) {
+  explicit AfterContinueFilter(QWidget* window) : QObject(qApp), area_(window->frameGeometry()) {
     clock_.start();
     qApp->installEventFilter(this);
     QTimer::singleShot(QApplication::doubleClickInterval(), this, &QObject::deleteLater);
@@ -100,7 +100,7 @@ class AfterContinueFilter : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
-        return clock_.elapsed() <= QApplication::doubleClickInterval() && !(window_ && InputFor(watched, window_)) &&
+        return clock_.elapsed() <= QApplication::doubleClickInterval() && !OnProgressWindow(watched) &&
                area_.contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
       default:
         return false;
@@ -108,7 +108,14 @@ class AfterContinueFilter : public QObject {
   }
 
  private:
-  QPointer<QWidget> window_;
+  // Any progress window, this one or the next solve's, takes its own.
+  static bool OnProgressWindow(QObject* watched) {
+    if (auto* w = qobject_cast<QWidget*>(watched)) return dynamic_cast<TProgressDlg*>(w->window()) != nullptr;
+    if (!watched->isWindowType()) return false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (static_cast<QObject*>(top->windowHandle()) == watched) return dynamic_cast<TProgressDlg*>(top) != nullptr;
+    return false;
+  }
   QRect area_;
   QElapsedTimer clock_;
 };
@@ -400,10 +407,13 @@ void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {
   OnlyThisWindowFilter filter(this);
   qApp->installEventFilter(&filter);
   const Cardinal start = GetTickCount();
-  while (!HitContinue && !AbortFlag && isVisible() && TicksSince(start) < timeoutMs) {
+  // The wait sleeps until an event comes; the tick wakes it to look at the
+  // abort flag and the clock.
+  QTimer tick;
+  tick.start(50);
+  while (!HitContinue && !AbortFlag && isVisible() && TicksSince(start) < timeoutMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::WaitForMoreEvents, 50);
-  }
+                                    QEventLoop::WaitForMoreEvents);
   qApp->removeEventFilter(&filter);
   if (HitContinue) new AfterContinueFilter(this);
 }

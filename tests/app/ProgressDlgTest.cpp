@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <ctime>
 #include <QBackingStore>
 #include <QImage>
 #include <map>
@@ -147,10 +148,14 @@ TEST_F(ProgressDlgTest, WaitEndsOnContinueAbortOrTimeoutAndNotAtAllWhenHidden) {
     }
     QElapsedTimer clock;
     clock.start();
+    const std::clock_t cpu = std::clock();
     dlg.WaitForContinue(c.timeout);
     EXPECT_GE(clock.elapsed(), c.minMs);
     EXPECT_LT(clock.elapsed(), c.maxMs);
     EXPECT_EQ(dlg.HitContinue, c.visible && c.actAfterMs >= 0 && !c.abort);
+    // Waiting is sleeping: a turning loop would burn the whole wait.
+    if (c.timeout < 1000)
+      EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC * 1000, clock.elapsed() * 0.4);
   }
 }
 
@@ -253,6 +258,21 @@ TEST_F(ProgressDlgTest, InputFromTheWindowSystemReachesOnlyTheWaitingWindow) {
     PostClick(other, onContinue);
     QApplication::processEvents();
     EXPECT_EQ(clicked, 0);
+    {
+      // The next solve's window, come up at once in the same place, takes
+      // its own click.
+      TProgressDlg next;
+      next.Show();
+      TProgressTexts done = RunningTexts();
+      done.Completed = true;
+      next.Present(done);
+      next.setGeometry(dlg.geometry());
+      next.raise();
+      QApplication::processEvents();
+      PostClick(next, next.Continue->mapToGlobal(next.Continue->rect().center()));
+      QApplication::processEvents();
+      EXPECT_TRUE(next.HitContinue);
+    }
     clock.restart();
     while (clock.elapsed() <= QApplication::doubleClickInterval() + 50) QApplication::processEvents();
     PostClick(other, onContinue);
