@@ -1,8 +1,10 @@
 #include "solver/ui/TProgressDlg.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <algorithm>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +39,13 @@ QLabel* MakeLabel(QWidget* parent, const char* text, const char* color = nullptr
   return label;
 }
 
+// Whether input for watched is input for window: the window system hands it
+// to the window's QWindow before its widgets.
+bool InputFor(QObject* watched, const QWidget* window) {
+  if (auto* w = qobject_cast<QWidget*>(watched)) return w->window() == window;
+  return watched->isWindowType() && watched == static_cast<QObject*>(window->windowHandle());
+}
+
 // While the finished window waits, input may reach it alone: the rest of the
 // program must not start another command under the solve that is ending.
 // Keys meant for another window (typed while the window comes up, before it
@@ -47,9 +57,8 @@ class OnlyThisWindowFilter : public QObject {
     switch (event->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w->window() == window_) return false;
-        if (!w || !w->isWidgetType()) return true;
+        if (Mine(watched)) return false;
+        if (!watched->isWidgetType() && !watched->isWindowType()) return true;
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* target = window_->focusWidget() != nullptr ? window_->focusWidget() : window_;
         QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
@@ -62,17 +71,53 @@ class OnlyThisWindowFilter : public QObject {
       case QEvent::Wheel:
       case QEvent::ContextMenu:
       case QEvent::Shortcut:
-      case QEvent::ShortcutOverride: {
-        auto* w = qobject_cast<QWidget*>(watched);
-        return !(w && w->window() == window_);
-      }
+      case QEvent::ShortcutOverride:
+        return !Mine(watched);
       default:
         return false;
     }
   }
 
  private:
+  bool Mine(QObject* watched) const { return InputFor(watched, window_); }
   QWidget* window_;
+};
+
+// Continue takes the window away between the two presses of a double
+// click: the second falls on the window that was beneath (a large Equations
+// window would come forward over the solution). Presses there are dropped
+// for the double-click time; a progress window, come back for the next
+// solve, takes its own.
+class AfterContinueFilter : public QObject {
+ public:
+  explicit AfterContinueFilter(QWidget* window) : QObject(qApp), area_(window->frameGeometry()) {
+    clock_.start();
+    qApp->installEventFilter(this);
+    QTimer::singleShot(QApplication::doubleClickInterval(), this, &QObject::deleteLater);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return clock_.elapsed() <= QApplication::doubleClickInterval() && !OnProgressWindow(watched) &&
+               area_.contains(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // Any progress window, this one or the next solve's, takes its own.
+  static bool OnProgressWindow(QObject* watched) {
+    if (auto* w = qobject_cast<QWidget*>(watched)) return dynamic_cast<TProgressDlg*>(w->window()) != nullptr;
+    if (!watched->isWindowType()) return false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (static_cast<QObject*>(top->windowHandle()) == watched) return dynamic_cast<TProgressDlg*>(top) != nullptr;
+    return false;
+  }
+  QRect area_;
+  QElapsedTimer clock_;
 };
 
 }  // namespace
@@ -362,11 +407,15 @@ void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {
   OnlyThisWindowFilter filter(this);
   qApp->installEventFilter(&filter);
   const Cardinal start = GetTickCount();
-  while (!HitContinue && !AbortFlag && isVisible() && TicksSince(start) < timeoutMs) {
+  // The wait sleeps until an event comes; the tick wakes it to look at the
+  // abort flag and the clock.
+  QTimer tick;
+  tick.start(50);
+  while (!HitContinue && !AbortFlag && isVisible() && TicksSince(start) < timeoutMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::WaitForMoreEvents, 50);
-  }
+                                    QEventLoop::WaitForMoreEvents);
   qApp->removeEventFilter(&filter);
+  if (HitContinue) new AfterContinueFilter(this);
 }
 
 void TProgressDlg::keyPressEvent(QKeyEvent* event) {

@@ -57,6 +57,7 @@
 #include "support/RecordingSolutionCanvas.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "support/WindowSystemInput.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/TDVarInfoDlg.h"
@@ -188,17 +189,29 @@ TEST_F(CalculateCommandsTest, F2SolvesTheModelAndShowsTheSolutionWindow) {
 // After a solve the Solution window is the active sub-window and the topmost
 // one, over an Equations window maximised or filling the area, with the
 // progress window or without, also once the window system has given the
-// main window back its activation when the progress window went.
+// main window back its activation when the progress window went. Continue is
+// double-clicked as the window system delivers it: the click ends the wait
+// at once, and the second press, falling where Continue was once the window
+// has gone, does not bring the Equations window forward.
 TEST_F(CalculateCommandsTest, SolveBringsTheSolutionWindowToTheFront) {
   auto* area = main->findChild<QMdiArea*>();
   ASSERT_NE(area, nullptr);
+  main->resize(1200, 800);
   main->show();
   main->activateWindow();
-  // The program's own progress window, its Continue pressed once the solve is done.
+  QPoint onContinue;
+  bool fellOnEquations = false;
   QTimer continuer;
   QObject::connect(&continuer, &QTimer::timeout, [&] {
     auto* view = ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
-    if (view && view->Continue->isVisible()) view->Continue->click();
+    if (!onContinue.isNull() || !view || !view->Continue->isVisible()) return;
+    onContinue = view->Continue->mapToGlobal(view->Continue->rect().center());
+    PostClick(*view, onContinue);
+    QTimer::singleShot(100, main.get(), [&] {
+      QWidget* beneath = main->childAt(main->mapFromGlobal(onContinue));
+      fellOnEquations = beneath != nullptr && equations->isAncestorOf(beneath);
+      PostClick(*main, onContinue);
+    });
   });
   continuer.start(20);
   SetText("x + y + z = 6\r2*x - y + z = 3\rx + 2*y - z = 2");
@@ -215,15 +228,25 @@ TEST_F(CalculateCommandsTest, SolveBringsTheSolutionWindowToTheFront) {
         front->showNormal();
         front->setGeometry(QRect(QPoint(0, 0), area->viewport()->size()));
       }
+      // Clear of the middle, where Continue is: what lies there is Equations.
+      if (TSolutionForm* shown = main->SolutionForm(); shown != nullptr && shown->IsVisible && !maximised) {
+        shown->SubWindow()->showNormal();
+        shown->SubWindow()->setGeometry(0, 0, 200, 150);
+      }
       area->setActiveSubWindow(front);
       equations->Editor->setFocus();
       QApplication::processEvents();
-      main->RunMenuCommand("Solve1");
-      ASSERT_TRUE(ModelSolved);
-      main->activateWindow();
+      onContinue = QPoint();
+      fellOnEquations = false;
       QElapsedTimer clock;
       clock.start();
-      while (clock.elapsed() < 200) QApplication::processEvents();
+      main->RunMenuCommand("Solve1");
+      ASSERT_TRUE(ModelSolved);
+      EXPECT_LT(clock.elapsed(), 5000) << "the wait for Continue ran out";
+      main->activateWindow();
+      clock.restart();
+      while (clock.elapsed() < 300) QApplication::processEvents();
+      if (progress && !maximised) EXPECT_TRUE(fellOnEquations);
       TSolutionForm* solution = main->SolutionForm();
       ASSERT_NE(solution, nullptr);
       EXPECT_TRUE(solution->IsVisible);

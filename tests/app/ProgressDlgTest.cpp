@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <ctime>
 #include <QBackingStore>
 #include <QImage>
 #include <map>
@@ -19,6 +20,7 @@
 #include "core/UiHost.h"
 #include "solver/Progress.h"
 #include "solver/ui/TProgressDlg.h"
+#include "support/WindowSystemInput.h"
 
 namespace {
 
@@ -146,10 +148,14 @@ TEST_F(ProgressDlgTest, WaitEndsOnContinueAbortOrTimeoutAndNotAtAllWhenHidden) {
     }
     QElapsedTimer clock;
     clock.start();
+    const std::clock_t cpu = std::clock();
     dlg.WaitForContinue(c.timeout);
     EXPECT_GE(clock.elapsed(), c.minMs);
     EXPECT_LT(clock.elapsed(), c.maxMs);
     EXPECT_EQ(dlg.HitContinue, c.visible && c.actAfterMs >= 0 && !c.abort);
+    // Waiting is sleeping: a turning loop would burn the whole wait.
+    if (c.timeout < 1000)
+      EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC * 1000, clock.elapsed() * 0.4);
   }
 }
 
@@ -193,6 +199,86 @@ TEST_F(ProgressDlgTest, EnterAimedAtAnotherWindowWhileWaitingContinues) {
   EXPECT_TRUE(dlg.HitContinue);
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_EQ(other.text(), "");
+}
+
+// Input from the window system reaches the waiting window, keys typed into
+// another window too; a click on another window is dropped. The second
+// press of a double click on Continue, landing on the window that was beneath
+// once it has gone, is dropped too: only a later one gets there.
+TEST_F(ProgressDlgTest, InputFromTheWindowSystemReachesOnlyTheWaitingWindow) {
+  struct Case { const char* what; bool toOther; bool click; bool continues; };
+  const Case cases[] = {
+      {"click on Continue", false, true, true},
+      {"Enter in the window", false, false, true},
+      {"Enter typed into another window", true, false, true},
+      {"click on another window", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TProgressDlg dlg;
+    dlg.Show();
+    TProgressTexts t = RunningTexts();
+    t.Completed = true;
+    dlg.Present(t);
+    // Another window of the program, right beneath the waiting one.
+    QWidget other;
+    auto* edit = new QLineEdit(&other);
+    auto* button = new QPushButton(QStringLiteral("Beneath"), &other);
+    edit->setGeometry(0, 0, 100, 20);
+    other.setGeometry(dlg.geometry());
+    button->setGeometry(QRect(QPoint(0, 0), other.size()).adjusted(0, 30, 0, 0));
+    other.show();
+    dlg.raise();
+    edit->setFocus();
+    QApplication::processEvents();
+    int clicked = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicked] { ++clicked; });
+    const QPoint onContinue = dlg.Continue->mapToGlobal(dlg.Continue->rect().center());
+    ASSERT_TRUE(button->geometry().contains(other.mapFromGlobal(onContinue)));
+    QTimer::singleShot(30, &dlg, [&] {
+      QWidget& target = c.toOther ? other : static_cast<QWidget&>(dlg);
+      if (c.click) {
+        PostClick(target, onContinue);
+      } else {
+        if (c.toOther) PostKey(other, Qt::Key_A, QStringLiteral("a"));
+        PostKey(target, Qt::Key_Return, QStringLiteral("\r"));
+      }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    dlg.WaitForContinue(c.continues ? 10000 : 300);
+    EXPECT_EQ(dlg.HitContinue, c.continues);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(edit->text(), "");
+    EXPECT_EQ(clicked, 0);
+    if (!c.continues || !c.click) continue;
+    // Continue takes the window away; the double click's second press falls
+    // on the window beneath.
+    dlg.Hide();
+    PostClick(other, onContinue);
+    QApplication::processEvents();
+    EXPECT_EQ(clicked, 0);
+    {
+      // The next solve's window, come up at once in the same place, takes
+      // its own click.
+      TProgressDlg next;
+      next.Show();
+      TProgressTexts done = RunningTexts();
+      done.Completed = true;
+      next.Present(done);
+      next.setGeometry(dlg.geometry());
+      next.raise();
+      QApplication::processEvents();
+      PostClick(next, next.Continue->mapToGlobal(next.Continue->rect().center()));
+      QApplication::processEvents();
+      EXPECT_TRUE(next.HitContinue);
+    }
+    clock.restart();
+    while (clock.elapsed() <= QApplication::doubleClickInterval() + 50) QApplication::processEvents();
+    PostClick(other, onContinue);
+    QApplication::processEvents();
+    EXPECT_EQ(clicked, 1);
+  }
 }
 
 TEST_F(ProgressDlgTest, AbortButtonSetsTheFlagDirectlyAndThroughTheCalculationFilter) {
