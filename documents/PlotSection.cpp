@@ -15,6 +15,7 @@
 #include "documents/SettingsIO.h"
 #include "plots/records/PlotRecords.h"
 #include "plots/records/PlotTextImage.h"
+#include "tables/ColumnFormat.h"
 #include "tables/TableStore.h"
 
 namespace {
@@ -277,13 +278,6 @@ MultipleTableRec* TableOfKind(SmallInt kind, Integer id) {
   return TableStores[kind]->Table(id);
 }
 
-Integer TablePosition(SmallInt kind, const MultipleTableRec* t) {
-  if (kind < 1 || kind > NTableKinds || !TableStores[kind] || !t) return 0;
-  const auto& list = TableStores[kind]->Tables;
-  const auto it = std::find(list.begin(), list.end(), t);
-  return it == list.end() ? 0 : static_cast<Integer>(it - list.begin()) + 1;
-}
-
 // NPts values: Extended, or (old) 6-byte reals each followed later by NPts
 // skipped 4-byte values. The caller has checked that the bytes are there.
 void ReadPointArray(BinaryReader& r, std::vector<Extended>& out, SmallInt nPts, bool oldReals) {
@@ -488,7 +482,12 @@ void AlignAxes(MultiplePlotRec& plot) {
 
 void LinkCurveTable(PlotInfoRec& c) {
   if (c.MTRDataPtr && c.TableNo >= 1 && c.TableNo <= NTableKinds && TableStores[c.TableNo]) {
-    c.PlotTableID = TablePosition(c.TableNo, c.MTRDataPtr);
+    // A table made anew (the Arrays table at each solve) is found again as
+    // the plot finds it; a link to a table that is gone is stored as none,
+    // as the reader would make it.
+    Integer position = 0;
+    c.MTRDataPtr = CurveTable(c, *TableStores[c.TableNo], position);
+    c.PlotTableID = position;
   } else if (c.TableNo == 4) {
     // The Integral window's tabs are its table store's tables.
     const Integer tabs = TableStores[4] ? static_cast<Integer>(TableStores[4]->Tables.size()) : -1;

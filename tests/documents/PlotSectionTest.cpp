@@ -13,6 +13,7 @@
 #include "documents/ModelDocument.h"
 #include "documents/PlotSection.h"
 #include "plots/records/PlotRecords.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -247,6 +248,35 @@ TEST_F(PlotSection, PlotsSurviveSaveAndReadWithTheSameBytes) {
   EXPECT_EQ(PlotList[1]->UserCaption, "Second");
 
   EXPECT_EQ(SectionBytes(), first);
+}
+
+// A curve whose table was made anew (the Arrays table at each solve) is
+// stored linked to the table of its name, as the plot window finds it; one
+// whose table is gone is stored unlinked. Either reads back and saves the
+// same bytes.
+TEST_F(PlotSection, ACurveWhoseTableWasMadeAnewIsStoredLinkedToItsSuccessor) {
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Other", 2, 2), nullptr);
+  MultipleTableRec* runs = MultipleTableSetup(TableKindParametric, "Runs", 2, 2);
+  ASSERT_NE(runs, nullptr);
+  MultipleTableRec gone;  // the table the curves held, no longer listed
+  gone.Name = "Runs";
+  MultiplePlotRec& plot = *CreateMPRPtr();
+  for (const char* name : {"runs", "Vanished"}) {
+    PlotInfoRec* c = AddCurve(plot, 2, TableKindParametric, 1);
+    c->MTRDataPtr = &gone;
+    c->LinkedTableName = name;
+  }
+  const std::vector<Byte> first = SectionBytes();
+  const PlotInfoRec& a = *plot.PlotWInfo.FirstPlotInfo;
+  EXPECT_EQ(a.MTRDataPtr, runs);
+  EXPECT_EQ(a.PlotTableID, 2);
+  EXPECT_EQ(a.next->MTRDataPtr, nullptr);
+  EXPECT_EQ(a.next->PlotTableID, 0);
+  BinaryReader r(first);
+  ASSERT_TRUE(ReadPlotsSection(r));
+  EXPECT_EQ(PlotList[0]->PlotWInfo.FirstPlotInfo->MTRDataPtr, runs);
+  EXPECT_EQ(SectionBytes(), first);
+  CloseTableStore(TableKindParametric);
 }
 
 // The third text record right of the plot area loses its background only in
