@@ -90,8 +90,8 @@ void Clear(MacroStatement& s) {
 
 void Stop(MacroStatement& s) {
   s.Handled = true;
-  AbortFlag = true;
-  SetError(CancelledError);
+  // A stop, as the Stop button's: no ONERROR takes the run on.
+  RequestMacroStop();
 }
 
 // ---- the dispatcher's tests ----

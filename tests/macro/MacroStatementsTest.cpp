@@ -147,9 +147,13 @@ TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
   EXPECT_EQ(LogBody(), (Lines{"Setting the Unit Sytem to  SI", "Setting the Unit Sytem to  F PSIA MASS DEG KJ",
                               "Solving ", "BEEP 3", "Quitting", "*** Error *** Calculations cancelled by user."}));
 
-  Run({"X = 1", "stop", "X = 2"});
-  EXPECT_EQ(ErrorNo, CancelledError);
-  EXPECT_EQ(Value("X"), 1);
+  for (const Lines& lines : {Lines{"X = 1", "stop", "X = 2"}, Lines{"ONERROR GOTO 10", "X = 1", "STOP", "X = 2", "10:", "X = 3"}}) {
+    Run(lines);
+    EXPECT_EQ(ErrorNo, CancelledError);
+    EXPECT_EQ(Value("X"), 1);
+  }
+  // The jump taken off again for the runs after it.
+  Run({"ONERROR GOTO 0"});
 
   // QUIT ends the run under ONERROR too, which would take it back to its
   // work for ever (the Stop button bounds the old loop here).
