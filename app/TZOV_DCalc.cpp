@@ -549,12 +549,13 @@ void TZOV_D::UpdateGuesses1Click() {
 void TZOV_D::ResetGuesses1Click() {
   if (RefuseWhenBusy()) return;
   if (MacroStart || MacroRunning) {
-    ResetGuesses(0);
+    if (ResetGuesses(0)) MarkChanged();
     return;
   }
   ErrorArgs[1] = "guess values";
   if (ShowAlert(GetMessageText(242), YesNoInformation, false) != mrYes) return;
-  ResetGuesses(0);
+  // Like Update Guesses: the guesses are saved with the document.
+  if (ResetGuesses(0)) MarkChanged();
   RecordMacroLine("ResetGuesses");
 }
 
@@ -564,7 +565,7 @@ void TZOV_D::ResetLimits1Click() {
     ErrorArgs[1] = "limits";
     if (ShowAlert(GetMessageText(242), YesNoInformation, false) != mrYes) return;
   }
-  ResetLimits(0);
+  if (ResetLimits(0)) MarkChanged();
 }
 
 void TZOV_D::CheckUnitsClick() {

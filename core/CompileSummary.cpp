@@ -47,18 +47,24 @@ void UpdateBlockGuesses(BlockRec& block) {
   }
 }
 
+// reset returns whether it changed the record.
 template <typename Reset>
-void ResetVariables(Integer varNo, Reset reset) {
+Boolean ResetVariables(Integer varNo, Reset reset) {
+  Boolean changed = false;
   for (BlockRec* block : BlockList) {
     if (!block || block->isExternal || !block->inEqnWindow) continue;
     if (varNo >= 1 && varNo <= block->NVars) {
-      if (VariableRec* v = BlockVariableAt(*block, varNo)) reset(*v);
+      if (VariableRec* v = BlockVariableAt(*block, varNo)) changed = reset(*v) || changed;
     } else {
       for (Integer i = 1; i <= block->NVars; ++i)
-        if (VariableRec* v = BlockVariableAt(*block, i)) reset(*v);
+        if (VariableRec* v = BlockVariableAt(*block, i)) changed = reset(*v) || changed;
     }
   }
+  return changed;
 }
+
+// Two NaNs are the same setting.
+bool SameNumber(Extended a, Extended b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 const DefaultVarInfoRec& DefaultsOf(const VariableRec& v) {
   return ActiveDefaultVarInfo[DefaultVarInfoIndex(v.Name.empty() ? 'A' : v.Name[0])];
@@ -113,17 +119,25 @@ void AutoUpdateGuesses() {
     if (block && block->AutoUpdateGuesses) UpdateBlockGuesses(*block);
 }
 
-void ResetGuesses(Integer varNo) {
-  ResetVariables(varNo, [](VariableRec& v) { v.Guess = DefaultsOf(v).Guess; });
+Boolean ResetGuesses(Integer varNo) {
+  return ResetVariables(varNo, [](VariableRec& v) {
+    const Extended guess = DefaultsOf(v).Guess;
+    const bool changed = !SameNumber(v.Guess, guess);
+    v.Guess = guess;
+    return changed;
+  });
 }
 
-void ResetLimits(Integer varNo) {
-  ResetVariables(varNo, [](VariableRec& v) {
+Boolean ResetLimits(Integer varNo) {
+  return ResetVariables(varNo, [](VariableRec& v) {
     const DefaultVarInfoRec& d = DefaultsOf(v);
+    const bool changed = !SameNumber(v.Lower, d.Lower) || !SameNumber(v.Upper, d.Upper) || v.LowerVarNo != 0 ||
+                         v.UpperVarNo != 0;
     v.Lower = d.Lower;
     v.Upper = d.Upper;
     v.LowerVarNo = 0;
     v.UpperVarNo = 0;
+    return changed;
   });
 }
 

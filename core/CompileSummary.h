@@ -22,10 +22,10 @@ void AutoUpdateGuesses();
 // In every block of the Equations window that is not a library block: the
 // guess of variable varNo, or of every variable when varNo lies outside
 // 1..NVars of the block, goes back to the default of its first letter ("@"
-// counts as "A").
-void ResetGuesses(Integer varNo);
+// counts as "A"). Returns whether any guess changed.
+Boolean ResetGuesses(Integer varNo);
 // As ResetGuesses, for the bounds; LowerVarNo and UpperVarNo become 0.
-void ResetLimits(Integer varNo);
+Boolean ResetLimits(Integer varNo);
 
 // ---- compile summary -----------------------------------------------------------------
 

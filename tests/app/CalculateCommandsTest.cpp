@@ -844,7 +844,8 @@ TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {
 }
 
 // The document counts as changed after a command that changed what it saves
-// (new guesses, a solved table), not after one the user cancelled.
+// (new or reset guesses and limits, a solved table), not after one the user
+// cancelled or one that found nothing to change.
 TEST_F(CalculateCommandsTest, TheChangedMarkFollowsWhatACommandChanged) {
   SetText("A = L*W\rW = 3\rL = 2");
   main->RunMenuCommand("Solve1");
@@ -872,17 +873,27 @@ TEST_F(CalculateCommandsTest, TheChangedMarkFollowsWhatACommandChanged) {
     std::function<int(QDialog&)> run;
     int answer;
     bool changed;
+    std::function<void()> before = nullptr;
   };
+  auto boundW = [this] { Var("W")->Upper = 1e30L; };
   const Case cases[] = {
       {"UpdateGuesses1", nullptr, nullptr, mrNo, false},
       {"UpdateGuesses1", nullptr, nullptr, mrYes, true},
+      // The guesses are the solved values now; a second reset finds nothing to change.
+      {"ResetGuesses1", nullptr, nullptr, mrNo, false},
+      {"ResetGuesses1", nullptr, nullptr, mrYes, true},
+      {"ResetGuesses1", nullptr, nullptr, mrYes, false},
+      {"ResetLimits1", nullptr, nullptr, mrNo, false, boundW},
+      {"ResetLimits1", nullptr, nullptr, mrYes, true},
+      {"ResetLimits1", nullptr, nullptr, mrYes, false},
       {"SolveTable1", "SolveTableDlg", cancel, 0, false},
       {"SolveTable1", "SolveTableDlg", okTable, 0, true},
       {"UncertaintyPropagationTable1", "Uncert", cancel, 0, false},
       {"UncertaintyPropagationTable1", "Uncert", okUncertainty, 0, true},
   };
   for (const Case& c : cases) {
-    const std::string label = std::string(c.command) + (c.changed ? " done" : " declined");
+    const std::string label = std::string(c.command) + (c.changed ? " done" : " declined or idle");
+    if (c.before) c.before();
     DocumentUnchanged = true;
     ui.answers.clear();
     if (c.dialog != nullptr) dialogs.Expect(c.dialog, c.run);
