@@ -260,18 +260,17 @@ std::string StripLineBreaks(const std::string& text) {
   return out;
 }
 
-// The error state of a failed write, numbered as the file alerts are.
+// The error state of a failed write: each names the file.
 void SetWriteError(Integer code, const std::string& name) {
   switch (code) {
-    case IoAccessDenied: SetError(388); break;
-    case 32: SetError(692); break;
     case IoPathNotFound: SetError(374, {name}); break;
     case IoForeignLink: SetError(105, {name}); break;
     case 0:
     case IoWriteError:
     case 103:
     case 105: SetError(105, {name}); break;
-    default: SetError(389, {std::to_string(code)}); break;
+    // As the other save commands say it: the file and why.
+    default: SetNotSavedError(name, IoFailureReason(code)); break;
   }
 }
 

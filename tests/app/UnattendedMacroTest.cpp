@@ -265,6 +265,8 @@ TEST_F(UnattendedMacro, StatementsThatFailEndTheRunWithTheirReason) {
   // document each run writes).
   temp.Write("~model.zov", "old backup");
   chmod(temp.Path("~model.zov").c_str(), 0444);
+  temp.Write("locked.txt", "old solution");
+  chmod(temp.Path("locked.txt").c_str(), 0444);
   const struct {
     const char* what;
     std::vector<std::string> macro;
@@ -274,6 +276,8 @@ TEST_F(UnattendedMacro, StatementsThatFailEndTheRunWithTheirReason) {
        temp.Path("nosuch/model.zov") + " was not saved: its folder does not exist."},
       {"read-only document", {"SAVE '{folder}/locked.zov'"},
        temp.Path("locked.zov") + " was not saved: permission to write it is denied."},
+      {"read-only solution file", {"SOLVE", "SAVESOL '{folder}/locked.txt'"},
+       temp.Path("locked.txt") + " was not saved: permission to write it is denied."},
       {"backup copy", {"SAVE"},
        "Unable to create backup file " + temp.Path("~model.zov") + ".  " + temp.Path("model.zov") + " was not saved."},
       {"property plot it cannot read", {"PROPPLOT WATER TS 2 100 2000"},
@@ -288,6 +292,7 @@ TEST_F(UnattendedMacro, StatementsThatFailEndTheRunWithTheirReason) {
   }
   EXPECT_EQ(ReadFileText(temp.Path("locked.zov")), "old document");
   EXPECT_EQ(ReadFileText(temp.Path("~model.zov")), "old backup");
+  EXPECT_EQ(ReadFileText(temp.Path("locked.txt")), "old solution");
   EXPECT_FALSE(std::filesystem::exists(temp.Path("nosuch")));
 }
 
