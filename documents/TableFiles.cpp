@@ -1032,26 +1032,20 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
   return out;
 }
 
-Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append, Boolean transpose,
-                       Boolean columnNames, Boolean lookupFormat) {
-  const std::string name = Unquoted(fileName);
+namespace {
+
+enum class TableSaveResult { Done, NoTable, NoFile, WriteFailed };
+
+// Writes the current table of kind; reports nothing. code: the I/O code of a
+// write that failed.
+TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean noQuotes, Boolean append,
+                               Boolean transpose, Boolean columnNames, Boolean lookupFormat, Integer& code) {
+  code = 0;
   const std::string ext = UpperExt(name);
   TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
+  if (!s || s->Tables.empty()) return TableSaveResult::NoTable;
   std::string native;
-  auto cannotWrite = [&](Integer code) {
-    if (code != 0 && code != 123) ShowIOError(code, std::string(name));
-    SetError(105, {name});
-    ShowAlert(GetMessageText(105), 0, true);
-    return false;
-  };
-  if (!s || s->Tables.empty()) {
-    // Nothing to write is no fault of the file: say so.
-    ErrorText = "There is no " + TableKindName(kind).str() + " to save to " + name + ".";
-    SetError(ExplainedError);
-    ShowAlert(GetMessageText(ExplainedError), 0, true);
-    return false;
-  }
-  if (name.empty() || !FindNewFile(name, native)) return cannotWrite(0);
+  if (name.empty() || !FindNewFile(name, native)) return TableSaveResult::NoFile;
   std::string bytes;
   Boolean appending = false;
   if (ext == ".LKT") {
@@ -1078,8 +1072,8 @@ Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes
     appending = append && FileExistsNoCase(name);
     bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
   }
-  const Integer code = appending ? AppendNativeFile(native, bytes) : WriteNativeFileReplacing(native, bytes);
-  if (code != 0) return cannotWrite(code);
+  code = appending ? AppendNativeFile(native, bytes) : WriteNativeFileReplacing(native, bytes);
+  if (code != 0) return TableSaveResult::WriteFailed;
   if (kind == TableKindLookup) {
     BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;
     for (EquationRecHndl e = block ? block->FirstEqnHndl : nullptr; e; e = e->NextEqn) {
@@ -1091,7 +1085,45 @@ Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes
         }
     }
   }
-  return true;
+  return TableSaveResult::Done;
+}
+
+// Saves the table; shown: the failure is also shown, as the table windows
+// report it.
+Boolean SaveTableFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append, Boolean transpose,
+                      Boolean columnNames, Boolean lookupFormat, Boolean shown) {
+  const std::string name = Unquoted(fileName);
+  Integer code = 0;
+  const TableSaveResult result =
+      WriteTableFile(name, kind, noQuotes, append, transpose, columnNames, lookupFormat, code);
+  if (result == TableSaveResult::Done) return true;
+  if (result == TableSaveResult::NoTable) {
+    // Nothing to write is no fault of the file: say so.
+    ErrorText = "There is no " + TableKindName(kind).str() + " to save to " + name + ".";
+    SetError(ExplainedError);
+    if (shown) ShowAlert(GetMessageText(ExplainedError), 0, true);
+    return false;
+  }
+  if (!shown) {
+    SetNotSavedError(name, IoFailureReason(result == TableSaveResult::NoFile ? IoPathNotFound : code));
+    return false;
+  }
+  if (code != 0 && code != 123) ShowIOError(code, name);
+  SetError(105, {name});
+  ShowAlert(GetMessageText(105), 0, true);
+  return false;
+}
+
+}  // namespace
+
+Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append, Boolean transpose,
+                       Boolean columnNames, Boolean lookupFormat) {
+  return SaveTableFile(fileName, kind, noQuotes, append, transpose, columnNames, lookupFormat, true);
+}
+
+Boolean WriteLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append, Boolean transpose,
+                        Boolean columnNames, Boolean lookupFormat) {
+  return SaveTableFile(fileName, kind, noQuotes, append, transpose, columnNames, lookupFormat, false);
 }
 
 Boolean StoreTable(std::string_view fileName, std::string_view documentName, const Integer geometry[4]) {

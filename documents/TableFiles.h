@@ -78,6 +78,10 @@ Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileNam
 // there is no table of the kind.
 Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append,
                        Boolean transpose, Boolean columnNames, Boolean lookupFormat);
+// As SaveLookupFile, for a caller that reports the failure itself: shows
+// nothing; a file not written sets NotSavedError with the file and why.
+Boolean WriteLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append,
+                        Boolean transpose, Boolean columnNames, Boolean lookupFormat);
 // The current table of kind as text (csv: list separator, else tabs).
 std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean transpose,
                             Boolean columnNames, Boolean lookupFormat);

@@ -226,7 +226,8 @@ void SaveTableCommand(MacroStatement& s, const char* keyword, Integer kind, cons
   MacroLog(std::string(logText) + a.FileName, s);
   if (kind == TableKindParametric) a.FileName = ResolveNameArgument(a.FileName);
   if (rules) ApplySaveExtensionRules(a);
-  SaveLookupFile(a.FileName, kind, false, a.Append, a.Transpose, a.Names, a.LookupFormat);
+  // The run reports the failure once, as it ends.
+  WriteLookupFile(a.FileName, kind, false, a.Append, a.Transpose, a.Names, a.LookupFormat);
 }
 
 }  // namespace

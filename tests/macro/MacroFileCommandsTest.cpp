@@ -1,6 +1,8 @@
 // The macro file, folder and save commands against a recording host.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "MacroFixture.h"
@@ -10,6 +12,7 @@
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "macro/MacroFileCommands.h"
+#include "tables/TableStore.h"
 
 namespace {
 
@@ -299,6 +302,58 @@ TEST_F(MacroFileCommandsTest, UnattendedSavesThatCannotBeDoneFail) {
     EXPECT_EQ(ErrorNo, 0) << c.statement;
     EXPECT_EQ(Value("X"), 2) << c.statement;
   }
+}
+
+// A table save that fails is one message, naming what was not saved: one
+// alert when the Macro window plays it, one log entry in an unattended run.
+// The file that could not be replaced keeps its bytes.
+TEST_F(MacroFileCommandsTest, AFailedTableSaveIsReportedOnce) {
+  SolveText("X = 3\rY = 2");
+  const std::string locked = folder.Write("locked.csv", "old");
+  // The mode binds the superuser too: the replacing write refuses it.
+  chmod(locked.c_str(), 0444);
+  const std::string denied = " was not saved: permission to write it is denied.";
+  const struct {
+    std::vector<std::string> lines;
+    std::string message;
+  } cases[] = {
+      {{"NEWTABLE 'Table 1' ROW 2 X Y", "SAVETABLE 'Table 1' locked.csv"}, "locked.csv" + denied},
+      {{"NEWLOOKUP 'T' ROWS 2 COLS 2", "SAVELOOK 'T' 'locked.csv' /N"}, "locked.csv" + denied},
+      {{"NEWLOOKUP 'T' ROWS 2 COLS 2", "SAVELOOK 'T' nosuch/out.csv"},
+       "nosuch/out.csv was not saved: its folder does not exist."},
+      {{"SAVETABLE 'Table 1' out.csv"}, "There is no Parametric Table to save to out.csv."},
+      {{"SAVELOOK 'T' out.csv"}, "There is no Lookup Table to save to out.csv."},
+      {{"SAVEARR 'Main' out.csv"}, "There is no Arrays Table to save to out.csv."},
+      {{"SAVEINT out.csv"}, "There is no Integral Table to save to out.csv."},
+  };
+  for (const auto& c : cases) {
+    const std::string& statement = c.lines.back();
+    for (const bool window : {true, false}) {
+      CloseAllTableStores();
+      ui.texts.clear();
+      MacroStart = !window;
+      if (window) {
+        files.windowLines = c.lines;
+        RunMacro("MacroWindow");
+      } else {
+        Run(c.lines);
+      }
+      MacroStart = false;
+      EXPECT_EQ(Message(), c.message) << statement;
+      if (window) {
+        EXPECT_EQ(ui.texts, Lines{c.message}) << statement;
+        continue;
+      }
+      EXPECT_EQ(ui.texts, Lines{}) << statement;
+      const Lines log = LogBody();
+      EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                              [&](const std::string& line) { return line.find(c.message) != std::string::npos; }),
+                1)
+          << statement;
+    }
+  }
+  EXPECT_EQ(folder.Read("locked.csv"), "old");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("out.csv")));
 }
 
 TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
