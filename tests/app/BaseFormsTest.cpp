@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -494,6 +495,8 @@ TEST(ModalDialogs, AFilterStandsForItsOneExtension) {
     emit types->activated(1);
     emit types->textActivated(types->currentText());
     dialog->selectFile("x");
+    // selectFile leaves the name alone while its field has the focus.
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText("x");
     QMetaObject::invokeMethod(dialog, "accept");
   });
   TModalDialogs dialogs;

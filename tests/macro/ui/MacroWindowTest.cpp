@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QLabel>
@@ -127,6 +128,9 @@ TEST_F(MacroWindowTest, OpenOrCreateOpensAnExistingFileWithoutAReplaceQuestion) 
       } else if (auto* files = qobject_cast<QFileDialog*>(w); files && (!chosen || clock.elapsed() > 10000)) {
         chosen = true;
         files->selectFile(path);
+        // selectFile leaves the name alone while its field has the focus,
+        // which the dialog may have got first: the name is typed as well.
+        if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(QFileInfo(path).fileName());
         // Accepted from an event of its own: a question it asks then runs
         // its loop while this timer still looks for it.
         const bool late = clock.elapsed() > 10000;
