@@ -297,6 +297,8 @@ bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
   std::string native;
   const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : IoPathNotFound;
   if (code == 0) return true;
-  ShowNotSavedError(name, code);
+  // A running macro reports its statement's error once, as the run ends.
+  if (MacroRunning) SetNotSavedError(name, IoFailureReason(code));
+  else ShowNotSavedError(name, code);
   return false;
 }

@@ -96,5 +96,6 @@ bool ResolveNewFileName(std::string_view name, std::string& nativePath,
                         std::string_view baseFolder = {});
 // Replaces the file of that name by the bytes (the replacing write: the old
 // file stays whole when it fails). A failure sets error NotSavedError naming
-// the file and the reason, shows it and gives false.
+// the file and the reason, shows it (unless a macro runs: the run reports it)
+// and gives false.
 bool SaveFileReplacing(const std::string& name, std::string_view bytes);

@@ -250,6 +250,20 @@ TEST_F(MacroWindowTest, PlayRunsTheTextAndQuitThereOnlyLogs) {
   EXPECT_EQ(window->MacroMemo->textCursor().selectedText(), "MYCMD");
 }
 
+// A save that fails in a played macro is told once: the run's message names
+// the file and why, and the write itself shows nothing more.
+TEST_F(MacroWindowTest, AFailedSaveIsShownOnce) {
+  TMacroWindow* window = OpenMacro(temp.Path("f.zmf"));
+  ASSERT_NE(window, nullptr);
+  equations->Editor->SetPlainText("z = 2");
+  const std::string missing = temp.Path("nosuch/model.zov");
+  window->SetLines({"SAVE " + missing});
+  ui.dialogs.clear();
+  window->PlayBClick();
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, missing + " was not saved: its folder does not exist.");
+}
+
 // The message of the line a run failed on stays in the window's status line
 // until the next Play, whatever the log holds.
 TEST_F(MacroWindowTest, AFailingLineShowsItsMessageInTheWindow) {
