@@ -6,6 +6,7 @@
 #include "analysis/MinMaxRoad.h"
 #include "analysis/TableSolve.h"
 #include "core/AnalysisSettings.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "documents/TableFiles.h"
@@ -91,6 +92,76 @@ TEST_F(MacroReplayTest, TableLinesReplay) {
   Replay(CopyMacroLine(7, 24, {7, 19, 35}));
   Replay("COPY SolutionWindow");
   EXPECT_EQ(copies, (Lines{"0:2,1,4,3|0,0", "1:1,1,1,1|7,24", "2:1,1,1,1|0,0"}));
+}
+
+// Table names with a quote in them: the recorded lines double it, and each
+// command reading such a line finds the table again.
+TEST_F(MacroReplayTest, LinesNamingTablesWithAQuoteReplay) {
+  std::vector<std::string> copies, recorded;
+  MacroCommandHooks().Copy = [&](const MacroCopyRequest& r) {
+    copies.push_back(std::to_string(r.TableKind) + ":" + std::to_string(r.Top) + "," + std::to_string(r.Bottom));
+    return true;
+  };
+  MacroMemoAddHook = [&recorded](const std::string& l) { recorded.push_back(l); };
+  const Boolean heldRecording = MacroRecording;
+  struct Case {
+    const char* Label;
+    std::string Name;
+  };
+  const Case cases[] = {{"one quote", "Joe's"}, {"quotes around a word", "it's 'ours'"}, {"first", "'lead"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Label);
+    CloseAllTableStores();
+    copies.clear();
+    Replay(NewTableMacroLine(c.Name, 4, {No("P"), No("x"), No("y")}));
+    ASSERT_NE(Store(TableKindParametric), nullptr);
+    const std::string upper = AsciiUpperText(c.Name);
+    EXPECT_EQ(Store(TableKindParametric)->TableName.str(), upper);
+    Replay(InsertParametricRowsMacroLine(upper, {4, 2}));
+    EXPECT_EQ(TableRows[TableKindParametric], 6);
+    Replay(AlterValuesMacroLine(upper, "P", 1, 6, "First=10 Last=10"));
+    EXPECT_EQ(Column(TableKindParametric, 1), "10 10 10 10 10 10");
+    Replay(SolveTableMacroLine(upper, 2, 6));
+    EXPECT_EQ(Column(TableKindParametric, 2), "- 2 2 2 2 2");
+    MinMaxCommandWords words;
+    ASSERT_TRUE(ParseMinMaxCommand(MinMaxCommandLine(true, upper), words));
+    EXPECT_EQ(words.TableName, upper);
+
+    // The cell edit and the copy the table window make, recorded and replayed.
+    recorded.clear();
+    MacroRecording = true;
+    Store(TableKindParametric)->SetmyCell(1, 0, 7, 3, 1, 1);
+    TableCopyText(*Store(TableKindParametric), {1, 2, 3, 4}, false, false);
+    MacroRecording = heldRecording;
+    ASSERT_EQ(recorded.size(), 2u);
+    Store(TableKindParametric)->SetmyCell(1, 0, 0, 3, 1, 1);
+    for (const std::string& line : recorded) Replay(line);
+    EXPECT_EQ(Cell(TableKindParametric, 3, 1), "7");
+    EXPECT_EQ(copies, (Lines{"1:2,4"}));
+
+    Replay(NewLookupMacroLine(c.Name, 3, 2));
+    Replay(NewLookupMacroLine("Other", 3, 2));
+    Replay(InsertLookupRowsMacroLine(c.Name, {1, 2}));
+    Store(TableKindLookup)->SelectTable(1);
+    EXPECT_EQ(TableRows[TableKindLookup], 5);
+    Replay("InsertLookupColumn " + MacroQuotedText(c.Name) + " 1 'New 2'");
+    Store(TableKindLookup)->SelectTable(1);
+    EXPECT_EQ(TableCols[TableKindLookup], 3);
+    recorded.clear();
+    MacroRecording = true;
+    const std::vector<std::string> deletions = DeleteTables(TableKindLookup, {1});
+    MacroRecording = heldRecording;
+    ASSERT_EQ(deletions.size(), 1u);
+    Replay(NewLookupMacroLine(c.Name, 3, 2));
+    ASSERT_EQ(Store(TableKindLookup)->Tables.size(), 2u);
+    Replay(deletions[0]);
+    ASSERT_EQ(Store(TableKindLookup)->Tables.size(), 1u);
+    EXPECT_EQ(Store(TableKindLookup)->Tables[0]->Name.str(), "Other");
+  }
+  MacroMemoAddHook = nullptr;
+  // A lone quote inside a quoted name names no table.
+  Line("SolveTable 'Joe's' Rows=1..2");
+  EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
 }
 
 TEST_F(MacroReplayTest, SettingsLinesReplay) {
