@@ -578,7 +578,8 @@ ColumnChangeResult InsertDeleteLookupColumns(Boolean insert, Integer where, Inte
     return ColumnChangeResult::Failed;
   }
   if (insert && c.Count == 1)
-    macroLine = "InsertLookupColumn " + MacroQuotedText(store->TableName.str()) + " " + std::to_string(c.After) + " " + title;
+    macroLine = "InsertLookupColumn " + MacroQuotedText(store->TableName.str()) + " " + std::to_string(c.After) + " " +
+                title;
   return ColumnChangeResult::Done;
 }
 

@@ -320,7 +320,8 @@ TEST_F(MacroPlotTest, RecordedLinesNamingCaptionsWithAQuoteReplay) {
   EXPECT_EQ(PlotList.size(), before + 1) << contour;
 
   plots.calls.clear();
-  Run({"ShowWindow Parametric " + MacroQuotedText("Joe's table"), "Show LookupTable " + MacroQuotedText("Bowl's Data")});
+  Run({"ShowWindow Parametric " + MacroQuotedText("Joe's table"),
+       "Show LookupTable " + MacroQuotedText("Bowl's Data")});
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(plots.calls, (Lines{"show parametric JOE'S TABLE", "show lookup BOWL'S DATA"}));
   // A lone quote inside a quoted caption is no caption.

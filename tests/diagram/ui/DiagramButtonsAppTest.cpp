@@ -141,11 +141,21 @@ TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
   const Boolean childRunMode = child->RunMode();
   main->ShowDiagramWindow(1);
   EXPECT_NE(child->RunMode(), childRunMode);
+  // A quote in the window's name is doubled, and the line replays.
+  auto quoted = std::make_unique<HotAreaRec>();
+  quoted->Name = "Joe's room";
+  quoted->WindowNo = 2;
+  DiagramLists.HotAreaList.push_back(std::move(quoted));
+  main->ShowDiagramWindow(2);
+  TDiagramForm* joes = DiagramChildForm(2, false);
+  ASSERT_NE(joes, nullptr);
+  EXPECT_EQ(macro.back(), "ShowWindow Diagram 'Joe''s room'");
 
   MacroRecording = false;
   MacroMemoAddHook = nullptr;
   diagram->Hide();
   child->Hide();
+  joes->Hide();
   TQtMacroHost host;
   TQtMacroPlotHost windows;
   SetMacroHost(&host);
@@ -156,6 +166,7 @@ TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_TRUE(diagram->IsVisible);
   EXPECT_TRUE(child->IsVisible);
+  EXPECT_TRUE(joes->IsVisible);
 }
 
 TEST_F(DiagramButtonsAppTest, ASolveTableButtonSolvesOnlyItsTabAskingNothing) {
