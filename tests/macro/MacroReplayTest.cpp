@@ -210,6 +210,9 @@ TEST_F(MacroReplayTest, PrintLibraryAndMergeLinesReplay) {
   EXPECT_EQ(setups[0].Printer, "PDF");
   EXPECT_TRUE(setups[0].Landscape);
   EXPECT_EQ(setups[0].Copies, 2);
+  Replay(PrintSetupMacroLine("Joe's 'office'", false, 1));
+  ASSERT_EQ(setups.size(), 2u);
+  EXPECT_EQ(setups[1].Printer, "Joe's 'office'");
   for (int i = 0; i < 2; ++i) PlotList.push_back(std::make_unique<MultiplePlotRec>());
   MultipleTableSetup(TableKindIntegral, "Integral", 2, 1);
   Replay("PRINT  Equ PLOT2 Int");
