@@ -269,45 +269,33 @@ TEST_F(MacroPlotTest, RecordedLinesNamingCaptionsWithAQuoteReplay) {
   lookup->Tables[0]->Name = lookup->TableName = "Bowl's Data";
   TTableStore* parametric = TableStores[TableKindParametric];
   parametric->Tables[0]->Name = parametric->TableName = "Joe's table";
-  Lines recorded;
-  MacroMemoAddHook = [&recorded](const std::string& l) { recorded.push_back(l); };
-  const Boolean heldRecording = MacroRecording;
-  struct Case {
-    const char* Label;
-    std::string Caption;
-  };
-  const Case cases[] = {{"one quote", "Joe's plot"}, {"quotes around a word", "it's 'mine'"}, {"last", "end'"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Label);
+  for (const std::string caption : {"Joe's plot", "it's 'mine'", "end'"}) {
+    SCOPED_TRACE(caption);
     DisposeAllPlotRecords();
     CurrentPlotNo = 0;
     Run({"NEWPLOT TABLE=PAR1 X=x Y=y"});
     ASSERT_EQ(PlotList.size(), 1u);
-    const std::string made = PlotMacroLine(true, c.Caption, MacroQuotedText("Joe's table"), *Curve(1));
-    const std::string overlay = PlotMacroLine(false, c.Caption, MacroQuotedText("Joe's table"), *Curve(1));
-    Run({made, overlay, ModifyPlotMacroLine(c.Caption, "5", "in", "4", "in")});
+    const std::string made = PlotMacroLine(true, caption, MacroQuotedText("Joe's table"), *Curve(1));
+    const std::string overlay = PlotMacroLine(false, caption, MacroQuotedText("Joe's table"), *Curve(1));
+    Run({made, overlay, ModifyPlotMacroLine(caption, "5", "in", "4", "in")});
     ASSERT_EQ(ErrorNo, 0) << made << ": " << Message();
-    ASSERT_EQ(Captions(), (Lines{"Plot 1", c.Caption}));
+    ASSERT_EQ(Captions(), (Lines{"Plot 1", caption}));
     ASSERT_NE(Curve(2, 1), nullptr) << overlay;
 
     // The duplicate the plot window makes, recorded and replayed on the original.
-    recorded.clear();
-    MacroRecording = true;
-    ASSERT_NE(MakeDuplicate(2, false), nullptr);
-    MacroRecording = heldRecording;
+    const Lines recorded = Recorded([] { ASSERT_NE(MakeDuplicate(2, false), nullptr); });
     ASSERT_EQ(recorded.size(), 1u);
     PlotList.pop_back();
     Run(recorded);
     ASSERT_EQ(ErrorNo, 0) << recorded[0] << ": " << Message();
-    EXPECT_EQ(Captions(), (Lines{"Plot 1", c.Caption, c.Caption + " (copy)"}));
+    EXPECT_EQ(Captions(), (Lines{"Plot 1", caption, caption + " (copy)"}));
 
-    Run({"SHOW PLOT " + MacroQuotedText(c.Caption)});
+    Run({"SHOW PLOT " + MacroQuotedText(caption)});
     EXPECT_EQ(CurrentPlotNo, 2);
-    Run({"DeletePlot " + MacroQuotedText(c.Caption + " (copy)"), "DeletePlot " + MacroQuotedText(c.Caption)});
+    Run({"DeletePlot " + MacroQuotedText(caption + " (copy)"), "DeletePlot " + MacroQuotedText(caption)});
     ASSERT_EQ(ErrorNo, 0) << Message();
     EXPECT_EQ(Captions(), (Lines{"Plot 1"}));
   }
-  MacroMemoAddHook = nullptr;
 
   ContourSetupState s;
   s.TN = TableKindLookup;

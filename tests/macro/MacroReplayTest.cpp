@@ -6,7 +6,6 @@
 #include "analysis/MinMaxRoad.h"
 #include "analysis/TableSolve.h"
 #include "core/AnalysisSettings.h"
-#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "documents/TableFiles.h"
@@ -97,25 +96,18 @@ TEST_F(MacroReplayTest, TableLinesReplay) {
 // Table names with a quote in them: the recorded lines double it, and each
 // command reading such a line finds the table again.
 TEST_F(MacroReplayTest, LinesNamingTablesWithAQuoteReplay) {
-  std::vector<std::string> copies, recorded;
+  Lines copies;
   MacroCommandHooks().Copy = [&](const MacroCopyRequest& r) {
     copies.push_back(std::to_string(r.TableKind) + ":" + std::to_string(r.Top) + "," + std::to_string(r.Bottom));
     return true;
   };
-  MacroMemoAddHook = [&recorded](const std::string& l) { recorded.push_back(l); };
-  const Boolean heldRecording = MacroRecording;
-  struct Case {
-    const char* Label;
-    std::string Name;
-  };
-  const Case cases[] = {{"one quote", "Joe's"}, {"quotes around a word", "it's 'ours'"}, {"first", "'lead"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Label);
+  for (const std::string name : {"Joe's", "it's 'ours'", "'lead"}) {
+    SCOPED_TRACE(name);
     CloseAllTableStores();
     copies.clear();
-    Replay(NewTableMacroLine(c.Name, 4, {No("P"), No("x"), No("y")}));
+    Replay(NewTableMacroLine(name, 4, {No("P"), No("x"), No("y")}));
     ASSERT_NE(Store(TableKindParametric), nullptr);
-    const std::string upper = AsciiUpperText(c.Name);
+    const std::string upper = AsciiUpperText(name);
     EXPECT_EQ(Store(TableKindParametric)->TableName.str(), upper);
     Replay(InsertParametricRowsMacroLine(upper, {4, 2}));
     EXPECT_EQ(TableRows[TableKindParametric], 6);
@@ -128,37 +120,32 @@ TEST_F(MacroReplayTest, LinesNamingTablesWithAQuoteReplay) {
     EXPECT_EQ(words.TableName, upper);
 
     // The cell edit and the copy the table window make, recorded and replayed.
-    recorded.clear();
-    MacroRecording = true;
-    Store(TableKindParametric)->SetmyCell(1, 0, 7, 3, 1, 1);
-    TableCopyText(*Store(TableKindParametric), {1, 2, 3, 4}, false, false);
-    MacroRecording = heldRecording;
+    const Lines recorded = Recorded([this] {
+      Store(TableKindParametric)->SetmyCell(1, 0, 7, 3, 1, 1);
+      TableCopyText(*Store(TableKindParametric), {1, 2, 3, 4}, false, false);
+    });
     ASSERT_EQ(recorded.size(), 2u);
     Store(TableKindParametric)->SetmyCell(1, 0, 0, 3, 1, 1);
     for (const std::string& line : recorded) Replay(line);
     EXPECT_EQ(Cell(TableKindParametric, 3, 1), "7");
     EXPECT_EQ(copies, (Lines{"1:2,4"}));
 
-    Replay(NewLookupMacroLine(c.Name, 3, 2));
+    Replay(NewLookupMacroLine(name, 3, 2));
     Replay(NewLookupMacroLine("Other", 3, 2));
-    Replay(InsertLookupRowsMacroLine(c.Name, {1, 2}));
+    Replay(InsertLookupRowsMacroLine(name, {1, 2}));
     Store(TableKindLookup)->SelectTable(1);
     EXPECT_EQ(TableRows[TableKindLookup], 5);
-    Replay("InsertLookupColumn " + MacroQuotedText(c.Name) + " 1 'New 2'");
+    Replay("InsertLookupColumn " + MacroQuotedText(name) + " 1 'New 2'");
     Store(TableKindLookup)->SelectTable(1);
     EXPECT_EQ(TableCols[TableKindLookup], 3);
-    recorded.clear();
-    MacroRecording = true;
-    const std::vector<std::string> deletions = DeleteTables(TableKindLookup, {1});
-    MacroRecording = heldRecording;
+    const Lines deletions = DeleteTables(TableKindLookup, {1});
     ASSERT_EQ(deletions.size(), 1u);
-    Replay(NewLookupMacroLine(c.Name, 3, 2));
+    Replay(NewLookupMacroLine(name, 3, 2));
     ASSERT_EQ(Store(TableKindLookup)->Tables.size(), 2u);
     Replay(deletions[0]);
     ASSERT_EQ(Store(TableKindLookup)->Tables.size(), 1u);
     EXPECT_EQ(Store(TableKindLookup)->Tables[0]->Name.str(), "Other");
   }
-  MacroMemoAddHook = nullptr;
   // A lone quote inside a quoted name names no table.
   Line("SolveTable 'Joe's' Rows=1..2");
   EXPECT_EQ(ErrorNo, UnmatchedQuotesError);

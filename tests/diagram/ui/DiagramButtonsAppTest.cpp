@@ -129,12 +129,16 @@ TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
   EXPECT_TRUE(diagram->IsVisible);
   EXPECT_TRUE(ModelSolved);
 
-  auto area = std::make_unique<HotAreaRec>();
-  area->Name = "Pump Room";
-  area->WindowNo = 1;
-  DiagramLists.HotAreaList.push_back(std::move(area));
-  main->ShowDiagramWindow(1);
-  TDiagramForm* child = DiagramChildForm(1, false);
+  // A child window of a hot area of that name, shown.
+  auto showArea = [&](const char* name, Integer windowNo) {
+    auto area = std::make_unique<HotAreaRec>();
+    area->Name = name;
+    area->WindowNo = windowNo;
+    DiagramLists.HotAreaList.push_back(std::move(area));
+    main->ShowDiagramWindow(windowNo);
+    return DiagramChildForm(windowNo, false);
+  };
+  TDiagramForm* child = showArea("Pump Room", 1);
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(ActiveChildWindow, child);
   EXPECT_EQ(macro.back(), "ShowWindow Diagram 'Pump Room'");
@@ -142,12 +146,7 @@ TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
   main->ShowDiagramWindow(1);
   EXPECT_NE(child->RunMode(), childRunMode);
   // A quote in the window's name is doubled, and the line replays.
-  auto quoted = std::make_unique<HotAreaRec>();
-  quoted->Name = "Joe's room";
-  quoted->WindowNo = 2;
-  DiagramLists.HotAreaList.push_back(std::move(quoted));
-  main->ShowDiagramWindow(2);
-  TDiagramForm* joes = DiagramChildForm(2, false);
+  TDiagramForm* joes = showArea("Joe's room", 2);
   ASSERT_NE(joes, nullptr);
   EXPECT_EQ(macro.back(), "ShowWindow Diagram 'Joe''s room'");
 
