@@ -504,7 +504,8 @@ void CopyMacroCommand(MacroStatement& s) {
     request.Kind = MacroCopyKind::Diagram;
     CallCopy(request);
   } else if (object.starts_with("PLOT")) {
-    const std::string token = ResolveNameArgument(r.Next());
+    std::string token;
+    if (!ResolveFileNameArgument(r.Next(), token)) return;
     const std::vector<std::string> captions = MacroHost().PlotTabCaptions();
     Integer n = 0;
     if (!WholeNumber(token, n) || n < 1 || n > static_cast<Integer>(captions.size())) {

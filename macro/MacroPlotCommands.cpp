@@ -190,8 +190,8 @@ void RenamePlot(MacroStatement& s, std::string& rest) {
     SetError(ItemNotFoundError, {"Plot " + token});
     return;
   }
-  const std::string name = ResolveNameArgument(NextMacroToken(rest));
-  if (name.empty()) return;
+  std::string name;
+  if (!ResolveFileNameArgument(NextMacroToken(rest), name) || name.empty()) return;
   MacroPlotHost().SetPlotCaption(n, name);
   MacroPlotHost().RepaintPlot();
 }

@@ -21,6 +21,7 @@
 #include "macro/MacroPlotCommands.h"
 #include "macro/MacroPlotHost.h"
 #include "macro/MacroPlotShared.h"
+#include "macro/MacroTableCommands.h"
 #include "plots/ModifyPlot.h"
 #include "plots/PlotMacroLines.h"
 #include "plots/PlotUndo.h"
@@ -292,6 +293,16 @@ TEST_F(MacroPlotTest, RecordedLinesNamingCaptionsWithAQuoteReplay) {
 
     Run({"SHOW PLOT " + MacroQuotedText(caption)});
     EXPECT_EQ(CurrentPlotNo, 2);
+    Integer copied = 0;
+    MacroCommandHooks().Copy = [&copied](const MacroCopyRequest& r) { return (copied = r.Plot) > 0; };
+    Run({"COPY PLOTWINDOW " + MacroQuotedText(caption)});
+    MacroCommandHooks().Copy = nullptr;
+    EXPECT_EQ(copied, 2);
+    Run({"RENAMEPLOT 1 " + MacroQuotedText(caption + " 1")});
+    EXPECT_EQ(Captions()[0], caption + " 1");
+    Run({"RENAMEPLOT " + MacroQuotedText(caption + " 1") + " 'Plot 1'"});
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    EXPECT_EQ(Captions()[0], "Plot 1");
     Run({"DeletePlot " + MacroQuotedText(caption + " (copy)"), "DeletePlot " + MacroQuotedText(caption)});
     ASSERT_EQ(ErrorNo, 0) << Message();
     EXPECT_EQ(Captions(), (Lines{"Plot 1"}));
