@@ -207,7 +207,8 @@ std::string MinMaxCommandLine(Boolean tableMode, const std::string& tableName) {
     }
   }
   if (tableMode)
-    s += "/Table='" + tableName + "'  /Rows=" + std::to_string(RunRangeFirst) + ".." + std::to_string(RunRangeLast) + "  ";
+    s += "/Table=" + MacroQuotedText(tableName) + "  /Rows=" + std::to_string(RunRangeFirst) + ".." +
+         std::to_string(RunRangeLast) + "  ";
   auto name = [](Integer varNo) {
     VariableHndl v = BlockVariableAt(MainBlock, varNo);
     return v ? v->Name.str() : std::string();
@@ -228,7 +229,8 @@ std::string Upper(std::string s) {
 bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
 
 // Blank-separated words; a quoted name keeps its blanks (the quotes are
-// dropped) and "=" with blanks around it joins its neighbours.
+// dropped, a doubled one inside standing for one quote) and "=" with blanks
+// around it joins its neighbours.
 std::vector<std::string> CommandTokens(const std::string& statement) {
   std::string text;
   text.reserve(statement.size());
@@ -240,8 +242,14 @@ std::vector<std::string> CommandTokens(const std::string& statement) {
   std::vector<std::string> tokens;
   std::string word;
   bool quoted = false;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '\'') {
+      if (quoted && i + 1 < text.size() && text[i + 1] == '\'') {
+        word += c;
+        ++i;
+        continue;
+      }
       quoted = !quoted;
       continue;
     }

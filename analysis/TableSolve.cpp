@@ -745,7 +745,7 @@ void SolveParametricTable() {
 }
 
 std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last) {
-  return "SolveTable '" + name + "' Rows=" + std::to_string(first) + ".." + std::to_string(last);
+  return "SolveTable " + MacroQuotedText(name) + " Rows=" + std::to_string(first) + ".." + std::to_string(last);
 }
 
 void ChooseRunRange(Integer rows, Integer firstEntered, Integer lastEntered, Integer& first, Integer& last) {

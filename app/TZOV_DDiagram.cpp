@@ -11,6 +11,7 @@
 #include "documents/DistributableProgram.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/TextUtils.h"
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
 #include "diagram/DiagramButtons.h"
@@ -79,7 +80,7 @@ void TZOV_D::ShowDiagramWindow(Integer tag) {
     return;
   }
   RecordMacroLine(tag <= 0 ? std::string("ShowWindow Diagram")
-                           : "ShowWindow Diagram '" + Cp1252FromQString(form->windowTitle()) + "'");
+                           : "ShowWindow Diagram " + MacroQuotedText(Cp1252FromQString(form->windowTitle())));
   if (TDiagramForm* active = ActiveDiagram(); active != nullptr && !active->UnloadHide()) return;
   // Inputs and outputs name the model's variables: a model not solved is
   // compiled first, and what was solved stays available.

@@ -223,8 +223,8 @@ void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
   form->SelectTab(index);
   ShowChildOnTop(form);
   const std::string name = TableStores[kind]->TableName.str();
-  RecordMacroLine(kind == TableKindParametric ? "ShowWindow Parametric '" + name + "'"
-                                              : "ShowWindow LookupTable '" + name + "'");
+  RecordMacroLine(kind == TableKindParametric ? "ShowWindow Parametric " + MacroQuotedText(name)
+                                              : "ShowWindow LookupTable " + MacroQuotedText(name));
 }
 
 // With several tables a click on the item opens their list and never comes
@@ -233,14 +233,14 @@ void TZOV_D::ParametricTable1Click() {
   TTableForm* form = TableWindow(TableKindParametric);
   if (!form || !TableStores[TableKindParametric]) return;
   ShowChildOnTop(form);
-  RecordMacroLine("ShowWindow Parametric '" + TableStores[TableKindParametric]->TableName.str() + "'");
+  RecordMacroLine("ShowWindow Parametric " + MacroQuotedText(TableStores[TableKindParametric]->TableName.str()));
 }
 
 void TZOV_D::LookupTable1Click() {
   TTableForm* form = TableWindow(TableKindLookup);
   if (!form || !TableStores[TableKindLookup]) return;
   ShowChildOnTop(form);
-  RecordMacroLine("Show LookupTable '" + TableStores[TableKindLookup]->TableName.str() + "'");
+  RecordMacroLine("Show LookupTable " + MacroQuotedText(TableStores[TableKindLookup]->TableName.str()));
 }
 
 void TZOV_D::Arrays1Click() { ShowTableWindow(TableKindArrays, "ShowWindow Arrays"); }

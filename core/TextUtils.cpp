@@ -225,8 +225,12 @@ std::string MacroQuotedName(std::string_view name) {
       !path.empty() && path.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-/+~@") ==
                            std::string::npos;
   if (plain && AsciiUpperText(path).find("/FORMAT") == std::string::npos) return path;
+  return MacroQuotedText(path);
+}
+
+std::string MacroQuotedText(std::string_view text) {
   std::string quoted = "'";
-  for (char c : path) {
+  for (char c : text) {
     quoted += c;
     if (c == '\'') quoted += c;
   }

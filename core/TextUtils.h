@@ -77,6 +77,10 @@ void RemoveQuotesAnsi(std::string& text);
 // inside doubled (it's x.ZOV gives 'it''s x.ZOV'). Doubled slashes, which
 // would start a macro comment, become one: the same file.
 std::string MacroQuotedName(std::string_view name);
+// A table name or a plot, tab or window caption as a recorded macro line
+// writes it: always between single quotes, each quote inside doubled
+// (Joe's plot gives 'Joe''s plot'); UnquoteMacroName reads it back.
+std::string MacroQuotedText(std::string_view text);
 // The reverse: the text a quoted name stands for, each doubled quote inside
 // being one quote. False, name untouched, for a text that is not one quoted
 // name (no closing quote, a lone quote inside).

@@ -505,7 +505,7 @@ Boolean NewNamedLookupTable(std::string_view title, Integer rows, Integer cols) 
 }
 
 std::string NewLookupMacroLine(std::string_view title, Integer rows, Integer cols) {
-  std::string line = "NewLookup '" + std::string(title) + "'  Rows=" + std::to_string(rows) +
+  std::string line = "NewLookup " + MacroQuotedText(title) + "  Rows=" + std::to_string(rows) +
                      "  Cols=" + std::to_string(cols);
   if (line.size() > 255) line.resize(255);
   return line;

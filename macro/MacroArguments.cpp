@@ -122,7 +122,9 @@ Extended ReadMacroValue(std::string_view text) {
 Integer PlotTabIndexOfArgument(const std::string& text) {
   Integer result = -1;
   if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'') {
-    result = TabOfCaption(text.substr(1, text.size() - 2));
+    std::string caption = text;
+    if (!UnquoteFileArgument(caption)) return -1;
+    result = TabOfCaption(caption);
   } else if (!text.empty() && text[0] >= '1' && text[0] <= '9') {
     Integer n = 0;
     result = TryShortStrToInt(TrimText(text), n) ? n : -1;

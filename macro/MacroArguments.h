@@ -21,13 +21,13 @@ std::string FirstMacroWord(std::string_view text);
 // block becomes that string variable's text; then one pair of enclosing
 // single quotes goes. The result is cut to maxLength.
 std::string ResolveNameArgument(const std::string& name, std::size_t maxLength = 255);
-// The quotes of a file name argument: a name begun by a quote is one quoted
-// name, a doubled quote inside standing for one ('it''s.ZOV' is it's.ZOV);
-// anything else begun by a quote is error 343 and false. A name not begun by
-// a quote stays as it is.
+// The quotes of a file name, table name or plot, tab or window caption
+// argument: a name begun by a quote is one quoted name, a doubled quote
+// inside standing for one ('it''s.ZOV' is it's.ZOV); anything else begun by
+// a quote is error 343 and false. A name not begun by a quote stays as it is.
 bool UnquoteFileArgument(std::string& name);
 // ResolveNameArgument's variable rule, then UnquoteFileArgument; not cut, as
-// a cut path names another file.
+// a cut path names another file. Table names are read so too.
 bool ResolveFileNameArgument(const std::string& text, std::string& name);
 // The same variable rule; then every single quote goes (error 343 unless
 // there were none or two). Empty gives empty.

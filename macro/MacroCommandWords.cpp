@@ -86,7 +86,11 @@ Integer TableReference(Integer kind, const std::string& token) {
   const TTableStore* store = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
   if (store == nullptr || token.empty()) return 0;
   Integer n = -1;
-  if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'') n = TableNumberByName(kind, Unquoted(token));
+  if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'') {
+    std::string name = token;
+    if (!UnquoteFileArgument(name)) return 0;
+    n = TableNumberByName(kind, name);
+  }
   if (n < 1 && (token.back() == '$' || token.find("$[") != std::string::npos)) {
     std::string text;
     if (MacroStringVariable(token, text)) n = TableNumberByName(kind, text);

@@ -169,7 +169,11 @@ bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement
   const std::string first = TakeToken(rest);
   if (!Upper(first).starts_with(keyword)) return false;
   if (tableKind >= 1 && tableKind <= 3) {
-    const std::string table = WithoutEnclosingQuotes(TakeToken(rest));
+    std::string table = TakeToken(rest);
+    if (!UnquoteFileArgument(table)) {
+      s.Handled = true;
+      return false;
+    }
     if (MacroHost().TableWindowExists(TableKindOf(tableKind))) MacroHost().SelectTableTab(TableKindOf(tableKind), table);
   }
   s.Handled = true;
@@ -334,7 +338,8 @@ void PasteMacroCommand(MacroStatement& s) {
   MacroTableKind kind = MacroTableKind::Parametric;
   Integer row = 1, column = 1;
   while (!TrimText(rest).empty()) {
-    const std::string token = WithoutEnclosingQuotes(TakeToken(rest));
+    std::string token = TakeToken(rest);
+    if (!UnquoteFileArgument(token)) return;
     const std::string upper = Upper(token);
     if (upper == "PARAMETRIC" || upper == "LOOKUP") {
       const MacroTableKind k = upper == "PARAMETRIC" ? MacroTableKind::Parametric : MacroTableKind::Lookup;

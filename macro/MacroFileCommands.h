@@ -45,8 +45,9 @@ struct MacroSaveArguments {
 // 1..3 selects the named tab of its window first, 0 none): false when the
 // statement is not this command, or when nothing is to be saved: a "?"
 // dialog a person cancelled (no error), one nobody can answer (error
-// UnattendedFileDialogError) or no file name (NoSaveFileError). The
-// statement is taken once the keyword matched.
+// UnattendedFileDialogError), no file name (NoSaveFileError) or a quoted
+// table name that is not one (UnmatchedQuotesError). The statement is taken
+// once the keyword matched.
 bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement& s, MacroSaveArguments& out);
 // The table files' rules: ".CSV" clears /N and /E, ".LKT" all four, /E clears /T.
 void ApplySaveExtensionRules(MacroSaveArguments& a);

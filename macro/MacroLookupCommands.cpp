@@ -75,7 +75,9 @@ void NewLookupMacroCommand(MacroStatement& s) {
   s.Handled = true;
   TokenReader r(s.Text);
   r.Next();
-  std::string name = MacroStringOr(Unquoted(r.Next()));
+  std::string name = r.Next();
+  if (!UnquoteFileArgument(name)) return;
+  name = MacroStringOr(name);
   if (name.empty()) return;
   if (TableNumberByName(Lookup, name) >= 1) {
     ErrorText = "A Lookup table with name " + name + " already exists.  This macro command was skipped.";
@@ -214,7 +216,8 @@ void LookupColInfoMacroCommand(MacroStatement& s) {
   MacroLog(s.Text, s);
   TokenReader r(s.Text);
   r.Next();
-  const std::string table = ResolveNameArgument(r.Next());
+  std::string table;
+  if (!ResolveFileNameArgument(r.Next(), table)) return;
   TTableStore* store = TableStores[Lookup];
   if (store == nullptr || store->Tables.empty()) {
     SetError(NoTableError, {"Lookup"});
@@ -362,14 +365,15 @@ Integer EquationPosition(const std::string& text, const std::string& position) {
 }
 
 // The name a table object's argument gives: a string variable's text,
-// unquoted, a file path reduced to the file's name without its table extension.
-std::string CopyTableName(const std::string& token) {
-  std::string name = token;
+// unquoted, a file path reduced to the file's name without its table
+// extension. False (error 343) for a quoted name that is not one.
+bool CopyTableName(const std::string& token, std::string& name) {
+  name = token;
   if (!name.empty() && name.back() == '$') {
     std::string text;
     if (MacroStringVariable(name, text)) name = text;
   }
-  name = Unquoted(name);
+  if (!UnquoteFileArgument(name)) return false;
   if (name.find('/') != std::string::npos) name = ExtractFileName(name);
   for (const char* ext : {".CSV", ".LKT", ".DAT", ".TXT"}) {
     const std::size_t at = AsciiUpperText(name).find(ext);
@@ -378,7 +382,7 @@ std::string CopyTableName(const std::string& token) {
       break;
     }
   }
-  return name;
+  return true;
 }
 
 bool CallCopy(const MacroCopyRequest& request) {
@@ -410,13 +414,16 @@ void CopyMacroCommand(MacroStatement& s) {
     if (store == nullptr || store->Tables.empty()) return;
     std::string pending;
     if (kind == TableKindParametric || kind == TableKindLookup) {
-      std::string name = CopyTableName(r.Next());
-      if (kind == TableKindLookup) name = ResolveNameArgument(name);
+      std::string name;
+      if (!CopyTableName(r.Next(), name)) return;
+      if (kind == TableKindLookup && !ResolveFileNameArgument(std::string(name), name)) return;
       const Integer n = TableNumberByName(kind, name);
       if (n >= 1 && store->MultipleTableID != n) store->SelectTable(n);
     } else {
       const std::string token = r.Next();
-      const Integer n = TableNumberByName(kind, ResolveNameArgument(token));
+      std::string name;
+      if (!ResolveFileNameArgument(token, name)) return;
+      const Integer n = TableNumberByName(kind, name);
       // No such table: the token belongs to the range, table 1 is copied.
       if (n < 1) pending = token;
       const Integer chosen = n >= 1 ? n : 1;
@@ -497,7 +504,8 @@ void CopyMacroCommand(MacroStatement& s) {
     request.Kind = MacroCopyKind::Diagram;
     CallCopy(request);
   } else if (object.starts_with("PLOT")) {
-    const std::string token = ResolveNameArgument(r.Next());
+    std::string token;
+    if (!ResolveFileNameArgument(r.Next(), token)) return;
     const std::vector<std::string> captions = MacroHost().PlotTabCaptions();
     Integer n = 0;
     if (!WholeNumber(token, n) || n < 1 || n > static_cast<Integer>(captions.size())) {

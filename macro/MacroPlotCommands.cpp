@@ -46,7 +46,8 @@ MultiplePlotRec* MacroPlotAt(Integer n) {
 Integer MacroPlotReference(const std::string& token) {
   if (token.size() >= 2 && token.front() == '\'' && token.back() == '\'' && token.find('$') == std::string::npos) {
     const std::vector<std::string> captions = MacroPlotHost().PlotCaptions();
-    const std::string name = token.substr(1, token.size() - 2);
+    std::string name = token;
+    if (!UnquoteFileArgument(name)) return 0;
     for (std::size_t i = 0; i < captions.size(); ++i)
       if (SameTextNoCase(captions[i], name)) return static_cast<Integer>(i) + 1;
     return 0;
@@ -84,6 +85,7 @@ Boolean ResolveStringToken(std::string& token) {
     token = text;
     return true;
   }
+  if (!token.empty() && token[0] == '\'') return UnquoteFileArgument(token);
   RemoveQuotesAnsi(token);
   return ErrorNo <= 0;
 }
@@ -123,10 +125,11 @@ Boolean ReadMacroTableOption(const std::string& value, const std::string& statem
       SetError(ItemNotFoundError, {"String variable " + value});
       return false;
     }
-    v = "'" + text + "'";
+    v = MacroQuotedText(text);
   }
   if (!v.empty() && v[0] == '\'') {
-    const std::string name = StripOuterQuotes(v);
+    std::string name = v;
+    if (!UnquoteFileArgument(name)) return false;
     // Every kind by name, Arrays and Integral too, so that their recorded
     // lines replay.
     for (Integer k = 1; k <= NTableKinds; ++k) {
@@ -187,8 +190,8 @@ void RenamePlot(MacroStatement& s, std::string& rest) {
     SetError(ItemNotFoundError, {"Plot " + token});
     return;
   }
-  const std::string name = ResolveNameArgument(NextMacroToken(rest));
-  if (name.empty()) return;
+  std::string name;
+  if (!ResolveFileNameArgument(NextMacroToken(rest), name) || name.empty()) return;
   MacroPlotHost().SetPlotCaption(n, name);
   MacroPlotHost().RepaintPlot();
 }

@@ -199,7 +199,8 @@ void NewContourPlotMacroCommand(MacroStatement& s) {
     if (word == "NAME") {
       std::string value = NextMacroToken(rest);
       log += " NAME=" + value;
-      name = StripOuterQuotes(value);
+      name = value;
+      if (!UnquoteFileArgument(name)) break;
       named = true;
     } else if (word == "TABLE") {
       const std::string value = NextMacroToken(rest);

@@ -114,10 +114,12 @@ void PrintSetupMacroCommand(MacroStatement& s) {
   while (!r.Done() && ErrorNo <= 0) {
     const std::string word = AsciiUpperText(r.Next());
     if (word == "PRINTER") {
-      const std::string token = r.Next();
+      std::string token = r.Next();
       setup.HasPrinter = true;
       // Without its closing quote the name is empty: the default printer.
-      setup.Printer = token.size() >= 2 && token.front() == '\'' && token.back() == '\'' ? Unquoted(token) : "";
+      if (token.size() < 2 || token.front() != '\'' || token.back() != '\'') token.clear();
+      if (!UnquoteFileArgument(token)) return;
+      setup.Printer = token;
       const std::size_t on = AsciiUpperText(setup.Printer).find(" ON ");
       if (on != std::string::npos) setup.Printer.resize(on);
     } else if (word == "ORIENTATION") {

@@ -62,8 +62,7 @@ void NewTableMacroCommand(MacroStatement& s) {
   }
   TokenReader r(AfterFirstBlank(upper));
   std::string name = r.Next();
-  if (name.empty()) return;
-  name = Unquoted(name);
+  if (name.empty() || !UnquoteFileArgument(name)) return;
   name = MacroStringOr(name);
   // "ROW 5", "RUN 5" and the recorded "Runs=5" carry the count; "ROWS 5"
   // takes ROWS as the count's variable.
@@ -129,9 +128,8 @@ void AlterValMacroCommand(MacroStatement& s) {
   MacroLog(s.Text, s);
   TokenReader r(s.Text);
   r.Next();
-  std::string table = ResolveNameArgument(r.Next());
-  RemoveQuotesAnsi(table);
-  if (ErrorNo > 0) return;
+  std::string table;
+  if (!ResolveFileNameArgument(r.Next(), table)) return;
   const Integer n = TableNumberByName(TableKindParametric, table);
   if (n < 1) {
     SetError(AlterValNoTableError);
@@ -261,7 +259,8 @@ void SolveTableMacroCommand(MacroStatement& s) {
   }
   TokenReader r(s.Text);
   r.Next();
-  std::string name = Unquoted(r.Next());
+  std::string name = r.Next();
+  if (!UnquoteFileArgument(name)) return;
   if (!name.empty() && (name.back() == '$' || name.find("$[") != std::string::npos)) {
     std::string text;
     if (MacroStringVariable(name, text)) name = text;
@@ -331,7 +330,10 @@ void TableCellMacroStatement(MacroStatement& s) {
   MacroLog(s.Text, s);
   std::string table = TrimText(inner.substr(0, sep1));
   if (table.size() >= 2 && table.front() == '\'' && table.back() == '\'') {
-    table = Unquoted(table);
+    if (!UnquoteFileArgument(table)) {
+      s.Handled = true;
+      return;
+    }
   } else if (!table.empty() && table.back() == '$') {
     std::string text;
     if (!MacroStringVariable(table, text)) {

@@ -52,7 +52,8 @@ MacroTabChoice TabChoice(std::string& rest, Boolean resolve) {
       if (TryShortStrToInt(TrimText(token), n)) tab.Number = n;
     }
   }
-  tab.Caption = AsciiUpperText(StripOuterQuotes(token));
+  if (!UnquoteFileArgument(token)) return tab;
+  tab.Caption = AsciiUpperText(token);
   return tab;
 }
 

@@ -8,6 +8,7 @@
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/ModelLifecycle.h"
+#include "core/TextUtils.h"
 #include "core/NumberFormat.h"
 #include "core/VariableLookup.h"
 #include "diagram/records/PlotObjects.h"
@@ -228,7 +229,7 @@ std::string ModifyAxisMacroLine(const AxisDialogState& s, const PlotWInfoRec& in
   const Integer a = std::clamp<Integer>(s.AxisNo, 0, 3);
   std::string line = "ModifyAxis ";
   line += kAxisWord[a];
-  line += " Name='" + tabName + "'";
+  line += " Name=" + MacroQuotedText(tabName);
   if (info.AutoAxisScaling[a])
     line += " AutoScale";
   else

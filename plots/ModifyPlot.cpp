@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "diagram/records/PlotObjects.h"
 #include "plots/CurveTitles.h"
@@ -110,8 +111,8 @@ void MakeY2AxisTitle(PlotWorkingCopy& work, const PlotInfoRec& curve) {
 
 std::string ModifyPlotMacroLine(std::string_view caption, std::string_view width, std::string_view widthUnit,
                                 std::string_view height, std::string_view heightUnit) {
-  std::string line = "ModifyPlot Name='";
-  line.append(caption).append("' Width=").append(width).append(" ").append(widthUnit);
+  std::string line = "ModifyPlot Name=" + MacroQuotedText(caption);
+  line.append(" Width=").append(width).append(" ").append(widthUnit);
   line.append(" Height=").append(height).append(" ").append(heightUnit);
   return line;
 }

@@ -1,11 +1,12 @@
 #include "plots/PlotMacroLines.h"
 
+#include "core/TextUtils.h"
 #include "plots/MacroColors.h"
 
 std::string PlotMacroLine(Boolean newPlot, std::string_view plotName, std::string_view table,
                           const PlotInfoRec& curve) {
   std::string line = newPlot ? "NewPlot" : "OverlayPlot";
-  line += " Name='" + std::string(plotName) + "'";
+  line += " Name=" + MacroQuotedText(plotName);
   line += " Table=" + std::string(table);
   line += "  X=" + curve.AxisName[0].str();
   line += "  Y=" + curve.AxisName[1].str();

@@ -304,7 +304,7 @@ std::string OkCommand::MacroTableName() const {
   const TTableStore* store = StoreOf(s_.TN);
   if (s_.TN == TableKindArrays) return "ARR" + std::to_string(store->MultipleTableID);
   if (s_.TN == TableKindIntegral) return "INT" + std::to_string(store->MultipleTableID);
-  return "'" + store->TableName.str() + "'";
+  return MacroQuotedText(store->TableName.str());
 }
 
 void OkCommand::Record(Boolean newPlotFirst) {

@@ -4,6 +4,7 @@
 
 #include "core/BinaryStream.h"
 #include "core/ModelLifecycle.h"
+#include "core/TextUtils.h"
 #include "diagram/DiagramPlotPictures.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/records/PlotObjects.h"
@@ -187,7 +188,7 @@ MultiplePlotRec* MakeDuplicate(Integer srcNo, Boolean isZoom) {
   PlotList.push_back(std::move(copy));
   MultiplePlotRec* added = PlotList.back().get();
   added->PlotWindowNo = static_cast<Integer>(PlotList.size());
-  if (!isZoom) RecordMacroLine("DuplicatePlot '" + caption + "' '" + caption + suffix + "'");
+  if (!isZoom) RecordMacroLine("DuplicatePlot " + MacroQuotedText(caption) + " " + MacroQuotedText(caption + suffix));
   return added;
 }
 

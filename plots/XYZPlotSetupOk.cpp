@@ -499,7 +499,7 @@ ContourSetupOkResult OkCommand::Run() {
   Ticks();
   // A macro that makes the plot records nothing; the dialog records its line.
   if (MacroRecording && !s_.MacroRunning)
-    RecordMacroLine(ContourMacroLine(s_, c_, "'" + store->TableName.str() + "'"));
+    RecordMacroLine(ContourMacroLine(s_, c_, MacroQuotedText(store->TableName.str())));
   nGridX_ = GridNodeCount(static_cast<int>(c_.Resolution), static_cast<int>(c_.ResolutionMax));
   a_.PlotType = Is3DKind(kind_) ? Plot3D : IsBandKind(kind_) ? BandedPlot : ContourPlot;
   if (!NewPlotLine()) return r_;

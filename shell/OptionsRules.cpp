@@ -132,7 +132,7 @@ void ApplyStopCritMacroWords(const std::string& words, StopCriteriaRec& s) {
 }
 
 std::string PrintSetupMacroLine(const std::string& printer, Boolean landscape, Integer copies) {
-  return Cut("PRINTSETUP  PRINTER='" + printer + "'" +
+  return Cut("PRINTSETUP  PRINTER=" + MacroQuotedText(printer) +
              (landscape ? "  ORIENTATION=LANDSCAPE" : "  ORIENTATION=PORTRAIT") + "  COPIES=" +
              std::to_string(std::max<Integer>(copies, 1)));
 }

@@ -5,6 +5,7 @@
 
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableStore.h"
 
@@ -123,7 +124,7 @@ void ClearColumnRows(Integer kind, Integer col, Integer first, Integer last) {
 
 std::string AlterValuesMacroLine(std::string_view tableName, std::string_view varName, Integer first, Integer last,
                                  std::string_view what) {
-  return "AlterValues  '" + std::string(tableName) + "'  " + std::string(varName) + "  Rows=" +
+  return "AlterValues  " + MacroQuotedText(tableName) + "  " + std::string(varName) + "  Rows=" +
          std::to_string(first) + ".." + std::to_string(last) + "  " + std::string(what);
 }
 

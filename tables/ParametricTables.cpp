@@ -50,7 +50,7 @@ MultipleTableRec* NewParametricTable(Integer runs, std::string_view name) {
 }
 
 std::string NewTableMacroLine(std::string_view name, Integer runs, const std::vector<Integer>& varNos) {
-  std::string line = "NewTable '" + std::string(name) + "'  Runs=" + std::to_string(runs) + " ";
+  std::string line = "NewTable " + MacroQuotedText(name) + "  Runs=" + std::to_string(runs) + " ";
   for (Integer varNo : varNos)
     if (VariableRec* v = BlockVariableAt(MainBlock, varNo)) line += std::string(v->Name.view()) + " ";
   if (line.size() > 255) line.resize(255);

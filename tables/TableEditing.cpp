@@ -188,7 +188,7 @@ std::string TableCopyText(TTableStore& store, TableSelection sel, Boolean withHe
   sel.Bottom = std::min(sel.Bottom, lastRow);
   if (sel.Empty()) return {};
   if (MacroRecording)
-    RecordMacroLine("Copy " + std::string(KindWord(kind)) + "Table '" + store.TableName.str() + "' R" +
+    RecordMacroLine("Copy " + std::string(KindWord(kind)) + "Table " + MacroQuotedText(store.TableName.str()) + " R" +
                     std::to_string(sel.Top) + " C" + std::to_string(sel.Left) + " R" +
                     std::to_string(sel.Bottom) + " C" + std::to_string(sel.Right));
   const Boolean heldThousands = ActiveFormatInfo.DoThousandsSeparator;
@@ -326,7 +326,7 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
   }
   pause.Restore();
   if (MacroRecording && (kind == TableKindParametric || kind == TableKindLookup))
-    RecordMacroLine("Paste " + std::string(KindWord(kind)) + " '" + store.TableName.str() + "' R" +
+    RecordMacroLine("Paste " + std::string(KindWord(kind)) + " " + MacroQuotedText(store.TableName.str()) + " R" +
                     std::to_string(result.Row) + " C" + std::to_string(startCol));
   MarkTablesChanged();
   if (kind == TableKindParametric && store.NExtraRows > 0)
@@ -519,11 +519,11 @@ std::vector<TRowChangeDone> InsertDeleteTableRows(Integer kind, const std::vecto
 }
 
 std::string InsertLookupRowsMacroLine(std::string_view name, const TRowChange& c) {
-  return "InsertLookupRows '" + std::string(name) + "' " + std::to_string(c.After) + " " + std::to_string(c.Count);
+  return "InsertLookupRows " + MacroQuotedText(name) + " " + std::to_string(c.After) + " " + std::to_string(c.Count);
 }
 
 std::string InsertParametricRowsMacroLine(std::string_view name, const TRowChange& c) {
-  return "InsertParametricRows '" + std::string(name) + "' " + std::to_string(c.After) + " " +
+  return "InsertParametricRows " + MacroQuotedText(name) + " " + std::to_string(c.After) + " " +
          std::to_string(c.Count);
 }
 
@@ -578,7 +578,8 @@ ColumnChangeResult InsertDeleteLookupColumns(Boolean insert, Integer where, Inte
     return ColumnChangeResult::Failed;
   }
   if (insert && c.Count == 1)
-    macroLine = "InsertLookupColumn '" + store->TableName.str() + "' " + std::to_string(c.After) + " " + title;
+    macroLine = "InsertLookupColumn " + MacroQuotedText(store->TableName.str()) + " " + std::to_string(c.After) + " " +
+                title;
   return ColumnChangeResult::Done;
 }
 
@@ -682,7 +683,7 @@ std::vector<std::string> DeleteTables(Integer kind, std::vector<Integer> ids) {
     MultipleTableRec* t = store->Table(*it);
     if (!t) continue;
     const std::string name = *it == store->MultipleTableID ? store->TableName.str() : t->Name.str();
-    if (kind == TableKindLookup) lines.push_back("DELETELOOKUP '" + name + "'");
+    if (kind == TableKindLookup) lines.push_back("DELETELOOKUP " + MacroQuotedText(name));
     store->DeleteSingleTable(*it);
   }
   TableUndoOf(kind).DisposeUndo();

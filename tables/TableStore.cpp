@@ -9,6 +9,7 @@
 #include "core/LinkedList.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/TextUtils.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -539,7 +540,7 @@ void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integ
     DecForm f = link->LForm;
     if (TN == TableKindParametric)
       if (VariableRec* v = BlockVariableAt(MainBlock, link->VarNo)) f = v->DisplayF;
-    std::string line = std::string(TN == TableKindParametric ? "Parametric['" : "Lookup['") + tab + "'," +
+    std::string line = std::string(TN == TableKindParametric ? "Parametric[" : "Lookup[") + MacroQuotedText(tab) + "," +
                        std::to_string(Row) + ListSeparator + std::to_string(Col) + "]=" + FormatNumber(f, Value);
     if (line.size() > 255) line.resize(255);
     RecordMacroLine(line);

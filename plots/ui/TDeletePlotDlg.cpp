@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "core/ModelLifecycle.h"
+#include "core/TextUtils.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
@@ -65,7 +66,7 @@ void TDeletePlotDlg::DeleteClick() {
     const std::vector<std::string> tabs = form->TabCaptions();
     if (i >= static_cast<int>(tabs.size())) continue;
     const Integer n = i + 1;
-    RecordMacroLine("DeletePlot '" + tabs[static_cast<std::size_t>(i)] + "'");
+    RecordMacroLine("DeletePlot " + MacroQuotedText(tabs[static_cast<std::size_t>(i)]));
     form->DisposePlot(n);
     RemovePlotButtons(n);
   }

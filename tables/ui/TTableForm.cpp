@@ -1082,7 +1082,7 @@ void TTableForm::ShowTabInfo(Integer id) {
     s->DuplicateCurrentTable(t->Name.str() + " (copy)");
     MarkTablesChanged();
   } else if (result == TTabInfoDlg::DeleteResult) {
-    if (Kind == TableKindLookup && MacroRecording) RecordMacroLine("DELETELOOKUP '" + t->Name.str() + "'");
+    if (Kind == TableKindLookup && MacroRecording) RecordMacroLine("DELETELOOKUP " + MacroQuotedText(t->Name.str()));
     TableUndoOf(Kind).DisposeUndo();
     s->DeleteSingleTable(id);
     MarkTablesChanged();

@@ -317,6 +317,19 @@ TEST_F(MenuStateTest, TableWindowCommandsRecordTheirLines) {
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
 }
 
+// A table name with a quote is recorded with the quote doubled.
+TEST_F(MenuStateTest, TableWindowLinesDoubleAQuoteInTheTableName) {
+  SetText("x = 2\ry = x + 1");
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&](const std::string& line) { lines.push_back(line); };
+  AddTable(TableKindParametric, "Joe's runs", 2, 1);
+  AddTable(TableKindLookup, "it's 'steel'", 2, 1);
+  for (const char* name : {"ParametricTable1", "LookupTable1"}) main->RunMenuCommand(name);
+  EXPECT_EQ(lines, (std::vector<std::string>{"ShowWindow Parametric 'Joe''s runs'",
+                                             "Show LookupTable 'it''s ''steel'''"}));
+}
+
 // The Windows menu's table and plot items follow the model between openings
 // too: their keys work as soon as the table or plot exists.
 TEST_F(MenuStateTest, WindowItemsFollowTheModelBetweenOpenings) {

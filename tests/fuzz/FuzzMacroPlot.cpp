@@ -72,6 +72,8 @@ std::vector<std::string> MacroPlotSeeds() {
       "NEWCONTOURPLOT  TABLE='T'  X=c1  Y=c2  Z=c3  TYPE=  LEGEND=NO  RESOLUTION=0\n",
       "NEWPLOT TABLE='T' X=c1 Y=c2\nMODIFYAXIS X NAME='Plot 1' AUTOSCALE MIN=0 MAX=10 INT=2 FORMAT=F2 STYLE=BOLD\n"
       "SHOW PLOT 1\nSHOWWINDOW PARAMETRIC 'T'\nHIDE PLOT\nSHOW PROGRESS\n",
+      "NewPlot Name='Joe''s' Table='T'  X=c1  Y=c2\nDuplicatePlot 'Joe''s' 'it''s'\nShowWindow Plot 'it''s'\n"
+      "ModifyPlot Name='Joe''s' Width=5 in Height=4 in\nDeletePlot 'it''s'\nDeletePlot 'Joe's'\n",
       "PROPPLOT AIRH2O PSY 0 0 P=101.3 MOLLIER\nPROPPLOT STEAM TS 11 1 2 3 4 5 6 7 8 9 10 11 0\nRUN 'tool' x\n"
       "RUN 'odd\n",
   };

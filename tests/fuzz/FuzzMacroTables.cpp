@@ -92,6 +92,10 @@ std::vector<std::string> MacroTableSeeds() {
       "Copy ArrayTable 'A' R1 C1\nCOPY SolutionWindow\nCOPY PLOTWINDOW 2\n",
       "MINIMIZE /Method=Golden Y X\nMAXIMIZETABLE /Table='Table 1' /Rows=2..5 Y X\nUNCERTAINTY Y, X=R0.02\n"
       "LOADLIBRARY 'MISSING.LIB'\nLoadLib none.lib\nMerge none.zov  /3\n",
+      "NewTable 'Joe''s'  Runs=3 X Y\nAlterValues  'Joe''s'  X  Rows=1..3  First=1 Last=3\n"
+      "SolveTable 'Joe''s' Rows=1..3\n"
+      "NewLookup 'it''s'  Rows=3  Cols=2\nInsertLookupRows 'it''s' 1 2\nCopy LookupTable 'it''s' R1 C1\n"
+      "MAXIMIZETABLE /Table='Joe''s' /Rows=1..2 Y X\nDELETELOOKUP 'it's'\nDELETELOOKUP 'it''s'\n",
   };
 }
 

@@ -370,6 +370,22 @@ TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
   EXPECT_EQ(Message(), "Plot 7 was not found.");
 }
 
+// A table name with a quote, doubled as the table window records it, picks
+// that table's tab; a lone quote is no name.
+TEST_F(MacroFileCommandsTest, QuotedTableNamesPickTheirTab) {
+  const std::string joe = MacroQuotedText("Joe's"), its = MacroQuotedText("it's 'x'");
+  Run({"Paste Lookup " + joe + " R2 C1", "Paste Parametric " + its + " R1 C1"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  MacroStatement s{"SAVETABLE " + joe + " out.csv", ""};
+  MacroSaveArguments a;
+  EXPECT_TRUE(SaveCommandArguments("SAVETABLE", 1, s, a));
+  EXPECT_EQ(a.FileName, "out.csv");
+  // This host has every tab asked for, R2 and C1 too.
+  EXPECT_EQ(files.calls, (Lines{"tab Joe's", "tab R2", "tab C1", "tab it's 'x'", "tab R1", "tab C1", "tab Joe's"}));
+  Run({"Paste Lookup 'Joe's' R2 C1"});
+  EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
+}
+
 // A file name as the recorder writes it reads back as that name in every
 // file command; a quoted name with a lone quote inside fails and touches
 // nothing: never a file of another name.

@@ -10,6 +10,7 @@
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
+#include "core/ModelLifecycle.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "macro/MacroHost.h"
@@ -110,6 +111,17 @@ class MacroTest : public SolvedModelTest {
     return v ? v->Value : -1;
   }
   static std::string Message() { return ErrorNo == ExplainedError ? ErrorText.str() : GetMessageText(ErrorNo); }
+  // The lines the program's recorders take while act runs with recording on.
+  static std::vector<std::string> Recorded(const std::function<void()>& act) {
+    std::vector<std::string> lines;
+    MacroMemoAddHook = [&lines](const std::string& line) { lines.push_back(line); };
+    const Boolean held = MacroRecording;
+    MacroRecording = true;
+    act();
+    MacroRecording = held;
+    MacroMemoAddHook = nullptr;
+    return lines;
+  }
 
   TempFolder folder;
   RecordingMacroHost host;

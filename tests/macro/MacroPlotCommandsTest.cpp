@@ -21,7 +21,10 @@
 #include "macro/MacroPlotCommands.h"
 #include "macro/MacroPlotHost.h"
 #include "macro/MacroPlotShared.h"
+#include "macro/MacroTableCommands.h"
+#include "plots/ModifyPlot.h"
 #include "plots/PlotMacroLines.h"
+#include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 #include "core/PropertyTables.h"
 #include "solver/PropertyCallCodes.h"
@@ -257,6 +260,72 @@ TEST_F(MacroPlotTest, RenameAndDuplicate) {
   ASSERT_NE(Curve(3), nullptr);
   EXPECT_NE(Curve(3), Curve(2));
   EXPECT_EQ(Curve(3)->AxisVar[0], Curve(2)->AxisVar[0]);
+}
+
+// Captions and table names with a quote in them: the recorded lines double
+// it, and every command that reads such a line finds the plot or table again.
+TEST_F(MacroPlotTest, RecordedLinesNamingCaptionsWithAQuoteReplay) {
+  BowlTable();
+  TTableStore* lookup = TableStores[TableKindLookup];
+  lookup->Tables[0]->Name = lookup->TableName = "Bowl's Data";
+  TTableStore* parametric = TableStores[TableKindParametric];
+  parametric->Tables[0]->Name = parametric->TableName = "Joe's table";
+  for (const std::string caption : {"Joe's plot", "it's 'mine'", "end'"}) {
+    SCOPED_TRACE(caption);
+    DisposeAllPlotRecords();
+    CurrentPlotNo = 0;
+    Run({"NEWPLOT TABLE=PAR1 X=x Y=y"});
+    ASSERT_EQ(PlotList.size(), 1u);
+    const std::string made = PlotMacroLine(true, caption, MacroQuotedText("Joe's table"), *Curve(1));
+    const std::string overlay = PlotMacroLine(false, caption, MacroQuotedText("Joe's table"), *Curve(1));
+    Run({made, overlay, ModifyPlotMacroLine(caption, "5", "in", "4", "in")});
+    ASSERT_EQ(ErrorNo, 0) << made << ": " << Message();
+    ASSERT_EQ(Captions(), (Lines{"Plot 1", caption}));
+    ASSERT_NE(Curve(2, 1), nullptr) << overlay;
+
+    // The duplicate the plot window makes, recorded and replayed on the original.
+    const Lines recorded = Recorded([] { ASSERT_NE(MakeDuplicate(2, false), nullptr); });
+    ASSERT_EQ(recorded.size(), 1u);
+    PlotList.pop_back();
+    Run(recorded);
+    ASSERT_EQ(ErrorNo, 0) << recorded[0] << ": " << Message();
+    EXPECT_EQ(Captions(), (Lines{"Plot 1", caption, caption + " (copy)"}));
+
+    Run({"SHOW PLOT " + MacroQuotedText(caption)});
+    EXPECT_EQ(CurrentPlotNo, 2);
+    Integer copied = 0;
+    MacroCommandHooks().Copy = [&copied](const MacroCopyRequest& r) { return (copied = r.Plot) > 0; };
+    Run({"COPY PLOTWINDOW " + MacroQuotedText(caption)});
+    MacroCommandHooks().Copy = nullptr;
+    EXPECT_EQ(copied, 2);
+    Run({"RENAMEPLOT 1 " + MacroQuotedText(caption + " 1")});
+    EXPECT_EQ(Captions()[0], caption + " 1");
+    Run({"RENAMEPLOT " + MacroQuotedText(caption + " 1") + " 'Plot 1'"});
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    EXPECT_EQ(Captions()[0], "Plot 1");
+    Run({"DeletePlot " + MacroQuotedText(caption + " (copy)"), "DeletePlot " + MacroQuotedText(caption)});
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    EXPECT_EQ(Captions(), (Lines{"Plot 1"}));
+  }
+
+  ContourSetupState s;
+  s.TN = TableKindLookup;
+  s.SelectTab(0);
+  ContourSetupControls c;
+  const std::string contour = ContourMacroLine(s, c, MacroQuotedText("Bowl's Data"));
+  const std::size_t before = PlotList.size();
+  Run({contour});
+  ASSERT_EQ(ErrorNo, 0) << contour << ": " << Message();
+  EXPECT_EQ(PlotList.size(), before + 1) << contour;
+
+  plots.calls.clear();
+  Run({"ShowWindow Parametric " + MacroQuotedText("Joe's table"),
+       "Show LookupTable " + MacroQuotedText("Bowl's Data")});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(plots.calls, (Lines{"show parametric JOE'S TABLE", "show lookup BOWL'S DATA"}));
+  // A lone quote inside a quoted caption is no caption.
+  Run({"DeletePlot 'Plot 1''"});
+  EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
 }
 
 // ---- texts, size, removal ----

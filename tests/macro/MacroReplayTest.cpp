@@ -93,6 +93,64 @@ TEST_F(MacroReplayTest, TableLinesReplay) {
   EXPECT_EQ(copies, (Lines{"0:2,1,4,3|0,0", "1:1,1,1,1|7,24", "2:1,1,1,1|0,0"}));
 }
 
+// Table names with a quote in them: the recorded lines double it, and each
+// command reading such a line finds the table again.
+TEST_F(MacroReplayTest, LinesNamingTablesWithAQuoteReplay) {
+  Lines copies;
+  MacroCommandHooks().Copy = [&](const MacroCopyRequest& r) {
+    copies.push_back(std::to_string(r.TableKind) + ":" + std::to_string(r.Top) + "," + std::to_string(r.Bottom));
+    return true;
+  };
+  for (const std::string name : {"Joe's", "it's 'ours'", "'lead"}) {
+    SCOPED_TRACE(name);
+    CloseAllTableStores();
+    copies.clear();
+    Replay(NewTableMacroLine(name, 4, {No("P"), No("x"), No("y")}));
+    ASSERT_NE(Store(TableKindParametric), nullptr);
+    const std::string upper = AsciiUpperText(name);
+    EXPECT_EQ(Store(TableKindParametric)->TableName.str(), upper);
+    Replay(InsertParametricRowsMacroLine(upper, {4, 2}));
+    EXPECT_EQ(TableRows[TableKindParametric], 6);
+    Replay(AlterValuesMacroLine(upper, "P", 1, 6, "First=10 Last=10"));
+    EXPECT_EQ(Column(TableKindParametric, 1), "10 10 10 10 10 10");
+    Replay(SolveTableMacroLine(upper, 2, 6));
+    EXPECT_EQ(Column(TableKindParametric, 2), "- 2 2 2 2 2");
+    MinMaxCommandWords words;
+    ASSERT_TRUE(ParseMinMaxCommand(MinMaxCommandLine(true, upper), words));
+    EXPECT_EQ(words.TableName, upper);
+
+    // The cell edit and the copy the table window make, recorded and replayed.
+    const Lines recorded = Recorded([this] {
+      Store(TableKindParametric)->SetmyCell(1, 0, 7, 3, 1, 1);
+      TableCopyText(*Store(TableKindParametric), {1, 2, 3, 4}, false, false);
+    });
+    ASSERT_EQ(recorded.size(), 2u);
+    Store(TableKindParametric)->SetmyCell(1, 0, 0, 3, 1, 1);
+    for (const std::string& line : recorded) Replay(line);
+    EXPECT_EQ(Cell(TableKindParametric, 3, 1), "7");
+    EXPECT_EQ(copies, (Lines{"1:2,4"}));
+
+    Replay(NewLookupMacroLine(name, 3, 2));
+    Replay(NewLookupMacroLine("Other", 3, 2));
+    Replay(InsertLookupRowsMacroLine(name, {1, 2}));
+    Store(TableKindLookup)->SelectTable(1);
+    EXPECT_EQ(TableRows[TableKindLookup], 5);
+    Replay("InsertLookupColumn " + MacroQuotedText(name) + " 1 'New 2'");
+    Store(TableKindLookup)->SelectTable(1);
+    EXPECT_EQ(TableCols[TableKindLookup], 3);
+    const Lines deletions = DeleteTables(TableKindLookup, {1});
+    ASSERT_EQ(deletions.size(), 1u);
+    Replay(NewLookupMacroLine(name, 3, 2));
+    ASSERT_EQ(Store(TableKindLookup)->Tables.size(), 2u);
+    Replay(deletions[0]);
+    ASSERT_EQ(Store(TableKindLookup)->Tables.size(), 1u);
+    EXPECT_EQ(Store(TableKindLookup)->Tables[0]->Name.str(), "Other");
+  }
+  // A lone quote inside a quoted name names no table.
+  Line("SolveTable 'Joe's' Rows=1..2");
+  EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
+}
+
 TEST_F(MacroReplayTest, SettingsLinesReplay) {
   StopCriteriaRec stop;
   stop.Iterations = 123;
@@ -139,6 +197,9 @@ TEST_F(MacroReplayTest, PrintLibraryAndMergeLinesReplay) {
   EXPECT_EQ(setups[0].Printer, "PDF");
   EXPECT_TRUE(setups[0].Landscape);
   EXPECT_EQ(setups[0].Copies, 2);
+  Replay(PrintSetupMacroLine("Joe's 'office'", false, 1));
+  ASSERT_EQ(setups.size(), 2u);
+  EXPECT_EQ(setups[1].Printer, "Joe's 'office'");
   for (int i = 0; i < 2; ++i) PlotList.push_back(std::make_unique<MultiplePlotRec>());
   MultipleTableSetup(TableKindIntegral, "Integral", 2, 1);
   Replay("PRINT  Equ PLOT2 Int");

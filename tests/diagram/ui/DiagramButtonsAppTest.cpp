@@ -129,23 +129,32 @@ TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
   EXPECT_TRUE(diagram->IsVisible);
   EXPECT_TRUE(ModelSolved);
 
-  auto area = std::make_unique<HotAreaRec>();
-  area->Name = "Pump Room";
-  area->WindowNo = 1;
-  DiagramLists.HotAreaList.push_back(std::move(area));
-  main->ShowDiagramWindow(1);
-  TDiagramForm* child = DiagramChildForm(1, false);
+  // A child window of a hot area of that name, shown.
+  auto showArea = [&](const char* name, Integer windowNo) {
+    auto area = std::make_unique<HotAreaRec>();
+    area->Name = name;
+    area->WindowNo = windowNo;
+    DiagramLists.HotAreaList.push_back(std::move(area));
+    main->ShowDiagramWindow(windowNo);
+    return DiagramChildForm(windowNo, false);
+  };
+  TDiagramForm* child = showArea("Pump Room", 1);
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(ActiveChildWindow, child);
   EXPECT_EQ(macro.back(), "ShowWindow Diagram 'Pump Room'");
   const Boolean childRunMode = child->RunMode();
   main->ShowDiagramWindow(1);
   EXPECT_NE(child->RunMode(), childRunMode);
+  // A quote in the window's name is doubled, and the line replays.
+  TDiagramForm* joes = showArea("Joe's room", 2);
+  ASSERT_NE(joes, nullptr);
+  EXPECT_EQ(macro.back(), "ShowWindow Diagram 'Joe''s room'");
 
   MacroRecording = false;
   MacroMemoAddHook = nullptr;
   diagram->Hide();
   child->Hide();
+  joes->Hide();
   TQtMacroHost host;
   TQtMacroPlotHost windows;
   SetMacroHost(&host);
@@ -156,6 +165,7 @@ TEST_F(DiagramButtonsAppTest, TheDiagramWindowCommandsShowToggleAndRecord) {
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_TRUE(diagram->IsVisible);
   EXPECT_TRUE(child->IsVisible);
+  EXPECT_TRUE(joes->IsVisible);
 }
 
 TEST_F(DiagramButtonsAppTest, ASolveTableButtonSolvesOnlyItsTabAskingNothing) {

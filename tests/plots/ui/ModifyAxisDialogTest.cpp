@@ -513,6 +513,26 @@ TEST_F(DeletePlotDialogTest, DeletesTheChosenPlotsHighestFirst) {
   }
 }
 
+TEST_F(DeletePlotDialogTest, RecordsACaptionWithAQuoteDoubled) {
+  MakePlots();
+  form_->SetTabCaption(2, "Joe's plot");
+  recorded.clear();
+  dialogs.Expect("DeletePlotDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TDeletePlotDlg&>(d);
+    dlg.PlotListBox->clearSelection();
+    dlg.PlotListBox->item(1)->setSelected(true);
+    dlg.Delete->click();
+    return dlg.result();
+  });
+  main->RunMenuCommand("DeletePlotWindow1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  dialogs.Failures.clear();
+  EXPECT_EQ(recorded, std::vector<std::string>{"DeletePlot 'Joe''s plot'"});
+  DiagramLists.ButtonList.clear();
+  form_->DisposeAll();
+  DisposeAllPlotRecords();
+}
+
 // ---- the small dialogs ----
 
 TEST_F(ModifyAxisDialogTest, ScaleMinMaxReadsThePointAndTheLocalMark) {

@@ -619,6 +619,30 @@ TEST_F(TableWindowTest, TabInformationRenamesDuplicatesAndDeletes) {
   SetModalDialogs(nullptr);
 }
 
+// A Lookup table deleted in its information is recorded with a quote in its
+// name doubled, as the macro commands read it back.
+TEST_F(TableWindowTest, DeletingALookupTableRecordsItsQuotedNameDoubled) {
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  TTableStore* l = OpenTableStore(TableKindLookup);
+  for (const char* name : {"Joe's data", "Plain"}) l->AppendColumn(l->AddTable(name, 3, 0), "A", 0);
+  l->SelectTable(2);
+  TTableForm* form = TableFormOf(nullptr, TableKindLookup);
+  ASSERT_NE(form, nullptr);
+  std::vector<std::string> lines;
+  MacroRecording = true;
+  MacroMemoAddHook = [&lines](const std::string& line) { lines.push_back(line); };
+  for (Integer id : {1, 1}) {
+    dialogs.Expect("TabInfoDlg", [](QDialog&) { return int(TTabInfoDlg::DeleteResult); });
+    form->ShowTabInfo(id);
+  }
+  MacroRecording = false;
+  MacroMemoAddHook = nullptr;
+  EXPECT_EQ(lines, (std::vector<std::string>{"DELETELOOKUP 'Joe''s data'", "DELETELOOKUP 'Plain'"}));
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
+}
+
 TEST_F(TableWindowTest, EveryEditMarksTheDocumentChanged) {
   TScriptedDialogs dialogs;
   SetModalDialogs(&dialogs);
