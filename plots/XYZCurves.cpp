@@ -125,10 +125,16 @@ std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourL
   // from the first, so no rounding piles up.
   Extended k = 0;
   if (l.First < lo) k = std::max<Extended>(0, std::floor((lo - l.First) / l.Interval) - 1);
+  // An interval far finer than the data asks for tens of thousands of levels,
+  // each as long as the grid allows: the points kept are bounded, so such a
+  // plot ends after the levels that fit instead of taking all the memory.
+  std::size_t points = 0;
   for (;; k += 1) {
     if (k + 1 == k) break;  // the interval is lost against the level
     const Extended level = l.First + k * l.Interval;
-    if (level > l.Last || level > hi || out.size() >= static_cast<std::size_t>(NPtsLimit)) break;
+    if (level > l.Last || level > hi || out.size() >= static_cast<std::size_t>(NPtsLimit) ||
+        points >= ContourPointBudget)
+      break;
     auto curve = std::make_unique<PlotInfoRec>();
     *curve = prototype;
     curve->next = nullptr;
@@ -136,6 +142,7 @@ std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourL
     curve->XYData[1].clear();
     if (TraceContourLevel(grid, level, *curve) < 3) continue;
     curve->PlotNo = static_cast<SmallInt>(out.size() + 1);
+    points += static_cast<std::size_t>(curve->NPts);
     out.push_back({std::move(curve), level});
   }
   return out;

@@ -5,6 +5,7 @@
 // PlotReadout read.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -26,10 +27,15 @@ struct ContourCurve {
   Extended Level = 0;
 };
 
+// The points all levels of one contour plot keep, at most (about 32 MB): no
+// level is traced once the curves before it hold as many.
+inline constexpr std::size_t ContourPointBudget = 1000000;
+
 // One curve per level First, First + Interval, ... up to Last that gives at
 // least 3 points, each a copy of the prototype's settings numbered 1, 2, ...
 // in PlotNo and not linked. Levels that give no curve use no number. No
 // curves for an interval that is not positive or levels that are no numbers.
+// The curves end once they hold ContourPointBudget points.
 std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourLevels& levels,
                                              const PlotInfoRec& prototype);
 

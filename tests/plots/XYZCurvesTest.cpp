@@ -118,6 +118,29 @@ TEST(XYZCurvesTest, LevelsOutsideTheDataUseNoCurveNumber) {
   }
 }
 
+// An interval far finer than the data ends once the curves hold the budget
+// of points, the lowest levels first, instead of tracing level after level
+// until the memory is gone.
+TEST(XYZCurvesTest, AFineIntervalEndsAtThePointBudget) {
+  // A coarse grid: short curves, so the budget, not the limit on the number
+  // of curves, ends them.
+  XYZGrid g = EvenXYZGrid(12, 12, -2, 2, -2, 2);
+  for (Integer i = 0; i <= 12; ++i)
+    for (Integer j = 0; j <= 12; ++j) g.Z[g.Node(i, j)] = g.X[i] * g.X[i] + g.Y[j] * g.Y[j];
+  PlotInfoRec prototype;
+  const auto curves = TraceContourLevels(g, {0.5L, 8, 1e-6L}, prototype);
+  ASSERT_FALSE(curves.empty());
+  std::size_t points = 0, longest = 0;
+  for (const ContourCurve& c : curves) {
+    points += static_cast<std::size_t>(c.Curve->NPts);
+    longest = std::max(longest, static_cast<std::size_t>(c.Curve->NPts));
+  }
+  EXPECT_GE(points, ContourPointBudget);
+  EXPECT_LT(points, ContourPointBudget + longest);
+  EXPECT_EQ(curves.front().Level, 0.5L);
+  EXPECT_LT(curves.back().Level, 0.6L);
+}
+
 TEST(XYZCurvesTest, LabelSitsAtTheMiddlePointRaisedByHalfTheTextSize) {
   PlotInfoRec traced;
   traced.MinV[0] = 0;
