@@ -198,7 +198,7 @@ void TZOV_D::SolveTable1Click() {
   }
   ResetRunState();
   // A value still being typed into the table is one of the inputs.
-  if (auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]))
+  if (auto* form = ExistingTableForm(TableKindParametric))
     if (!RegisterEdit(*store, form->Model()->Edit)) return;
   TEquationForm* equations = EquationForm();
   TGForm* frontWindow = ActiveChildWindow;
@@ -393,7 +393,7 @@ void TZOV_D::UncertaintyPropagationTable1Click() {
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) return;
   ResetRunState();
-  if (auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]))
+  if (auto* form = ExistingTableForm(TableKindParametric))
     if (!RegisterEdit(*store, form->Model()->Edit)) return;
   TEquationForm* equations = EquationForm();
   TGForm* frontWindow = ActiveChildWindow;
@@ -430,7 +430,7 @@ Boolean TZOV_D::SolveTableFromButton(Integer mode) {
   if (RefuseWhenBusy()) return false;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) return false;
-  if (auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindParametric)]))
+  if (auto* form = ExistingTableForm(TableKindParametric))
     if (!RegisterEdit(*store, form->Model()->Edit)) return false;
   if (!TakeDiagramInputs()) return false;
   ResetRunState();

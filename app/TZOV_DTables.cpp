@@ -39,10 +39,6 @@ namespace {
 // The Open Lookup Table filter, kept from one use to the next.
 int LookupOpenFilterIndex = 1;
 
-TTableForm* TableWindow(Integer kind) {
-  return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
-}
-
 // The widget whose geometry a stored table keeps: the sub-window while
 // docked, else the window itself.
 QWidget* OuterFrame(TTableForm* form) {
@@ -53,7 +49,7 @@ QWidget* OuterFrame(TTableForm* form) {
 // Takes in a cell still being typed in the kind's window; false when the
 // text was refused (true without a window or table).
 Boolean RegisterTypedCell(Integer kind) {
-  TTableForm* form = TableWindow(kind);
+  TTableForm* form = ExistingTableForm(kind);
   TTableStore* store = TableStores[kind];
   return !form || !store || RegisterEdit(*store, form->Model()->Edit);
 }
@@ -70,7 +66,7 @@ Boolean ModelHasVariables() {
 void TZOV_D::SyncTableWindows(Integer kind, Boolean show) {
   SyncTableWindow(this, kind);
   if (show)
-    if (TTableForm* form = TableWindow(kind)) ShowChildOnTop(form);
+    if (TTableForm* form = ExistingTableForm(kind)) ShowChildOnTop(form);
 }
 
 void ForgetTableWindows() {
@@ -195,7 +191,7 @@ void TZOV_D::TableWindowSubmenus() {
       old->deleteLater();
     }
     TTableStore* store = TableStores[kind];
-    item->setEnabled(TableWindow(kind) != nullptr && store && !store->Tables.empty());
+    item->setEnabled(ExistingTableForm(kind) != nullptr && store && !store->Tables.empty());
     // The item's own key, and with one table also the first table's key.
     const QKeySequence own(kind == TableKindParametric ? "Ctrl+T" : "Ctrl+L");
     const QKeySequence first(kind == TableKindParametric ? "Ctrl+1" : "Ctrl+Shift+1");
@@ -218,7 +214,7 @@ void TZOV_D::TableWindowSubmenus() {
 }
 
 void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
-  TTableForm* form = TableWindow(kind);
+  TTableForm* form = ExistingTableForm(kind);
   if (!form || !TableStores[kind]) return;
   form->SelectTab(index);
   ShowChildOnTop(form);
@@ -230,14 +226,14 @@ void TZOV_D::ShowTableOfWindow(Integer kind, Integer index) {
 // With several tables a click on the item opens their list and never comes
 // here; Ctrl+T still does, and shows the window on its current table.
 void TZOV_D::ParametricTable1Click() {
-  TTableForm* form = TableWindow(TableKindParametric);
+  TTableForm* form = ExistingTableForm(TableKindParametric);
   if (!form || !TableStores[TableKindParametric]) return;
   ShowChildOnTop(form);
   RecordMacroLine("ShowWindow Parametric " + MacroQuotedText(TableStores[TableKindParametric]->TableName.str()));
 }
 
 void TZOV_D::LookupTable1Click() {
-  TTableForm* form = TableWindow(TableKindLookup);
+  TTableForm* form = ExistingTableForm(TableKindLookup);
   if (!form || !TableStores[TableKindLookup]) return;
   ShowChildOnTop(form);
   RecordMacroLine("Show LookupTable " + MacroQuotedText(TableStores[TableKindLookup]->TableName.str()));
@@ -248,7 +244,7 @@ void TZOV_D::Arrays1Click() { ShowTableWindow(TableKindArrays, "ShowWindow Array
 void TZOV_D::IntegralTable1Click() { ShowTableWindow(TableKindIntegral, "ShowWindow IntegralTable"); }
 
 void TZOV_D::ShowTableWindow(Integer kind, const std::string& macroLine) {
-  TTableForm* form = TableWindow(kind);
+  TTableForm* form = ExistingTableForm(kind);
   if (!form) return;
   doWindowControl(TableKindToWindowType(kind));
   ShowChildOnTop(form);
@@ -256,7 +252,7 @@ void TZOV_D::ShowTableWindow(Integer kind, const std::string& macroLine) {
 }
 
 void TZOV_D::ParametricWindowButton1Click() {
-  if (TTableForm* form = TableWindow(TableKindParametric)) {
+  if (TTableForm* form = ExistingTableForm(TableKindParametric)) {
     ShowChildOnTop(form);
     RecordMacroLine("ShowWindow Parametric");
     return;
@@ -265,7 +261,7 @@ void TZOV_D::ParametricWindowButton1Click() {
 }
 
 void TZOV_D::LookupButtonClick() {
-  if (TTableForm* form = TableWindow(TableKindLookup)) {
+  if (TTableForm* form = ExistingTableForm(TableKindLookup)) {
     ShowChildOnTop(form);
     return;
   }
@@ -333,7 +329,7 @@ void TZOV_D::OpenLookupTable1Click() {
 
 void TZOV_D::StoreParametricTable1Click() {
   if (RefuseWhenBusy()) return;
-  TTableForm* form = TableWindow(TableKindParametric);
+  TTableForm* form = ExistingTableForm(TableKindParametric);
   TTableStore* s = TableStores[TableKindParametric];
   if (!form || !s || s->Tables.empty()) return;
   std::string name = s->TableName.str();
@@ -375,7 +371,7 @@ void TZOV_D::RetrieveParametricTable1Click() {
     return;
   }
   SyncTableWindows(TableKindParametric, true);
-  if (TTableForm* form = TableWindow(TableKindParametric)) {
+  if (TTableForm* form = ExistingTableForm(TableKindParametric)) {
     QWidget* frame = OuterFrame(form);
     if (geometry[2] > 50 && geometry[3] > 50) frame->setGeometry(geometry[1], geometry[0], geometry[2], geometry[3]);
     form->RefreshFromStore();

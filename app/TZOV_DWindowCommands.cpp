@@ -32,29 +32,20 @@ Integer TZOV_D::FrontTableKind() const {
   return front ? front->Kind : 0;
 }
 
-namespace {
-
-TTableForm* ExistingTableWindow(Integer kind) {
-  if (kind < 1 || kind > NTableKinds) return nullptr;
-  return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
-}
-
-}  // namespace
-
-Boolean TZOV_D::HasTableWindow(Integer kind) const { return ExistingTableWindow(kind) != nullptr; }
+Boolean TZOV_D::HasTableWindow(Integer kind) const { return ExistingTableForm(kind) != nullptr; }
 
 std::string TZOV_D::TableWindowCaption(Integer kind) const {
-  const TTableForm* form = ExistingTableWindow(kind);
+  const TTableForm* form = ExistingTableForm(kind);
   return form ? Cp1252FromQString(form->windowTitle()) : std::string();
 }
 
 std::vector<std::string> TZOV_D::TableTabCaptions(Integer kind) const {
-  const TTableForm* form = ExistingTableWindow(kind);
+  const TTableForm* form = ExistingTableForm(kind);
   return form ? form->TabCaptions() : std::vector<std::string>{};
 }
 
 Boolean TZOV_D::SelectTableTab(Integer kind, Integer tab, Boolean make) {
-  TTableForm* form = make ? TableFormOf(this, kind) : ExistingTableWindow(kind);
+  TTableForm* form = make ? TableFormOf(this, kind) : ExistingTableForm(kind);
   if (!form) return false;
   form->SelectTab(tab);
   return true;

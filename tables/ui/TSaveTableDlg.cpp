@@ -22,10 +22,6 @@ namespace {
 const char* const SaveFilters[5] = {"Data only (*.txt)", "Data only (*.csv)", "ZOV Lookup table (*.lkt)",
                                     "Column names+data (*.txt)", "ZOV Lookup table (*.txt)"};
 
-TTableForm* WindowOf(Integer kind) {
-  return qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(kind)]);
-}
-
 // Whether the kind's window offers a choice of tables: an Integral table
 // window shows tabs only with several tables.
 bool ShowsTabs(Integer kind) {
@@ -160,7 +156,7 @@ void TSaveTableDlg::TableIDBoxChange() {
   if (!s || index < 0) return;
   remembered_[TN] = index;
   if (index + 1 != s->MultipleTableID) {
-    if (TTableForm* form = WindowOf(TN)) form->SelectTab(index);
+    if (TTableForm* form = ExistingTableForm(TN)) form->SelectTab(index);
     else s->SelectTable(index + 1);
   }
   OKBtn->setEnabled(true);

@@ -1097,10 +1097,15 @@ void TTableForm::ShowTabInfo(Integer id) {
 
 // ---- window life --------------------------------------------------------------------------------
 
+TTableForm* ExistingTableForm(Integer kind) {
+  const Integer n = TableKindToWindowType(kind);
+  return n < 1 ? nullptr : qobject_cast<TTableForm*>(WindowTable[n]);
+}
+
 TTableForm* TableFormOf(TWindowHost* mainWindow, Integer kind) {
   const Integer n = TableKindToWindowType(kind);
   if (n < 1 || !TableStores[kind]) return nullptr;
-  if (auto* form = qobject_cast<TTableForm*>(WindowTable[n])) return form;
+  if (auto* form = ExistingTableForm(kind)) return form;
   auto* form = new TTableForm(mainWindow != nullptr ? mainWindow->HostWidget() : nullptr, kind);
   if (mainWindow) form->AttachTo(mainWindow->MdiArea());
   form->Hide();

@@ -149,6 +149,8 @@ class TTableForm : public TGForm {
 // The window of a kind, made when missing (its store must exist); nil
 // without a store.
 TTableForm* TableFormOf(TWindowHost* mainWindow, Integer kind);
+// The window of a kind when it exists; nil otherwise (nothing is made).
+TTableForm* ExistingTableForm(Integer kind);
 // After the engine changed a kind's tables: the window follows (made, renewed
 // or freed when the kind has no tables left).
 void SyncTableWindow(TWindowHost* mainWindow, Integer kind);

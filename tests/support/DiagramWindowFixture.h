@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QMdiSubWindow>
+#include <string>
+#include <vector>
 
 #include "support/RunningProgramFixture.h"
 #include "diagram/records/DiagramItems.h"
@@ -40,6 +42,23 @@ class OpenDiagramTest : public RunningProgramTest {
     o->WindowNo = static_cast<SmallInt>(windowNo);
     DiagramLists.ObjectList.push_back(std::move(o));
     return *DiagramLists.ObjectList.back();
+  }
+
+  // A check box at (40, 160), 120 x 20, that runs its lines on change.
+  TmyCheckBox& AddCheckBox(const char* caption, bool checked, std::vector<std::string> whenChecked,
+                           std::vector<std::string> whenNotChecked) {
+    auto box = std::make_unique<TmyCheckBox>();
+    box->Caption = caption;
+    box->Checked = checked;
+    box->DoWhenChecked = std::move(whenChecked);
+    box->DowhenNotChecked = std::move(whenNotChecked);
+    box->ExecuteonChange = true;
+    box->HoldLeft = 40;
+    box->HoldTop = 160;
+    box->Width = 120;
+    box->Height = 20;
+    DiagramLists.CheckButtonList.push_back(std::move(box));
+    return *DiagramLists.CheckButtonList.back();
   }
 
   TDiagramForm* diagramForm = nullptr;

@@ -41,17 +41,7 @@ class DiagramApplication : public OpenDiagramTest {
     equations->Editor->SetPlainText("y = k*x");
     input = AddText(inputvar, "1", x, 40, 40);
     output = AddText(outputvar, "y", y, 40, 100);
-    auto box = std::make_unique<TmyCheckBox>();
-    box->Caption = "Double";
-    box->Checked = true;
-    box->DoWhenChecked = {"k = 2"};
-    box->DowhenNotChecked = {"k = 3"};
-    box->ExecuteonChange = true;
-    box->HoldLeft = 40;
-    box->HoldTop = 160;
-    box->Width = 120;
-    box->Height = 20;
-    DiagramLists.CheckButtonList.push_back(std::move(box));
+    AddCheckBox("Double", true, {"k = 2"}, {"k = 3"});
     calc = AddButton(CalcBButton, "Calculate", 40, 200);
     save = AddButton(SaveBButton, "Save", 140, 200);
     load = AddButton(LoadBButton, "Load", 240, 200);

@@ -107,17 +107,7 @@ TEST_F(DiagramTableRunTest, SolveTableBeforeTheDiagramHadAnInputLeavesItsCalcula
 // solved together get their values as the single equations do, not -9999.
 TEST_F(DiagramTableRunTest, AControlsRecalculationSolvesIntegralsAndBlocksToo) {
   equations->Editor->SetPlainText("v = INTEGRAL(g, t, 0, 2)\rx = INTEGRAL(v, t, 0, 2)\ra + b = 3*g\ra - b = g\ry = 3*g");
-  auto box = std::make_unique<TmyCheckBox>();
-  box->Caption = "Double";
-  box->Checked = false;
-  box->DoWhenChecked = {"g = 2"};
-  box->DowhenNotChecked = {"g = 1"};
-  box->ExecuteonChange = true;
-  box->HoldLeft = 40;
-  box->HoldTop = 160;
-  box->Width = 120;
-  box->Height = 20;
-  DiagramLists.CheckButtonList.push_back(std::move(box));
+  AddCheckBox("Double", false, {"g = 2"}, {"g = 1"});
   main->RunMenuCommand("Solve1");
   ASSERT_LE(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
   ASSERT_NEAR(double(Var("x")->Value), 2.0, 1e-9);
