@@ -1,6 +1,8 @@
 // CALL statements of user and external procedures: the argument counting
 // every call compiler shares and the rewrite of one CALL into one equation
 // per output.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ Integer ParseArgumentRange(const std::string& text, Integer markPos, Integer bra
   }
   Integer low = 0, high = 0;
   if (!RangeBound(text, start + 1, markPos - 1, low) || !RangeBound(text, markPos + 1, stop - 1, high)) return 0;
-  return high - low + 1;
+  return static_cast<Integer>(std::clamp<std::int64_t>(std::int64_t{high} - low + 1, -std::int64_t{MaxVars} - 1, std::int64_t{MaxVars} + 1));
 }
 
 FunctionRefHndl FindRefByName(EquationRecHndl eqn, const std::string& ucName) {
@@ -123,13 +125,15 @@ CallArgumentCounts CountCallArguments(std::string text, Integer startPos, Intege
   // The "]" closing a name's subscripts: its range values count.
   auto closeBracket = [&](bool inputs) -> bool {
     --bracket;
-    Integer count = 1;
-    for (Integer s : rangeSizes) count *= s;
-    if (inputs && count > MaxVars) {
+    // In 64 bits: sizes of a header's outputs are bounded here too.
+    std::int64_t count = 1;
+    const std::int64_t bound = std::int64_t{MaxVars} + 1;
+    for (Integer s : rangeSizes) count = std::clamp<std::int64_t>(count * s, -bound, bound);
+    if (count > MaxVars) {
       SetError(75);
       return false;
     }
-    values += count - 1;
+    values += static_cast<Integer>(count) - 1;
     if (ref != nullptr && !rangeSizes.empty()) {
       if (inputs && nameStart < 2) {
         SetError(3);

@@ -2,6 +2,7 @@
 // in the function table and its parameters, the body compiles into the
 // routine's own equation chain, END closes it and resolves its labels.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/BuiltInFunctions.h"
 #include "core/ErrorState.h"
 #include "core/ExternalRoutines.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
@@ -228,7 +230,9 @@ Integer CountProcedureOutputs(std::string outputs, Integer& written) {
   outputs.resize(close);
   for (std::size_t at = outputs.find(".."); at != std::string::npos; at = outputs.find("..", at))
     outputs.replace(at, 2, 1, RangeMark);
-  Integer total = 0;
+  // In 64 bits: the ranges of one output multiply, and a count past the
+  // variable limit is refused like any range too large to expand.
+  std::int64_t total = 0;
   std::size_t start = 0;
   while (start <= outputs.size()) {
     Integer bracket = 0;
@@ -240,7 +244,7 @@ Integer CountProcedureOutputs(std::string outputs, Integer& written) {
     }
     const std::string item = TrimText(std::string_view(outputs).substr(start, end - start));
     ++written;
-    Integer count = 1;
+    std::int64_t count = 1;
     for (std::size_t mark = item.find(RangeMark); mark != std::string::npos; mark = item.find(RangeMark, mark + 1)) {
       std::size_t low = item.find_last_of(std::string("[") + ListSeparator, mark);
       if (low == std::string::npos) {
@@ -261,13 +265,18 @@ Integer CountProcedureOutputs(std::string outputs, Integer& written) {
       };
       const Integer a = bound(item.substr(low + 1, mark - low - 1));
       const Integer b = bound(item.substr(mark + 1, high - mark - 1));
-      count *= (a < 0 || b < 0) ? DefaultRangeSize : std::max<Integer>(b - a + 1, 0);
+      count *= (a < 0 || b < 0) ? DefaultRangeSize : std::max<std::int64_t>(std::int64_t{b} - a + 1, 0);
+      if (count > MaxVars) break;
     }
     total += count;
+    if (total > MaxVars) {
+      SetError(OutOfMemoryError);
+      return 0;
+    }
     if (end >= outputs.size()) break;
     start = end + 1;
   }
-  return total;
+  return static_cast<Integer>(total);
 }
 
 // Errors 31 and 36: no definition inside another one or after the main

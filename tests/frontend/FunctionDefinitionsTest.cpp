@@ -7,6 +7,7 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/FunctionStatements.h"
+#include "core/MessageTable.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyTables.h"
 #include "core/Ticks.h"
@@ -275,6 +276,26 @@ TEST_F(FunctionModelTest, ProcedureHeaderCountsOutputsElementByElement) {
   EXPECT_EQ(p->NOutArgs, 2);
   EXPECT_EQ(p->NIns, 1);
   EXPECT_EQ(p->NArgs, 1);
+}
+
+// Output counts past the variable limit are refused, also where the product
+// of the ranges leaves 32 bits (the sanitizer build stopped there).
+TEST_F(FunctionModelTest, ProcedureOutputsPastTheVariableLimitAreRefused) {
+  const char* const headers[] = {
+      "PROCEDURE P(a : x[1..99999999,1..100])",
+      "PROCEDURE P(a : x[1..100000,1..100000,1..100000])",
+      "PROCEDURE P(a : x[1..12001])",
+      "PROCEDURE P(a : x[1..6001], y[1..6001])",
+  };
+  for (const char* header : headers) {
+    SCOPED_TRACE(header);
+    Check({header, "END", "q = 1"});
+    EXPECT_EQ(ErrorNo, OutOfMemoryError) << Message();
+  }
+  Check({"PROCEDURE P(a : x[1..100,1..100])", "x[1,1] := a", "END", "q = 1"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  Check({"PROCEDURE P(a : y)", "y := a", "END", "CALL P(1 : z[1..99999999,1..100])"});
+  EXPECT_EQ(ErrorNo, OutOfMemoryError) << Message();
 }
 
 TEST_F(FunctionModelTest, SameHeaderKeepsTheEntryAndAnotherRebuildsTheSlot) {

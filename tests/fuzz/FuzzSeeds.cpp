@@ -117,6 +117,19 @@ std::vector<std::string> ModelTextSeeds() {
       "A[1..3] = [1, 2, 3]\rB = sum(A[i], i=1,3)\r",
       "$UNITSYSTEM SI MASS DEG KPA C KJ\rx = 5 [kJ]\ry = converttemp(C, K, 25)\r",
   };
+  // Procedure headers whose output ranges multiplied past 32 bits.
+  using namespace std::string_literals;
+  seeds.push_back(
+      "PROCEDURE P(a :$\x01 MPLEX\xe6\xe6*x[I] x[I] (sm- \xff\xff\xff" "0,k],\x07\x00\x00\x00 \xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xffk=i,N) m\xd5\x8c\xdfy\r*x[IK0D"
+      "..\ra\r    = 4 [m]"s);
+  seeds.push_back(
+      "PROCEDURE P(a :$T1 = 300 [\x01\x00\x00\n1 = 100 [\xff\xff\xff\xff\xff\xff\xff\xffv = COMPL"
+      "EX\xe6\xe6\xe6\xe6\xe6\xe6\xe6\xe6\xe6\t, c)\r  r := a + 0\r  c := a - 2\rE\xe6\xe6\xe6KD."
+      ".\r"s);
   const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
   const std::size_t start = pump.find('{');
   if (start != std::string::npos) {
