@@ -471,6 +471,8 @@ Integer EvaluateLimitExpression(std::string_view text) {
   std::size_t lead = 0;
   while (lead < s.size() && isBlank(s[lead])) ++lead;
   s.erase(0, lead);
+  // The translator's mark of a sign is a minus here.
+  std::replace(s.begin(), s.end(), UnaryMinusMark, '-');
   if (s.empty()) {
     SetError(InterpretationError, {s});
     return Failed;

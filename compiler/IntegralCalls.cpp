@@ -146,17 +146,24 @@ TDataLink* ParametricColumnOf(const TTableStore& store, Integer varNo) {
 }
 
 // term with every whole-word occurrence of index replaced by value.
-std::string TermForIndex(const std::string& term, std::string_view index, const std::string& value,
+std::string TermForIndex(const std::string& term, std::string_view index, Integer value,
                          const std::string& delimiters) {
   std::string out;
   out.reserve(term.size() + 8);
   const Integer n = static_cast<Integer>(term.size());
+  Integer subscriptDepth = 0;
   for (Integer p = 1; p <= n;) {
     if (IsWholeWordAt(index, term, p, delimiters)) {
-      out += value;
+      // The text is past the translator's first look: a sign is its mark.
+      std::string valueText = IndexValueText(value, subscriptDepth > 0);
+      std::replace(valueText.begin(), valueText.end(), '-', UnaryMinusMark);
+      out += valueText;
       p += static_cast<Integer>(index.size());
     } else {
-      out += term[static_cast<std::size_t>(p - 1)];
+      const char c = term[static_cast<std::size_t>(p - 1)];
+      if (c == '[') ++subscriptDepth;
+      if (c == ']' && subscriptDepth > 0) --subscriptDepth;
+      out += c;
       ++p;
     }
   }
@@ -449,7 +456,7 @@ void ExpandSumProduct(char joiner, TNameContext& ctx) {
       tail = &chunk->next;
       // Bracketed: a term of its own operators (1 - 1/m^2, a < b) must not
       // bind with its neighbours through the joiner.
-      chunk->Text = '(' + TermForIndex(term, indexName, std::to_string(k), delimiters) + ')';
+      chunk->Text = '(' + TermForIndex(term, indexName, k, delimiters) + ')';
       if (k < upper) {
         chunk->Text += joiner;
         chunk->Text += NextChunkByte;

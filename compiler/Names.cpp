@@ -273,7 +273,9 @@ bool NameTermValue(SubscriptTerms& t, std::string_view name, Integer namePos, Ex
 // the error set.
 bool ReadSubscriptTerm(SubscriptTerms& t, Integer& p, Extended& value, int& op) {
   Extended sign = 1;
-  if (p == t.first && p <= t.last && (t.text[p - 1] == '-' || t.text[p - 1] == UnaryMinusMark)) {
+  // Any term may carry a sign: a loop puts negative index values into
+  // subscripts (x[3+-2]).
+  if (p <= t.last && (t.text[p - 1] == '-' || t.text[p - 1] == UnaryMinusMark)) {
     sign = -1;
     ++p;
   }
@@ -467,6 +469,11 @@ void NormalizeNameCase(std::string_view typedName, std::string_view canonicalNam
   if (chosen == 0) return;
   text.replace(chosen - 1, typedName.size(), replacement);
   editor->PutLine(line, text);
+}
+
+std::string IndexValueText(Integer value, Boolean inSubscript) {
+  const std::string digits = std::to_string(value);
+  return value < 0 && !inSubscript ? '(' + digits + ')' : digits;
 }
 
 Boolean IsWholeWordAt(std::string_view word, std::string_view text, Integer position,

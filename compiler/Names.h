@@ -37,6 +37,10 @@ Integer EditorPositionOf(Integer workPos);
 // it does not).
 Boolean IsWholeWordAt(std::string_view word, std::string_view text, Integer position,
                       std::string_view delimiters);
+// The text of a loop index's value put into a statement: below zero it is
+// bracketed, so that it stays one operand (k^2 at -3 is (-3)^2), except in a
+// subscript, whose terms take a sign of their own and no parentheses.
+std::string IndexValueText(Integer value, Boolean inSubscript);
 // From position - 1 on, finds the ListSeparator at parenthesis and bracket
 // depth 0; position ends on it (found) or on the last character. Result: the
 // parenthesis depth at the stop.

@@ -76,7 +76,6 @@ std::string SubstituteLoopIndices(std::string text, Boolean& first) {
     if (loop->Low < loop->Current) first = false;
     loop->DidInsert = false;
     const std::string word = AsciiUpperText(loop->IndexName);
-    const std::string value = std::to_string(loop->Current);
     std::string out;
     std::string upper = AsciiUpperText(text);
     // Per open "[": whether a blank stands directly before it.
@@ -89,7 +88,7 @@ std::string SubstituteLoopIndices(std::string text, Boolean& first) {
       const bool hidden = !spacedBracket.empty() && spacedBracket.back();
       if (!hidden && upper.compare(i, word.size(), word) == 0 &&
           IsWholeWordAt(word, upper, static_cast<Integer>(i) + 1, DelimiterChars)) {
-        out += value;
+        out += IndexValueText(loop->Current, !spacedBracket.empty());
         i += word.size();
         loop->DidInsert = true;
         continue;

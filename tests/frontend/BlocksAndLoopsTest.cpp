@@ -493,6 +493,40 @@ TEST_F(BlocksAndLoopsTest, SumAndProductTermsAreWholeSummandsAndFactors) {
   EXPECT_NEAR(Value("p"), 1.1, 1e-12);
 }
 
+// Limits below zero, however they are written, and the negative index value
+// taken as one operand where the term uses it.
+TEST_F(BlocksAndLoopsTest, LoopLimitsMayBeNegative) {
+  const struct {
+    std::vector<std::string> lines;
+    const char* name;
+    double value;
+  } cases[] = {
+      {{"p = SUM(k^2, k=-3,3)"}, "p", 28},
+      {{"p = SUM(2^k, k=-2,2)"}, "p", 7.75},
+      {{"p = PRODUCT(k+4, k=-3,-1)"}, "p", 6},
+      {{"p = SUM(k^2, k=(-3),3)"}, "p", 28},
+      {{"p = SUM(k^2, k=0-3,3)"}, "p", 28},
+      {{"p = SUM(k^2, k = -3 , 3)"}, "p", 28},
+      {{"N = -3", "p = SUM(k^2, k=N,3)"}, "p", 28},
+      {{"N = 3", "p = SUM(k^3, k=-N,-1)"}, "p", -36},
+      {{"p = SUM(k, k=-5,-5)*SUM(-k, k=-2,-1)"}, "p", -15},
+      {{"FUNCTION f(a)", "f := a*SUM(k^2, k=-2,1)", "END", "p = f(2)"}, "p", 12},
+      {{"DUPLICATE i=-2,2", "x[i+3] = i^2", "END", "p = SUM(x[j], j=1,5)"}, "p", 10},
+      {{"N = -1", "DUPLICATE i=N-1,1", "y[i+3] = 2^i", "END", "p = y[1] + y[2] + y[3] + y[4]"}, "p", 3.75},
+      {{"DUPLICATE i=-2,-1", "z[3-i] = i", "END", "p = z[4] + 10*z[5]"}, "p", -21},
+      {{"x[1..3] = [1, 2, 4]", "p = SUM(x[k+4]*k, k=-3,-1)"}, "p", -11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    Solve(c.lines);
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    EXPECT_NEAR(Value(c.name), c.value, 1e-12);
+  }
+  // An index below an array's range is still an error.
+  Solve({"x[1..3] = [1, 2, 3]", "p = SUM(x[k], k=-1,3)"});
+  EXPECT_NE(ErrorNo, 0);
+}
+
 }  // namespace
 
 namespace {
