@@ -752,12 +752,20 @@ void TOwnerDrawMemo::SetNormalFont(Integer Start, Integer Stop) {
       if (next.isValid() && !holds(next.charFormatIndex(), [&] { return next.charFormat(); })) add(mark, mark + 1);
     }
   }
+  // One edit for all pieces: the layout follows once, not once per piece
+  // from there to the end (quadratic in the comments of a long text).
+  std::optional<QTextCursor> edit;
+  if (pieces.size() > 1) {
+    edit.emplace(doc);
+    edit->beginEditBlock();
+  }
   for (const auto& [a, e] : pieces) {
     QTextCursor c = RangeCursor(doc, a, e);
     c.mergeCharFormat(f);
     // The links keep their mark.
     QueueLinkScan(a, e);
   }
+  if (edit) edit->endEditBlock();
   if (from == 0 && to == last) {
     WatchDocument();
     normalStyleOnly_ = true;

@@ -315,6 +315,18 @@ TEST_F(EquationWindow, ACompilesColouringsAreOneChangeOfTheDocument) {
   // Outside a compile each colouring is its own change, as typing needs.
   text->SetComment(1, 2, 9);
   EXPECT_EQ(changes, 2);
+  // The next compile puts the 300 comments back in the normal style in one
+  // change too, locked or not.
+  for (bool locked : {true, false}) {
+    changes = 0;
+    if (locked) text->LockRedraw();
+    text->SetNormalFont();
+    if (locked) text->UnlockRedraw();
+    EXPECT_EQ(changes, 1) << locked;
+    EXPECT_EQ(ColourAt(static_cast<int>(model.rfind('{'))), QColor(Qt::black));
+    for (std::size_t k = model.find('{'); k != std::string::npos; k = model.find('{', k + 1))
+      text->SetComment(static_cast<Integer>(k) + 2, static_cast<Integer>(model.find('}', k)) + 1, 0);
+  }
 }
 
 TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
