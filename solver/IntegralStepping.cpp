@@ -85,6 +85,26 @@ void PrepareGroups(BlockRec& block) {
   }
 }
 
+// The rows of output points the step to the group's current point passed:
+// each solved at its own point, from the last committed one, as the end of
+// a step there, then the current point solved again. Nothing is committed.
+void WriteSteppedOverRows(BlockRec* block, IntegralGroupRec& g, Integer d) {
+  VariableHndl var = BlockVariableAt(block, g.VarNo);
+  Extended rowT = 0;
+  Boolean moved = false;
+  Extended lastRowT = g.CurrentValue;
+  while (var && ErrorNo <= 0 && IntegralRowPointBefore(d, g.CurrentValue, rowT) && rowT != lastRowT) {
+    lastRowT = rowT;
+    var->Value = rowT;
+    moved = true;
+    SolveBlocksOf(block, g.LastBlock);
+    if (ErrorNo <= 0) WriteIntegralTableRow(d, rowT);
+  }
+  if (!moved || ErrorNo > 0) return;
+  var->Value = g.CurrentValue;
+  SolveBlocksOf(block, g.LastBlock);
+}
+
 }  // namespace
 
 void OrderGroups() {
@@ -120,8 +140,10 @@ void IntegrateGroup(Integer d) {
     AbortIfRequested();
     if (ErrorNo > 0) break;
     if (var) var->Value = g.CurrentValue;
-    if (d < block->NEqnIntegralVars && block->IntegralInfo[d + 1].FirstBlock <= g.LastBlock) IntegrateGroup(d + 1);
+    const Boolean inner = d < block->NEqnIntegralVars && block->IntegralInfo[d + 1].FirstBlock <= g.LastBlock;
+    if (inner) IntegrateGroup(d + 1);
     SolveBlocksOf(block, g.LastBlock);
+    if (ErrorNo <= 0 && !inner) WriteSteppedOverRows(block, g, d);
     if (ErrorNo <= 0) {
       WriteIntegralTableRow(d, g.CurrentValue);
       StepIntegralsOf(g.VarNo);

@@ -176,11 +176,40 @@ void EnlargeIntegralTable() {
   TableRows[TableKindIntegral] = rows;
 }
 
-void WriteIntegralTableRow(Integer groupNo, Extended t) {
-  if (!TableStores[TableKindIntegral] || InJacobian > 0 || IsTableRunInRange(TableRunNo)) return;
+namespace {
+
+// The table the rows of group groupNo go to, nil when none is written now.
+MultipleTableRec* GroupTable(Integer groupNo) {
+  if (!TableStores[TableKindIntegral] || InJacobian > 0 || IsTableRunInRange(TableRunNo)) return nullptr;
   MultipleTableRec* table = CurrentBlockIntegralTable();
-  if (!table || table->IntegralInfoNo != groupNo || !table->FirstLink || !CurrentBlock) return;
-  if (groupNo < 1 || groupNo > MaxIntegralGroups) return;
+  if (!table || table->IntegralInfoNo != groupNo || !table->FirstLink || !CurrentBlock) return nullptr;
+  if (groupNo < 1 || groupNo > MaxIntegralGroups) return nullptr;
+  return table;
+}
+
+// Rows reached at t: the count of whole output intervals from the start
+// (a hundred-thousandth short still counts).
+Integer IntervalsTo(const IntegralGroupRec& g, Extended t, Extended h) {
+  return static_cast<Integer>(std::trunc(std::fabs((t - g.Start) / h) + 1e-5L));
+}
+
+}  // namespace
+
+Boolean IntegralRowPointBefore(Integer groupNo, Extended t, Extended& rowT) {
+  MultipleTableRec* table = GroupTable(groupNo);
+  if (!table) return false;
+  const IntegralGroupRec& g = CurrentBlock->IntegralInfo[groupNo];
+  const Extended h = std::fabs(g.OutputInterval) * Direction(g.Start, g.Stop);
+  if (g.OutputEveryStep || h == 0 || t == g.Start) return false;
+  const Extended next = (IntervalsTo(g, table->FirstLink->LastIntegralValue, h) + 1) * h + g.Start;
+  if ((t - next) / h <= 1e-5L || (g.Stop - next) / h <= 1e-5L) return false;
+  rowT = next;
+  return true;
+}
+
+void WriteIntegralTableRow(Integer groupNo, Extended t) {
+  MultipleTableRec* table = GroupTable(groupNo);
+  if (!table) return;
   IntegralGroupRec& g = CurrentBlock->IntegralInfo[groupNo];
   TDataLink* first = table->FirstLink;
 
@@ -211,8 +240,8 @@ void WriteIntegralTableRow(Integer groupNo, Extended t) {
   Extended h = std::fabs(g.OutputInterval);
   if (h == 0) return;
   if (direction < 0) h = -h;
-  const Integer k = static_cast<Integer>(std::trunc(std::fabs((t - g.Start) / h) + 1e-5L));
-  const Integer k0 = static_cast<Integer>(std::trunc(std::fabs((previousT - g.Start) / h) + 1e-5L));
+  const Integer k = IntervalsTo(g, t, h);
+  const Integer k0 = IntervalsTo(g, previousT, h);
   Integer m = k + 1;
   // At the end of the range a last row holds the end itself, also when the
   // range is no whole number of intervals. Only the last point is the end:
@@ -233,7 +262,7 @@ void WriteIntegralTableRow(Integer groupNo, Extended t) {
     for (TDataLink* l = first; l; l = l->Next) {
       const Extended v = ColumnVariableValue(*l);
       Extended value = v;
-      if (r != 1 && span * (direction >= 0 ? 1 : -1) > 0) value = (v - l->LastIntegralValue) * (tr - q) / span + l->LastIntegralValue;
+      if (r != 1 && tr != t && span * (direction >= 0 ? 1 : -1) > 0) value = (v - l->LastIntegralValue) * (tr - q) / span + l->LastIntegralValue;
       SetCell(*l, r, value);
       l->LastIntegralValue = value;
     }

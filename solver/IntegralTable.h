@@ -19,6 +19,11 @@ Boolean SizeIntegralTable(MultipleTableRec& table, Integer n);
 // Writes the Integral-table row(s) of group groupNo for the point t of its
 // integration variable.
 void WriteIntegralTableRow(Integer groupNo, Extended t);
+// A row point of group groupNo's Integral table (rows at an output
+// interval) that the integration stepped over on its way to t: the first
+// one past the last row written and short of t by more than the rounding of
+// the interval count. False when there is none, or no table to write.
+Boolean IntegralRowPointBefore(Integer groupNo, Extended t, Extended& rowT);
 // INTEGRALVALUE: the value of main-program variable varNo at t of the
 // integration variable, from the main program's Integral table (interpolated
 // between rows; past the last row towards the integration's current point).

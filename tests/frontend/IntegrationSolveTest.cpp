@@ -124,6 +124,38 @@ TEST_F(IntegrationSolveTest, StepsEndExactlyAtTheUpperLimitInEitherDirection) {
   }
 }
 
+// Rows at an output interval with an automatic step hold the values at their
+// own t, not a chord between the steps around it (t^2 + 0.0001 before).
+TEST_F(IntegrationSolveTest, AutomaticStepRowsHoldTheValuesAtTheirOwnPoint) {
+  struct Case {
+    const char* model;
+    Extended start, interval;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"$IntegralTable t:0.1 y, z\ry = INTEGRAL(2*t, t, 0, 1)\rz = 3*y + 1", 0, 0.1L, 11},
+      {"$IntegralTable t:0.25 y, z\ry = INTEGRAL(2*t, t, 1, 0)\rz = 3*y + 1", 1, -0.25L, 5},
+      {"$IntegralTable t:0.3 y, z\ry = INTEGRAL(2*t, t, 0, 1)\rz = 3*y + 1", 0, 0.3L, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    IntegralStepInfo = IntegralStepInfoRec();
+    CloseAllTableStores();
+    Solve(c.model);
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    const auto rows = TableRows();
+    ASSERT_EQ(rows.size(), c.rows);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const Extended t = r + 1 == rows.size() ? 1 - c.start : c.start + static_cast<Extended>(r) * c.interval;
+      const Extended y = t * t - c.start * c.start;
+      EXPECT_NEAR(rows[r][0], t, 1e-12) << r;
+      EXPECT_NEAR(rows[r][1], y, 1e-12) << r;
+      EXPECT_NEAR(rows[r][2], 3 * y + 1, 1e-11) << r;
+    }
+    EXPECT_NEAR(Value("y"), (1 - c.start) * (1 - c.start) - c.start * c.start, 1e-12);
+  }
+}
+
 TEST_F(IntegrationSolveTest, AutomaticStepsWithTwoIntegralsOverOneVariable) {
   // Trapezoids are exact for these integrands, whatever steps are taken.
   Solve("g = 9.81\rv = INTEGRAL(g, t, 0, 2)\rx = INTEGRAL(v, t, 0, 2)");
