@@ -168,6 +168,10 @@ void TShellFrontEndHost::IntegralTableFreed() {
   if (main_) main_->SyncTableWindows(TableKindIntegral, false);
 }
 
+void TShellFrontEndHost::IntegralTableFilled() {
+  if (main_) main_->SyncTableWindows(TableKindIntegral, false);
+}
+
 bool TShellFrontEndHost::AnimationLoopDown() {
   TDiagramAnimationBar* bar = DiagramAnimationBar(false);
   return bar && bar->AnimationLoopB->isChecked();

@@ -40,6 +40,7 @@ class TShellFrontEndHost : public TFrontEndHost {
   // The Integral table window follows its store, kept hidden.
   void MakeIntegralTable(const IntegralTableRequest& request) override;
   void IntegralTableFreed() override;
+  void IntegralTableFilled() override;
   // A frame of a table played as an animation: the Parametric table window
   // shows the run; the windows stay responsive between frames.
   void ShowAnimatedRun(Integer run) override;

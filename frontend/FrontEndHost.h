@@ -91,6 +91,9 @@ class TFrontEndHost {
   virtual void MakeIntegralTable(const IntegralTableRequest& request) {}
   // The Integral table's store was freed: its window goes. Headless: nothing.
   virtual void IntegralTableFreed() {}
+  // A solve wrote the rows of the Integral tables the compile remade: their
+  // window shows them. Headless: nothing.
+  virtual void IntegralTableFilled() {}
   // Rebuilds the Arrays tables after a solution (show: bring the window up;
   // headless the tables are rebuilt, nothing is shown).
   virtual void UpdateArraysTables(bool show);

@@ -391,6 +391,11 @@ void SolveAndPostProcess() {
     else if (!host.ResidualsWindowVisible())
       host.ShowAndFocusEquations();
     windowsArranged = true;
+  } else if (IntegralTableMade) {
+    // An animation leaves the windows as they are, but the compile remade the
+    // Integral table with rows not yet set: its window would keep showing
+    // those (headers over blank rows) until it was opened again.
+    host.IntegralTableFilled();
   }
 
   if (ErrorNo > 0) {

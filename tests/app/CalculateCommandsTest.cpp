@@ -1299,3 +1299,26 @@ TEST_F(CalculateCommandsTest, FirstSolveFillsTheIntegralTableWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// An animated solve leaves the other windows alone, but the Integral table the
+// compile remade (with 21 rows not set) shows the rows the solve wrote: before,
+// its view kept the 21 blank rows while the table held 11.
+TEST_F(CalculateCommandsTest, AnimatedSolveFillsTheIntegralTableWindow) {
+  SetText("$IntegralTable t:0.5, y\rdydt = -y\ry = 1 + INTEGRAL(dydt, t, 0, 5)");
+  main->RunMenuCommand("Solve1");
+  main->RunMenuCommand("IntegralTable1");
+  SetText("$IntegralTable t:0.5, y\rdydt = -2*y\ry = 1 + INTEGRAL(dydt, t, 0, 5)");
+  DiagramAnimation = true;
+  main->RunMenuCommand("Solve1");
+  DiagramAnimation = false;
+  EXPECT_LE(ErrorNo, 0);
+  TTableForm* form = TableFormOf(main.get(), TableKindIntegral);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Model()->rowCount(), 11);
+  EXPECT_EQ(form->Grid()->verticalHeader()->count(), 11);
+  EXPECT_EQ(form->Model()->data(form->Model()->index(1, 1), Qt::DisplayRole).toString(), "0.3679");
+}
+
+}  // namespace
