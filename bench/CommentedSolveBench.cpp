@@ -3,7 +3,7 @@
 // nine words on every line and without: the program's start and end
 // included. Prints the minimum over the runs per size and the growth per
 // doubling of the lines; asserts nothing.
-// Usage: zov_bench_commented_solve [runs [n]]
+// Usage: zov_bench_commented_solve [runs [n]]  (n at most 3000)
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -39,7 +39,8 @@ void WriteModel(const std::string& path, int lines, bool comments) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const int n = argc > 2 ? std::max(100, std::atoi(argv[2])) : 2000;
+  // 4n equations stay within the 12,000 variables of a block.
+  const int n = argc > 2 ? std::clamp(std::atoi(argv[2]), 100, 3000) : 2000;
   char pattern[] = "/tmp/zov-commented-solve-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   const std::string folder = pattern;
