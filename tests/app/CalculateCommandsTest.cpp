@@ -1285,22 +1285,24 @@ TEST_F(CalculateCommandsTest, VariableHintHidesOnlyItself) {
 
 namespace {
 
-// The first solve of a model with an Integral table fills the table's window.
-TEST_F(CalculateCommandsTest, FirstSolveFillsTheIntegralTableWindow) {
-  SetText("$IntegralTable t:0.5, y\rdydt = -y\ry = 1 + INTEGRAL(dydt, t, 0, 5)");
-  main->RunMenuCommand("Solve1");
+// The Integral table window after a solve of y' = -k*y over 0..5 with rows
+// every 0.5: eleven rows in model and view, y at 0.5 in the second.
+void ExpectIntegralTableWindow(TZOV_D* main, const char* yAtHalf) {
   EXPECT_LE(ErrorNo, 0);
-  TTableForm* form = TableFormOf(main.get(), TableKindIntegral);
+  TTableForm* form = TableFormOf(main, TableKindIntegral);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->Model()->rowCount(), 11);
   EXPECT_EQ(form->Grid()->verticalHeader()->count(), 11);
   EXPECT_EQ(form->Model()->data(form->Model()->index(1, 0), Qt::DisplayRole).toString(), "0.5");
-  EXPECT_EQ(form->Model()->data(form->Model()->index(1, 1), Qt::DisplayRole).toString(), "0.6065");
+  EXPECT_EQ(form->Model()->data(form->Model()->index(1, 1), Qt::DisplayRole).toString(), yAtHalf);
 }
 
-}  // namespace
-
-namespace {
+// The first solve of a model with an Integral table fills the table's window.
+TEST_F(CalculateCommandsTest, FirstSolveFillsTheIntegralTableWindow) {
+  SetText("$IntegralTable t:0.5, y\rdydt = -y\ry = 1 + INTEGRAL(dydt, t, 0, 5)");
+  main->RunMenuCommand("Solve1");
+  ExpectIntegralTableWindow(main.get(), "0.6065");
+}
 
 // An animated solve leaves the other windows alone, but the Integral table the
 // compile remade (with 21 rows not set) shows the rows the solve wrote: before,
@@ -1313,12 +1315,7 @@ TEST_F(CalculateCommandsTest, AnimatedSolveFillsTheIntegralTableWindow) {
   DiagramAnimation = true;
   main->RunMenuCommand("Solve1");
   DiagramAnimation = false;
-  EXPECT_LE(ErrorNo, 0);
-  TTableForm* form = TableFormOf(main.get(), TableKindIntegral);
-  ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->Model()->rowCount(), 11);
-  EXPECT_EQ(form->Grid()->verticalHeader()->count(), 11);
-  EXPECT_EQ(form->Model()->data(form->Model()->index(1, 1), Qt::DisplayRole).toString(), "0.3679");
+  ExpectIntegralTableWindow(main.get(), "0.3679");
 }
 
 }  // namespace

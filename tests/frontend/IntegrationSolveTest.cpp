@@ -31,6 +31,12 @@ class IntegrationSolveTest : public CompileDriverFixture {
     CompileOnly = false;
     CompileModel(false, true);
   }
+  // A case of a table: the step settings and the tables of the last case go.
+  void SolveAfresh(const std::string& text) {
+    IntegralStepInfo = IntegralStepInfoRec();
+    CloseAllTableStores();
+    Solve(text);
+  }
   static Extended Value(const std::string& name) {
     VariableHndl v = Var(name);
     return v ? v->Value : NotSetValue;
@@ -110,9 +116,7 @@ TEST_F(IntegrationSolveTest, StepsEndExactlyAtTheUpperLimitInEitherDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    IntegralStepInfo = IntegralStepInfoRec();
-    CloseAllTableStores();
-    Solve(c.model);
+    SolveAfresh(c.model);
     ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
     EXPECT_NEAR(Value("y"), c.y, 1e-12);
     const auto rows = TableRows();
@@ -139,9 +143,7 @@ TEST_F(IntegrationSolveTest, AutomaticStepRowsHoldTheValuesAtTheirOwnPoint) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    IntegralStepInfo = IntegralStepInfoRec();
-    CloseAllTableStores();
-    Solve(c.model);
+    SolveAfresh(c.model);
     ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
     const auto rows = TableRows();
     ASSERT_EQ(rows.size(), c.rows);
