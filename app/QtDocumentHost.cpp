@@ -24,6 +24,7 @@
 #include "reports/ui/TReportForm.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/DistributableProgram.h"
+#include "documents/PlotSection.h"
 #include "shell/ShellState.h"
 #include "tables/TableStore.h"
 #include "uikit/QtConversions.h"
@@ -39,6 +40,36 @@ constexpr int StoredFrameLeft = 4;
 constexpr int StoredFrameTop = 42;
 
 SmallInt ToSmallInt(int v) { return static_cast<SmallInt>(std::clamp(v, -32768, 32767)); }
+
+// The window a reopen puts in front: a Report window saved active, else
+// the Equations window.
+Integer ReopenedFrontWindow() {
+  const TGForm* report = WindowTable[ReportWindowNo];
+  return std::abs(DocumentWindows.Active) == ReportWindowNo && report != nullptr && report->IsVisible ? ReportWindowNo : 1;
+}
+
+// 1 for the window a reopen puts in front; the other shown windows from 2
+// on, in their stacking order (the reader shows the highest number first).
+SmallInt StoredWindowOrder(Integer windowNo) {
+  const Integer front = ReopenedFrontWindow();
+  if (windowNo == front) return 1;
+  const TGForm* form = WindowTable[windowNo];
+  QMdiArea* area = MainForm() != nullptr ? MainForm()->MdiArea() : nullptr;
+  if (form == nullptr || area == nullptr || form->SubWindow() == nullptr) return 2;
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  SmallInt order = 2;
+  for (qsizetype i = stack.size() - 1; i >= 0; --i) {
+    if (stack[i] == form->SubWindow()) return order;
+    const TGForm* other = nullptr;
+    for (Integer n = 1; n <= DocumentWindowCount && other == nullptr; ++n)
+      if (WindowTable[n] != nullptr && WindowTable[n]->SubWindow() == stack[i]) other = WindowTable[n];
+    if (other == nullptr || other == WindowTable[front] || !stack[i]->isVisible()) continue;
+    if (other == WindowTable[SolutionWindowNo] || other == WindowTable[ResidualsWindowNo] || other == WindowTable[5])
+      continue;
+    ++order;
+  }
+  return 2;
+}
 
 }  // namespace
 
@@ -197,24 +228,17 @@ Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& re
     rec.Right = ToSmallInt(rec.Right - 1);
     rec.Bottom = ToSmallInt(rec.Bottom - 1);
   }
-  rec.Shown = form->IsVisible;
-  if (windowNo == PlotWindowNo) rec.Extra3 = CurrentPlotNo;
-  if (auto* formatted = qobject_cast<TFormattedForm*>(form)) rec.Extra3 = formatted->DisplayFlagsWord();
-  rec.Order = 0;
-  if (rec.Shown) {
-    // 1 for the front window, counting the shown windows in front of it.
-    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
-    SmallInt order = 1;
-    bool found = false;
-    for (qsizetype i = stack.size() - 1; i >= 0; --i) {
-      if (stack[i] == form->SubWindow()) {
-        found = true;
-        break;
-      }
-      if (stack[i]->isVisible()) ++order;
-    }
-    rec.Order = found ? order : SmallInt{1};
+  // Stored as a reopen shows them: the results windows stay closed until a
+  // solve, and the Equations window comes up in front, under a Report
+  // window saved active.
+  const Boolean reopenedClosed = windowNo == SolutionWindowNo || windowNo == ResidualsWindowNo || windowNo == 5;
+  rec.Shown = !reopenedClosed && form->IsVisible;
+  if (windowNo == PlotWindowNo) {
+    const Integer stored = StoredPlotNumber(CurrentPlotNo);
+    rec.Extra3 = static_cast<SmallInt>(stored > 0 ? stored : CurrentPlotNo);
   }
+  if (auto* formatted = qobject_cast<TFormattedForm*>(form)) rec.Extra3 = formatted->DisplayFlagsWord();
+  rec.Order = rec.Shown ? StoredWindowOrder(windowNo) : SmallInt{0};
   return true;
 }
 
@@ -246,6 +270,13 @@ void TQtDocumentHost::ShowDocumentWindows() {
   if (formatted != nullptr) windows.push_back(5);
   // Its display flags are the document's, kept in its window record.
   if (formatted != nullptr && DocumentWindows.Read) formatted->SetDisplayFlagsWord(DocumentWindows.Records[5].Extra3);
+  // Shown back to front as they were stored (1 the front window), so that
+  // they stack as they did.
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](Integer a, Integer b) { return DocumentWindows.OrderValue[a] > DocumentWindows.OrderValue[b]; });
+  // The results windows stay closed, but come up where they were stored.
+  windows.push_back(SolutionWindowNo);
+  windows.push_back(ResidualsWindowNo);
   for (Integer n : windows) {
     TGForm* form = WindowTable[n];
     if (!form || !DocumentWindows.Read) continue;
@@ -284,6 +315,14 @@ void TQtDocumentHost::RefreshBeforeSave() {
     if (active) DocumentWindows.Active = DocumentWindows.Active < 0 ? -ReportWindowNo : ReportWindowNo;
     else if (std::abs(DocumentWindows.Active) == ReportWindowNo) DocumentWindows.Active = 1;
   }
-  if (TPlotForm* plot = PlotForm(); plot && plot->TabCount() > 0) plot->MPRFreshen(CurrentPlotNo);
+  if (TPlotForm* plot = PlotForm(); plot && plot->TabCount() > 0) {
+    // A reopen activates the shown Plot window, and its current plot takes
+    // the screen's resolution: stored so at once.
+    if (plot->IsVisible && PlotWork.Lists && PlotWork.PlotWindowNo == CurrentPlotNo) {
+      PlotWork.PlotWInfo.XDotsinInch = static_cast<SmallInt>(plot->XDotsInInch);
+      PlotWork.PlotWInfo.YDotsinInch = static_cast<SmallInt>(plot->YDotsInInch);
+    }
+    plot->MPRFreshen(CurrentPlotNo);
+  }
   StoreDiagramChildSizes();
 }

@@ -639,9 +639,28 @@ void WritePlot(BinaryWriter& w, Integer n) {
   WritePlotWInfoRecord(w, plot.PlotWInfo);
 }
 
+Boolean PlotIsStored(const MultiplePlotRec& plot) {
+  for (const PlotInfoRec* c = plot.PlotWInfo.FirstPlotInfo; c; c = c->next)
+    if (c->NPts >= 1) return true;
+  return false;
+}
+
+Integer StoredPlotNumber(Integer n) {
+  if (n < 1 || n > static_cast<Integer>(PlotList.size()) || !PlotIsStored(*PlotList[static_cast<std::size_t>(n - 1)]))
+    return 0;
+  Integer stored = 0;
+  for (Integer i = 1; i <= n; ++i) stored += PlotIsStored(*PlotList[static_cast<std::size_t>(i - 1)]) ? 1 : 0;
+  return stored;
+}
+
+// A plot without a curve of points reads back as no plot: it is not
+// counted, so a reopened document saves the same bytes.
 void WritePlotsSection(BinaryWriter& w) {
-  w.WriteSmallInt(static_cast<SmallInt>(PlotList.size()));
-  for (Integer n = 1; n <= static_cast<Integer>(PlotList.size()); ++n) WritePlot(w, n);
+  Integer stored = 0;
+  for (const auto& plot : PlotList) stored += PlotIsStored(*plot) ? 1 : 0;
+  w.WriteSmallInt(static_cast<SmallInt>(stored));
+  for (Integer n = 1; n <= static_cast<Integer>(PlotList.size()); ++n)
+    if (PlotIsStored(*PlotList[static_cast<std::size_t>(n - 1)])) WritePlot(w, n);
 }
 
 // ---- reading ---------------------------------------------------------------------------------

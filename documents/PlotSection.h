@@ -11,6 +11,7 @@ class BinaryReader;
 struct PlotInfoRec;
 struct PlotTextRec;
 struct PlotWInfoRec;
+struct MultiplePlotRec;
 
 // Images of the stored records. A curve's pointer fields are stored as 1
 // when their array is held, else 0.
@@ -32,8 +33,13 @@ Boolean ReadPlotInfoRecord(BinaryReader& r, PlotInfoRec& c, Integer size, Stored
 Boolean ReadPlotTextRecord(BinaryReader& r, PlotTextRec& t, Integer size);
 Boolean ReadPlotWInfoRecord(BinaryReader& r, PlotWInfoRec& p, Integer size);
 
-// The section: int16 count and one entry per plot.
+// The section: int16 count and one entry per plot that has a curve of
+// points (PlotIsStored); the others read back as no plot.
 void WritePlotsSection(BinaryWriter& w);
+Boolean PlotIsStored(const MultiplePlotRec& plot);
+// The number plot n (1-based) has once the document is reopened; 0 for a
+// plot not stored.
+Integer StoredPlotNumber(Integer n);
 // Rebuilds PlotList. A damaged plot shows message 368 naming it and ends the
 // section with error 368 (with Shift held the next plots are still read);
 // false then.

@@ -71,7 +71,10 @@ std::string TitleWithoutLineFeeds(std::string_view title) {
 }
 
 std::string HeaderText(const TDataLink* l, Integer kind, Boolean lookupFileMode) {
-  std::string text = TitleWithoutLineFeeds(l->Title.view()).substr(0, 30);
+  // A Parametric column of a variable is read back titled with the
+  // variable's name: stored so, a reopened document saves the same bytes.
+  const VariableRec* named = kind == TableKindParametric && !lookupFileMode ? BlockVariableAt(MainBlock, l->VarNo) : nullptr;
+  std::string text = TitleWithoutLineFeeds(named ? named->Name.view() : l->Title.view()).substr(0, 30);
   if (lookupFileMode && (kind == TableKindParametric || kind == TableKindIntegral)) {
     if (const VariableRec* v = BlockVariableAt(MainBlock, l->VarNo); v && !v->Units.empty() && l->VarNo != NoVariable) {
       text += "\r[" + std::string(v->Units.view()) + "]";
@@ -209,6 +212,7 @@ void WriteImage(BinaryWriter& w, const MultipleTableRec& t) {
 }
 
 struct TableImage {
+  Integer Columns = 0;  // the columns the table had as it was written
   Integer LeftCol = 0, TopRow = 0;
   String255 Name, Description;
   Boolean PrintDescription = false, ShowMTRUncertainty = false;
@@ -219,7 +223,9 @@ struct TableImage {
 };
 
 void ReadImage(BinaryReader& r, TableImage& m) {
-  r.Skip(24);
+  r.Skip(8);
+  m.Columns = r.ReadInteger();
+  r.Skip(12);
   m.LeftCol = r.ReadInteger();
   m.TopRow = r.ReadInteger();
   r.Skip(16);
@@ -501,6 +507,9 @@ Boolean ReadTablesOfKind(BinaryReader& r, Integer kind) {
     CloseTableStore(kind);
   }
   if (r.Failed()) return Damaged();
+  // One table is written alone; more only with their images (or in the old
+  // Integral layout, with their names).
+  if (!multiple && oldNames.empty() && count != 1) return Damaged();
   const Integer window = TableKindToWindowType(kind);
   for (Integer i = 1; i <= count; ++i) {
     TableImage image;
@@ -510,7 +519,12 @@ Boolean ReadTablesOfKind(BinaryReader& r, Integer kind) {
     }
     Boolean created = false;
     if (!ReadParametricTable(r, window, DocumentVersion, created)) return false;
-    if (!created) continue;
+    if (!created) {
+      // A table without columns is one the image says had none; any other
+      // is damage, and its bytes would be read as what follows.
+      if (!multiple || image.Columns != 0) return Damaged();
+      continue;
+    }
     TTableStore* store = TableStores[kind];
     MultipleTableRec* rec = store->Table(store->MultipleTableID);
     if (multiple) {

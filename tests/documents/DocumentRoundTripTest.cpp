@@ -221,4 +221,85 @@ TEST_F(DocumentRoundTrip, ArrayNumbersAreNotSaved) {
   EXPECT_TRUE(folder.Read("Arrays.zov") == first);
 }
 
+// Two documents a coverage-guided run found: a second Parametric table
+// whose image names a column but whose record holds none, and then an
+// Integral section of 1536 tables written as one. Their tables were dropped
+// or made of the bytes that follow, without a word, and the documents saved
+// other bytes once reopened. The read now stops there with the damage
+// message; what it kept saves, reopens and saves the same bytes.
+TEST_F(DocumentRoundTrip, FoundDocumentsWithDamagedTablesAreRefusedAndWhatWasReadRoundTrips) {
+  for (const char* found : {"document-82444a49.zov", "document-b17bf22f.zov"}) {
+    SCOPED_TRACE(found);
+    const std::string text = ReadFileText(std::string(ZOV_SOURCE_DIR) + "/tests/fuzz/findings/" + found);
+    ASSERT_FALSE(text.empty());
+    ResetForNewDocument();
+    ClearErrorState();
+    EXPECT_FALSE(ReadDocumentBytes(std::vector<Byte>(text.begin(), text.end()), DocumentKind::Binary, false));
+    EXPECT_EQ(ErrorNo, 801);
+    ASSERT_NE(TableStores[TableKindParametric], nullptr);
+    EXPECT_EQ(TableStores[TableKindParametric]->Tables.size(), 1u);
+    EXPECT_EQ(TableStores[TableKindIntegral], nullptr);
+    ClearErrorState();
+    const std::vector<Byte> first = Compose();
+    ResetForNewDocument();
+    ASSERT_TRUE(ReadDocumentBytes(first, DocumentKind::Binary, false)) << "error " << ErrorNo;
+    EXPECT_TRUE(Compose() == first);
+  }
+}
+
+// Table sections whose counts disagree with what they hold are refused with
+// the damage message, not read as tables made of the bytes that follow.
+TEST_F(DocumentRoundTrip, ATableSectionWhoseCountsDisagreeIsRefused) {
+  TTableStore* store = OpenTableStore(TableKindParametric);
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(store->AddTable("First", 2, 1), nullptr);
+  ASSERT_NE(store->AddTable("Second", 2, 1), nullptr);
+  BinaryWriter w;
+  WriteTablesOfKind(w, TableKindParametric);
+  const std::string two = w.AsString();
+  ASSERT_EQ(two[4], 1);  // written with the tables' images
+  // The second table's record, after its image (whose name lies 48 bytes in).
+  const std::size_t named = two.find("\x06Second");
+  ASSERT_NE(named, std::string::npos);
+  const std::size_t second = named - 48 + TableImageSize;
+  ASSERT_EQ(two.substr(second, 2), std::string("\1\0", 2));
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a table whose image names a column but whose record holds none",
+       two.substr(0, second) + std::string("\0\0", 2) + two.substr(second + 2)},
+      {"two tables announced without their images", std::string("\2\0\0\0\0\1\0\0\0", 9) + two.substr(9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseAllTableStores();
+    ClearErrorState();
+    DocumentVersion = ProgramVersionNumber();
+    BinaryReader r(c.bytes);
+    EXPECT_FALSE(ReadTablesOfKind(r, TableKindParametric));
+    EXPECT_EQ(ErrorNo, 801);
+  }
+  ClearErrorState();
+}
+
+// A Parametric column is read back titled with its variable's name: a
+// column titled otherwise in the session is stored so at once.
+TEST_F(DocumentRoundTrip, AParametricColumnIsStoredUnderItsVariablesName) {
+  BuildFixtureModel();
+  const Integer x = FindVariable("X");
+  ASSERT_GT(x, 0);
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 2, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->VarNo = static_cast<SmallInt>(x);
+  t->FirstLink->Title = "x";
+  const std::string name = folder.Path("Titled.zov");
+  ASSERT_TRUE(Save(name));
+  const std::string first = folder.Read("Titled.zov");
+  Reopen(name);
+  EXPECT_EQ(TableStores[TableKindParametric]->Table(1)->FirstLink->Title.view(), "X");
+  ASSERT_TRUE(Save(name));
+  EXPECT_TRUE(folder.Read("Titled.zov") == first);
+}
+
 }  // namespace

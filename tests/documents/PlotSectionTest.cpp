@@ -346,6 +346,22 @@ TEST_F(PlotSection, DroppedErrorBarsAndEmptyPlotsAreNotStored) {
   EXPECT_TRUE(PlotList[0]->PlotWInfo.FirstPlotInfo->Uncertainty[0].empty());
 }
 
+// A plot without a curve of points reads back as no plot, so it is not
+// counted either: the section a reopen saves is the same bytes.
+TEST_F(PlotSection, APlotWithoutPointsIsNotCountedSoTheSectionReadsBackTheSame) {
+  MultiplePlotRec& empty = *CreateMPRPtr();
+  AddCurve(empty, 0, 1, 1);
+  AddCurve(*CreateMPRPtr(), 2, 2, 1);
+  EXPECT_EQ(StoredPlotNumber(1), 0);
+  EXPECT_EQ(StoredPlotNumber(2), 1);
+  const std::vector<Byte> bytes = SectionBytes();
+  EXPECT_EQ(bytes[0] | bytes[1] << 8, 1);
+  BinaryReader r(bytes);
+  ASSERT_TRUE(ReadPlotsSection(r));
+  ASSERT_EQ(PlotList.size(), 1u);
+  EXPECT_TRUE(SectionBytes() == bytes);
+}
+
 TEST_F(PlotSection, ADamagedPlotIsReportedAndEndsTheSectionUnlessShiftIsHeld) {
   BuildPlots();
   MultiplePlotRec& third = *CreateMPRPtr();

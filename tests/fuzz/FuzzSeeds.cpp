@@ -161,7 +161,11 @@ const std::string& EverythingDocumentSeed() {
 }
 
 std::vector<std::string> DocumentSeeds() {
-  return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocumentSeed(), EverythingDocumentSeed()};
+  // Then documents a coverage-guided run found whose tables the reader took
+  // apart without a word.
+  return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocumentSeed(), EverythingDocumentSeed(),
+          FileBytes(SourcePath("tests/fuzz/findings/document-82444a49.zov")),
+          FileBytes(SourcePath("tests/fuzz/findings/document-b17bf22f.zov"))};
 }
 
 std::vector<std::string> LibrarySeeds() {

@@ -1,0 +1,75 @@
+// A document made by macro commands in the running program (a table run,
+// an XY plot, a property plot, a Lookup table, arrays, a solve) saves the
+// same bytes at its first save as after a reopen: in the process that made
+// it, and in another process that opens it from the command line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <string>
+
+#include "support/ProgramEnvironment.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+const char* const Model = "P = 3\r\nx^3 + x = P\r\ny = P*exp(-x/10)\r\nDUPLICATE i=1,3\r\n  T[i] = i*y\r\nEND\r\n";
+
+// Where two saves part, for the message.
+std::string PartingPlace(const std::string& a, const std::string& b) {
+  std::size_t first = 0;
+  while (first < a.size() && first < b.size() && a[first] == b[first]) ++first;
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+         std::to_string(first);
+}
+
+class DocumentRoundTripProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = temp.MakeFolder("work");
+    temp.Write("work/made.zov", Model);
+    const std::string run = temp.MakeFolder("run");
+    chmod(run.c_str(), 0700);
+    env = OwnProgramEnvironment(temp, run);
+  }
+  // The program on a document and a macro, to its end.
+  void Run(const std::string& document, const std::string& macro) {
+    temp.Write("work/run.zmf", macro);
+    QProcess zov;
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(folder));
+    zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    zov.start(ZOV_EXECUTABLE, {QString::fromStdString(folder + "/" + document), QString::fromStdString(folder + "/run.zmf")});
+    ASSERT_TRUE(zov.waitForFinished(180000));
+    EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
+  }
+
+  TempFolder temp;
+  std::string folder;
+  QProcessEnvironment env;
+};
+
+TEST_F(DocumentRoundTripProcess, AMacroMadeDocumentSavesTheSameBytesOnceReopenedHereAndInAnotherProcess) {
+  Run("made.zov",
+      "NEWTABLE 'Table 1' ROW 5 P x y\n"
+      "ALTERVAL 'Table 1' P FIRST 1 LAST 5\n"
+      "SOLVETABLE 'Table 1' ROWS 1..5\n"
+      "NEWPLOT TABLE='Table 1' X=P Y=x\n"
+      "NEWLOOKUP 'Steel' ROWS 2 COLS 2\n"
+      "PROPPLOT STEAM TS 2 1000 100 0\n"
+      "SOLVE\n"
+      "SAVE '" + folder + "/first.zov'\n"
+      "OPEN '" + folder + "/first.zov'\n"
+      "SAVE '" + folder + "/second.zov'\n"
+      "QUIT\n");
+  Run("second.zov", "SAVE '" + folder + "/third.zov'\nQUIT\n");
+  const std::string first = temp.Read("work/first.zov");
+  const std::string second = temp.Read("work/second.zov");
+  const std::string third = temp.Read("work/third.zov");
+  ASSERT_GT(first.size(), 1000u);
+  EXPECT_TRUE(second == first) << "reopened in the process that made it: " << PartingPlace(first, second);
+  EXPECT_TRUE(third == first) << "reopened in another process: " << PartingPlace(first, third);
+}
+
+}  // namespace
