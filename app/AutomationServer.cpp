@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTextDocument>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -146,8 +147,8 @@ TAutomationServer::TAutomationServer(TZOV_D& main)
   connect(watch_, &QTimer::timeout, this, [this] {
     KeepListening();
     DropLateConnections();
+    UpdateWatch();
   });
-  watch_->start();
   // The newest server takes the hooks; a server that goes gives back only its own.
   hookedServer = this;
   SetAlertObserver([](const std::string& text, AlertDialogType type) {
@@ -172,6 +173,7 @@ bool TAutomationServer::Listen(const QString& path) {
   if (path.isEmpty()) return false;
   if (server_->listen(path)) {
     path_ = path;
+    WatchAccepts();
     return true;
   }
   if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
@@ -188,6 +190,44 @@ bool TAutomationServer::Listen(const QString& path) {
   QLocalServer::removeServer(path);
   if (!server_->listen(path)) return false;
   path_ = path;
+  WatchAccepts();
+  return true;
+}
+
+void TAutomationServer::WatchAccepts() {
+  // A failed accept (no descriptor left) closes the server without a
+  // signal: after each wake of its notifier the watch looks whether it still
+  // listens.
+  for (QSocketNotifier* notifier : server_->findChildren<QSocketNotifier*>())
+    connect(notifier, &QSocketNotifier::activated, this, &TAutomationServer::UpdateWatch, Qt::UniqueConnection);
+}
+
+void TAutomationServer::UpdateWatch() {
+  // The watch wakes the program only while it has something to watch: open
+  // connections, or a server that stopped listening.
+  const bool needed = !connections_.empty() || (!path_.isEmpty() && !server_->isListening());
+  if (!needed)
+    watch_->stop();
+  else if (!watch_->isActive())
+    watch_->start();
+}
+
+bool TAutomationServer::DropIdlestConnection() {
+  QLocalSocket* idlest = nullptr;
+  qint64 since = 0;
+  for (const auto& [socket, connection] : connections_) {
+    // Waiting for a reply, or in the middle of a line: not idle.
+    if (connection.Queued > 0 || socket == runningSocket_ || connection.Skipping || !connection.Input.isEmpty())
+      continue;
+    if (idlest == nullptr || connection.LastActive < since) {
+      idlest = socket;
+      since = connection.LastActive;
+    }
+  }
+  if (idlest == nullptr) return false;
+  connections_.erase(idlest);
+  idlest->abort();
+  idlest->deleteLater();
   return true;
 }
 
@@ -199,6 +239,7 @@ void TAutomationServer::KeepListening() {
   if (path_.isEmpty() || server_->isListening()) return;
   if (server_->listen(path_)) {
     std::fprintf(stderr, "ZOV: the automation server listens again on %s\n", path_.toLocal8Bit().constData());
+    WatchAccepts();
     return;
   }
   if (server_->serverError() != QAbstractSocket::AddressInUseError) return;
@@ -214,7 +255,9 @@ void TAutomationServer::KeepListening() {
 
 void TAutomationServer::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (connections_.size() >= MaxAutomationConnections) {
+    // At capacity the connection idle longest makes room; only when every
+    // one waits for a reply is the new one refused.
+    if (connections_.size() >= MaxAutomationConnections && !DropIdlestConnection()) {
       // Refused. The connection stays a moment, so that the client's request
       // goes through and the refusal is read as its reply; a flood of them
       // is closed at once.
@@ -240,8 +283,12 @@ void TAutomationServer::AcceptConnections() {
     socket->setReadBufferSize(MaxAutomationLine + 2);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QObject::destroyed, this, [this, socket] { connections_.erase(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+      connections_.erase(socket);
+      UpdateWatch();
+    });
   }
+  UpdateWatch();
 }
 
 void TAutomationServer::PollConnections() {

@@ -25,7 +25,8 @@ inline constexpr qsizetype MaxAutomationLine = 64 * 1024;
 inline constexpr int MaxQueuedRequests = 16;
 // Replies a client leaves unread: beyond this its connection is dropped.
 inline constexpr qint64 MaxUnreadReplyBytes = 1024 * 1024;
-// Connections open at a time; one more is told so and closed.
+// Connections open at a time. One more closes the connection idle longest;
+// when none is idle it is told so and closed.
 inline constexpr std::size_t MaxAutomationConnections = 64;
 // A request line begun must end within this time, else its connection is
 // told so and closed.
@@ -68,6 +69,11 @@ class TAutomationServer : public QObject {
   void Reply(QLocalSocket* socket, const std::string& text);
   void KeepListening();
   void DropLateConnections();
+  // Closes the connection idle longest (nothing queued, no reply due, no
+  // line begun); false when every one is busy.
+  bool DropIdlestConnection();
+  void WatchAccepts();
+  void UpdateWatch();
   bool IsAbortLine(const QByteArray& line) const;
   std::string CommandReply() const;
   std::string SolvedReply() const;
