@@ -214,14 +214,14 @@ void TAutomationServer::UpdateWatch() {
 
 bool TAutomationServer::DropIdlestConnection() {
   QLocalSocket* idlest = nullptr;
-  qint64 since = 0;
+  std::uint64_t since = 0;
   for (const auto& [socket, connection] : connections_) {
     // Waiting for a reply, or in the middle of a line: not idle.
     if (connection.Queued > 0 || socket == runningSocket_ || connection.Skipping || !connection.Input.isEmpty())
       continue;
-    if (idlest == nullptr || connection.LastActive < since) {
+    if (idlest == nullptr || connection.Turn < since) {
       idlest = socket;
-      since = connection.LastActive;
+      since = connection.Turn;
     }
   }
   if (idlest == nullptr) return false;
@@ -277,7 +277,9 @@ void TAutomationServer::AcceptConnections() {
       });
       continue;
     }
-    connections_[socket].LastActive = clock_.elapsed();
+    Connection& added = connections_[socket];
+    added.LastActive = clock_.elapsed();
+    added.Turn = ++turns_;
     // Input beyond this stays with the system until the queue takes it: a
     // client that sends without end is held back instead of filling memory.
     socket->setReadBufferSize(MaxAutomationLine + 2);
@@ -338,6 +340,7 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
       if (socket->bytesAvailable() <= 0) break;
       connection.Input += socket->read(room > 0 ? room : 1);
       connection.LastActive = clock_.elapsed();
+      connection.Turn = ++turns_;
       if (connection.Input.indexOf('\n') < 0 && connection.Input.size() > MaxAutomationLine) {
         // The rest of this line is dropped as it comes; its end gets the reply.
         connection.Skipping = true;
@@ -473,7 +476,10 @@ void TAutomationServer::RunQueue() {
 
 void TAutomationServer::Reply(QLocalSocket* socket, const std::string& text) {
   if (socket->state() != QLocalSocket::ConnectedState) return;
-  if (auto found = connections_.find(socket); found != connections_.end()) found->second.LastActive = clock_.elapsed();
+  if (auto found = connections_.find(socket); found != connections_.end()) {
+    found->second.LastActive = clock_.elapsed();
+    found->second.Turn = ++turns_;
+  }
   socket->write(QByteArray::fromStdString(text + "\n"));
   // Sends what the system takes now; the rest goes out from the event loop.
   socket->flush();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -105,6 +106,7 @@ class TAutomationServer : public QObject {
     bool Skipping = false;  // inside a line that is too long, up to its end
     qint64 LineStart = -1;  // clock time of the first byte of an unended line
     qint64 LastActive = 0;  // clock time of its last input or reply
+    std::uint64_t Turn = 0;  // the order of its last input or reply among all
   };
   TZOV_D& main_;
   QLocalServer* server_;
@@ -117,6 +119,7 @@ class TAutomationServer : public QObject {
   QElapsedTimer clock_;
   bool polling_ = false;
   std::map<QLocalSocket*, Connection> connections_;
+  std::uint64_t turns_ = 0;
   std::deque<Request> queue_;
   bool running_ = false;
   bool scheduled_ = false;
