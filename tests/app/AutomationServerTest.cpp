@@ -538,19 +538,22 @@ TEST_F(AutomationProgram, ConnectionsBeyondTheCapAreRefusedAndTheServerLivesOn) 
     while (reply == "Error Too many connections." && freed.elapsed() < 5000);
     EXPECT_EQ(reply, "Error Unknown command HELLO.");
   };
-  // Each new client takes the place of the one idle longest.
+  // Each new client takes the place of the one idle longest (an earlier
+  // connection the server has not yet seen end, else the oldest held).
   for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold(false)) << i;
   for (std::size_t i = 0; i < 3; ++i) {
     if (i > 0) ASSERT_TRUE(hold(false));  // the cap again
     EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
     EXPECT_EQ(reply, "Error Unknown command HELLO.");
-    QLocalSocket& idlest = *held[i];
-    if (idlest.state() != QLocalSocket::UnconnectedState) idlest.waitForDisconnected(5000);
-    EXPECT_EQ(idlest.state(), QLocalSocket::UnconnectedState) << i;
   }
-  for (QLocalSocket* kept : {held[3].get(), held.back().get()}) {
-    kept->write("W\n");
-    EXPECT_EQ(ReadLine(*kept, 10000).toStdString(), "Error Unknown command W.");
+  std::size_t closed = 0;
+  while (closed < held.size() && (held[closed]->state() == QLocalSocket::UnconnectedState ||
+                                  held[closed]->waitForDisconnected(1000)))
+    ++closed;
+  EXPECT_LE(closed, 3u);
+  for (std::size_t i = closed; i < held.size(); ++i) {
+    held[i]->write("W\n");
+    EXPECT_EQ(ReadLine(*held[i], 10000).toStdString(), "Error Unknown command W.") << i << " of the newer ones closed";
   }
   freeAll();
 
