@@ -9,6 +9,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTextDocument>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -146,8 +147,8 @@ TAutomationServer::TAutomationServer(TZOV_D& main)
   connect(watch_, &QTimer::timeout, this, [this] {
     KeepListening();
     DropLateConnections();
+    UpdateWatch();
   });
-  watch_->start();
   // The newest server takes the hooks; a server that goes gives back only its own.
   hookedServer = this;
   SetAlertObserver([](const std::string& text, AlertDialogType type) {
@@ -172,6 +173,7 @@ bool TAutomationServer::Listen(const QString& path) {
   if (path.isEmpty()) return false;
   if (server_->listen(path)) {
     path_ = path;
+    WatchAccepts();
     return true;
   }
   if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
@@ -188,6 +190,44 @@ bool TAutomationServer::Listen(const QString& path) {
   QLocalServer::removeServer(path);
   if (!server_->listen(path)) return false;
   path_ = path;
+  WatchAccepts();
+  return true;
+}
+
+void TAutomationServer::WatchAccepts() {
+  // A failed accept (no descriptor left) closes the server without a
+  // signal: after each wake of its notifier the watch looks whether it still
+  // listens.
+  for (QSocketNotifier* notifier : server_->findChildren<QSocketNotifier*>())
+    connect(notifier, &QSocketNotifier::activated, this, &TAutomationServer::UpdateWatch, Qt::UniqueConnection);
+}
+
+void TAutomationServer::UpdateWatch() {
+  // The watch wakes the program only while it has something to watch: open
+  // connections, or a server that stopped listening.
+  const bool needed = !connections_.empty() || (!path_.isEmpty() && !server_->isListening());
+  if (!needed)
+    watch_->stop();
+  else if (!watch_->isActive())
+    watch_->start();
+}
+
+bool TAutomationServer::DropIdlestConnection() {
+  QLocalSocket* idlest = nullptr;
+  std::uint64_t since = 0;
+  for (const auto& [socket, connection] : connections_) {
+    // Waiting for a reply, or in the middle of a line: not idle.
+    if (connection.Queued > 0 || socket == runningSocket_ || connection.Skipping || !connection.Input.isEmpty())
+      continue;
+    if (idlest == nullptr || connection.Turn < since) {
+      idlest = socket;
+      since = connection.Turn;
+    }
+  }
+  if (idlest == nullptr) return false;
+  connections_.erase(idlest);
+  idlest->abort();
+  idlest->deleteLater();
   return true;
 }
 
@@ -199,6 +239,7 @@ void TAutomationServer::KeepListening() {
   if (path_.isEmpty() || server_->isListening()) return;
   if (server_->listen(path_)) {
     std::fprintf(stderr, "ZOV: the automation server listens again on %s\n", path_.toLocal8Bit().constData());
+    WatchAccepts();
     return;
   }
   if (server_->serverError() != QAbstractSocket::AddressInUseError) return;
@@ -214,7 +255,9 @@ void TAutomationServer::KeepListening() {
 
 void TAutomationServer::AcceptConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (connections_.size() >= MaxAutomationConnections) {
+    // At capacity the connection idle longest makes room; only when every
+    // one waits for a reply is the new one refused.
+    if (connections_.size() >= MaxAutomationConnections && !DropIdlestConnection()) {
       // Refused. The connection stays a moment, so that the client's request
       // goes through and the refusal is read as its reply; a flood of them
       // is closed at once.
@@ -234,14 +277,20 @@ void TAutomationServer::AcceptConnections() {
       });
       continue;
     }
-    connections_[socket].LastActive = clock_.elapsed();
+    Connection& added = connections_[socket];
+    added.LastActive = clock_.elapsed();
+    added.Turn = ++turns_;
     // Input beyond this stays with the system until the queue takes it: a
     // client that sends without end is held back instead of filling memory.
     socket->setReadBufferSize(MaxAutomationLine + 2);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequests(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QObject::destroyed, this, [this, socket] { connections_.erase(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+      connections_.erase(socket);
+      UpdateWatch();
+    });
   }
+  UpdateWatch();
 }
 
 void TAutomationServer::PollConnections() {
@@ -291,6 +340,7 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
       if (socket->bytesAvailable() <= 0) break;
       connection.Input += socket->read(room > 0 ? room : 1);
       connection.LastActive = clock_.elapsed();
+      connection.Turn = ++turns_;
       if (connection.Input.indexOf('\n') < 0 && connection.Input.size() > MaxAutomationLine) {
         // The rest of this line is dropped as it comes; its end gets the reply.
         connection.Skipping = true;
@@ -426,7 +476,10 @@ void TAutomationServer::RunQueue() {
 
 void TAutomationServer::Reply(QLocalSocket* socket, const std::string& text) {
   if (socket->state() != QLocalSocket::ConnectedState) return;
-  if (auto found = connections_.find(socket); found != connections_.end()) found->second.LastActive = clock_.elapsed();
+  if (auto found = connections_.find(socket); found != connections_.end()) {
+    found->second.LastActive = clock_.elapsed();
+    found->second.Turn = ++turns_;
+  }
   socket->write(QByteArray::fromStdString(text + "\n"));
   // Sends what the system takes now; the rest goes out from the event loop.
   socket->flush();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -25,7 +26,8 @@ inline constexpr qsizetype MaxAutomationLine = 64 * 1024;
 inline constexpr int MaxQueuedRequests = 16;
 // Replies a client leaves unread: beyond this its connection is dropped.
 inline constexpr qint64 MaxUnreadReplyBytes = 1024 * 1024;
-// Connections open at a time; one more is told so and closed.
+// Connections open at a time. One more closes the connection idle longest;
+// when none is idle it is told so and closed.
 inline constexpr std::size_t MaxAutomationConnections = 64;
 // A request line begun must end within this time, else its connection is
 // told so and closed.
@@ -68,6 +70,11 @@ class TAutomationServer : public QObject {
   void Reply(QLocalSocket* socket, const std::string& text);
   void KeepListening();
   void DropLateConnections();
+  // Closes the connection idle longest (nothing queued, no reply due, no
+  // line begun); false when every one is busy.
+  bool DropIdlestConnection();
+  void WatchAccepts();
+  void UpdateWatch();
   bool IsAbortLine(const QByteArray& line) const;
   std::string CommandReply() const;
   std::string SolvedReply() const;
@@ -99,6 +106,7 @@ class TAutomationServer : public QObject {
     bool Skipping = false;  // inside a line that is too long, up to its end
     qint64 LineStart = -1;  // clock time of the first byte of an unended line
     qint64 LastActive = 0;  // clock time of its last input or reply
+    std::uint64_t Turn = 0;  // the order of its last input or reply among all
   };
   TZOV_D& main_;
   QLocalServer* server_;
@@ -111,6 +119,7 @@ class TAutomationServer : public QObject {
   QElapsedTimer clock_;
   bool polling_ = false;
   std::map<QLocalSocket*, Connection> connections_;
+  std::uint64_t turns_ = 0;
   std::deque<Request> queue_;
   bool running_ = false;
   bool scheduled_ = false;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
+#include <functional>
 
 #include "app/MacroCommandHooks.h"
 #include "app/AutomationServer.h"
@@ -28,6 +29,7 @@
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
@@ -121,20 +123,29 @@ void ExitWithoutQuestion(TZOV_D& main) {
   main.Exit1Click();
 }
 
-// Reads the document named on the command line: true when it was read whole.
-// In a macro start nobody sees the reader's alerts: when the read fails they
-// go to standard error, where the run reports.
-bool ReadCommandLineDocument(TZOV_D& main) {
+// Runs a step of the start: true when it succeeded. When nobody can answer
+// (a macro start, no display) no box of the step waits: when the step fails
+// its alerts (or failure, when it said nothing) go to standard error, where
+// the run reports.
+bool StartStep(const std::function<bool()>& step, const std::string& failure) {
+  const bool unattended = !PersonCanAnswer();
   std::vector<std::string> said;
-  if (MacroStart) SetAlertObserver([&said](const std::string& text, AlertDialogType) { said.push_back(text); });
-  const bool whole = main.ReadaFile(CommandLineDocument) && ErrorNo <= 0;
-  if (MacroStart) {
+  ScopedValue<Boolean> quiet(QuietMode, QuietMode || unattended);
+  if (unattended) SetAlertObserver([&said](const std::string& text, AlertDialogType) { said.push_back(text); });
+  const bool done = step();
+  if (unattended) {
     SetAlertObserver({});
-    if (!whole && said.empty()) said.push_back("The document " + CommandLineDocument + " could not be read.");
-    if (!whole)
+    if (!done && said.empty()) said.push_back(failure);
+    if (!done)
       for (const std::string& text : said) ReportOnStandardError(text);
   }
-  return whole;
+  return done;
+}
+
+// Reads the document named on the command line: true when it was read whole.
+bool ReadCommandLineDocument(TZOV_D& main) {
+  return StartStep([&main] { return main.ReadaFile(CommandLineDocument) && ErrorNo <= 0; },
+                   "The document " + CommandLineDocument + " could not be read.");
 }
 
 // The macro file of the command line, unattended; its end ends the program.
@@ -177,16 +188,12 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (!InitializeProgramState()) return nullptr;
 
   QApplication::setWindowIcon(ProgramIcon());
+  // Nobody sees a caret blink offscreen: the idle program does not wake for it.
+  if (NoDisplay) QApplication::setCursorFlashTime(0);
   auto main = std::make_unique<TZOV_D>();
   main->FormCreate();
   // The macro commands reach the windows through MainForm(): installed once the window is there.
   InstallMacroCommandHooks();
-
-  if (options.CheckInstances) {
-    if (!CheckOtherInstances(arguments)) return nullptr;
-  } else {
-    ApplicationTitle = "ZOV";
-  }
 
   MacroStart = false;
   MacroRunning = false;
@@ -194,8 +201,15 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   CommandLineDocument.clear();
   ParseCommandLine(params);
   // A macro file plays unattended from the start: nothing may wait for a
-  // person, not even a question about the document it opens first.
+  // person, not even a question about the document it opens first or about
+  // another copy running.
   if (MacroStart) QuietMode = true;
+
+  if (options.CheckInstances) {
+    if (!CheckOtherInstances(arguments)) return nullptr;
+  } else {
+    ApplicationTitle = "ZOV";
+  }
   // A macro file named relative to the folder the program started in, before
   // the document moves the current folder.
   if (!CommandLineMacroFile.empty() && !IsAbsoluteName(CommandLineMacroFile))
@@ -215,7 +229,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   {
     TAboutBox box(main.get());
     if (main->Speedbar != nullptr && (ActiveFormatInfo.HideSpeedbar || RunningDistributable)) main->Speedbar->hide();
-    const bool showBox = options.StartBox && !MacroStart && !StartHidden && ShowStartBox;
+    const bool showBox = options.StartBox && !MacroStart && !StartHidden && !NoDisplay && ShowStartBox;
     if (showBox) box.show();
     const Boolean distributable = RunningDistributable;
     RunningDistributable = false;
@@ -247,8 +261,8 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
       CommandLineDocument = JoinFileName(GetCurrentFolder(), CommandLineDocument);
     const std::string folder = ExtractFileDir(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
+    const bool unattended = !PersonCanAnswer();
     const bool read = ReadCommandLineDocument(*main);
-    const bool tooLong = ErrorNo == EditorCapacityError;
     if (StartSolveMode == 1 || StartSolveMode == 2) {
       // Solve or Solve Table, then end without the save question; a
       // document that could not be read is not replaced by a solve of
@@ -259,10 +273,11 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
       if (!read && options.ExitStatus != nullptr) *options.ExitStatus = 1;
       return nullptr;
     }
-    // A macro plays on the document it was given or not at all. A text too
-    // long for the editor left an empty model under the document's name,
-    // where a save would replace the document: that start ends too.
-    if (!read && (MacroStart || tooLong)) {
+    // A macro plays on the document it was given or not at all, and a start
+    // nobody sees ends with its reason on standard error. A person who
+    // started the program keeps it, with what the reader left: a document
+    // too long for the editor leaves an untitled empty model.
+    if (!read && unattended) {
       DocumentUnchanged = true;
       ExitWithoutQuestion(*main);
       if (options.ExitStatus != nullptr) *options.ExitStatus = 1;
@@ -272,7 +287,21 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
 
   if (!IsCtrlKeyDown()) {
     ClearErrorState();
-    CompileIfChanged(false);
+    // A macro reports the model's errors as its statements meet them; a
+    // start that nobody sees and that has no macro ends on them.
+    if (MacroStart || PersonCanAnswer()) {
+      CompileIfChanged(false);
+    } else if (!StartStep(
+                   [] {
+                     CompileIfChanged(false);
+                     return ErrorNo <= 0;
+                   },
+                   "The model could not be compiled.")) {
+      DocumentUnchanged = true;
+      ExitWithoutQuestion(*main);
+      if (options.ExitStatus != nullptr) *options.ExitStatus = 1;
+      return nullptr;
+    }
   }
   if (ActiveChildWindow != nullptr && ActiveChildWindow == main->EquationForm() &&
       main->EquationForm()->Editor != nullptr) {
@@ -346,6 +375,10 @@ void PostTrim(void (*task)()) { RunWhenQuiet(task, QuietBeforeTrimMs); }
 }  // namespace
 
 int RunProgram(QApplication& app) {
+  // Offscreen nobody sees a box: whatever would wait in one is said on
+  // standard error instead.
+  const QString platform = QGuiApplication::platformName();
+  NoDisplay = platform == "offscreen" || platform == "minimal";
   SetIdleTaskPoster(&PostTrim);
   LayHeapOutForModels();
   QtUiHost uiHost;

@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Warnings.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "uikit/ModalDialogs.h"
@@ -85,12 +87,26 @@ QMessageBox::Icon DialogIcon(AlertDialogType type) {
 
 }  // namespace
 
+namespace {
+
+// No box waits unseen: without a display its text goes to standard error and
+// it takes the answer nobody chose.
+bool SaidUnseen(const std::string& text) {
+  if (!NoDisplay) return false;
+  std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+  return true;
+}
+
+}  // namespace
+
 int QtUiHost::ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                                 int helpContext) {
+  if (SaidUnseen(text)) return DefaultAlertAnswer(buttons);
   return RunMessageBox(QStringFromCp1252(text), DialogCaption(type), DialogIcon(type), buttons, helpContext);
 }
 
 int QtUiHost::ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) {
+  if (SaidUnseen(text)) return DefaultAlertAnswer(buttons);
   return RunMessageBox(QStringFromCp1252(text), QStringFromCp1252(caption), QMessageBox::Question, buttons, 0);
 }
 
@@ -148,6 +164,7 @@ void QtUiHost::OpenHelp(int helpContext) {
 
 int QtUiHost::ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
                                 bool hasWarnings, bool doShowWarnings) {
+  if (SaidUnseen(text)) return DefaultAlertAnswer(abOK);
   FilterSuspension suspension(filter_);
   TAlert2 form(DialogParent());
   form.HasWarnings = hasWarnings;

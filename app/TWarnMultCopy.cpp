@@ -7,10 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
+#include <cstdio>
 #include <memory>
 
+#include "app/AutomationClient.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
+#include "core/ServiceState.h"
+#include "platform/CodePage1252.h"
 #include "platform/InstanceLock.h"
 #include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
@@ -96,10 +101,22 @@ TLockFileSlots& ProcessSlots() {
 bool CheckOtherInstances(const QStringList& arguments) {
   std::vector<std::string> params;
   for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(Cp1252FromQString(arguments[i]));
-  return CheckOtherInstances(params, IsAltKeyDown(), ProcessSlots(), [](Boolean& noMoreWarnings) {
+  // A start that plays a macro or shows nothing has nobody to answer: it
+  // becomes a copy of its own and says so where its caller reads.
+  bool unasked = false;
+  const bool go = CheckOtherInstances(params, IsAltKeyDown(), ProcessSlots(), [&unasked](Boolean& noMoreWarnings) {
+    if (!PersonCanAnswer()) {
+      unasked = true;
+      return true;
+    }
     TWarnMultCopy dialog;
     const int result = ModalDialogs().Execute(dialog);
     noMoreWarnings = dialog.nomoreWarnCB->isChecked();
     return result == QDialog::Accepted;
   });
+  if (unasked)
+    std::fprintf(stderr, "ZOV: Another copy of ZOV is running: this one runs as %s, its socket %s.\n",
+                 Cp1252ToUtf8(ApplicationTitle.str()).c_str(),
+                 AutomationSocketPath(InstanceNumber).toLocal8Bit().constData());
+  return go;
 }

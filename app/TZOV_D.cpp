@@ -445,6 +445,13 @@ bool TZOV_D::CheckMessage(QObject* watched, QEvent* event) {
 
 void TZOV_D::IdleRequested() {
   if (inIdle_ || exiting) return;
+  const bool byTimer = sender() == idleTimer_;
+  // An idle program waits without a timer: a pass follows an event, never
+  // the pass before it.
+  if (!byTimer && idleBatchEnding_) {
+    idleBatchEnding_ = false;
+    return;
+  }
   const Cardinal now = GetTickCount();
   const Cardinal since = TicksApart(lastIdleTick_, now);
   if (lastIdleTick_ != 0 && since < IdleInterval) {
@@ -455,6 +462,7 @@ void TZOV_D::IdleRequested() {
   inIdle_ = true;
   Idle();
   inIdle_ = false;
+  idleBatchEnding_ = byTimer;
 }
 
 void TZOV_D::Idle() {

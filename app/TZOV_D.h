@@ -491,6 +491,9 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   QTimer* idleTimer_ = nullptr;
   Cardinal lastIdleTick_ = 0;
   Boolean inIdle_ = false;
+  // The loop's next wait ends the batch of a pass the timer ran: no event
+  // came since, so no pass is due.
+  Boolean idleBatchEnding_ = false;
   Boolean idleConnected_ = false;
   Integer lastHiliteImage_ = -1;
   Integer lastUnitImage_ = -1;

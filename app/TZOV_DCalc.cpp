@@ -538,7 +538,7 @@ void TZOV_D::CheckFormat1Click() {
 
 void TZOV_D::UpdateGuesses1Click() {
   if (RefuseWhenBusy()) return;
-  if (!MacroRunning && !MacroStart && ShowAlert(GetMessageText(241), YesNoInformation, false) != mrYes)
+  if (!MacroOrRequestRunning() && ShowAlert(GetMessageText(241), YesNoInformation, false) != mrYes)
     return;
   UpdateGuesses(-1);
   // The guesses are saved with the document: Exit asks about them.
@@ -548,7 +548,7 @@ void TZOV_D::UpdateGuesses1Click() {
 
 void TZOV_D::ResetGuesses1Click() {
   if (RefuseWhenBusy()) return;
-  if (MacroStart || MacroRunning) {
+  if (MacroOrRequestRunning()) {
     if (ResetGuesses(0)) MarkChanged();
     return;
   }

@@ -528,7 +528,7 @@ void TZOV_D::StartAutoSaveTimer() {
 }
 
 void TZOV_D::AutoSaveTimerTimer() {
-  if (MacroStart || MacroRecording || MacroRunning || RunningDistributable || DialogActive || ShellBusy()) return;
+  if (MacroOrRequestRunning() || MacroRecording || RunningDistributable || DialogActive || ShellBusy()) return;
   TEquationForm* equations = EquationForm();
   TOwnerDrawMemo* editor = equations != nullptr ? equations->Editor : nullptr;
   if (editor == nullptr || !editor->IsModified()) return;

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "app/ProgramStart.h"
+#include "app/QtMessageFilter.h"
 #include "shell/CommandLineUsage.h"
 
 int main(int argc, char* argv[]) {
@@ -8,6 +9,7 @@ int main(int argc, char* argv[]) {
   // window or display is needed.
   const int answered = AnswerWithoutProgram(argc, argv);
   if (answered >= 0) return answered;
+  InstallQtMessageFilter();
   QApplication app(argc, argv);
   return RunProgram(app);
 }

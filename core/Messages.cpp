@@ -131,7 +131,7 @@ int ShowAlert(const std::string& text, int kind, bool withSound) {
   bool helpButton = ErrorHelpContext > 0;
   if (helpButton) buttons |= abHelp;
 
-  if ((QuietMode || MacroRunning) && MacroLogOpen) LogLine(AlertTitlePrefix(row.type) + text);
+  if ((QuietMode || MacroOrRequestRunning()) && MacroLogOpen) LogLine(AlertTitlePrefix(row.type) + text);
   if (alertObserver) alertObserver(text, row.type);
 
   // Nobody can answer in quiet mode: callers get the answer that decides nothing.

@@ -23,6 +23,7 @@ Boolean UseDiagramInput = true;
 Boolean MacroRunning = false;
 Boolean MacroStart = false;
 Boolean DDERunning = false;
+Boolean NoDisplay = false;
 Boolean MacroSubscriptMode = false;
 std::string MacroLogFile;
 Boolean MacroLogOpen = false;
@@ -51,3 +52,7 @@ void ResetServiceState() {
   MacroLogFile.clear();
   MacroLogOpen = false;
 }
+
+bool MacroOrRequestRunning() { return MacroRunning || MacroStart || DDERunning; }
+
+bool PersonCanAnswer() { return !MacroOrRequestRunning() && !QuietMode && !NoDisplay; }

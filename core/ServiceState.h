@@ -61,7 +61,7 @@ extern Boolean UseDiagramInput;
 
 // ---- macro language ------------------------------------------------------------------
 
-// Set while a macro runs.
+// Set while the Macro window's text plays (and while macro text compiles).
 extern Boolean MacroRunning;
 // Set while a macro started from the command line, the automation server or a
 // Diagram window button runs.
@@ -69,11 +69,23 @@ extern Boolean MacroStart;
 // Set while the automation server serves a request (and only then): the
 // compile and progress windows, solver prompts and automatic saving stay quiet.
 extern Boolean DDERunning;
+// Set at the program's start when no display shows it (offscreen): nobody
+// sees a box there.
+extern Boolean NoDisplay;
 // Set while the macro command ASSIGN compiles its assignment.
 extern Boolean MacroSubscriptMode;
 // The macro log: its file and whether it is open (LOG ON ... LOG OFF).
 extern std::string MacroLogFile;
 extern Boolean MacroLogOpen;
+
+// A macro plays (the Macro window's, a macro file's, the command line's, a
+// Diagram button's) or a socket request is served: the run stops for no
+// question and takes the answer a macro gets.
+bool MacroOrRequestRunning();
+// A person can be asked and waited for: no macro or request runs, the
+// program is not quiet and a display shows it. Every "may we ask?" test asks
+// this (or MacroOrRequestRunning, its part about runs).
+bool PersonCanAnswer();
 
 // Every flag and counter above back to its start-up value.
 void ResetServiceState();

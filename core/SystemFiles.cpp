@@ -298,7 +298,7 @@ bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
   const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : IoPathNotFound;
   if (code == 0) return true;
   // A running macro reports its statement's error once, as the run ends.
-  if (MacroRunning) SetNotSavedError(name, IoFailureReason(code));
+  if (MacroOrRequestRunning()) SetNotSavedError(name, IoFailureReason(code));
   else ShowNotSavedError(name, code);
   return false;
 }

@@ -113,7 +113,7 @@ void TWarningsList::RemoveAt(size_t i) {
 
 void TWarningsList::AddWarning(const std::string& text) {
   if (PropertyWarningsOff) return;
-  if (MacroStart || MacroRunning) {
+  if (MacroOrRequestRunning()) {
     LogLine(text);
     return;
   }

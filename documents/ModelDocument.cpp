@@ -640,7 +640,7 @@ void InvertDocumentText(std::string& buffer, std::size_t length) {
 }
 
 Boolean ConfirmClearDocument(const std::string& fileName, const std::function<Boolean()>& save) {
-  if (MacroStart || MacroRunning || LibraryLoading) return true;
+  if (MacroOrRequestRunning() || LibraryLoading) return true;
   if (DocumentUnchanged) return true;
   std::string text;
   if (fileName.empty()) {

@@ -213,7 +213,7 @@ void ResetBlockForPass(BlockRec& block) {
       v->Value = NotComputedValue;
     }
   }
-  if (&block == MainBlock && (QuietMode || MacroRunning)) {
+  if (&block == MainBlock && (QuietMode || MacroOrRequestRunning())) {
     for (const MacroSetVariable& set : MacroSetVariables) {
       VariableHndl v = BlockVariableAt(block, set.VarNo);
       if (!v) continue;

@@ -60,7 +60,7 @@ bool RunCondition(Integer kind, Boolean negate) {
       return negate ? !shown : shown;
     }
     case 8: {  // MACRO
-      const bool macro = MacroRunning || MacroStart || DDERunning;
+      const bool macro = MacroOrRequestRunning();
       return negate ? !macro : macro;
     }
     case 9: {  // INTEGRALTABLE: the directive may stand further down the text

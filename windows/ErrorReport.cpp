@@ -38,7 +38,7 @@ std::string TableName() {
   return store ? store->TableName.str() : std::string();
 }
 
-bool MacroLogging() { return MacroStart || MacroRunning; }
+bool MacroLogging() { return MacroOrRequestRunning(); }
 
 }  // namespace
 

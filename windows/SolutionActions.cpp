@@ -670,7 +670,7 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
       const VariableRec* v = BlockVariableAt(*MainBlock, AlphaNo(*MainBlock, i));
       if (v == nullptr) continue;
       if (ActiveFormatInfo.UseArrayWindow && !DoingUncertainty && IsArrayElementName(*v)) continue;
-      if (!ShowIsListed(v->Extras().Show) && !MacroStart && !MacroRunning) continue;
+      if (!ShowIsListed(v->Extras().Show) && !MacroOrRequestRunning()) continue;
       text += LocalVariableDisplayName(*v) + "=" + VariableValueText(*v) + " " + UnitsText(v->Units.view()) + CRLF;
     }
     text += CRLF;

@@ -510,33 +510,66 @@ TEST_F(AutomationProgram, AbortFromAnotherConnectionStopsARunawayCalculation) {
   EXPECT_EQ(ReadLine(runner, 10000).toStdString(), "CalcsDone");
 }
 
-// Connections beyond the cap are told so and closed; a failed accept (no
+// At the cap the connection idle longest makes room for a new one; only
+// when none is idle is the new one told so and closed. A failed accept (no
 // descriptor left) does not end the server: it serves again once it can.
 TEST_F(AutomationProgram, ConnectionsBeyondTheCapAreRefusedAndTheServerLivesOn) {
   Start();
   if (HasFatalFailure()) return;
-  // Each held connection is answered once, so the server counts it.
+  // Each held connection is answered once, so the server counts it; a busy
+  // one then begins a line.
   std::vector<std::unique_ptr<QLocalSocket>> held;
-  auto hold = [&] {
+  auto hold = [&](bool busy) {
     held.push_back(std::make_unique<QLocalSocket>());
     QLocalSocket& socket = *held.back();
     if (!Connect(socket)) return false;
     socket.write("W\n");
-    return ReadLine(socket, 10000) == "Error Unknown command W.";
+    if (ReadLine(socket, 10000) != "Error Unknown command W.") return false;
+    if (busy) socket.write("W");
+    return !busy || socket.waitForBytesWritten(5000);
   };
-  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold()) << i;
   std::string reply;
+  auto freeAll = [&] {
+    // The places come free as the server sees the connections end.
+    held.clear();
+    QElapsedTimer freed;
+    freed.start();
+    do Send("HELLO", reply, 10000);
+    while (reply == "Error Too many connections." && freed.elapsed() < 5000);
+    EXPECT_EQ(reply, "Error Unknown command HELLO.");
+  };
+  // Each new client takes the place of the one idle longest (an earlier
+  // connection the server has not yet seen end, else the oldest held).
+  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold(false)) << i;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i > 0) ASSERT_TRUE(hold(false));  // the cap again
+    EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+    EXPECT_EQ(reply, "Error Unknown command HELLO.");
+  }
+  std::size_t closed = 0;
+  while (closed < held.size() && (held[closed]->state() == QLocalSocket::UnconnectedState ||
+                                  held[closed]->waitForDisconnected(1000)))
+    ++closed;
+  EXPECT_LE(closed, 3u);
+  for (std::size_t i = closed; i < held.size(); ++i) {
+    held[i]->write("W\n");
+    EXPECT_EQ(ReadLine(*held[i], 10000).toStdString(), "Error Unknown command W.") << i << " of the newer ones closed";
+  }
+  freeAll();
+
+  // Connections that each wait for the end of a line are not idle: at the
+  // cap a new one is told so and closed. (Places the server frees as it sees
+  // earlier connections end are taken first.)
+  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold(true)) << i;
+  for (int room = 0; room < 8 && Send("HELLO", reply, 10000) == AutomationError &&
+                     reply == "Error Unknown command HELLO.";
+       ++room)
+    ASSERT_TRUE(hold(true));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
     EXPECT_EQ(reply, "Error Too many connections.");
   }
-  // The places come free as the server sees the connections end.
-  held.clear();
-  QElapsedTimer freed;
-  freed.start();
-  do Send("HELLO", reply, 10000);
-  while (reply == "Error Too many connections." && freed.elapsed() < 5000);
-  EXPECT_EQ(reply, "Error Unknown command HELLO.");
+  freeAll();
 
   // Descriptors run out: accepting fails.
   const pid_t pid = pid_t(zov.processId());
@@ -651,16 +684,19 @@ TEST_F(AutomationProgram, IdleConnectionsAreClosedAndWaitingOnesServed) {
     ASSERT_GE(fd, 0) << idle.size();
     idle.push_back(fd);
   }
-  std::string reply;
-  QElapsedTimer clock;
-  clock.start();
-  do Send("HELLO", reply, 5000);
-  while (reply != "Error Too many connections." && clock.elapsed() < 5000);
-  EXPECT_EQ(reply, "Error Too many connections.");
+  // At the cap a new client takes the place of the connection idle
+  // longest; its request waits for the one that runs.
+  QLocalSocket late;
+  ASSERT_TRUE(Connect(late));
+  late.write("HELLO\n");
+  ASSERT_TRUE(late.waitForBytesWritten(5000));
 
   EXPECT_EQ(ReadLine(waiter, (pauseS + 20) * 1000).toStdString(), "CalcsDone");
+  EXPECT_EQ(ReadLine(late, 10000).toStdString(), "Error Unknown command HELLO.");
+  std::string reply;
   std::size_t closed = 0;
-  clock.restart();
+  QElapsedTimer clock;
+  clock.start();
   for (int fd : idle) {
     char byte = 0;
     pollfd p{fd, POLLIN, 0};

@@ -34,6 +34,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/ServiceState.h"
@@ -184,19 +185,22 @@ TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   EXPECT_TRUE(ui_.texts.empty());
 }
 
-// A model too long for the editor is not opened: the start says so and ends
-// with exit code 1, leaving no empty model under the document's name for a
-// save to replace the document with.
-TEST_F(ProgramStartFixture, AModelTooLongForTheEditorEndsTheStart) {
+// A model too long for the editor is not opened: the start says so, and the
+// person who started the program keeps it with an untitled empty model, so
+// that no save replaces the document.
+TEST_F(ProgramStartFixture, AModelTooLongForTheEditorLeavesAnUntitledModel) {
   const std::string text = "x = 1\r\n\"" + std::string(1400000, 'c') + "\"\r\n";
   const std::string model = temp_.Write("big.zov", text);
   int status = 0;
-  EXPECT_EQ(Start({QString::fromStdString(model)}, &status), nullptr);
-  EXPECT_EQ(status, 1);
+  TZOV_D* main = Start({QString::fromStdString(model)}, &status);
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(status, 0);
   ASSERT_FALSE(ui_.texts.empty());
   EXPECT_NE(ui_.texts.back().find("This operation exceeds the 1310720 maximum character limit of the editor."),
             std::string::npos)
       << ui_.texts.back();
+  EXPECT_TRUE(main->FileName.empty()) << main->FileName;
+  EXPECT_TRUE(Editor()->toPlainText().isEmpty());
   EXPECT_TRUE(temp_.Read("big.zov") == text) << "the document was replaced";
 }
 
@@ -339,6 +343,49 @@ TEST_F(ProgramStartFixture, IdleClearsTheCalculatingFlagOnlyOutsideEveryCommand)
   if (QAction* cut = main->Action("Cutbutton1")) EXPECT_TRUE(cut->isEnabled());
   if (QAction* copy = main->Action("CopyButton1")) EXPECT_TRUE(copy->isEnabled());
   if (QAction* hilite = main->Action("doHiliteBtn")) EXPECT_TRUE(hilite->isEnabled());
+}
+
+// Counts the timer events the application delivers.
+class TimerEventCounter : public QObject {
+ public:
+  int count = 0;
+  QStringList receivers;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Timer) {
+      ++count;
+      QString name = QString::fromLatin1(watched->metaObject()->className());
+      if (watched->parent() != nullptr) name += QString(" of ") + watched->parent()->metaObject()->className();
+      if (auto* timer = qobject_cast<QTimer*>(watched)) name += QString(" every %1 ms").arg(timer->interval());
+      receivers << name;
+    }
+    return false;
+  }
+};
+
+// The idle program waits without waking: after an edit the idle pass runs,
+// and then no timer fires until something happens.
+TEST_F(ProgramStartFixture, TheIdleProgramWakesOnlyForEvents) {
+  const int flashTime = QApplication::cursorFlashTime();
+  ScopedValue<Boolean> offscreen(NoDisplay, true);
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  TypeText(Editor(), "x = 1");
+  auto wait = [](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  wait(300);  // the passes the edit asked for
+  TimerEventCounter counter;
+  qApp->installEventFilter(&counter);
+  wait(1500);
+  qApp->removeEventFilter(&counter);
+  // The wait's own timer and the idle pass or two its start asks for; an
+  // idle pass every 100 ms woke the program 15 times.
+  EXPECT_LE(counter.count, 4) << counter.receivers.join(", ").toStdString();
+  QApplication::setCursorFlashTime(flashTime);
 }
 
 TEST_F(ProgramStartFixture, CaptionFollowsTitleAndDocument) {

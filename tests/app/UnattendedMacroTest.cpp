@@ -46,17 +46,23 @@ class UnattendedMacro : public ::testing::Test {
     }
     temp.Write("model.zov", text);
     temp.Write("run.zmf", lines);
+    return Run({QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("run.zmf"))}, boundMs);
+  }
+  // The program's environment in the test's folder.
+  QProcessEnvironment Environment() {
     const std::string run = temp.MakeFolder("xdg-run");
     chmod(run.c_str(), 0700);
-    const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
+    return OwnProgramEnvironment(temp, run);
+  }
+  // Starts the program with the arguments and waits for its end.
+  Outcome Run(const QStringList& arguments, int boundMs, QProcessEnvironment env = {}) {
     QProcess zov;
-    zov.setProcessEnvironment(env);
+    zov.setProcessEnvironment(env.isEmpty() ? Environment() : env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
     zov.setStandardInputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    zov.start(ZOV_EXECUTABLE,
-              {QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("run.zmf"))});
+    zov.start(ZOV_EXECUTABLE, arguments);
     Outcome o;
     o.Finished = zov.waitForFinished(boundMs * TimeBoundFactor);
     o.Ms = clock.elapsed();
@@ -181,6 +187,95 @@ TEST_F(UnattendedMacro, AModelThatCannotBeOpenedEndsTheRunFirst) {
     EXPECT_FALSE(std::filesystem::exists(temp.Path("out.txt"))) << c.what;
     EXPECT_EQ(o.Log, "") << c.what;
   }
+}
+
+// SAVE in a run keeps the Integral table: nobody is asked whether to keep it,
+// so the document opened again has the table to save.
+TEST_F(UnattendedMacro, ASaveKeepsTheIntegralTable) {
+  Outcome o = Play({"$IntegralTable t:0.1 y", "y = INTEGRAL(2*t, t, 0, 1)"}, {"SOLVE", "SAVE '{folder}/a.zov'"}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Log.find("Integral tables"), std::string::npos) << o.Log;
+  o = Play({}, {"SAVEINT '{folder}/int.txt'"}, 30000, "a.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  const std::string table = ReadFileText(temp.Path("int.txt"));
+  EXPECT_NE(table.find("0.25"), std::string::npos) << table;
+}
+
+// Offscreen nobody sees a box: a start whose document cannot be opened says
+// why on standard error and ends with exit code 1, without a macro too.
+TEST_F(UnattendedMacro, AStartNobodySeesEndsOnADocumentItCannotOpen) {
+  temp.Write("big.zov", "x = 1\r\n\"" + std::string(1400000, 'c') + "\"\r\n");
+  std::string many;
+  for (int i = 0; i < 16000; ++i) many += "x" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
+  temp.Write("many.txt", many);
+  const struct {
+    const char* document;
+    const char* said;
+  } cases[] = {{"big.zov", "This operation exceeds the 1310720 maximum character limit of the editor."},
+               {"missing.zov", "missing.zov was not found."},
+               {"many.txt", "This problem has exceeded this limit."}};
+  for (const auto& c : cases) {
+    const Outcome o = Run({QString::fromStdString(temp.Path(c.document))}, 30000);
+    ASSERT_TRUE(o.Finished) << c.document << ": still waiting after " << o.Ms << " ms";
+    EXPECT_EQ(o.ExitCode, 1) << c.document << ": " << o.Errors;
+    EXPECT_NE(o.Errors.find(c.said), std::string::npos) << c.document << ": " << o.Errors;
+  }
+}
+
+// While another copy runs, a start that nobody can answer asks nothing: it
+// runs as a copy of its own, on its own socket, and says so on standard
+// error.
+TEST_F(UnattendedMacro, AStartBesideAnotherCopyAsksNothing) {
+  const QProcessEnvironment env = Environment();
+  temp.MakeFolder("xdg-run/zov");
+  chmod(temp.Path("xdg-run/zov").c_str(), 0700);
+  const auto startCopy = [&](QProcess& zov, const std::string& socket) {
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
+    if (!zov.waitForStarted(10000)) return false;
+    for (int i = 0; i < 600 && !std::filesystem::exists(socket) && zov.state() == QProcess::Running; ++i)
+      QThread::msleep(100);
+    return std::filesystem::exists(socket);
+  };
+  QProcess first, second;
+  ASSERT_TRUE(startCopy(first, temp.Path("xdg-run/zov/ZOV.dde")));
+  const Outcome o = Play({"x = 2"}, {"SOLVE", "SAVESOL '{folder}/solution.txt'"}, 30000);
+  ASSERT_TRUE(o.Finished) << "still waiting after " << o.Ms << " ms";
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(Saved("solution.txt", "x"), 2);
+  EXPECT_NE(o.Errors.find("Another copy of ZOV is running: this one runs as ZOV(2)"), std::string::npos) << o.Errors;
+  // Without a macro, offscreen: its own socket answers.
+  EXPECT_TRUE(startCopy(second, temp.Path("xdg-run/zov/ZOV(2).dde"))) << second.readAllStandardError().toStdString();
+  for (QProcess* zov : {&second, &first}) {
+    std::string reply;
+    const std::string socket = temp.Path(zov == &first ? "xdg-run/zov/ZOV.dde" : "xdg-run/zov/ZOV(2).dde");
+    SendAutomationRequest(QString::fromStdString(socket), "QUIT", 30000, reply);
+    if (!zov->waitForFinished(30000)) zov->kill();
+  }
+}
+
+// Standard error holds the program's own messages: none of the toolkit's
+// notes about its plugin or runtime folder.
+TEST_F(UnattendedMacro, StandardErrorHoldsOnlyTheProgramsMessages) {
+  QProcessEnvironment env = Environment();
+  env.remove("XDG_RUNTIME_DIR");
+  temp.Write("model.zov", "x = 2\r\n");
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Path("solution.txt") + "'\nOPEN missing.zov\n");
+  const Outcome o = Run({QString::fromStdString(temp.Path("model.zov")), QString::fromStdString(temp.Path("run.zmf"))},
+                        30000, env);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1);
+  EXPECT_EQ(Saved("solution.txt", "x"), 2);
+  // Every line is the program's.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < o.Errors.size(); at = o.Errors.find('\n', at) + 1, ++lines) {
+    EXPECT_EQ(o.Errors.compare(at, 5, "ZOV: "), 0) << o.Errors;
+    if (o.Errors.find('\n', at) == std::string::npos) break;
+  }
+  EXPECT_EQ(lines, 1u) << o.Errors;
 }
 
 // A doubled quote inside a quoted file name is one quote of the name; a lone

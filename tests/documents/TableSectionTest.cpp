@@ -8,6 +8,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "documents/ModelDocument.h"
@@ -15,6 +16,7 @@
 #include "documents/TableSection.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -338,6 +340,8 @@ TEST_F(TableSection, OlderLayoutsAreConvertedAndSavedInTheCurrentLayout) {
   EXPECT_EQ(Col(1, 1)->Data[0], 9.99E+98L);
 }
 
+// The question is put only to a person; every kind of run saves the tables
+// and leaves no answer behind for a later save. A person's No is kept.
 TEST_F(TableSection, IntegralTablesAreSavedOnlyWhenTheAnswerIsYes) {
   OpenTableStore(TableKindIntegral)->AddTable("MAIN", 1, 1);
   // A temporary save never asks and saves them.
@@ -347,12 +351,38 @@ TEST_F(TableSection, IntegralTablesAreSavedOnlyWhenTheAnswerIsYes) {
   TablesSaveTemporary = false;
   EXPECT_FALSE(IntegralTablesAsked);
   EXPECT_GT(temp.Size(), 4u);
-  // Quiet mode answers No: Count 0, and the answer is kept.
+  RecordingUi ui;
+  ScopedUiHost host(ui);
+  ui.answer = mrNo;
+  struct Run {
+    const char* what;
+    Boolean* flag;
+  } runs[] = {{"quiet mode", &QuietMode},      {"the Macro window", &MacroRunning},
+              {"a macro file", &MacroStart},   {"a socket request", &DDERunning},
+              {"no display", &NoDisplay}};
+  QuietMode = false;
+  for (const Run& run : runs) {
+    ScopedValue<Boolean> set(*run.flag, true);
+    BinaryWriter w;
+    WriteTablesOfKind(w, TableKindIntegral);
+    EXPECT_EQ(w.Bytes(), temp.Bytes()) << run.what;
+    EXPECT_FALSE(IntegralTablesAsked) << run.what;
+  }
+  EXPECT_TRUE(ui.texts.empty());
+  // A person is asked once, and the No holds for the session's saves.
+  for (int save = 0; save < 2; ++save) {
+    BinaryWriter w;
+    WriteTablesOfKind(w, TableKindIntegral);
+    EXPECT_EQ(w.Bytes(), std::vector<Byte>(4, 0));
+  }
+  EXPECT_EQ(ui.texts.size(), 1u);
+  EXPECT_TRUE(IntegralTablesAsked);
+  EXPECT_FALSE(SaveIntegralTables);
+  // A run after the No keeps to it.
+  ScopedValue<Boolean> set(MacroStart, true);
   BinaryWriter w;
   WriteTablesOfKind(w, TableKindIntegral);
   EXPECT_EQ(w.Bytes(), std::vector<Byte>(4, 0));
-  EXPECT_TRUE(IntegralTablesAsked);
-  EXPECT_FALSE(SaveIntegralTables);
 }
 
 // A Lookup file whose count line says 0 rows makes a table with columns and
