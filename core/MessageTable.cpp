@@ -620,6 +620,8 @@ const MessageEntry kMessages[] = {
     {859, "%%1 names no file (a file name has more than 3 characters): nothing was saved."},
     {860, "The PROPPLOT statement ends before the values its counts announce: nothing was plotted.  Its form is PROPPLOT fluid type n value ... m value ..."},
     {861, "PROPPLOT made no plot of %%1."},
+    {862, "%%1 pictures are not written; save the plot as .SVG, .PNG, .JPG, .BMP or .TIF"},
+    {863, "the name has no picture extension; save the plot as .SVG, .PNG, .JPG, .BMP or .TIF"},
     {901, "The ZOV_REFPROP interface is not available."},
     {911, "An unexpected error in the DIRECT algorithm occurred.  %%1."},
     {912, "An optimum within the specified tolerance was not found within the specified number of function evaluations."},

@@ -280,4 +280,6 @@ constexpr Integer UnattendedFileDialogError = 858;  // %1 ? needs a file dialog 
 constexpr Integer NoSaveFileError = 859;  // %1 names no file
 constexpr Integer PropPlotIncompleteError = 860;  // PROPPLOT ends before its values
 constexpr Integer PropPlotNotMadeError = 861;  // PROPPLOT made no plot of %1
+constexpr Integer UnwrittenPictureReason = 862;  // %1 (an extension) pictures are not written
+constexpr Integer NoPictureExtensionReason = 863;  // a picture name without an extension
 constexpr Integer DeferredLimitCode = 900;  // the text is ErrorText, shown as a note

@@ -302,12 +302,13 @@ void SplitNextToken(std::string& text, std::string& token) {
     std::size_t delimiter = std::string::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
       char c = text[i];
-      if (c == '[') {
-        ++depth;
-      } else if (c == ']') {
-        --depth;
-      } else if (c == '\'') {
+      // A bracket inside a quoted name is part of the name.
+      if (c == '\'') {
         inQuotes = !inQuotes;
+      } else if (!inQuotes && c == '[') {
+        ++depth;
+      } else if (!inQuotes && c == ']') {
+        --depth;
       } else if (depth == 0 && !inQuotes &&
                  (c == '\t' || c == '\n' || c == ' ' || c == ':' || c == ';' || c == '=' ||
                   c == ListSeparator)) {

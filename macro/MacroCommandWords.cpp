@@ -13,6 +13,7 @@
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "macro/MacroArguments.h"
+#include "macro/MacroPlotShared.h"
 #include "macro/MacroTableCommands.h"
 #include "tables/TableStore.h"
 
@@ -98,6 +99,20 @@ Integer TableReference(Integer kind, const std::string& token) {
   if (n < 1) n = TableNumberByName(kind, token);
   if (n < 1 && !WholeNumber(token, n)) n = 0;
   return n >= 1 && n <= static_cast<Integer>(store->Tables.size()) ? n : 0;
+}
+
+Integer SelectNamedTable(Integer kind, const std::string& name) {
+  const Integer n = TableNumberByName(kind, name);
+  if (n < 1) {
+    SetNoSuchTableError(kind, name);
+    return 0;
+  }
+  SelectMacroTable(kind, n);
+  return n;
+}
+
+void SetNoSuchTableError(Integer kind, const std::string& name) {
+  SetError(NoSuchTableError, {"'" + name + "'", KindWord(kind)});
 }
 
 std::string KindWord(Integer kind) {

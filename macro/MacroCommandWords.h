@@ -56,6 +56,12 @@ Integer TableNumberByName(Integer kind, const std::string& name);
 // a string variable's text, the token as written, then a whole number.
 // 0 when it names no table of the kind.
 Integer TableReference(Integer kind, const std::string& token);
+// The table of the kind named name made current in its store, the window
+// following: its position. 0, with error 646 naming it, when the kind has no
+// table of that name: never the current table in its place.
+Integer SelectNamedTable(Integer kind, const std::string& name);
+// Error 646 "<Kind> table '<name>' does not exist."
+void SetNoSuchTableError(Integer kind, const std::string& name);
 // "Parametric", "Lookup", "Arrays", "Integral".
 std::string KindWord(Integer kind);
 

@@ -24,6 +24,8 @@
 #include "frontend/CompilePass.h"
 #include "frontend/TableDirectives.h"
 #include "macro/MacroArguments.h"
+#include "macro/MacroCommandWords.h"
+#include "macro/MacroPlotShared.h"
 #include "macro/MacroHost.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
@@ -157,10 +159,6 @@ void RestoreMacroVariables() {
   savedVariables.clear();
 }
 
-// ---- the save commands' arguments ------------------------------------------------------------
-
-MacroTableKind TableKindOf(Integer kind) { return static_cast<MacroTableKind>(kind); }
-
 }  // namespace
 
 bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement& s, MacroSaveArguments& out) {
@@ -174,7 +172,12 @@ bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement
       s.Handled = true;
       return false;
     }
-    if (MacroHost().TableWindowExists(TableKindOf(tableKind))) MacroHost().SelectTableTab(TableKindOf(tableKind), table);
+    // The named table is the one saved, never the current one in its place;
+    // a kind without tables is said by the writer.
+    if (MacroTableWindowExists(tableKind) && macro_words::SelectNamedTable(tableKind, table) < 1) {
+      s.Handled = true;
+      return false;
+    }
   }
   s.Handled = true;
   std::string file = StringVariableOr(TakeToken(rest));
@@ -347,12 +350,17 @@ void PasteMacroCommand(MacroStatement& s) {
         kind = k;
         selected = true;
       }
-    } else if (selected && MacroHost().SelectTableTab(kind, token)) {
+    } else if (const Integer n = selected ? macro_words::TableNumberByName(Integer(kind), token) : 0; n >= 1) {
+      SelectMacroTable(Integer(kind), n);
     } else if (upper.size() > 1 && (upper[0] == 'R' || upper[0] == 'C') && IsDigit(upper[1])) {
       Integer value = 0;
       for (std::size_t i = 1; i < upper.size() && IsDigit(upper[i]) && value < 100000000; ++i)
         value = value * 10 + (upper[i] - '0');
       (upper[0] == 'R' ? row : column) = value;
+    } else if (selected) {
+      // A name no table has: pasting into the current table would change another table's data.
+      macro_words::SetNoSuchTableError(Integer(kind), token);
+      return;
     }
   }
   if (!selected) return;
@@ -508,25 +516,15 @@ void SavePlotMacroCommand(MacroStatement& s) {
     SetError(ItemNotFoundError, {"Plot " + WithoutEnclosingQuotes(plot)});
     return;
   }
-  const std::string ext = Upper(ExtractFileExt(file));
-  // Writing an SVG picture under a metafile's name would leave the named file unwritten.
-  if (IsMetafileName(file)) {
-    SetNotSavedError(file, GetMessageText(MetafileReason));
+  // A picture is written under the name given or not at all: never an SVG
+  // picture under another kind's name, nor under another name.
+  if (const std::string reason = UnwrittenPictureText(file); !reason.empty()) {
+    SetNotSavedError(file, reason);
     return;
   }
-  MacroPictureFormat format = MacroPictureFormat::Metafile;
-  Integer quality = 0;
-  if (ext == ".JPG") {
-    format = MacroPictureFormat::Jpeg;
-    quality = 99;
-  } else if (ext == ".BMP") {
-    format = MacroPictureFormat::Bmp;
-  } else if (ext == ".TIF") {
-    format = MacroPictureFormat::Tiff;
-  } else if (ext == ".PNG") {
-    // A picture named .png is one: not a vector picture under that name.
-    format = MacroPictureFormat::Png;
-  }
+  const PlotSaveKind kind = PlotSaveKindOf(file);
+  const auto format = static_cast<MacroPictureFormat>(kind.doBMPorJPG);
+  const Integer quality = format == MacroPictureFormat::Jpeg ? 99 : 0;
   if (!MacroHost().SavePlotPicture(number, file, format, quality) && ErrorNo <= 0)
     RaiseMacroError("The plot could not be saved to " + file + ".");
 }

@@ -16,6 +16,7 @@
 #include "macro/MacroFileCommands.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroPrepass.h"
+#include "macro/MacroWindowText.h"
 #include "macro/OfficeAutomation.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -78,13 +79,13 @@ void OpenLog(const std::string& source, const std::string& logName) {
   MacroRun.LogOpened = true;
 }
 
-// The statements of a line, split at the statement separator (quotes and
-// brackets are not looked at); stops at the first error.
+// The statements of a line, split at the statement separator outside a
+// quoted name (brackets are not looked at); stops at the first error.
 void RunStatements(const std::string& line, bool log) {
   const std::string separator = MacroStatementSeparator();
   std::string rest = TrimText(line);
   while (true) {
-    const std::size_t at = rest.find(separator);
+    const std::size_t at = FindOutsideMacroQuotes(rest, separator);
     if (at == std::string::npos) {
       ExecuteMacroStatement(rest, log);
       return;

@@ -417,8 +417,7 @@ void CopyMacroCommand(MacroStatement& s) {
       std::string name;
       if (!CopyTableName(r.Next(), name)) return;
       if (kind == TableKindLookup && !ResolveFileNameArgument(std::string(name), name)) return;
-      const Integer n = TableNumberByName(kind, name);
-      if (n >= 1 && store->MultipleTableID != n) store->SelectTable(n);
+      if (SelectNamedTable(kind, name) < 1) return;
     } else {
       const std::string token = r.Next();
       std::string name;

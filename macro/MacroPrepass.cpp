@@ -6,6 +6,7 @@
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "macro/MacroInterpreter.h"
+#include "macro/MacroWindowText.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string FetchMacroLine() {
   if (MacroRun.LineIndex < 0 || MacroRun.LineIndex >= static_cast<Integer>(MacroRun.Lines.size())) return {};
   std::string line = MacroRun.Lines[static_cast<std::size_t>(MacroRun.LineIndex++)];
   MacroRun.NoLog = false;
-  if (const std::size_t at = line.find("//"); at != std::string::npos) {
+  if (const std::size_t at = MacroCommentStart(line); at != std::string::npos) {
     if (at == 0) {
       line = " ";
     } else {

@@ -102,12 +102,10 @@ void ApplySettingItems(TokenReader& r, const SettingTargets& t, bool varInfo, co
       continue;
     } else if (word == "UNITS") {
       std::string units = r.Next();
-      if (!units.empty() && units[0] == '\'') {
-        if (units.size() < 2 || units.back() != '\'') {
-          SetError(UnmatchedQuotesError, {varInfo ? "(" + s.Text + ")" : s.Text});
-          return;
-        }
-        units = units.substr(1, units.size() - 2);
+      // Quoted as the dialogs record them: a doubled quote inside is one.
+      if (!units.empty() && units[0] == '\'' && !UnquoteMacroName(std::string(units), units)) {
+        SetError(UnmatchedQuotesError, {varInfo ? "(" + s.Text + ")" : s.Text});
+        return;
       }
       if (units.size() > 30) units.resize(30);
       if (varInfo) units = AsciiUpperText(units);

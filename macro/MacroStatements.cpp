@@ -244,6 +244,12 @@ void AssignmentMacroStatement(MacroStatement& s) {
   if (s.Upper.starts_with("ASSIGN ")) text.erase(0, 7);
   EquationRecHndl head = CompileMacroText(text);
   s.Handled = true;
+  // A new name past the variable limit is an assignment all the same: the
+  // limit is what the statement says, as SOLVE does.
+  if (ErrorNo == TooManyVariablesError) {
+    if (head != nullptr) DisposeEquationChain(head);
+    return;
+  }
   if (ErrorNo != 0 || head == nullptr) {
     s.Handled = false;
     ClearErrorState();

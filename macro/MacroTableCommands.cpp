@@ -35,12 +35,6 @@ namespace {
 // The New Table dialog's limit.
 constexpr Integer MaxMacroTableRows = 999999;
 
-// Makes Parametric table n current.
-void SelectParametric(Integer n) {
-  TTableStore* store = TableStores[TableKindParametric];
-  if (store != nullptr && store->MultipleTableID != n) store->SelectTable(n);
-}
-
 // "ROWS=" or "RUNS=" (the recorded form) at the start of text.
 bool RowsAssignmentAhead(const std::string& upperRest) {
   if (!(upperRest.starts_with("ROWS") || upperRest.starts_with("RUNS"))) return false;
@@ -55,15 +49,17 @@ bool RowsAssignmentAhead(const std::string& upperRest) {
 void NewTableMacroCommand(MacroStatement& s) {
   if (!s.Upper.starts_with("NEWTABLE") || !AtMacroKeywordEnd(s.Upper, 8)) return;
   s.Handled = true;
-  const std::string upper = AsciiUpperText(s.Text);
-  if (upper.find(' ') == std::string::npos) {
+  if (s.Text.find(' ') == std::string::npos) {
     SetError(NewTableFormatError);
     return;
   }
-  TokenReader r(AfterFirstBlank(upper));
-  std::string name = r.Next();
+  // The table's name keeps its letter case; the rest is read in capitals.
+  TokenReader named(AfterFirstBlank(s.Text));
+  std::string name = named.Next();
   if (name.empty() || !UnquoteFileArgument(name)) return;
   name = MacroStringOr(name);
+  const std::string upperRest = AsciiUpperText(named.Rest());
+  TokenReader r(upperRest);
   // "ROW 5", "RUN 5" and the recorded "Runs=5" carry the count; "ROWS 5"
   // takes ROWS as the count's variable.
   const bool noise = RowsAssignmentAhead(r.Rest());
@@ -130,12 +126,7 @@ void AlterValMacroCommand(MacroStatement& s) {
   r.Next();
   std::string table;
   if (!ResolveFileNameArgument(r.Next(), table)) return;
-  const Integer n = TableNumberByName(TableKindParametric, table);
-  if (n < 1) {
-    SetError(AlterValNoTableError);
-    return;
-  }
-  SelectParametric(n);
+  if (SelectNamedTable(TableKindParametric, table) < 1) return;
   const std::string columnName = r.Next();
   const Integer varNo = columnName.empty() ? 0 : FindOrAddMacroVariable(columnName);
   const Integer column = varNo > 0 ? ColumnOfVariable(varNo) : 0;
@@ -265,9 +256,8 @@ void SolveTableMacroCommand(MacroStatement& s) {
     std::string text;
     if (MacroStringVariable(name, text)) name = text;
   }
-  const Integer n = TableNumberByName(TableKindParametric, name);
+  const Integer n = SelectNamedTable(TableKindParametric, name);
   if (n < 1) return;
-  SelectParametric(n);
   const Integer rows = TableRows[TableKindParametric];
   Integer first = 1, last = rows;
   // A run number: written, or a variable's value; anything else keeps the default.
@@ -319,16 +309,29 @@ void TableCellMacroStatement(MacroStatement& s) {
                                                         : 0;
   if (kind == 0) return;
   const std::size_t open = s.Text.find('[');
-  const std::size_t close = s.Text.find(']', open);
-  if (close == std::string::npos) return;
-  const std::string inner = s.Text.substr(open + 1, close - open - 1);
+  // The separators and the closing bracket are those outside the quotes of
+  // a table name (which may hold either) and outside a column's own index.
   const char separator = MacroListSeparator();
-  const std::size_t sep1 = inner.find(separator);
-  if (sep1 == std::string::npos) return;
-  const std::size_t sep2 = inner.find(separator, sep1 + 1);
-  if (sep2 == std::string::npos) return;
+  std::size_t close = std::string::npos, sep1 = std::string::npos, sep2 = std::string::npos;
+  bool quoted = false;
+  int depth = 0;
+  for (std::size_t i = open + 1; i < s.Text.size() && close == std::string::npos; ++i) {
+    const char c = s.Text[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c == '\'') continue;
+    if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      if (depth-- == 0) close = i;
+    } else if (c == separator && depth == 0 && sep2 == std::string::npos) {
+      (sep1 == std::string::npos ? sep1 : sep2) = i - open - 1;
+    }
+  }
+  if (close == std::string::npos || sep2 == std::string::npos) return;
+  const std::string inner = s.Text.substr(open + 1, close - open - 1);
   MacroLog(s.Text, s);
   std::string table = TrimText(inner.substr(0, sep1));
+  const bool named = !table.empty() && (table.front() == '\'' || table.back() == '$');
   if (table.size() >= 2 && table.front() == '\'' && table.back() == '\'') {
     if (!UnquoteFileArgument(table)) {
       s.Handled = true;
@@ -345,8 +348,14 @@ void TableCellMacroStatement(MacroStatement& s) {
     table = text;
   }
   const Integer n = TableNumberByName(kind, table);
-  if (n < 1) return;
+  // A plain word may be an index of an array of that name, which takes the
+  // statement; a quoted name or a string's text names a table only.
+  if (n < 1 && !named) return;
   s.Handled = true;
+  if (n < 1) {
+    SetNoSuchTableError(kind, table);
+    return;
+  }
   TTableStore* store = TableStores[kind];
   const Integer held = store->MultipleTableID;
   if (held != n) store->SelectTable(n);

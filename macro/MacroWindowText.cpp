@@ -33,7 +33,7 @@ void ReadSizeNumbers(std::string_view rest, MacroWindowState& state) {
 
 // The first word of a macro line, upper-cased, before any "//" comment.
 std::string CommandWord(std::string_view line) {
-  const std::size_t comment = line.find("//");
+  const std::size_t comment = MacroCommentStart(line);
   const std::string text = TrimText(line.substr(0, comment));
   const std::size_t end = text.find_first_of(" \t");
   return AsciiUpperText(text.substr(0, end));
@@ -94,7 +94,25 @@ void ToggleMacroComments(std::vector<std::string>& lines, std::size_t first, std
   }
 }
 
-std::size_t MacroCommentStart(std::string_view line) { return line.find("//"); }
+std::size_t FindOutsideMacroQuotes(std::string_view line, std::string_view what) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == '\'') {
+      // A quoted name or caption may hold it; a quote without its pair is a
+      // character like any other.
+      if (const std::size_t close = line.find('\'', i + 1); close != std::string_view::npos) {
+        i = close + 1;
+        continue;
+      }
+    } else if (line.compare(i, what.size(), what) == 0) {
+      return i;
+    }
+    ++i;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t MacroCommentStart(std::string_view line) { return FindOutsideMacroQuotes(line, "//"); }
 
 bool RecordedLineNeedsCheck(const std::vector<std::string>& recorded, std::string_view line) {
   const std::string word = CommandWord(line);

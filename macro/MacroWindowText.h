@@ -34,7 +34,11 @@ std::string MacroTextBytes(const std::vector<std::string>& lines);
 // other gets "//" in front.
 void ToggleMacroComments(std::vector<std::string>& lines, std::size_t first, std::size_t last);
 
-// Where the comment of a line starts: its first "//"; npos when none.
+// The first place of what in line outside a pair of quotes (a doubled quote
+// stays inside; a quote without its pair counts as no quote); npos when none.
+std::size_t FindOutsideMacroQuotes(std::string_view line, std::string_view what);
+// Where the comment of a line starts: its first "//" outside a pair of
+// quotes; npos when none.
 std::size_t MacroCommentStart(std::string_view line);
 
 // Whether a recorded line must be preceded by CHECK to replay: its command

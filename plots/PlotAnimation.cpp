@@ -7,6 +7,7 @@
 
 #include "diagram/records/PlotObjects.h"
 #include "platform/FileNames.h"
+#include "plots/PlotSaveNames.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 namespace {
@@ -99,10 +100,9 @@ std::string MovieFrameName(const std::string& fileName, const std::string& ext, 
 }
 
 MovieFrameFormat MovieFormatOf(const std::string& ext) {
-  if (ext == ".jpg") return {2, 99};
-  if (ext == ".bmp") return {1, 0};
-  if (ext == ".png") return {5, 0};
-  return {3, 0};
+  // The kind a single picture of that name is; each frame is written under its own name.
+  const PlotSaveKind kind = PlotSaveKindOf(ext);
+  return {kind.doBMPorJPG, kind.doBMPorJPG == 2 ? 99 : 0};
 }
 
 Integer CurveValuePixel(const PlotWorkingCopy& w, const PlotInfoRec& c, int axis, Extended v) {

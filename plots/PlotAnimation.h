@@ -43,7 +43,7 @@ Integer AnimationDelayMs(SmallInt animateInterval);
 std::string MovieFrameName(const std::string& fileName, const std::string& ext, Integer k);
 
 // How a movie frame is written: the picture kind of the plot's picture
-// export (1 BMP, 2 JPEG, 3 vector) and the JPEG quality.
+// export (1 BMP, 2 JPEG, 3 vector, 4 TIFF, 5 PNG) and the JPEG quality.
 struct MovieFrameFormat {
   Integer Kind = 3;
   Integer Quality = 0;

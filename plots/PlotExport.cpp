@@ -123,10 +123,6 @@ std::string PictureComment(const std::string& version, const std::string& docume
   return ("ZOV|V" + version).substr(0, 20) + "|" + document + "|" + time + "|" + user + "|";
 }
 
-std::string SvgExportName(const std::string& name) {
-  return ChangeFileExt(name, ".svg");
-}
-
 Boolean WriteExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
   return SaveFileReplacing(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -53,10 +53,6 @@ inline constexpr Integer MaxPictureSide = 65500;
 std::string PictureComment(const std::string& version, const std::string& document, const std::string& time,
                            const std::string& user);
 
-// A metafile name with its extension made ".svg" ("plot.wmf" -> "plot.svg";
-// one without an extension gains it).
-std::string SvgExportName(const std::string& name);
-
 // Replaces the file by the bytes; a failure sets and shows one error naming
 // the file and the reason, and gives false.
 Boolean WriteExportFile(const std::string& name, const std::vector<std::uint8_t>& bytes);

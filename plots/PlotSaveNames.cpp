@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+
+#include "core/MessageTable.h"
+#include "core/Messages.h"
 
 std::string PlotFileExtension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
@@ -36,11 +40,23 @@ bool IsMetafileName(const std::string& fileName) {
   return e == ".emf" || e == ".wmf";
 }
 
+std::string UnwrittenPictureText(const std::string& fileName) {
+  const std::string e = PlotFileExtension(fileName);
+  static const char* const written[] = {".bmp", ".jpg", ".jpeg", ".tif", ".tiff", ".png", ".svg"};
+  if (std::find(std::begin(written), std::end(written), e) != std::end(written)) return {};
+  if (IsMetafileName(fileName)) return GetMessageText(MetafileReason);
+  if (e.empty()) return GetMessageText(NoPictureExtensionReason);
+  std::string upper = e;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+  return MessageTextWith(UnwrittenPictureReason, {upper});
+}
+
 PlotSaveKind PlotSaveKindOf(const std::string& fileName) {
   const std::string e = PlotFileExtension(fileName);
-  if (e == ".jpg") return {2, 90};
+  if (e == ".jpg" || e == ".jpeg") return {2, 90};
   if (e == ".bmp") return {1, 0};
-  if (e == ".tif") return {4, 0};
+  if (e == ".tif" || e == ".tiff") return {4, 0};
   if (e == ".png") return {5, 0};
   return {3, 0};
 }

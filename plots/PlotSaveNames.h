@@ -20,6 +20,11 @@ std::string ProposedPlotSaveName(const std::string& tabText);
 // extension.
 // A Windows metafile name (.emf, .wmf): no such picture is written here.
 bool IsMetafileName(const std::string& fileName);
+// Why no plot picture is written under fileName, for "<file> was not saved:
+// <reason>."; empty when its extension is that of a picture kind written
+// (.bmp, .jpg, .jpeg, .tif, .tiff, .png, .svg in any letter case). A picture
+// is written under the name given or not at all.
+std::string UnwrittenPictureText(const std::string& fileName);
 
 struct PlotSaveKind {
   Integer doBMPorJPG = 3;

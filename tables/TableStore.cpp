@@ -540,7 +540,7 @@ void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integ
     DecForm f = link->LForm;
     if (TN == TableKindParametric)
       if (VariableRec* v = BlockVariableAt(MainBlock, link->VarNo)) f = v->DisplayF;
-    std::string line = std::string(TN == TableKindParametric ? "Parametric[" : "Lookup[") + MacroQuotedText(tab) + "," +
+    std::string line = std::string(TN == TableKindParametric ? "Parametric[" : "Lookup[") + MacroQuotedText(tab) + ListSeparator +
                        std::to_string(Row) + ListSeparator + std::to_string(Col) + "]=" + FormatNumber(f, Value);
     if (line.size() > 255) line.resize(255);
     RecordMacroLine(line);

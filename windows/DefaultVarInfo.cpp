@@ -124,7 +124,7 @@ std::vector<std::string> TDefaultVarInfoModel::MacroLines() const {
         default: break;
       }
     }
-    if (now.Units.view() != old.Units.view()) parts += "  UNITS='" + now.Units.str() + "'";
+    if (now.Units.view() != old.Units.view()) parts += "  UNITS=" + MacroQuotedText(now.Units.view());
     if (!parts.empty()) lines.push_back("DEFVARINFO " + std::string(1, static_cast<char>('A' + k)) + parts);
   }
   return lines;

@@ -1127,7 +1127,7 @@ std::vector<std::string> TVarInfoModel::MacroLines() const {
         const std::string letter = st == 2 || st == 4 ? "" : StyleLetter(st);
         attributes += " DISPLAY=" + letter + std::to_string(v->DisplayF.Digits);
       }
-      if (v->Units.view() != old.Units.view()) attributes += " UNITS='" + v->Units.str() + "'";
+      if (v->Units.view() != old.Units.view()) attributes += " UNITS=" + MacroQuotedText(v->Units.view());
       if (attributes.empty()) continue;
       const std::string name = (&b == MainBlock ? "" : b.Name.str() + "/") + v->Name.str();
       lines.push_back("VARINFO  " + name + "  " + attributes);

@@ -77,8 +77,12 @@ class TMacroHighlighter : public QSyntaxHighlighter {
       setFormat(0, int(text.size()), LockedColor);
       return;
     }
-    const qsizetype at = text.indexOf(QLatin1String("//"));
-    if (at >= 0) setFormat(int(at), int(text.size() - at), CommentColor);
+    // The line's quotes and slashes at their places, as the run reads them.
+    std::string marks(static_cast<std::size_t>(text.size()), ' ');
+    for (qsizetype i = 0; i < text.size(); ++i)
+      if (text[i] == u'\'' || text[i] == u'/') marks[static_cast<std::size_t>(i)] = static_cast<char>(text[i].unicode());
+    const std::size_t at = MacroCommentStart(marks);
+    if (at != std::string::npos) setFormat(int(at), int(text.size()) - int(at), CommentColor);
   }
 };
 

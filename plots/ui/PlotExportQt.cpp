@@ -364,7 +364,7 @@ PlotExportResult CopyPlotPicture(Integer doBMPorJPG, const std::string& name, In
         mime->setData("image/svg+xml", svg);
         QGuiApplication::clipboard()->setMimeData(mime.release());
       } else {
-        result.Path = SvgExportName(name);
+        result.Path = name;
         if (!WriteExportFile(result.Path, std::vector<std::uint8_t>(svg.begin(), svg.end()))) return {};
       }
       result.Done = true;

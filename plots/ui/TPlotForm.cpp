@@ -218,8 +218,8 @@ void SaveTabPlot(TTabInfoDlg& dlg) {
   PlotExportOptions options = CurrentPlotExportOptions();
   options.CopyPlotInColor = save.doColor;
   options.PlotCopyRes = static_cast<SmallInt>(save.Resolution);
-  if (IsMetafileName(dlg.FileName)) {
-    ShowNotSavedError(dlg.FileName, GetMessageText(MetafileReason));
+  if (const std::string reason = UnwrittenPictureText(dlg.FileName); !reason.empty()) {
+    ShowNotSavedError(dlg.FileName, reason);
   } else if (PlotWork.PlotWInfo.Animate != 0) {
     if (SavePlotMovie) SavePlotMovie(dlg.FileName, options);
     else ReportNotAvailableYet("Saving the frames of a time sequence");

@@ -96,6 +96,11 @@ std::vector<std::string> MacroTableSeeds() {
       "SolveTable 'Joe''s' Rows=1..3\n"
       "NewLookup 'it''s'  Rows=3  Cols=2\nInsertLookupRows 'it''s' 1 2\nCopy LookupTable 'it''s' R1 C1\n"
       "MAXIMIZETABLE /Table='Joe''s' /Rows=1..2 Y X\nDELETELOOKUP 'it's'\nDELETELOOKUP 'it''s'\n",
+      // Comment marks, separators and brackets inside quoted names; units with a quote.
+      "NewTable 'a//b, c;] it''s'  Runs=3 X Y // made\nParametric['a//b, c;] it''s',2,1]=4 // cell\n"
+      "Parametric['a//b',1,X[2]]=1\nLookup['Steel]',1,1]=2\nParametric['x,1,1]=3\nParametric[Nope,1,1]=3\n"
+      "SAVETABLE 'Nope' n.csv\nPaste Parametric 'Nope' R1 C1\nVARINFO X UNITS='it''s' // u\n"
+      "DEFVARINFO T UNITS='a''//b\nSolveTable 'Nope' 1..2\n",
   };
 }
 

@@ -44,6 +44,11 @@ class FileCommandHost : public RecordingMacroHost {
     calls.push_back("tab " + caption);
     return true;
   }
+  bool PasteIntoTable(MacroTableKind kind, Integer row, Integer column) override {
+    calls.push_back("paste " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(row) + " " +
+                    std::to_string(column));
+    return true;
+  }
   bool SaveSolution(const std::string& path, bool append) override {
     calls.push_back("savesol " + path + (append ? " /A" : ""));
     return true;
@@ -203,6 +208,8 @@ TEST_F(MacroFileCommandsTest, DirectoryCommands) {
 }
 
 TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
+  Run({"NEWTABLE 'Table 1' ROW 2 X"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
   struct Case {
     const char* statement;
     bool taken;
@@ -264,6 +271,50 @@ TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
   ClearErrorState();
   EXPECT_FALSE(SaveCommandArguments("SAVETABLE", 1, cancelled, a));
   EXPECT_EQ(ErrorNo, 0);
+  CloseAllTableStores();
+}
+
+// A save command writes the table it names, whichever is current; a name no
+// table of the kind has ends the statement with an error naming it, before
+// any file dialog, and writes nothing: never another table's data.
+TEST_F(MacroFileCommandsTest, SaveCommandsWriteTheTableTheyName) {
+  SolveText("X = 3\rY = 2");
+  Run({"NEWTABLE 'First' ROW 2 X", "ALTERVAL 'First' X FIRST 1 INC 1", "NEWTABLE 'Second' ROW 2 X Y",
+       "ALTERVAL 'Second' X FIRST 7 INC 1", "NEWLOOKUP 'L1' ROWS 1 COLS 1", "LOOKUP['L1',1,1]=5",
+       "NEWLOOKUP 'L2' ROWS 1 COLS 1", "LOOKUP['L2',1,1]=6"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  Run({"SAVETABLE 'first' first.csv", "SAVELOOK 'L1' l1.csv"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(folder.Read("first.csv"), "1\r\n2\r\n");
+  EXPECT_EQ(folder.Read("l1.csv"), "5\r\n");
+  // The named table is current afterwards, as its tab.
+  EXPECT_EQ(TableStores[TableKindParametric]->TableName.str(), "First");
+
+  files.canAsk = true;
+  int asked = 0;
+  MacroSaveFileDialog = [&](const std::string&, const std::string&, const std::string&, Integer) {
+    ++asked;
+    return folder.Path("chosen.csv");
+  };
+  const struct {
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"SAVETABLE 'NoSuch' n.csv", "Parametric table 'NoSuch' does not exist."},
+      {"SAVETABLE 'NoSuch' ?", "Parametric table 'NoSuch' does not exist."},
+      {"SAVELOOK 'Second' n.csv", "Lookup table 'Second' does not exist."},
+      {"SAVELOOKUP L3 n.csv", "Lookup table 'L3' does not exist."},
+  };
+  for (const auto& c : cases) {
+    Run({c.statement, "X = 1"});
+    EXPECT_EQ(Message(), c.message) << c.statement;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("n.csv"))) << c.statement;
+    Run({"ONERROR GOTO 10", c.statement, "X = 1", "10:", "X = 2"});
+    EXPECT_EQ(Value("X"), 2) << c.statement;
+  }
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("chosen.csv")));
+  CloseAllTableStores();
 }
 
 // A save statement that cannot be carried out unattended ends the run with
@@ -289,6 +340,13 @@ TEST_F(MacroFileCommandsTest, UnattendedSavesThatCannotBeDoneFail) {
       {"SAVEPLOT 1 P.WMF",
        "P.WMF was not saved: Windows metafiles (.EMF, .WMF) are not written on Linux; save the plot as .SVG, .PNG, "
        ".JPG, .BMP or .TIF."},
+      // No picture of another kind, nor under another name (p.svg).
+      {"SAVEPLOT 1 p.pdf", "p.pdf was not saved: .PDF pictures are not written; save the plot as .SVG, .PNG, .JPG, "
+                           ".BMP or .TIF."},
+      {"SAVEPLOT 1 'my plot.Xyz'", "my plot.Xyz was not saved: .XYZ pictures are not written; save the plot as .SVG, "
+                                   ".PNG, .JPG, .BMP or .TIF."},
+      {"SAVEPLOT 1 out.d/p", "out.d/p was not saved: the name has no picture extension; save the plot as .SVG, .PNG, "
+                             ".JPG, .BMP or .TIF."},
   };
   for (const auto& c : cases) {
     files.calls.clear();
@@ -358,10 +416,11 @@ TEST_F(MacroFileCommandsTest, AFailedTableSaveIsReportedOnce) {
 
 TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
   Run({"SAVESOL 'out file.txt' /A", "SAVEPLOT 'Plot 1' p.jpg", "SAVEPLOT x P.BMP", "SAVEPLOT 1 p.svg",
-       "SAVEPLOT 'Plot 2' p.tif", "SAVEPLOT 1 p.png"});
+       "SAVEPLOT 'Plot 2' p.tif", "SAVEPLOT 1 p.png", "SAVEPLOT 1 P.JPEG", "SAVEPLOT 1 p.Tiff", "SAVEPLOT 1 P.SVG"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(files.calls, (Lines{"savesol out file.txt /A", "plot 1 p.jpg 2 99", "plot 2 P.BMP 1 0",
-                                "plot 1 p.svg 3 0", "plot 2 p.tif 4 0", "plot 1 p.png 5 0"}));
+                                "plot 1 p.svg 3 0", "plot 2 p.tif 4 0", "plot 1 p.png 5 0", "plot 1 P.JPEG 2 99",
+                                "plot 1 p.Tiff 4 0", "plot 1 P.SVG 3 0"}));
   EXPECT_EQ(LogBody().front(), "Saving Solution Window to file out file.txt");
   for (const char* missing : {"SAVEPLOT 'Nope' p.jpg", "SAVEPLOT 7 p.jpg"}) {
     Run({missing});
@@ -374,16 +433,27 @@ TEST_F(MacroFileCommandsTest, SaveSolutionAndPlots) {
 // that table's tab; a lone quote is no name.
 TEST_F(MacroFileCommandsTest, QuotedTableNamesPickTheirTab) {
   const std::string joe = MacroQuotedText("Joe's"), its = MacroQuotedText("it's 'x'");
+  Run({"NEWLOOKUP " + joe + " ROWS 2 COLS 1", "NEWTABLE " + joe + " ROW 2 X", "NEWTABLE " + its + " ROW 2 X",
+       "NEWTABLE 'R2' ROW 2 X"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  files.calls.clear();
   Run({"Paste Lookup " + joe + " R2 C1", "Paste Parametric " + its + " R1 C1"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   MacroStatement s{"SAVETABLE " + joe + " out.csv", ""};
   MacroSaveArguments a;
   EXPECT_TRUE(SaveCommandArguments("SAVETABLE", 1, s, a));
   EXPECT_EQ(a.FileName, "out.csv");
-  // This host has every tab asked for, R2 and C1 too.
-  EXPECT_EQ(files.calls, (Lines{"tab Joe's", "tab R2", "tab C1", "tab it's 'x'", "tab R1", "tab C1", "tab Joe's"}));
+  // The tables are found by name in their store; R2 and C1 are a row and a
+  // column of the Lookup table (which has no table R2).
+  EXPECT_EQ(files.calls, (Lines{"tab Joe's", "paste 2 2 1", "tab it's 'x'", "paste 1 1 1", "tab Joe's"}));
   Run({"Paste Lookup 'Joe's' R2 C1"});
   EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
+  // A name no table of the kind has pastes nowhere.
+  files.calls.clear();
+  Run({"Paste Parametric 'Nobody' R1 C1"});
+  EXPECT_EQ(Message(), "Parametric table 'Nobody' does not exist.");
+  EXPECT_EQ(files.calls, Lines{});
+  CloseAllTableStores();
 }
 
 // A file name as the recorder writes it reads back as that name in every
@@ -404,10 +474,13 @@ TEST_F(MacroFileCommandsTest, QuotedFileNamesReadBackAsRecorded) {
   for (const std::string name : {"it's.ZOV", "my dir/it's 3.zov", "data$", "'q'.zov"}) {
     folder.Write(name, "x = 1\r\n");
     const std::string q = MacroQuotedName(name);
+    // A plot picture's name has a picture's extension.
+    const std::string picture = name + ".svg";
     files.calls.clear();
-    Run({"SAVE " + q, "SAVESOL " + q + " /A", "SAVEPLOT 1 " + q, "OPEN " + q});
+    Run({"SAVE " + q, "SAVESOL " + q + " /A", "SAVEPLOT 1 " + MacroQuotedName(picture), "OPEN " + q});
     EXPECT_EQ(ErrorNo, 0) << q << ": " << Message();
-    EXPECT_EQ(files.calls, (Lines{"save " + name, "savesol " + name + " /A", "plot 1 " + name + " 3 0", "open " + name}))
+    EXPECT_EQ(files.calls,
+              (Lines{"save " + name, "savesol " + name + " /A", "plot 1 " + picture + " 3 0", "open " + name}))
         << q;
   }
 

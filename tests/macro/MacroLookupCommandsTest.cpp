@@ -131,6 +131,9 @@ TEST_F(MacroLookupCommandsTest, CellAssignments) {
        "A non-numeric value was encountered in row 1, column 1 of the Lookup table."},
       {"LOOKUP['Steel',1x,1]=5", TableKindLookup, 1, 1, "11", "Unrecognized command: LOOKUP['Steel',1x,1]=5."},
       {"PARAMETRIC['Table 1',1,NOPE]=5", TableKindParametric, 1, 1, "-", "Column NOPE was not found"},
+      // A name no table has: never the current table's cell.
+      {"PARAMETRIC['Table 9',1,1]=5", TableKindParametric, 1, 1, "-", "Parametric table 'Table 9' does not exist."},
+      {"LOOKUP['Iron',1,1]=5", TableKindLookup, 1, 1, "11", "Lookup table 'Iron' does not exist."},
   };
   for (const Case& c : cases) {
     Line(c.statement);
@@ -188,8 +191,7 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
     const char* statement;
     const char* copied;  // empty: nothing copied
   } cases[] = {
-      {"COPY PARAMETRICTABLE 'Table 1' R2 C1 R4 C2", "T1 TABLE 1 R2 C1 R4 C2"},
-      {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "T1 TABLE 1 R1 C1 R5 C2"},
+      {"COPY PARAMETRICTABLE 'Table 1' R2 C1 R4 C2", "T1 Table 1 R2 C1 R4 C2"},
       {"COPY /H LOOKUPTABLE 'Steel'", "T2 Steel R1 C1 R10 C3 /H"},
       {"Copy LookupTable '/data/Steel.csv' R1 C2:R3 C3", "T2 Steel R1 C2 R3 C3"},
       // The Arrays window records "ArrayTable".
@@ -217,6 +219,14 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
   }
   Line("COPY PARAMETRICTABLE 'Table 1' Rx C1");
   EXPECT_EQ(Message(), "Unrecognized command: COPY PARAMETRICTABLE 'Table 1' Rx C1.");
+  // A name no table has copies nothing: never the current table.
+  for (const char* statement : {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "COPY LOOKUPTABLE 'Iron'"}) {
+    copies.clear();
+    Line(statement);
+    EXPECT_EQ(ErrorNo, NoSuchTableError) << statement;
+    EXPECT_TRUE(copies.empty()) << statement;
+  }
+  EXPECT_EQ(Message(), "Lookup table 'Iron' does not exist.");
 }
 
 TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {

@@ -270,7 +270,7 @@ TEST_F(MacroPlotTest, RecordedLinesNamingCaptionsWithAQuoteReplay) {
   lookup->Tables[0]->Name = lookup->TableName = "Bowl's Data";
   TTableStore* parametric = TableStores[TableKindParametric];
   parametric->Tables[0]->Name = parametric->TableName = "Joe's table";
-  for (const std::string caption : {"Joe's plot", "it's 'mine'", "end'"}) {
+  for (const std::string caption : {"Joe's plot", "it's 'mine'", "end'", "a//b; it's"}) {
     SCOPED_TRACE(caption);
     DisposeAllPlotRecords();
     CurrentPlotNo = 0;

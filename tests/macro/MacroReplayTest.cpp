@@ -7,6 +7,7 @@
 #include "analysis/TableSolve.h"
 #include "core/AnalysisSettings.h"
 #include "core/NumberFormat.h"
+#include "core/Separators.h"
 #include "core/Settings.h"
 #include "documents/TableFiles.h"
 #include "macro/MacroArguments.h"
@@ -14,6 +15,7 @@
 #include "tables/ColumnFill.h"
 #include "tables/ParametricTables.h"
 #include "tables/TableEditing.h"
+#include "windows/DefaultVarInfo.h"
 #include "windows/EditingRules.h"
 
 namespace {
@@ -108,7 +110,8 @@ TEST_F(MacroReplayTest, LinesNamingTablesWithAQuoteReplay) {
     Replay(NewTableMacroLine(name, 4, {No("P"), No("x"), No("y")}));
     ASSERT_NE(Store(TableKindParametric), nullptr);
     const std::string upper = AsciiUpperText(name);
-    EXPECT_EQ(Store(TableKindParametric)->TableName.str(), upper);
+    // The table is made under the name recorded, letter case and all.
+    EXPECT_EQ(Store(TableKindParametric)->TableName.str(), name);
     Replay(InsertParametricRowsMacroLine(upper, {4, 2}));
     EXPECT_EQ(TableRows[TableKindParametric], 6);
     Replay(AlterValuesMacroLine(upper, "P", 1, 6, "First=10 Last=10"));
@@ -149,6 +152,52 @@ TEST_F(MacroReplayTest, LinesNamingTablesWithAQuoteReplay) {
   // A lone quote inside a quoted name names no table.
   Line("SolveTable 'Joe's' Rows=1..2");
   EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
+}
+
+// Names holding a comment's "//", either list separator, a bracket or a
+// quote, and units holding a quote: each recorded line, played in a run,
+// reaches the same table, cell or unit, with either decimal separator.
+TEST_F(MacroReplayTest, RecordedNamesWithCommentMarksAndSeparatorsReplay) {
+  const std::string name = "a//b, c;] Joe's";
+  struct PointAgain {
+    ~PointAgain() { SetDecimalSeparator('.'); }
+  } pointAgain;
+  for (const char decimal : {'.', ','}) {
+    SCOPED_TRACE(std::string(1, decimal));
+    SetDecimalSeparator(decimal);
+    CloseAllTableStores();
+    Run({NewTableMacroLine(name, 4, {No("P"), No("x"), No("y")}), NewTableMacroLine("Other", 2, {No("P")})});
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    TTableStore* store = Store(TableKindParametric);
+    ASSERT_EQ(store->Tables.size(), 2u);
+    EXPECT_EQ(store->Tables[0]->Name.str(), name);
+    // A cell of the named table edited while the other one is current.
+    const Lines recorded = Recorded([store] { store->SetmyCell(1, 0, 7.5, 3, 2, 1); });
+    ASSERT_EQ(recorded.size(), 1u);
+    store->SetmyCell(1, 0, NotSetValue, 3, 2, 1);
+    Run(recorded);
+    EXPECT_EQ(ErrorNo, 0) << recorded[0] << ": " << Message();
+    store->SelectTable(1);
+    EXPECT_EQ(Cell(TableKindParametric, 3, 2), "7.5") << recorded[0];
+    Run({"SolveTable " + MacroQuotedText(name) + " Rows=1..1 // solved"});
+    EXPECT_EQ(ErrorNo, 0) << Message();
+  }
+  SetDecimalSeparator('.');
+
+  // Units with a quote, as the Default Information dialog records them.
+  TDefaultVarInfoModel defaults;
+  defaults.Activate();
+  defaults.SetEditText('T' - 'A', 6, "it's//x");
+  const Lines recorded = Recorded([&defaults] { ASSERT_TRUE(defaults.Apply()); });
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0], "DEFVARINFO T  UNITS='it''s//x'");
+  ActiveDefaultVarInfo['T' - 'A'].Units = "K";
+  Run(recorded);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(ActiveDefaultVarInfo['T' - 'A'].Units.str(), "it's//x");
+  Run({"VARINFO x UNITS='it''s' // in capitals"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MainVariable("x")->Units.str(), "IT'S");
 }
 
 TEST_F(MacroReplayTest, SettingsLinesReplay) {

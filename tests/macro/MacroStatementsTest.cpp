@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "MacroFixture.h"
+#include "core/Globals.h"
+#include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "macro/MacroStatements.h"
@@ -34,6 +36,22 @@ TEST_F(MacroTest, Assignments) {
   EXPECT_EQ(Value("Y"), 6);
   // A new run starts its own list.
   EXPECT_TRUE(MacroRun.Variables.empty());
+}
+
+// Past the variable limit, an assignment to a new name says the limit (as
+// SOLVE does), not that the command is unknown; ONERROR catches it.
+TEST_F(MacroTest, AnAssignmentPastTheVariableLimitSaysTheLimit) {
+  Run({"A = 1"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  const ScopedValue<Integer> limit(MaxVars, MainBlock->NVars);
+  Run({"A = 5", "B = 2", "A = 6"});
+  EXPECT_EQ(ErrorNo, TooManyVariablesError);
+  EXPECT_EQ(Message().rfind("ZOV provides memory space for up to " + std::to_string(MaxVars) + " variables.", 0), 0u)
+      << Message();
+  EXPECT_EQ(Value("A"), 5);
+  Run({"ONERROR GOTO 10", "B = 2", "A = 6", "10:", "A = 7"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("A"), 7);
 }
 
 TEST_F(MacroTest, ProcedureCall) {

@@ -36,10 +36,11 @@ TEST_F(MacroTableCommandsTest, NewTableReadsItsCountAndColumns) {
     const char* titles;
   } cases[] = {
       {"NEWTABLE", "Error in NEWTABLE command.  Check the format.", "", 0, ""},
-      {"NEWTABLE 'Trial' ROW 5 X Y", "", "TRIAL", 5, "X Y"},
+      // The name keeps its letter case.
+      {"NEWTABLE 'Trial' ROW 5 X Y", "", "Trial", 5, "X Y"},
       {"NEWTABLE 'T' ROWS 5 X", "ROWS has not been defined.", "", 0, ""},
       // The line the New Table dialog records.
-      {"NewTable 'Rec'  Runs=4 P x ", "", "REC", 4, "P X"},
+      {"NewTable 'Rec'  Runs=4 P x ", "", "Rec", 4, "P X"},
       {"NEWTABLE 'T' 5.5 X", "Unrecognized command: NEWTABLE 'T' 5.5 X.", "", 0, ""},
       {"NEWTABLE 'T1' 0 X", "", "", 0, ""},
       {"NEWTABLE 'Big' 2000000 X", "NEWTABLE: the number of runs must lie between 1 and 999999.", "", 0, ""},
@@ -111,8 +112,8 @@ TEST_F(MacroTableCommandsTest, AlterValRefusals) {
       {"ALTERVAL 'Table 1' X 1..zz INC 1", "Unrecognized command: ALTERVAL 'Table 1' X 1..zz INC 1."},
       {"ALTERVAL 'Table 1' X FIRST -2x INC 1", "Unrecognized command: ALTERVAL 'Table 1' X FIRST -2x INC 1."},
       {"ALTERVAL 'Table 1' X FIRST -Y INC 1", "Unrecognized command: ALTERVAL 'Table 1' X FIRST -Y INC 1."},
-      {"ALTERVAL 'Nope' X FIRST 5 INC 1",
-       "ALTERVAL macro command cannot be processed;  Parametric table does not exist"},
+      // A name no table has is never the current table.
+      {"ALTERVAL 'Nope' X FIRST 5 INC 1", "Parametric table 'Nope' does not exist."},
       {"ALTERVAL 'Table 1 X CLEAR", "Unmatched quote marks. "},
   };
   for (const Case& c : cases) {
@@ -158,9 +159,11 @@ TEST_F(MacroTableCommandsTest, SolveTableSolvesTheChosenRuns) {
     EXPECT_EQ(x, c.solved) << c.statement;
     EXPECT_EQ(LogBody().back(), c.log) << c.statement;
   }
-  // A name no tab has: nothing happens.
+  // A name no table has: an error naming it, and no table solved.
+  for (Integer r = 1; r <= 10; ++r) Store(TableKindParametric)->SetmyCell(0, 0, NotSetValue, r, 2, 0);
   Line("SOLVETABLE 'Table 9' 1..3");
-  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(Message(), "Parametric table 'Table 9' does not exist.");
+  EXPECT_EQ(Column(TableKindParametric, 2), "- - - - - - - - - -");
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ TEST(MacroWindowText, CommentStartsAtTheFirstDoubleSlash) {
   EXPECT_EQ(MacroCommentStart("X = 1 // a // b"), 6u);
   EXPECT_EQ(MacroCommentStart("//all"), 0u);
   EXPECT_EQ(MacroCommentStart("X = 1 / 2"), std::string_view::npos);
+  // A quoted name or caption may hold "//"; a doubled quote stays inside, and
+  // a quote without its pair is an ordinary character.
+  EXPECT_EQ(MacroCommentStart("NEWPLOT NAME='a//b' TABLE='T' // c"), 30u);
+  EXPECT_EQ(MacroCommentStart("DeletePlot 'it''s//x'"), std::string_view::npos);
+  EXPECT_EQ(MacroCommentStart("NEWTABLE Joe's 2 X // c"), 19u);
+  EXPECT_EQ(MacroCommentStart("// 'a' //"), 0u);
 }
 
 // A command that looks variables up before compiling waits for a CHECK only

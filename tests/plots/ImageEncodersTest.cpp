@@ -324,9 +324,6 @@ TEST_F(PlotExportLayout, FineGridsMapIn32BitsWithTextsAndPolylinesInside) {
 }
 
 TEST(PlotExportFiles, NamesCommentAndUnwritablePaths) {
-  EXPECT_EQ(SvgExportName("out/plot.wmf"), "out/plot.svg");
-  EXPECT_EQ(SvgExportName("out/Plot.EMF"), "out/Plot.svg");
-  EXPECT_EQ(SvgExportName("out.d/plot"), "out.d/plot.svg");
   EXPECT_EQ(PictureComment("9.341", "a.zov", "1/2/26 3:04", "ann"), "ZOV|V9.341|a.zov|1/2/26 3:04|ann|");
   EXPECT_EQ(PictureComment("9.341-with-a-long-tail", "", "", ""), "ZOV|V9.341-with-a-lo||||");
 

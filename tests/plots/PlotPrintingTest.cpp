@@ -3,8 +3,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/MessageTable.h"
+#include "core/Messages.h"
 #include "diagram/records/PlotObjects.h"
 #include "plots/PlotPrinting.h"
 #include "plots/PlotSaveNames.h"
@@ -247,11 +250,29 @@ TEST(PlotSaveNames, ProposedNamesKindsAndFrameNames) {
     Integer kind, quality;
   } kinds[] = {{"a.jpg", 2, 90}, {"a.JPG", 2, 90}, {"a.bmp", 1, 0}, {"a.tif", 4, 0},
                {"a.png", 5, 0},   {"a.PNG", 5, 0},   {"a.svg", 3, 0},
-               {"a.wmf", 3, 0},  {"a.emf", 3, 0},  {"a", 3, 0}};
+               {"a.wmf", 3, 0},  {"a.emf", 3, 0},  {"a", 3, 0},
+               {"a.JPEG", 2, 90}, {"a.tiff", 4, 0}};
   for (const auto& c : kinds) {
     EXPECT_EQ(PlotSaveKindOf(c.file).doBMPorJPG, c.kind) << c.file;
     EXPECT_EQ(PlotSaveKindOf(c.file).Quality, c.quality) << c.file;
   }
+}
+
+// A picture is written under the name given or not at all: only the
+// extensions of the kinds written pass; any other names its reason.
+TEST(PlotSaveNames, OnlyTheExtensionsOfWrittenPicturesPass) {
+  for (const char* written : {"p.svg", "p.SVG", "d/p.png", "p.jpg", "p.Jpeg", "p.bmp", "p.tif", "p.TIFF"})
+    EXPECT_EQ(UnwrittenPictureText(written), "") << written;
+  const std::string tail = "; save the plot as .SVG, .PNG, .JPG, .BMP or .TIF";
+  const std::pair<const char*, std::string> refused[] = {
+      {"p.pdf", ".PDF pictures are not written" + tail},
+      {"p.svg.xyz", ".XYZ pictures are not written" + tail},
+      {"p", "the name has no picture extension" + tail},
+      {"out.d/p", "the name has no picture extension" + tail},
+      {"p.", "the name has no picture extension" + tail},
+      {"p.Emf", GetMessageText(MetafileReason)},
+  };
+  for (const auto& [name, reason] : refused) EXPECT_EQ(UnwrittenPictureText(name), reason) << name;
 }
 
 }  // namespace

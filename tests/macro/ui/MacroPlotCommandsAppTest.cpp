@@ -3,6 +3,7 @@
 // dialog, unseen.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "app/QtMacroHost.h"
 #include "app/QtMacroPlotHost.h"
+#include "core/MessageTable.h"
 #include "macro/MacroInterpreter.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
@@ -137,6 +139,28 @@ TEST_F(MacroPlotAppTest, AReopened3DPlotSavesTheSamePicture) {
   EXPECT_EQ(made.size(), QSize(900, 645));
   EXPECT_EQ(reopened.size(), made.size());
   EXPECT_TRUE(reopened == made);
+}
+
+// SAVEPLOT writes the picture its name's extension asks for under exactly
+// that name, or nothing: beside a user's own p.svg, a name whose kind is
+// not written (or that has no extension) leaves every file as it was.
+TEST_F(MacroPlotAppTest, SavePlotWritesUnderTheNameGivenOrNotAtAll) {
+  temp.Write("p.svg", "mine");
+  Run({"NEWPLOT TABLE='Data' X=x Y=y"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  for (const char* name : {"p.pdf", "p.xyz", "p"}) {
+    Run({"SAVEPLOT 1 '" + temp.Path(name) + "'"});
+    EXPECT_EQ(ErrorNo, NotSavedError) << name;
+    EXPECT_EQ(temp.Read("p.svg"), "mine") << name;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(temp.Path(name)))) << name;
+  }
+  // A name of a kind written: that kind, under that name and letter case.
+  Run({"SAVEPLOT 1 '" + temp.Path("q.SVG") + "'", "SAVEPLOT 1 '" + temp.Path("q.jpeg") + "'"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  EXPECT_EQ(temp.Read("p.svg"), "mine");
+  EXPECT_NE(temp.Read("q.SVG").find("<svg"), std::string::npos);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(temp.Path("q.svg"))));
+  EXPECT_EQ(temp.Read("q.jpeg").substr(0, 3), "\xFF\xD8\xFF");
 }
 
 }  // namespace

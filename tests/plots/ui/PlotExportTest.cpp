@@ -168,9 +168,11 @@ TEST_F(PlotExport, FilesInEveryFormatReadBackAndLeaveThePlotAndTheClipboard) {
   ASSERT_TRUE(CopyPlotPicture(4, temp_.Path("plot.tif"), 0, options).Done);
   EXPECT_EQ(FileBytes(temp_.Path("plot.tif")).substr(0, 4), std::string("II*\0", 4));
 
-  const PlotExportResult svg = CopyPlotPicture(3, temp_.Path("plot.wmf"), 0, options);
-  EXPECT_EQ(svg.Path, temp_.Path("plot.svg"));
-  EXPECT_FALSE(std::filesystem::exists(temp_.Path("plot.wmf")));
+  // The vector picture goes under the name given, its letter case too.
+  const PlotExportResult svg = CopyPlotPicture(3, temp_.Path("Plot.SVG"), 0, options);
+  EXPECT_EQ(svg.Path, temp_.Path("Plot.SVG"));
+  EXPECT_TRUE(std::filesystem::exists(temp_.Path("Plot.SVG")));
+  EXPECT_FALSE(std::filesystem::exists(temp_.Path("Plot.svg")));
   QSvgRenderer renderer(QString::fromStdString(svg.Path));
   ASSERT_TRUE(renderer.isValid());
   const std::string text = FileBytes(svg.Path);
@@ -321,12 +323,12 @@ TEST_F(PlotExport, TextsTheWindowHasNotDrawnYetAreMeasuredForThePicture) {
 TEST_F(PlotExport, UnwritablePathsGiveOneMessageAndChangeNothing) {
   const std::vector<Integer> before = Coordinates();
   const std::string bitmap = temp_.Path("missing/plot.bmp");
-  const std::string svg = temp_.Write("file") + "/plot.wmf";
+  const std::string svg = temp_.Write("file") + "/plot.svg";
   EXPECT_FALSE(CopyPlotPicture(1, bitmap, 0, PlotExportOptions{}).Done);
   EXPECT_FALSE(CopyPlotPicture(3, svg, 0, PlotExportOptions{}).Done);
   ASSERT_EQ(ui_.texts.size(), 2u);
   EXPECT_NE(ui_.texts[0].find(bitmap), std::string::npos);
-  EXPECT_NE(ui_.texts[1].find(temp_.Path("file") + "/plot.svg"), std::string::npos);
+  EXPECT_NE(ui_.texts[1].find(svg), std::string::npos);
   EXPECT_EQ(Coordinates(), before);
   EXPECT_TRUE(ClipboardUntouched());
 }

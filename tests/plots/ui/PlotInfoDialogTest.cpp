@@ -20,6 +20,7 @@
 #include "core/Messages.h"
 #include "platform/FileIO.h"
 #include "plots/PlotPrinting.h"
+#include "plots/PlotSaveNames.h"
 #include "plots/PlotTemplates.h"
 #include "plots/ui/PlotPrintQt.h"
 #include "plots/ui/TPlotSaveDialog.h"
@@ -110,27 +111,34 @@ TEST_F(PlotInfoDialog, SaveProposesACleanNameAsksOnceAndTheExtensionDecidesTheFo
   // The next Save offers the last choices; the colour box starts from the
   // preferences again. A Windows metafile name is refused: no such picture
   // is written here, and no other picture under another name either.
-  const std::string wmf = temp.Path("vector.wmf");
-  dialogs.Expect("TabInfoDlg", [](QDialog& d) {
-    Button(d, "SaveBtn")->click();
-    return d.result();
-  });
-  dialogs.FileNames.push_back(QString::fromStdString(wmf));
-  dialogs.Expect("PlotSaveDialog", [](QDialog& d) {
-    EXPECT_EQ(d.findChild<QComboBox*>("Resolution")->currentIndex(), 1);
-    EXPECT_EQ(d.findChild<QCheckBox*>("SaveInColor")->isChecked(), ActiveFormatInfo.CopyPlotInColor);
-    return int(QDialog::Accepted);
-  });
-  std::vector<std::string> alerts;
-  SetAlertObserver([&](const std::string& text, AlertDialogType) { alerts.push_back(text); });
-  form_->ShowTabInfo(0);
-  SetAlertObserver({});
-  ASSERT_EQ(dialogs.FileDialogs.size(), 2u);
-  EXPECT_EQ(dialogs.FileDialogs[1].FilterIndex, 2);
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(temp.Path("vector.svg"))));
-  EXPECT_FALSE(QFile::exists(QString::fromStdString(wmf)));
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0], wmf + " was not saved: " + GetMessageText(MetafileReason) + ".");
+  // So is a name whose kind is not written, beside the user's own vector.svg.
+  temp.Write("vector.svg", "mine");
+  const char* const refused[] = {"vector.wmf", "vector.pdf"};
+  for (std::size_t k = 0; k < std::size(refused); ++k) {
+    const char* name = refused[k];
+    const std::string wmf = temp.Path(name);
+    dialogs.Expect("TabInfoDlg", [](QDialog& d) {
+      Button(d, "SaveBtn")->click();
+      return d.result();
+    });
+    dialogs.FileNames.push_back(QString::fromStdString(wmf));
+    dialogs.Expect("PlotSaveDialog", [](QDialog& d) {
+      EXPECT_EQ(d.findChild<QComboBox*>("Resolution")->currentIndex(), 1);
+      EXPECT_EQ(d.findChild<QCheckBox*>("SaveInColor")->isChecked(), ActiveFormatInfo.CopyPlotInColor);
+      return int(QDialog::Accepted);
+    });
+    std::vector<std::string> alerts;
+    SetAlertObserver([&](const std::string& text, AlertDialogType) { alerts.push_back(text); });
+    form_->ShowTabInfo(0);
+    SetAlertObserver({});
+    ASSERT_EQ(dialogs.FileDialogs.size(), 2u + k);
+    EXPECT_EQ(dialogs.FileDialogs[1 + k].FilterIndex, 2);
+    EXPECT_EQ(temp.Read("vector.svg"), "mine") << name;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(wmf))) << name;
+    ASSERT_EQ(alerts.size(), 1u) << name;
+    EXPECT_EQ(alerts[0], wmf + " was not saved: " + UnwrittenPictureText(wmf) + ".");
+  }
+  EXPECT_EQ(UnwrittenPictureText("vector.wmf"), GetMessageText(MetafileReason));
 
   // Cancelling the file choice writes nothing and still closes the dialog.
   dialogs.Expect("TabInfoDlg", [](QDialog& d) {
