@@ -47,7 +47,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   QMdiArea* MdiArea() const override { return mdiArea_; }
   QWidget* HostWidget() override { return this; }
 
-  // ---- start-up and core (10.101, 10.103) ----
+  // ---- start-up, idle work and the caption ----
   // The creation steps after the engine's start-up: help contexts, menus and
   // tool bar, the idle and key hooks, the caption.
   void FormCreate();
@@ -75,7 +75,7 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // The caption from ApplicationTitle and FileName (written only when changed).
   void setCaption();
 
-  // ---- menu bar and tool bar (10.110, 10.120, 10.128, 10.129) ----
+  // ---- menu bar and tool bar ----
   // Makes every action of MainMenuTable (object name, caption, shortcut,
   // help context), the menu bar and the tool bar; commands not built yet
   // report it through ReportNotAvailableYet.

@@ -37,8 +37,7 @@ set(ZOV_WAITING_TESTS_app "AutomationProgram.*:VersionCheckTest.*:Launcher.*")
 set(ZOV_WAITING_TESTS_plots_ui "Plot3DPicture.*")
 set(ZOV_WAITING_TESTS_reports_ui "LatexReportEndToEnd.*")
 # Long tests whose outside program computes (an office): started first as
-# well, but each holds a processor, or a two-processor machine runs the office
-# beside two other tests and past the tests' time bounds.
+# well, but each holds a processor, so that the office does not slow the rest.
 set(ZOV_LONG_TESTS_macro "OfficeEndToEndTest.*")
 
 option(ZOV_UNITY_TESTS "Compile the tests in batches of eight files" ON)
@@ -82,6 +81,10 @@ function(zov_add_test_executable name needs_ui)
   # (ZOV_UNITY_TESTS=OFF compiles each file alone).
   if(ZOV_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # The batch includes the test files, so GCC takes each for a header and
+    # warns of every fixture that holds a type of the file's own anonymous
+    # namespace, which is only a header's fault.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # "if (c) EXPECT_EQ(...);" is the usual table-test idiom. The code under test

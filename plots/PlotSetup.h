@@ -123,9 +123,9 @@ struct PlotSetupHost {
   std::function<Integer(const std::string& text)> LabelTextWidth;
 };
 
-// Makes the curve aPlotInfo describes in plot (15.114's NewPlotLine): the
-// points, the table link, and the axis titles of a first curve or a new
-// second scale. False, with the message shown and the curve withdrawn.
+// Makes the curve aPlotInfo describes in plot: the points, the table link,
+// and the axis titles of a first curve or a new second scale. False, with the
+// message shown and the curve withdrawn.
 Boolean NewPlotLine(PlotSetupState& s, MultiplePlotRec& plot, const PlotSetupHost& host);
 
 // ---- The OK command ----

@@ -102,7 +102,7 @@ void CheckParameterUnits(TUnitCheck& c, Integer varNo, const UnitDims& parameter
 Integer CountUnitCheckedCalls(const EquationRec& e);
 Integer CountCheckedOperands(const EquationRec& e, Integer functionNo);
 
-// ---- rules of functions (5.111) and property functions ----------------------------------
+// ---- rules of built-in functions and property functions ----------------------------------
 
 void ApplyFunctionRule(TUnitCheck& c, Integer code);
 void ApplyPropertyRule(TUnitCheck& c, Integer code);

@@ -20,7 +20,8 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -54,6 +55,7 @@
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
 #include "solver/ui/TProgressDlg.h"
+#include "support/CountingProgressDlg.h"
 #include "support/RecordingSolutionCanvas.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -66,6 +68,7 @@
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TSolutionForm.h"
 #include "windows/ui/TVarInfoDlg.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -200,17 +203,20 @@ TEST_F(CalculateCommandsTest, SolveBringsTheSolutionWindowToTheFront) {
   main->show();
   main->activateWindow();
   QPoint onContinue;
-  bool fellOnEquations = false;
+  bool fellOnEquations = false, secondPress = false;
+  QPointer<TProgressDlg> clicked;
   QTimer continuer;
   QObject::connect(&continuer, &QTimer::timeout, [&] {
     auto* view = ProgressDlg ? dynamic_cast<TProgressDlg*>(&ProgressDlg->View()) : nullptr;
     if (!onContinue.isNull() || !view || !view->Continue->isVisible()) return;
+    clicked = view;
     onContinue = view->Continue->mapToGlobal(view->Continue->rect().center());
     PostClick(*view, onContinue);
     QTimer::singleShot(100, main.get(), [&] {
       QWidget* beneath = main->childAt(main->mapFromGlobal(onContinue));
       fellOnEquations = beneath != nullptr && equations->isAncestorOf(beneath);
       PostClick(*main, onContinue);
+      secondPress = true;
     });
   });
   continuer.start(20);
@@ -237,15 +243,25 @@ TEST_F(CalculateCommandsTest, SolveBringsTheSolutionWindowToTheFront) {
       equations->Editor->setFocus();
       QApplication::processEvents();
       onContinue = QPoint();
-      fellOnEquations = false;
-      QElapsedTimer clock;
-      clock.start();
+      fellOnEquations = secondPress = false;
+      clicked = nullptr;
       main->RunMenuCommand("Solve1");
       ASSERT_TRUE(ModelSolved);
-      EXPECT_LT(clock.elapsed(), 5000) << "the wait for Continue ran out";
+      if (progress) {
+        ASSERT_FALSE(clicked.isNull());
+        EXPECT_TRUE(clicked->HitContinue) << "the wait for Continue ran out";
+      }
       main->activateWindow();
-      clock.restart();
+      QElapsedTimer clock;
+      clock.start();
       while (clock.elapsed() < 300) QApplication::processEvents();
+      // The second press comes however late a busy machine runs its timer.
+      WaitWhileWorking([&] { return !progress || secondPress; },
+                       [] {
+                         QApplication::processEvents();
+                         QThread::msleep(5);
+                       },
+                       0, 10);
       if (progress && !maximised) EXPECT_TRUE(fellOnEquations);
       TSolutionForm* solution = main->SolutionForm();
       ASSERT_NE(solution, nullptr);
@@ -263,20 +279,18 @@ TEST_F(CalculateCommandsTest, SolveBringsTheSolutionWindowToTheFront) {
 // The completed progress window waits for Continue only when someone can
 // press it: not while an automation request or a command-line macro runs.
 TEST_F(CalculateCommandsTest, ABlockSolveWithNobodyAtTheControlsDoesNotWaitForContinue) {
-  SetProgressViewFactory(&TProgressDlg::Create);
+  SetProgressViewFactory(&CountingProgressDlg::Create);
   for (Boolean* flag : {&DDERunning, &MacroStart}) {
     *flag = true;
     SetText("x + y + z = 6\r2*x - y + z = 3\rx + 2*y - z = 2");
-    QElapsedTimer clock;
-    clock.start();
+    CountingProgressDlg::Waits = 0;
     main->Solve1Click();
-    const qint64 ms = clock.elapsed();
     *flag = false;
     EXPECT_LE(ErrorNo, 0);
     EXPECT_TRUE(ModelSolved);
     ASSERT_NE(Var("z"), nullptr);
     EXPECT_NEAR(static_cast<double>(Var("z")->Value), 3, 1e-9);
-    EXPECT_LT(ms, 5000) << "waited for Continue";
+    EXPECT_EQ(CountingProgressDlg::Waits, 0) << "waited for Continue";
   }
   SetProgressViewFactory(nullptr);
 }
@@ -1250,11 +1264,13 @@ TEST_F(CalculateCommandsTest, SolutionWindowOpensAtItsClientSizeAndNeverShrinksB
 // The variable hint of a selection comes and goes by itself; a tooltip of
 // another widget (a tool button's) is left alone.
 TEST_F(CalculateCommandsTest, VariableHintHidesOnlyItself) {
-  // A tooltip goes a moment after it is told to.
+  // A tooltip goes a moment after it is told to: its timers are due after
+  // the half second, however late a busy machine gets there.
   auto settle = [] {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
   };
   const std::string text = "x = 2\ry = x + 3";
   SetText(text);

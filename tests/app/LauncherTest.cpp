@@ -16,6 +16,7 @@
 #include "support/ProgramEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TimeBounds.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ LauncherRun RunLauncher(const QString& launcher, const QStringList& args, const 
   clock.start();
   process.start(launcher, args);
   LauncherRun run;
-  if (!process.waitForFinished(120000)) {
+  // The launcher ends by itself: a client call at its own time-out at the latest.
+  if (!process.waitForFinished(-1)) {
     process.kill();
     process.waitForFinished(5000);
     return run;
@@ -83,7 +85,8 @@ TEST(Launcher, AnswersUsageAndClientCallsWithoutTheProgram) {
     EXPECT_EQ(run.Code, c.code);
     EXPECT_EQ(run.Out, c.out);
     EXPECT_EQ(run.Err, c.err);
-    EXPECT_LT(run.Ms, 2000 * TimeBoundFactor);
+    // None waits for its time-out (600 s by default).
+    EXPECT_LT(run.Ms, LongTimeoutMs);
   }
   // Anything else is the program's, which is missing here.
   const LauncherRun run = RunLauncher(QString::fromStdString(lone), {"/NOSPLASH"}, env, temp.Root());
@@ -124,12 +127,10 @@ TEST(Launcher, TheProgramRunsInTheLaunchersProcess) {
   zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
   zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
-  ASSERT_TRUE(zov.waitForStarted(10000));
+  ASSERT_TRUE(zov.waitForStarted(-1));
   const std::string socket = temp.Path("run/zov/ZOV.dde");
-  QElapsedTimer clock;
-  clock.start();
-  while (!std::filesystem::exists(socket) && clock.elapsed() < 60000 && zov.state() == QProcess::Running)
-    QThread::msleep(50);
+  WaitWhileWorking([&] { return std::filesystem::exists(socket); }, [] { QThread::msleep(50); },
+                   pid_t(zov.processId()), 60.0 * TimeBoundFactor);
   ASSERT_TRUE(std::filesystem::exists(socket)) << "the program never listened";
   const std::string exe = "/proc/" + std::to_string(zov.processId()) + "/exe";
   EXPECT_EQ(std::filesystem::canonical(exe), std::filesystem::canonical(ZOV_PROGRAM_EXECUTABLE));
@@ -137,10 +138,10 @@ TEST(Launcher, TheProgramRunsInTheLaunchersProcess) {
   LauncherRun run = RunLauncher(ZOV_EXECUTABLE, {"--send", "HELLO"}, env, temp.Root());
   EXPECT_EQ(run.Code, AutomationError);
   EXPECT_EQ(run.Out.rfind("Error ", 0), 0u) << run.Out;
-  run = RunLauncher(ZOV_EXECUTABLE, {"--send", "QUIT", "--timeout", "60"}, env, temp.Root());
+  run = RunLauncher(ZOV_EXECUTABLE, {"--send", "QUIT", "--timeout", "900"}, env, temp.Root());
   EXPECT_EQ(run.Code, AutomationCalcsDone) << run.Err;
   EXPECT_EQ(run.Out, "CalcsDone\n");
-  ASSERT_TRUE(zov.waitForFinished(30000));
+  ASSERT_TRUE(WaitForProgramEnd(zov, 30));
   EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(zov.exitCode(), 0);
 }

@@ -36,14 +36,14 @@ std::string RunMacro(const std::string& folder) {
 std::string PdfText(const std::string& pdf) {
   QProcess p;
   p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit) return {};
+  if (!WaitForProgramEnd(p, 30) || p.exitStatus() != QProcess::NormalExit) return {};
   return p.readAllStandardOutput().toStdString();
 }
 
 bool HasPdfToText() {
   QProcess p;
   p.start("pdftotext", {"-v"});
-  return p.waitForFinished(10000) && p.error() != QProcess::FailedToStart;
+  return WaitForProgramEnd(p, 10) && p.error() != QProcess::FailedToStart;
 }
 
 class MacroEndToEnd : public ::testing::Test {
@@ -90,7 +90,7 @@ TEST_F(MacroEndToEnd, ACommandLineMacroWritesThePdfAndSavesTheModel) {
   zov.setWorkingDirectory(QString::fromStdString(folder));
   zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   zov.start(ZOV_EXECUTABLE, {QString::fromStdString(folder + "/cubic.zov"), QString::fromStdString(folder + "/run.zmf")});
-  ASSERT_TRUE(zov.waitForFinished(180000));
+  ASSERT_TRUE(WaitForProgramEnd(zov, 180));
   EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(zov.exitCode(), 0);
   CheckFiles();
@@ -101,16 +101,22 @@ TEST_F(MacroEndToEnd, APlayedMacroAnswersCalcsDone) {
   zov.setWorkingDirectory(QString::fromStdString(folder));
   zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
-  ASSERT_TRUE(zov.waitForStarted(10000));
+  ASSERT_TRUE(zov.waitForStarted(-1));
   const QString socket = QString::fromStdString(temp.Path("run/zov/ZOV.dde"));
-  for (int i = 0; i < 600 && !std::filesystem::exists(socket.toStdString()); ++i) QThread::msleep(100);
+  WaitWhileWorking([&] { return std::filesystem::exists(socket.toStdString()); }, [] { QThread::msleep(100); },
+                   pid_t(zov.processId()), 60);
+  // Each request as long as the program works on it.
   std::string reply;
-  EXPECT_EQ(SendAutomationRequest(socket, "PLAY " + folder + "/run.zmf", 180000, reply), AutomationCalcsDone)
-      << reply;
+  int code = AutomationNoAnswer;
+  const auto send = [&](const std::string& line) {
+    CallWhileProgramWorks(zov, [&] { code = SendAutomationRequest(socket, line, LongTimeoutMs, reply); }, 180);
+    return code;
+  };
+  EXPECT_EQ(send("PLAY " + folder + "/run.zmf"), AutomationCalcsDone) << reply;
   EXPECT_EQ(reply, "CalcsDone");
   CheckFiles();
-  EXPECT_EQ(SendAutomationRequest(socket, "QUIT", 30000, reply), AutomationCalcsDone);
-  EXPECT_TRUE(zov.waitForFinished(30000));
+  EXPECT_EQ(send("QUIT"), AutomationCalcsDone);
+  EXPECT_TRUE(WaitForProgramEnd(zov, 30));
 }
 
 }  // namespace

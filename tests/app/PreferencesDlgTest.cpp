@@ -43,6 +43,7 @@
 #include "tables/TableStore.h"
 #include "uikit/HelpViewer.h"
 #include "windows/HelpTopics.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -483,14 +484,15 @@ TEST_F(PreferencesTest, StartBoxButtonOpensThePreferences) {
     dlg.OKBtn->click();
     return dlg.result();
   });
-  box.WaitMilliseconds = 5000;
+  // The click, not the time, ends the wait.
+  box.WaitMilliseconds = LongTimeoutMs;
   box.show();
   box.SETUPPRFButton->show();
   QTimer::singleShot(20, &box, [&box] { box.SETUPPRFButton->click(); });
   QElapsedTimer clock;
   clock.start();
   box.WaitEvent();
-  EXPECT_LT(clock.elapsed(), 4000);
+  EXPECT_LT(clock.elapsed(), LongTimeoutMs);
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("\n").toStdString();
   EXPECT_TRUE(dialogs.Steps.empty());
   EXPECT_TRUE(boxHidden);

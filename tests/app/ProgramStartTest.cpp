@@ -44,10 +44,13 @@
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
 #include "solver/ui/TProgressDlg.h"
+#include "support/CountingProgressDlg.h"
+#include "support/ProgramEnvironment.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -208,11 +211,10 @@ TEST_F(ProgramStartFixture, AModelTooLongForTheEditorLeavesAnUntitledModel) {
 // hidden and the solve of a block does not wait for it.
 TEST_F(ProgramStartFixture, SolveStartOfABlockModelDoesNotWaitForContinue) {
   const std::string model = temp_.Write("block.txt", "x + y + z = 6\r\n2*x - y + z = 3\r\nx + 2*y - z = 2\r\n");
-  SetProgressViewFactory(&TProgressDlg::Create);
-  QElapsedTimer clock;
-  clock.start();
+  SetProgressViewFactory(&CountingProgressDlg::Create);
+  CountingProgressDlg::Waits = 0;
   EXPECT_EQ(Start({"/SOLVE", QString::fromStdString(model)}), nullptr);
-  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(CountingProgressDlg::Waits, 0);
   EXPECT_TRUE(HideWindows);
   EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
   SetProgressViewFactory(nullptr);
@@ -495,7 +497,7 @@ TEST(ProgramCommandLine, HelpPrintsUsageAndExitsWithoutAWindow) {
     QProcess zov;
     zov.setProcessEnvironment(env);
     zov.start(ZOV_EXECUTABLE, c.args);
-    ASSERT_TRUE(zov.waitForFinished(20000));
+    ASSERT_TRUE(WaitForProgramEnd(zov, 20));
     EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(zov.exitCode(), c.exitCode);
     const QString out = QString::fromLocal8Bit(c.onStdout ? zov.readAllStandardOutput() : zov.readAllStandardError());
@@ -552,6 +554,17 @@ TEST(RunWhenIdle, WaitsForTheLoopToWaitAndRunsOnce) {
   EXPECT_EQ(idleRuns, 1);
 }
 
+// Runs the loop until the task has run, however late a busy machine runs
+// its timer.
+void WaitUntilIdleRun(QEventLoop& loop) {
+  WaitWhileWorking([] { return idleRuns != 0; },
+                   [&loop] {
+                     QTimer::singleShot(10, &loop, &QEventLoop::quit);
+                     loop.exec();
+                   },
+                   0, 10, 20, 5);
+}
+
 // Posted again before its quiet time ran out, the task waits anew, and runs
 // once.
 TEST(RunWhenQuiet, EachPostStartsTheWaitAnew) {
@@ -563,10 +576,7 @@ TEST(RunWhenQuiet, EachPostStartsTheWaitAnew) {
   QTimer::singleShot(100, &loop, &QEventLoop::quit);
   loop.exec();
   RunWhenQuiet(&CountIdleRun, 150);
-  while (idleRuns == 0 && clock.elapsed() < 5000) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  WaitUntilIdleRun(loop);
   EXPECT_EQ(idleRuns, 1);
   // Timers may fire a little early (coarse timers by up to 5 %): waiting
   // from the first post alone would end near 150 ms, from the second near 250.
@@ -595,10 +605,7 @@ TEST(RunWhenQuiet, APostAfterTheQuietTimeRanOutStartsTheWaitAnew) {
   QTimer::singleShot(100, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(idleRuns, 0) << "ran " << clock.elapsed() << " ms after the second post";
-  while (idleRuns == 0 && clock.elapsed() < 5000) {
-    QTimer::singleShot(10, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+  WaitUntilIdleRun(loop);
   EXPECT_EQ(idleRuns, 1);
   EXPECT_GE(clock.elapsed(), 280);
 }

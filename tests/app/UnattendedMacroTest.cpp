@@ -19,6 +19,7 @@
 #include "support/ProgramEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/TimeBounds.h"
+#include "tests/support/CpuTime.h"
 
 namespace unattended_macro_test {
 
@@ -34,9 +35,10 @@ class UnattendedMacro : public ::testing::Test {
  protected:
   // Opens model.zov (the text given, lines joined by CR LF), or the document
   // named, and plays run.zmf (the statements given, "{folder}" standing for
-  // the test's folder) in a folder of the test's own.
+  // the test's folder) in a folder of the test's own. The run may take
+  // cpuMs of processor time; one that sits idle waits for an answer.
   Outcome Play(const std::vector<std::string>& model, const std::vector<std::string>& macro,
-               int boundMs = 60000, const std::string& document = "model.zov") {
+               int cpuMs = 60000, const std::string& document = "model.zov") {
     std::string text, lines;
     for (const std::string& line : model) text += line + "\r\n";
     for (std::string line : macro) {
@@ -64,7 +66,7 @@ class UnattendedMacro : public ::testing::Test {
     clock.start();
     zov.start(ZOV_EXECUTABLE, arguments);
     Outcome o;
-    o.Finished = zov.waitForFinished(boundMs * TimeBoundFactor);
+    o.Finished = WaitForProgramEnd(zov, cpuMs / 1000.0 * TimeBoundFactor);
     o.Ms = clock.elapsed();
     if (!o.Finished) {
       zov.kill();
@@ -424,10 +426,10 @@ TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
   zov.setProcessEnvironment(env);
   zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
   zov.start(ZOV_EXECUTABLE, {"/NOSPLASH"});
-  ASSERT_TRUE(zov.waitForStarted(10000));
+  ASSERT_TRUE(zov.waitForStarted(-1));
   const std::string socket = temp.Path("xdg-run/zov/ZOV.dde");
-  for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i) QThread::msleep(100);
-  const int bound = 30000 * TimeBoundFactor;
+  WaitWhileWorking([&] { return std::filesystem::exists(socket); }, [] { QThread::msleep(50); },
+                   pid_t(zov.processId()), 60.0 * TimeBoundFactor);
   // A SAVE that fails answers an error that names the file, not CalcsDone.
   temp.Write("save.zmf", "SAVE '" + temp.Path("nosuch/model.zov") + "'\n");
   const std::pair<std::string, int> requests[] = {
@@ -436,13 +438,19 @@ TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
       {"[OPENLOOKUP '" + temp.Path("names.csv") + "']", AutomationCalcsDone},
       {"QUIT", AutomationCalcsDone}};
   for (const auto& [request, code] : requests) {
+    // Answered however long a busy machine takes; a program that sits
+    // waiting for a dialog instead is stopped.
     std::string reply;
-    EXPECT_EQ(SendAutomationRequest(QString::fromStdString(socket), request, bound, reply), code)
-        << request << ": " << reply;
+    int answer = AutomationNoAnswer;
+    EXPECT_TRUE(CallWhileProgramWorks(
+        zov, [&] { answer = SendAutomationRequest(QString::fromStdString(socket), request, LongTimeoutMs, reply); },
+        30.0 * TimeBoundFactor))
+        << request << ": the program sat waiting";
+    EXPECT_EQ(answer, code) << request << ": " << reply;
     if (code == AutomationError) EXPECT_NE(reply.find("nosuch/model.zov was not saved"), std::string::npos) << reply;
   }
   EXPECT_NE(ReadFileText(temp.Path("ZOVMacro.log")).find("it was read as the column names"), std::string::npos);
-  if (!zov.waitForFinished(30000)) zov.kill();
+  if (!WaitForProgramEnd(zov, 30)) zov.kill();
 }
 
 }  // namespace unattended_macro_test

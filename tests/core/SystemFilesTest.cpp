@@ -173,7 +173,7 @@ TEST_F(SystemFilesTest, ExecuteAndWaitOpensDocumentsWithTheDesktop) {
   Touch("Report.PDF");
   EXPECT_TRUE(ExecuteAndWait("'" + root_ + "/REPORT.pdf'"));
   std::string text;
-  for (int i = 0; i < 200 && text.empty(); ++i) {
+  for (int i = 0; i < 6000 && text.empty(); ++i) {  // a minute at least, for a busy machine
     usleep(10000);
     text = ReadFileText(log);
   }
@@ -181,7 +181,7 @@ TEST_F(SystemFilesTest, ExecuteAndWaitOpensDocumentsWithTheDesktop) {
   fs::remove(log);
   EXPECT_TRUE(ExecuteAndWait("https://example.org/page"));
   text.clear();
-  for (int i = 0; i < 200 && text.empty(); ++i) {
+  for (int i = 0; i < 6000 && text.empty(); ++i) {  // a minute at least, for a busy machine
     usleep(10000);
     text = ReadFileText(log);
   }

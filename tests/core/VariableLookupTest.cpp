@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -179,9 +179,9 @@ TEST_F(VariableLookupTest, ClutteredTableIsRebuiltAndLookupsStayTheSame) {
   for (Integer s = 1; s <= 16000; ++s)
     if (MainBlock->VarNameHashHndl[s] == 0) MainBlock->VarNameHashHndl[s] = -1;
 
-  auto start = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   Integer slot = VariableHashSlot("ABSENT");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(cpu.Seconds(), 2);
   ASSERT_GT(slot, 0);
   EXPECT_EQ(MainBlock->VarNameHashHndl[slot], 0);
   EXPECT_EQ(ErrorNo, 0);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -34,6 +33,7 @@
 #include "plots/records/PlotRecords.h"
 #include "support/TimeBounds.h"
 #include "tables/TableStore.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -104,12 +104,12 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
   std::mt19937 random(20240611u);
   constexpr int Copies = 3000;
   int withMessage = 0, whole = 0;
-  // A damaged count must not make one read run away; the slowest copy is
-  // bounded, not the sum, which a busy machine stretches.
+  // A damaged count must not make one read run away: the processor time of
+  // the slowest copy is bounded.
   double slowest = 0;
   std::vector<Byte> copy;
   for (int n = 0; n < Copies; ++n) {
-    const auto started = std::chrono::steady_clock::now();
+    const CpuStopwatch cpu;
     copy = valid;
     const int how = n % 4;
     if (how == 0 || how == 3) {
@@ -155,7 +155,7 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
       ASSERT_TRUE(ComposeModelDocument(second, DocumentKind::Binary));
       ASSERT_TRUE(first.Bytes() == second.Bytes()) << "copy " << n << " (kind " << how << ")";
     }
-    slowest = std::max(slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    slowest = std::max(slowest, cpu.Seconds());
   }
   RecordProperty("copies_with_message", withMessage);
   RecordProperty("copies_read_whole", whole);

@@ -1,7 +1,6 @@
 // SUBPROGRAM and MODULE definitions and calls, DUPLICATE loops and $COMMON,
 // compiled (and where it matters solved) as whole models.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "frontend/TextPass.h"
 #include "solver/BlockCalls.h"
 #include "support/RecordingUi.h"
+#include "support/CpuTime.h"
 #include "support/TimeBounds.h"
 
 namespace {
@@ -97,13 +97,12 @@ TEST_F(BlocksAndLoopsTest, DefinitionErrors) {
       {"colon list not closed", {"MODULE M(a : b", "END"}, 32, nullptr},
   };
   for (const Case& c : cases) {
-    const auto started = std::chrono::steady_clock::now();
+    const CpuStopwatch cpu;
     Check(c.lines);
     EXPECT_EQ(ErrorNo, c.error) << c.what << ": " << Message();
     if (c.argument) EXPECT_EQ(ErrorArgs[1].str(), c.argument) << c.what;
     EXPECT_EQ(CurrentBlock, MainBlock) << c.what;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0 * TimeBoundFactor)
-        << c.what;
+    EXPECT_LT(cpu.Seconds(), 2.0 * TimeBoundFactor) << c.what;
     ClearErrorState();
   }
 }
@@ -233,11 +232,10 @@ TEST_F(BlocksAndLoopsTest, EmptyDuplicateIsNotWalkedThroughItsLimits) {
       {"DUPLICATE i=-2147483647,2147483647", "DUPLICATE j=1,2", "END", "END", "x = 1"},
   };
   for (const auto& lines : models) {
-    const auto started = std::chrono::steady_clock::now();
+    const CpuStopwatch cpu;
     Solve(lines);
     EXPECT_EQ(ErrorNo, 0) << lines[1] << ": " << Message();
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0 * TimeBoundFactor)
-        << lines[1];
+    EXPECT_LT(cpu.Seconds(), 2.0 * TimeBoundFactor) << lines[1];
     EXPECT_NEAR(Value("x"), 1, 0);
     ClearErrorState();
   }

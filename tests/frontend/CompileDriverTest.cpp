@@ -1,11 +1,11 @@
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "CompileDriverFixture.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileHooks.h"
+#include "support/CpuTime.h"
 #include "support/TimeBounds.h"
 
 namespace {
@@ -218,27 +218,27 @@ TEST_F(CompileDriverTest, LongRangeExpansionsTakeLinearTime) {
   // The best of three compiles, each of a changed line (an unchanged one is
   // not compiled again).
   auto bestTime = [&](const std::string& model) {
-    auto best = std::chrono::steady_clock::duration::max();
+    double best = 1e9;
     for (int run = 0; run < 3; ++run) {
       ClearErrorState();
-      const auto start = std::chrono::steady_clock::now();
+      const CpuStopwatch cpu;
       CompileText(model + " + " + std::to_string(run));
-      best = std::min(best, std::chrono::steady_clock::now() - start);
+      best = std::min(best, cpu.Milliseconds());
       EXPECT_EQ(ErrorNo, 0) << model;
     }
     return best;
   };
-  // Some 10 ms; it was 300 ms.
+  // Some 10 ms of processor time; it was 300 ms.
   const auto whole = bestTime("s = SUM(X[1..10000])");
   EXPECT_EQ(MainBlock->NVars, 10001);
-  EXPECT_LT(whole, std::chrono::milliseconds(150) * TimeBoundFactor);
+  EXPECT_LT(whole, 150.0 * TimeBoundFactor);
 
   // An unknown lower bound still ends in the subscript error, at once.
   ClearErrorState();
-  const auto start = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   CompileText("s = SUM(X[q..1000])");
   EXPECT_EQ(ErrorNo, 14);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150) * TimeBoundFactor);
+  EXPECT_LT(cpu.Milliseconds(), 150.0 * TimeBoundFactor);
 }
 
 }  // namespace

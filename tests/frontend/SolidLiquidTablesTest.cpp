@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -22,6 +21,7 @@
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "tests/support/CpuTime.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -259,9 +259,9 @@ TEST_F(SolidLiquidTablesTest, ManySourcesOfOnePropertyFillOneRow) {
   text += "T [K]\tk\n300\t1\n310\t2\n";
   SolidLiquidText t;
   std::string error;
-  const auto start = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   ASSERT_TRUE(ParseSolidLiquidText(text, t, error)) << error;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(cpu.Seconds(), 2);
   ASSERT_EQ(t.References.size(), 2u);
   EXPECT_TRUE(t.References[0].rfind("k: a / k: a", 0) == 0 || t.References[1].rfind("k: a / k: a", 0) == 0);
   EXPECT_LE(t.References[1].size(), 255u);

@@ -68,7 +68,7 @@ void SaveRaw(const char* kind, std::uint64_t index, const char* bytes, std::size
 }
 
 void OnFinding(int signal) {
-  const char* kind = signal == SIGALRM ? "hang" : "crash";
+  const char* kind = signal == SIGPROF ? "hang" : "crash";
   SaveRaw(kind, currentIndex, currentBytes, currentSize);
   char line[512];
   std::size_t at = 0;
@@ -108,7 +108,7 @@ void InstallGuard(const std::string& target, std::uint64_t seed, const std::stri
   sa.sa_handler = OnFinding;
   sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
   sigemptyset(&sa.sa_mask);
-  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGALRM}) sigaction(s, &sa, nullptr);
+  for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPROF}) sigaction(s, &sa, nullptr);
 }
 
 void Arm(std::uint64_t index, const std::string& bytes, double seconds) {
@@ -118,12 +118,12 @@ void Arm(std::uint64_t index, const std::string& bytes, double seconds) {
   itimerval t{};
   t.it_value.tv_sec = static_cast<time_t>(seconds);
   t.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(t.it_value.tv_sec)) * 1e6);
-  setitimer(ITIMER_REAL, &t, nullptr);
+  setitimer(ITIMER_PROF, &t, nullptr);
 }
 
 void Disarm() {
   itimerval t{};
-  setitimer(ITIMER_REAL, &t, nullptr);
+  setitimer(ITIMER_PROF, &t, nullptr);
   currentBytes = nullptr;
   currentSize = 0;
 }

@@ -17,8 +17,8 @@ struct GuardCounts {
 // Installs the signal handlers (on their own stack: a stack overflow is a
 // crash too). resultsFolder may be empty: nothing is saved.
 void InstallGuard(const std::string& target, std::uint64_t seed, const std::string& resultsFolder);
-// The input about to run, and the time it may take; the bytes must live until
-// Disarm.
+// The input about to run, and the processor time it may take (a busy machine
+// makes no hang); the bytes must live until Disarm.
 void Arm(std::uint64_t index, const std::string& bytes, double seconds);
 void Disarm();
 GuardCounts& Counts();

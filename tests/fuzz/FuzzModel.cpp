@@ -2,7 +2,6 @@
 // text as Solve does) and the random model generator.
 #include <stdlib.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -27,6 +26,7 @@
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "fuzz/FuzzCore.h"
+#include "support/CpuTime.h"
 #include "solver/SolvePasses.h"
 #include "solver/PropertyCallCodes.h"
 #include "solver/SolverState.h"
@@ -107,10 +107,11 @@ Result RunModel(const std::string& text) {
   {
     // A model may run for as long as its user lets it (a REPEAT that never
     // ends, an integral of a billion steps): here the user presses Esc after
-    // two seconds, so only a loop that never asks for it shows as a hang.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // two seconds of processor time, so only a loop that never asks for it
+    // shows as a hang, and a busy machine changes no outcome.
+    const double deadline = ProcessCpuSeconds() + 2;
     SetAbortPollHook([deadline] {
-      if (std::chrono::steady_clock::now() > deadline) AbortFlag = true;
+      if (ProcessCpuSeconds() > deadline) AbortFlag = true;
     });
     CompileModel(false, false);
     SetAbortPollHook(nullptr);

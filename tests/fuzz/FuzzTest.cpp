@@ -4,13 +4,13 @@
 // targets for as long as wanted.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <set>
 #include <string>
 
 #include "fuzz/FuzzCore.h"
 #include "fuzz/FuzzGuard.h"
+#include "support/CpuTime.h"
 #include "support/TimeBounds.h"
 
 namespace {
@@ -45,7 +45,7 @@ TEST_P(FuzzTarget, SeededInputsEndAcceptedOrRefused) {
   InstallGuard(target->Name, SuiteSeed, "");
   const int inputs = InputsFor(target->Name);
   int accepted = 0, refused = 0;
-  const auto started = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   for (int i = 0; i < inputs; ++i) {
     const std::string bytes = MakeInput(*target, SuiteSeed, static_cast<std::uint64_t>(i));
     Arm(static_cast<std::uint64_t>(i), bytes, 10.0 * TimeBoundFactor);
@@ -54,12 +54,12 @@ TEST_P(FuzzTarget, SeededInputsEndAcceptedOrRefused) {
     ASSERT_NE(r.What, Outcome::NonFinite) << target->Name << " input " << i << ": " << r.Note;
     (r.What == Outcome::Accepted ? accepted : refused)++;
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   RecordProperty("accepted", accepted);
   RecordProperty("refused", refused);
   // The corpus itself is read (the first inputs are the seeds unchanged).
   if (!target->Generate) EXPECT_GT(accepted, 0);
-  EXPECT_LT(seconds, 20.0 * TimeBoundFactor);
+  // Processor time: a busy machine only makes the run longer.
+  EXPECT_LT(cpu.Seconds(), 20.0 * TimeBoundFactor);
 }
 
 std::vector<std::string> TargetNames() {

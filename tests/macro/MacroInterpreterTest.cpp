@@ -3,8 +3,8 @@
 #include "MacroFixture.h"
 #include "core/Separators.h"
 #include "macro/MacroPrepass.h"
+#include "tests/support/CpuTime.h"
 
-#include <chrono>
 
 namespace {
 
@@ -77,10 +77,10 @@ TEST_F(MacroTest, LabelErrorsStopTheRunBeforeAnyStatement) {
   EXPECT_EQ(ErrorNo, 0);
 
   // So do endless REPEATs, at once: the text is not scanned once per loop.
-  const auto start = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   Run(Lines(200000, "REPEAT"));
   EXPECT_EQ(ErrorText.str(), "The maximum number of labels in a macro command set is 100");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(cpu.Seconds(), 5);
 }
 
 TEST_F(MacroTest, LabelsAndJumps) {

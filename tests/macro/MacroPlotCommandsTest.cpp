@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <unistd.h>
@@ -709,12 +708,15 @@ TEST_F(MacroPlotTest, RunWaitsForAProgramAndOpensADocumentAtOnce) {
   const std::string done = folder.Path("done.txt");
   folder.Write("slow.sh", "#!/bin/sh\nsleep 0.3\necho ok > '" + done + "'\n");
   fs::permissions(folder.Path("slow.sh"), fs::perms::owner_all);
-  // The desktop's opener: it takes a second to note what it was given.
+  // The desktop's opener: it notes what it was given only once the test has
+  // seen RUN return (the file go), so a RUN that waited for it would find
+  // the note written. Written aside and renamed, so that the file never
+  // shows up empty.
   const std::string opened = folder.Path("opened.txt");
+  const std::string go = folder.Path("go");
   folder.MakeFolder("bin");
-  // Written aside and renamed, so that the file never shows up empty.
-  folder.Write("bin/xdg-open",
-               "#!/bin/sh\nsleep 1\nprintf '%s' \"$1\" > '" + opened + ".part'\nmv '" + opened + ".part' '" + opened + "'\n");
+  folder.Write("bin/xdg-open", "#!/bin/sh\nn=0\nwhile [ ! -e '" + go + "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n" +
+                                   "printf '%s' \"$1\" > '" + opened + ".part'\nmv '" + opened + ".part' '" + opened + "'\n");
   fs::permissions(folder.Path("bin/xdg-open"), fs::perms::owner_all);
   folder.Write("report.txt", "text");
   const std::string heldPath = getenv("PATH") ? getenv("PATH") : "";
@@ -722,13 +724,11 @@ TEST_F(MacroPlotTest, RunWaitsForAProgramAndOpensADocumentAtOnce) {
   Run({"RUN './slow.sh'"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(ReadFileText(done), "ok\n");
-  const auto start = std::chrono::steady_clock::now();
   Run({"RUN report.txt"});
-  const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(ErrorNo, 0) << Message();
-  EXPECT_LT(took, std::chrono::milliseconds(800));
   EXPECT_FALSE(fs::exists(opened));
-  for (int i = 0; i < 300 && !fs::exists(opened); ++i) usleep(10000);
+  folder.Write("go", "");
+  for (int i = 0; i < 12000 && !fs::exists(opened); ++i) usleep(10000);
   EXPECT_EQ(ReadFileText(opened), folder.Path("report.txt"));
   setenv("PATH", heldPath.c_str(), 1);
   EXPECT_EQ(plots.runs, (Lines{"./slow.sh", "report.txt"}));

@@ -293,9 +293,10 @@ TEST_F(OfficeCommandsTest, MissingApplicationNamesItsPackage) {
 
 namespace {
 
-// Ended: no such process, or a zombie nobody has reaped yet.
+// Ended: no such process, or a zombie nobody has reaped yet. A minute at
+// least, for a busy machine.
 bool ProcessGone(pid_t pid) {
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 3000; ++i) {
     if (kill(pid, 0) != 0 && errno == ESRCH) return true;
     const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');

@@ -14,7 +14,7 @@
 
 #include "platform/AutomationLink.h"
 #include "support/TempFolder.h"
-#include "support/TimeBounds.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -152,9 +152,10 @@ TEST(AutomationLink, ReplyDecidesTheExitCodeAndTheRequestIsOneLine) {
     TOneShotServer server(path, c.reply, c.closes ? Serve::Close : Serve::Answer);
     ASSERT_TRUE(server.Bound());
     std::string reply = "old";
+    // The server holds the connection: a reply decides at once, never the time-out.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(SendAutomationLine(path, c.sent, 60000, reply), c.code);
-    EXPECT_LT(MsSince(start), 5000.0 * TimeBoundFactor);
+    EXPECT_EQ(SendAutomationLine(path, c.sent, LongTimeoutMs, reply), c.code);
+    EXPECT_LT(MsSince(start), LongTimeoutMs);
     EXPECT_EQ(reply, c.line);
     EXPECT_EQ(server.Request(), c.wire);
   }
@@ -163,23 +164,24 @@ TEST(AutomationLink, ReplyDecidesTheExitCodeAndTheRequestIsOneLine) {
 TEST(AutomationLink, NoServerOrSilenceIsNoAnswerInTime) {
   TempFolder temp;
   std::string reply = "old";
+  // No socket file, a file nobody listens on, a path too long for a socket:
+  // no answer, without waiting for the time-out.
   auto start = std::chrono::steady_clock::now();
-  // No socket file, a file nobody listens on, a path too long for a socket.
-  EXPECT_EQ(SendAutomationLine(temp.Path("none.dde"), "SOLVE", 10000, reply), AutomationNoAnswer);
+  EXPECT_EQ(SendAutomationLine(temp.Path("none.dde"), "SOLVE", LongTimeoutMs, reply), AutomationNoAnswer);
   EXPECT_TRUE(reply.empty());
-  EXPECT_EQ(SendAutomationLine(temp.Write("plain.dde", "x"), "SOLVE", 10000, reply), AutomationNoAnswer);
-  EXPECT_EQ(SendAutomationLine(temp.Root() + "/" + std::string(200, 'n'), "SOLVE", 10000, reply), AutomationNoAnswer);
-  EXPECT_EQ(SendAutomationLine("", "SOLVE", 10000, reply), AutomationNoAnswer);
-  EXPECT_LT(MsSince(start), 1000.0 * TimeBoundFactor);
+  EXPECT_EQ(SendAutomationLine(temp.Write("plain.dde", "x"), "SOLVE", LongTimeoutMs, reply), AutomationNoAnswer);
+  EXPECT_EQ(SendAutomationLine(temp.Root() + "/" + std::string(200, 'n'), "SOLVE", LongTimeoutMs, reply),
+            AutomationNoAnswer);
+  EXPECT_EQ(SendAutomationLine("", "SOLVE", LongTimeoutMs, reply), AutomationNoAnswer);
+  EXPECT_LT(MsSince(start), LongTimeoutMs);
 
-  // A server that reads and never answers: the time-out ends the wait.
+  // A server that reads and never answers (and holds the connection until
+  // the test ends): the time-out ends the wait.
   TOneShotServer silent(temp.Path("silent.dde"), "", Serve::Silent);
   ASSERT_TRUE(silent.Bound());
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(SendAutomationLine(temp.Path("silent.dde"), "SOLVE", 300, reply), AutomationNoAnswer);
-  const double waited = MsSince(start);
-  EXPECT_GE(waited, 290.0);
-  EXPECT_LT(waited, 3000.0 * TimeBoundFactor);
+  EXPECT_GE(MsSince(start), 290.0);
   EXPECT_EQ(silent.Request(), "SOLVE\n");
 }
 

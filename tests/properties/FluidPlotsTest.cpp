@@ -2,7 +2,6 @@
 // refrigerants, and the curves checked back through the property functions.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "properties/refrigerants/MartinHouSolver.h"
 #include "support/PlotRequests.h"
 #include "support/PropertyCall.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -248,7 +248,7 @@ TEST_F(FluidPlotsTest, MartinHouSaturationRetriesAreBounded) {
   for (int i = 0; i < 40; ++i) broken.QQ[i] = std::numeric_limits<double>::quiet_NaN();
   r->PropDataPtr = &broken;
   ActiveUnitInfo.PUnits = PUnitType::Pa;
-  const auto start = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   for (Integer code : {11, 12, 21, 22, 31, 32, 41, 42, 61, 62}) {
     InfoArray info;
     Integer nCode = 1, n = -1;
@@ -257,7 +257,7 @@ TEST_F(FluidPlotsTest, MartinHouSaturationRetriesAreBounded) {
     EXPECT_EQ(n, static_cast<Integer>(x.size())) << code;
     EXPECT_LE(n, code == 21 || code == 22 || code == 31 || code == 32 || code == 42 ? 1 : 0) << code;
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(cpu.Seconds(), 60);
   r->PropDataPtr = nullptr;
 }
 

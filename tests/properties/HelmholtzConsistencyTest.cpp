@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouFluids.h"
 #include "properties/refrigerants/MartinHouSolver.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -158,11 +158,10 @@ TEST_F(HelmholtzConsistencyTest, AnEnergyAndEntropyWithoutAStateFailWithinASecon
   for (Integer n : {80, 50}) {
     GenEOS* f = Fluid(n);
     SCOPED_TRACE(std::string(HelmholtzClassName(n)));
-    const auto start = std::chrono::steady_clock::now();
+    const CpuStopwatch cpu;
     EXPECT_EQ(Call(f, &PropertyObject::CVF, {{cH, 152}, {cS, 248}}), -1);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(ErrorNo, 217);
-    EXPECT_LT(took.count(), 2.0);
+    EXPECT_LT(cpu.Seconds(), 2.0);
     ClearErrorState();
     // A state that exists is still found from the same pair.
     const Inputs gas{{cT, 1.1L * f->TCC}, {cP, 0.5L * f->PCC}};

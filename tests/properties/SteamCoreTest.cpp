@@ -5,6 +5,7 @@
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "properties/classic/SteamCore.h"
+#include "tests/support/ExpectRel.h"
 
 namespace {
 
@@ -17,11 +18,6 @@ class SteamCoreTest : public ::testing::Test {
   }
   void TearDown() override { ClearErrorState(); }
 };
-
-void ExpectRel(Extended actual, Extended expected, Extended tol, const char* what) {
-  EXPECT_NEAR(static_cast<double>(actual / expected), 1.0, static_cast<double>(tol))
-      << what << ": " << static_cast<double>(actual) << " vs " << static_cast<double>(expected);
-}
 
 TEST_F(SteamCoreTest, StateFunctionsOfLiquidAndVapourAt100C) {
   const Extended T = 373.15L;

@@ -4,7 +4,6 @@
 // is forgotten, so that no remembered state answers in place of a solution.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "properties/helmholtz/GenEOS.h"
 #include "solver/PropertyCallCodes.h"
 #include "support/PropertyCall.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -168,11 +168,10 @@ TEST_F(SteamInversionTest, HopelessInputsFailQuickly) {
     SCOPED_TRACE(std::to_string(c.substance) + ": " + std::to_string(c.code1) + "=" + std::to_string(double(c.value1)) +
                  ", " + std::to_string(c.code2) + "=" + std::to_string(double(c.value2)));
     PropertyObject* o = Make(c.substance);
-    const auto start = std::chrono::steady_clock::now();
+    const CpuStopwatch cpu;
     Fresh(o, &PropertyObject::Temperature, {{c.code1, c.value1}, {c.code2, c.value2}});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GT(ErrorNo, 0);
-    EXPECT_LT(seconds, 1.5 * SlowFactor);
+    EXPECT_LT(cpu.Seconds(), 1.5 * SlowFactor);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "core/Warnings.h"
 #include "documents/DocumentReset.h"
 #include "properties/classic/SteamNBS.h"
+#include "tests/support/ExpectRel.h"
 #include "properties/classic/SteamState.h"
 #include "properties/framework/PropertyFactory.h"
 #include "solver/PropertyCallCodes.h"
@@ -51,11 +52,6 @@ class SteamNBSTest : public SubstanceObjectTest {
     ResetSteamStateCache();
   }
 };
-
-void ExpectRel(Extended actual, Extended expected, Extended tol, const std::string& what) {
-  EXPECT_NEAR(static_cast<double>(actual / expected), 1.0, static_cast<double>(tol))
-      << what << ": " << static_cast<double>(actual) << " vs " << static_cast<double>(expected);
-}
 
 TEST_F(SteamNBSTest, FactoryMakesTheSteamClassForItsFiveNumbers) {
   for (Integer n : {26, 30, 36, 42, 77}) {

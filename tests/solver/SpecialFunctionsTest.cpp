@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
-#include <chrono>
 #include <cmath>
 #include <string>
 
 #include "core/ErrorState.h"
+#include "support/CpuTime.h"
 #include "support/TimeBounds.h"
 
 namespace {
@@ -303,11 +303,11 @@ TEST_F(SpecialFunctionsTest, TwoArgumentFunctionsByOrder) {
 // Below the turning point the expansion for large orders takes over: it must
 // join the recurrence where they meet, keep the Wronskians, and stay quick.
 TEST_F(SpecialFunctionsTest, LargeOrdersAreQuickAndJoinTheRecurrence) {
-  const auto start = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   EXPECT_EQ(BesselJOfRealOrder(9e7L, 3), 0);
   EXPECT_EQ(BesselIOfRealOrder(9e7L, 3), 0);
   EXPECT_FALSE(RaisedGuardedFlag());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200) * TimeBoundFactor);
+  EXPECT_LT(cpu.Milliseconds(), 200.0 * TimeBoundFactor);
   // Y and K are beyond the extended range there: an overflow.
   EXPECT_TRUE(std::isinf(BesselYOfRealOrder(9e7L, 3)));
   EXPECT_TRUE(RaisedGuardedFlag());

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ProgramEnvironment.h"
+
 struct PdfWord {
   int Page = 0;                               // from 1
   double XMin = 0, YMin = 0, XMax = 0, YMax = 0;  // points from the page's top left
@@ -25,7 +27,7 @@ inline bool HavePopplerTools() {
 inline std::vector<PdfWord> PdfWords(const std::string& pdf) {
   QProcess p;
   p.start("pdftotext", {"-bbox", QString::fromStdString(pdf), "-"});
-  if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+  if (!WaitForProgramEnd(p, 20) || p.exitCode() != 0) return {};
   const QString html = QString::fromUtf8(p.readAllStandardOutput());
   static const QRegularExpression tag(
       "<page |<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>");
@@ -66,6 +68,6 @@ inline QImage PdfPageImage(const std::string& pdf, int page, const std::string& 
   const QString n = QString::number(page);
   p.start("pdftoppm", {"-r", "72", "-f", n, "-l", n, "-singlefile", "-png", QString::fromStdString(pdf),
                        QString::fromStdString(scratchPrefix)});
-  if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+  if (!WaitForProgramEnd(p, 20) || p.exitCode() != 0) return {};
   return QImage(QString::fromStdString(scratchPrefix) + ".png");
 }

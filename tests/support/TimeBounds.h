@@ -1,6 +1,6 @@
-// Time bounds of tests are set for the optimised build. The sanitizer build
-// (scripts/sanitize.sh) runs several times slower, on a machine that is often
-// busy with the rest of the suite: its bounds are this many times wider.
+// The processor-time bounds of tests (support/CpuTime.h) are set for the
+// optimised build. The sanitizer build (scripts/sanitize.sh) does several
+// times the work: its bounds are this many times wider.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "include/ZovLibrary.h"
+#include "tests/userlibs/Crash.h"
 
 static int Calls = 0;
 
@@ -16,11 +17,7 @@ extern "C" void MYFDL(char* s, int32_t len, int32_t* mode, int32_t* nIns, double
     *mode = 7;
     return;
   }
-  if (x[0] < 0) {
-    // Not null: the undefined-behaviour checker would stop at a null store first.
-    volatile int* nil = reinterpret_cast<volatile int*>(alignof(int));
-    *nil = 1;
-  }
+  if (x[0] < 0) CrashByStray();
   y[0] = 2 * x[0];
   if (*nOuts > 1) y[1] = Calls;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "include/ZovLibrary.h"
+#include "tests/userlibs/Crash.h"
 
 extern "C" long double MYFUNC(char* s, int32_t mode, ParamNode* args) {
   if (mode == -1) {
@@ -22,9 +23,8 @@ extern "C" long double MYFUNC(char* s, int32_t mode, ParamNode* args) {
     std::fesetround(FE_UPWARD);
     if (chdir("/") != 0) return 0;
     if (s[0] == 't') throw std::runtime_error("thrown");
-    // Not null: the undefined-behaviour checker would stop at a null store first.
-    volatile int* nil = reinterpret_cast<volatile int*>(alignof(int));
-    return *nil;
+    CrashByStray();
+    return 0;
   }
   double sum = 0;
   for (ParamNode* p = args; p != nullptr; p = p->next) sum += p->value;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "include/ZovLibrary.h"
+#include "tests/userlibs/Crash.h"
 
 static int Calls = 0;
 
@@ -13,11 +14,7 @@ extern "C" void MYPROC(char* s, int32_t mode, ParamNode* in, ParamNode* out) {
   ++Calls;
   double sum = 0;
   for (ParamNode* p = in; p != nullptr; p = p->next) {
-    if (p->value < 0) {
-      // Not null: the undefined-behaviour checker would stop at a null store first.
-      volatile int* nil = reinterpret_cast<volatile int*>(alignof(int));
-      *nil = 1;
-    }
+    if (p->value < 0) CrashByStray();
     sum += p->value;
   }
   if (out != nullptr) out->value = sum;

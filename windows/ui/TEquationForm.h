@@ -63,7 +63,7 @@ class TEquationForm : public TGForm {
   QAction *Comment1, *Comment2, *N4, *Hilite1, *EnterUnits1, *N1, *Cut1, *Copy1, *Paste1, *N2,
       *VariableInfo1, *N3, *Printselection1, *N5, *ProtectIt;
 
-  // ---- 11.102 ----
+  // ---- activation, panes, fonts and links ----
   void FormActivate();
   void FormResize();
   // Editor2 when it has the focus, else Editor.
@@ -81,18 +81,18 @@ class TEquationForm : public TGForm {
   void StatusBarClick(Integer x);
   void ProtectItClick();
 
-  // ---- 11.103 ----
+  // ---- undo ----
   void RestartUndo();
   void Undo();
   void Redo();
 
-  // ---- 11.104 ----
+  // ---- find and replace ----
   // Searches the active pane from its selection start; selects the match.
   Boolean Find(const std::string& FindText, SearchOptions Options);
   // On Editor with the replace dialog's texts and options.
   void Replace(Boolean All);
 
-  // ---- 11.107 ----
+  // ---- printing ----
   // Draws the equations into the print engine's current job: the rich text
   // page by page when exact printing is chosen and lines are not numbered,
   // else line by line.
@@ -101,7 +101,7 @@ class TEquationForm : public TGForm {
   // PDF file whose name is asked for.
   void Printselection1Click();
 
-  // ---- 11.106 ----
+  // ---- the edit commands and the pop-up menu ----
   void Cut1Click();
   void Copy1Click();
   void Paste1Click();

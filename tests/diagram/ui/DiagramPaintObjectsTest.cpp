@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
-#include <chrono>
 #include <memory>
 
 #include "core/Globals.h"
@@ -14,6 +13,7 @@
 #include "diagram/records/DiagramItems.h"
 #include "diagram/records/PlotObjects.h"
 #include "diagram/ui/DiagramPainter.h"
+#include "support/CpuTime.h"
 #include "support/MainVariables.h"
 #include "support/QtTestApplication.h"
 
@@ -207,11 +207,9 @@ TEST_F(DiagramObjects, TurnedFullRangeObjectsDrawQuickly) {
   PlotObjectRec& pic = Add(PMeta, -32768, 0, 32767, 10);
   pic.Picture = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03};
   pic.Angle = 90;
-  const auto start = std::chrono::steady_clock::now();
+  const CpuStopwatch cpu;
   const QImage image = Paint(false);
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(ms, 3000);
+  EXPECT_LT(cpu.Milliseconds(), 3000);
   // Turned counter-clockwise about (0, 150): up to the right.
   EXPECT_FALSE(White(image, 100, 50));
   EXPECT_FALSE(White(image, 140, 10));

@@ -53,6 +53,7 @@
 #include "reports/records/PrintEngine.h"
 #include "uikit/PrintEngine.h"
 #include "uikit/TPrintDlg.h"
+#include "tests/support/ProgramEnvironment.h"
 
 namespace {
 
@@ -876,7 +877,7 @@ TEST_F(DiagramWindow, ThePrintDialogPrintsTheDiagramAndTheChosenChildWindows) {
     EXPECT_FALSE(IsPrinting);
     QProcess text;
     text.start("pdftotext", {QString::fromStdString(pdf), "-"});
-    EXPECT_TRUE(text.waitForFinished(20000));
+    EXPECT_TRUE(WaitForProgramEnd(text, 20));
     return text.readAllStandardOutput().toStdString();
   };
   const std::string alone = print("diagram.pdf", false);

@@ -2,7 +2,6 @@
 // and loading macro files, playing, Find, $INCLUDE, and the message dialog.
 #include <QApplication>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -117,15 +116,16 @@ TEST_F(MacroWindowTest, OpenOrCreateOpensAnExistingFileWithoutAReplaceQuestion) 
   SetModalDialogs(&program);
   bool chosen = false, asked = false;
   QTimer answer;
-  QElapsedTimer clock;
-  clock.start();
+  // Looks of the timer at a dialog that stays open once chosen: after many,
+  // it is given up (however slowly a busy machine runs the timer).
+  int stillOpen = 0;
   QObject::connect(&answer, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
       if (auto* box = qobject_cast<QMessageBox*>(w)) {
         asked = true;
         box->done(QMessageBox::Yes);
-      } else if (auto* files = qobject_cast<QFileDialog*>(w); files && (!chosen || clock.elapsed() > 10000)) {
+      } else if (auto* files = qobject_cast<QFileDialog*>(w); files && (!chosen || ++stillOpen > 500)) {
         chosen = true;
         files->selectFile(path);
         // selectFile leaves the name alone while its field has the focus,
@@ -133,7 +133,7 @@ TEST_F(MacroWindowTest, OpenOrCreateOpensAnExistingFileWithoutAReplaceQuestion) 
         if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(QFileInfo(path).fileName());
         // Accepted from an event of its own: a question it asks then runs
         // its loop while this timer still looks for it.
-        const bool late = clock.elapsed() > 10000;
+        const bool late = stillOpen > 500;
         QTimer::singleShot(0, files, [files, late] {
           if (late) files->reject();
           else static_cast<QDialog*>(files)->accept();

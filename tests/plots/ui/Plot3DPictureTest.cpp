@@ -32,6 +32,7 @@
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
+#include "tests/support/ProgramEnvironment.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(Plot3DPicture, APrintedSurfaceShowsItsColoursOnThePage) {
   QProcess run;
   run.start(pdftoppm, {"-r", "40", "-png", "-singlefile", QString::fromStdString(pdf),
                        QString::fromStdString(temp_.Path("page"))});
-  ASSERT_TRUE(run.waitForFinished(30000));
+  ASSERT_TRUE(WaitForProgramEnd(run, 30));
   if (const char* keep = std::getenv("ZOV_KEEP_PAGE")) QFile::copy(QString::fromStdString(temp_.Path("page.png")), keep);
   const QImage page = ReadImage(temp_.Path("page.png"));
   ASSERT_FALSE(page.isNull());

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolButton>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "diagram/records/PlotObjects.h"
 #include "frontend/FrontEndHost.h"
 #include "reports/records/PrintEngine.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -55,6 +57,17 @@ class PlotCrossHairs : public PlotWindowProgram {
     return c.red() > 200 && c.green() < 60 && c.blue() < 60;
   }
   std::string Panel() const { return panel_->text().toStdString(); }
+  // Until done, however late a busy machine runs the timers; gives up only
+  // when nothing more happens.
+  bool WaitUntil(const std::function<bool()>& done) {
+    return WaitWhileWorking(done,
+                            [] {
+                              QApplication::processEvents(QEventLoop::AllEvents, 10);
+                              QThread::msleep(2);
+                            },
+                            0, 30, 20, 3);
+  }
+  // Runs events for ms; whether done holds then.
   bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
@@ -229,7 +242,7 @@ TEST_F(PlotAnimation, PlaysOnceOrLoopsUntilStopAndAlwaysShowsEverythingAfterward
   EXPECT_LT(CurveNo(1)->LineNo, 0);
   EXPECT_LT(CurveNo(2)->LineNo, 0);
   EXPECT_EQ(PlotWork.Lists->PlotTextList[0]->MarkIt, 0);
-  EXPECT_TRUE(WaitFor([&] { return !form_->Animating(); }, 3000));
+  EXPECT_TRUE(WaitUntil([&] { return !form_->Animating(); }));
   EXPECT_TRUE(AllShown());
   EXPECT_TRUE(Button("StopAnimationB")->isChecked());
 

@@ -48,6 +48,7 @@
 #include "tables/TableStore.h"
 #include "units/UserConstants.h"
 #include "windows/ui/TDebugForm.h"
+#include "tests/support/ProgramEnvironment.h"
 
 namespace {
 
@@ -611,7 +612,7 @@ TEST_F(FormattedWindowTest, ThePrintDialogPrintsTheWindow) {
   main->RunMenuCommand("Print1");
   QProcess text;
   text.start("pdftotext", {QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(text.waitForFinished(20000));
+  ASSERT_TRUE(WaitForProgramEnd(text, 20));
   const std::string all = text.readAllStandardOutput().toStdString();
   // Greek names print as their letters; the equations' text does not print.
   EXPECT_NE(all.find("\xCE\xB1"), std::string::npos) << all;
@@ -782,7 +783,7 @@ TEST_F(FormattedWindowTest, PlainBracketsPrintAsCharacters) {
   ASSERT_TRUE(PrintJobToPdf(pdf, "brackets", [this](TQtPrintTarget&) { form->Print(); }));
   QProcess text;
   text.start("pdftotext", {QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(text.waitForFinished(20000));
+  ASSERT_TRUE(WaitForProgramEnd(text, 20));
   const std::string all = text.readAllStandardOutput().toStdString();
   EXPECT_NE(all.find('('), std::string::npos) << all;
   EXPECT_NE(all.find(')'), std::string::npos) << all;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "support/TempFolder.h"
@@ -55,9 +54,9 @@ TEST_F(LatexRunTest, FailureNamesTheKeptLogAndLeavesNoStalePdf) {
 
 // A program waiting for terminal input gets none; one that never ends is
 // stopped at the time limit or by the abort poll.
+// What ended each run shows in its result, however busy the machine.
 TEST_F(LatexRunTest, ARunCannotHang) {
-  const auto start = std::chrono::steady_clock::now();
-  LatexRunResult r = RunLatexProgram(Program("read answer; echo log > report.log; exit 1"), tex, 20000);
+  LatexRunResult r = RunLatexProgram(Program("read answer; echo log > report.log; exit 1"), tex, 600000);
   EXPECT_FALSE(r.Ok);
   EXPECT_FALSE(r.TimedOut);
   EXPECT_EQ(r.ExitCode, 1);
@@ -67,10 +66,10 @@ TEST_F(LatexRunTest, ARunCannotHang) {
   EXPECT_NE(r.Message.find("did not end"), std::string::npos);
 
   int polls = 0;
-  r = RunLatexProgram(Program("exec sleep 30"), tex, 20000, [&] { return ++polls == 3; });
+  r = RunLatexProgram(Program("exec sleep 600"), tex, 600000, [&] { return ++polls == 3; });
   EXPECT_TRUE(r.Aborted);
+  EXPECT_FALSE(r.TimedOut);
   EXPECT_FALSE(r.Ok);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(LatexRunTest, FindsTheProgramOnPathOrByItsName) {

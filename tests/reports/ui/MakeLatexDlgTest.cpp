@@ -295,8 +295,9 @@ TEST(OpenPdfInViewer, NeedsADesktopPdfViewer) {
     fs::remove(marker);
     temp.WriteScript("bin/xdg-mime", std::string("echo '") + c.Viewer + "'");
     EXPECT_EQ(OpenPdfInViewer(pdf) == 0, c.Opens);
+    // The viewer runs on its own: a minute at least for a busy machine to start it.
     if (c.Opens)
-      for (int i = 0; i < 100 && !fs::exists(marker); ++i) QThread::msleep(20);
+      for (int i = 0; i < 3000 && !fs::exists(marker); ++i) QThread::msleep(20);
     EXPECT_EQ(fs::exists(marker), c.Opens);
   }
 }

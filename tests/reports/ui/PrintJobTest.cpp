@@ -27,6 +27,7 @@
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
+#include "tests/support/ProgramEnvironment.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void PrintLines(int n) {
 std::string PdfText(const std::string& path) {
   QProcess p;
   p.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
-  if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
+  if (!WaitForProgramEnd(p, 20) || p.exitCode() != 0) return {};
   return p.readAllStandardOutput().toStdString();
 }
 

@@ -39,6 +39,7 @@
 #include "windows/ui/QtSolutionCanvas.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "tests/support/ProgramEnvironment.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(PrintingTest, SolutionTableAndResidualsPrintAsOneJob) {
   main->RunMenuCommand("Print1");
   QProcess text;
   text.start("pdftotext", {QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(text.waitForFinished(20000));
+  ASSERT_TRUE(WaitForProgramEnd(text, 20));
   const std::string all = text.readAllStandardOutput().toStdString();
   int pages = 0, headers = 0;
   for (char c : all) pages += c == '\f';

@@ -41,6 +41,7 @@
 #include "support/RecordingPrintTarget.h"
 #include "support/RecordingUi.h"
 #include "uikit/ModalDialogs.h"
+#include "tests/support/ProgramEnvironment.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(ReportFormTest, PrintsToPdfThroughTheEngine) {
   ASSERT_TRUE(PrintJobToPdf(pdf.toStdString(), "ZOV Report Window", [this](TQtPrintTarget&) { form.Print(); }));
   QProcess text;
   text.start("pdftotext", {pdf, "-"});
-  ASSERT_TRUE(text.waitForFinished(20000));
+  ASSERT_TRUE(WaitForProgramEnd(text, 20));
   const QString out = QString::fromUtf8(text.readAllStandardOutput());
   EXPECT_TRUE(out.contains("Q = 12.5 W")) << out.toStdString();
   EXPECT_FALSE(out.contains("##")) << out.toStdString();
@@ -159,7 +160,7 @@ TEST_F(ReportFormTest, PrintsToPdfThroughTheEngine) {
 QString PdfText(const QString& pdf) {
   QProcess text;
   text.start("pdftotext", {pdf, "-"});
-  if (!text.waitForFinished(20000)) return {};
+  if (!WaitForProgramEnd(text, 20)) return {};
   return QString::fromUtf8(text.readAllStandardOutput());
 }
 
@@ -197,7 +198,7 @@ TEST_F(ReportFormTest, OwnPrintGoesToTheChosenPrinterWithoutPageHeaders) {
   for (const char* header : {"File:", "ZOV Ver.", "Page 1"}) EXPECT_FALSE(out.contains(header)) << header;
   QProcess info;
   info.start("pdfinfo", {named});
-  ASSERT_TRUE(info.waitForFinished(20000));
+  ASSERT_TRUE(WaitForProgramEnd(info, 20));
   EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title:\\s+ZOV Report Window")));
 
   // Without a named file the print dialog offers the document's name.

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
 
@@ -17,6 +18,7 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
+#include "platform/FileNames.h"
 #include "tables/TableStore.h"
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TDeleteTableDlg.h"
@@ -161,10 +163,18 @@ TEST_F(TableDialogLayoutTest, EveryTextFitsItsDialog) {
     Look(d, "save_table");
   }
   {
+    // The title holds the file's name as given: a name relative to the
+    // current folder, so that the title is the same wherever the temporary
+    // folder is.
     TempFolder temp;
+    temp.Write("semi.txt", "a;b\r\n1;2\r\n3;4\r\n");
+    const std::string held = CurrentFolderNative();
+    ASSERT_TRUE(SetCurrentFolderNative(temp.Root()));
     TFileErrDlg d(nullptr);
-    d.FileName = temp.Write("semi.txt", "a;b\r\n1;2\r\n3;4\r\n");
+    d.FileName = "semi.txt";
     Look(d, "file_error");
+    EXPECT_TRUE(d.REdit->toPlainText().startsWith("a;b")) << "the file was not read";
+    SetCurrentFolderNative(held);
   }
   {
     // A long path does not stretch the dialog across the screen.

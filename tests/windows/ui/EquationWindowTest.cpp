@@ -49,6 +49,7 @@
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
 #include "windows/ui/TPassWordDlg.h"
+#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -551,9 +552,7 @@ TEST_F(EquationWindow, NormalStyleChangesOnlyWhatDiffersAndLinksWaitForTheCalcul
   Settle();
   EXPECT_FALSE(FormatAt(6).isAnchor());
   CalculationInProgress = false;
-  QElapsedTimer clock;
-  clock.start();
-  while (!FormatAt(6).isAnchor() && clock.elapsed() < 2000) Settle();
+  WaitWhileWorking([&] { return FormatAt(6).isAnchor(); }, [&] { Settle(); }, 0, 30, 20, 2);
   EXPECT_TRUE(FormatAt(6).isAnchor());
 }
 
@@ -707,9 +706,7 @@ TEST_F(EquationWindow, ALoadedTextGetsTheLinksOfALineByLineSearch) {
     return out;
   };
   auto settleMarks = [&](int link) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!FormatAt(link).isAnchor() && clock.elapsed() < 2000) Settle();
+    WaitWhileWorking([&] { return FormatAt(link).isAnchor(); }, [&] { Settle(); }, 0, 30, 20, 2);
     Settle();
   };
   editor->SetPlainText(text);
@@ -1046,7 +1043,8 @@ TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
   doc->documentLayout()->installEventFilter(&timers);
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < 300) Settle();
+  do Settle();
+  while (clock.elapsed() < 300);
   doc->documentLayout()->removeEventFilter(&timers);
   EXPECT_LT(timers.Count, 200);
   const int onScreen = LaidOutBlocks(doc);
@@ -1056,7 +1054,7 @@ TEST_F(EquationWindow, LargeTextIsLaidOutOnlyWhenShown) {
   CalculationInProgress = false;
   QApplication::setCursorFlashTime(flashTime);
   clock.restart();
-  while (LaidOutBlocks(doc) < 3001 && clock.elapsed() < 10000) Settle();
+  WaitWhileWorking([&] { return LaidOutBlocks(doc) >= 3001; }, [&] { Settle(); }, 0, 30, 20, 10);
   EXPECT_EQ(LaidOutBlocks(doc), 3001);
   EXPECT_EQ(FormatRuns(doc), shown);
 
@@ -1101,15 +1099,14 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
   QApplication::setCursorFlashTime(0);
 
   text->SetText(model);
-  QElapsedTimer clock;
-  clock.start();
-  while ((LaidOutBlocks(doc) < 3001 || !FormatAt(link).isAnchor()) && clock.elapsed() < 10000) Settle();
+  const auto laidOut = [&] { return LaidOutBlocks(doc) >= 3001 && FormatAt(link).isAnchor(); };
+  WaitWhileWorking(laidOut, [&] { Settle(); }, 0, 30, 20, 10);
   ASSERT_EQ(LaidOutBlocks(doc), 3001);
   ASSERT_TRUE(FormatAt(link).isAnchor());
   // The scroll range follows the document's size a few events later.
   auto settledHeight = [&] {
     int last = -1, steady = 0;
-    for (clock.restart(); steady < 5 && clock.elapsed() < 10000; Settle()) {
+    for (const CpuStopwatch cpu; steady < 5 && cpu.Seconds() < 10; Settle()) {
       const int now = editor->verticalScrollBar()->maximum();
       steady = now == last ? steady + 1 : 0;
       last = now;
@@ -1122,19 +1119,20 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
   text->SetText("");
   LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
   text->SetText(model);
-  clock.restart();
-  while (clock.elapsed() < 300) {
+  // At least one round of events however busy the machine.
+  QElapsedTimer clock;
+  clock.start();
+  do {
     LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
     Settle();
-  }
+  } while (clock.elapsed() < 300);
   EXPECT_GT(LaidOutBlocks(doc), 0);
   EXPECT_LT(LaidOutBlocks(doc), 1000);
   EXPECT_FALSE(FormatAt(link).isAnchor());
 
   // The pause: nothing is left undone.
   LastAutomationRequestTick = GetTickCount() - AutomationPauseMs - 1;
-  clock.restart();
-  while ((LaidOutBlocks(doc) < 3001 || !FormatAt(link).isAnchor()) && clock.elapsed() < 10000) Settle();
+  WaitWhileWorking(laidOut, [&] { Settle(); }, 0, 30, 20, 10);
   EXPECT_EQ(LaidOutBlocks(doc), 3001);
   EXPECT_EQ(FormatRuns(doc), alone);
   EXPECT_EQ(settledHeight(), height);
@@ -1145,7 +1143,8 @@ TEST_F(EquationWindow, LayoutAndLinksWaitWhileAScriptsRequestsFollow) {
   text->SetText(model);
   editor->SetSelection(text->LineStart(2500), 4);
   clock.restart();
-  while (clock.elapsed() < 300) Settle();
+  do Settle();
+  while (clock.elapsed() < 300);
   EXPECT_GT(editor->FirstVisibleLine(), 2400);
   EXPECT_LE(editor->FirstVisibleLine(), 2500);
   EXPECT_EQ(Selected(), "T250");
@@ -1398,9 +1397,7 @@ class EquationWindowPaints : public EquationWindow {
   // Until Qt's steps have laid out the whole of the shown text.
   void LaidOutWhole() {
     const QTextDocument* doc = editor->document();
-    QElapsedTimer clock;
-    clock.start();
-    while (LaidOutBlocks(doc) < doc->blockCount() && clock.elapsed() < 10000) Settle();
+    WaitWhileWorking([&] { return LaidOutBlocks(doc) >= doc->blockCount(); }, [&] { Settle(); }, 0, 30, 20, 10);
     ASSERT_EQ(LaidOutBlocks(doc), doc->blockCount());
     Settle();
   }
