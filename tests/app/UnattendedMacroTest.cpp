@@ -48,7 +48,7 @@ class UnattendedMacro : public ::testing::Test {
     }
     temp.Write("model.zov", text);
     temp.Write("run.zmf", lines);
-    return Run({QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("run.zmf"))}, boundMs);
+    return Run({QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("run.zmf"))}, cpuMs);
   }
   // The program's environment in the test's folder.
   QProcessEnvironment Environment() {
@@ -57,7 +57,7 @@ class UnattendedMacro : public ::testing::Test {
     return OwnProgramEnvironment(temp, run);
   }
   // Starts the program with the arguments and waits for its end.
-  Outcome Run(const QStringList& arguments, int boundMs, QProcessEnvironment env = {}) {
+  Outcome Run(const QStringList& arguments, int cpuMs, QProcessEnvironment env = {}) {
     QProcess zov;
     zov.setProcessEnvironment(env.isEmpty() ? Environment() : env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
