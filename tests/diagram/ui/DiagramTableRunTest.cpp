@@ -17,6 +17,7 @@
 #include "diagram/ui/TDiagramForm.h"
 #include "shell/ShellState.h"
 #include "support/DiagramWindowFixture.h"
+#include "support/PaintCounter.h"
 #include "support/RecordingSolutionCanvas.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/TSolutionForm.h"
@@ -174,15 +175,7 @@ TEST_F(DiagramTableRunTest, ASlidersLabelHandleAndValueAgreeAfterATableRun) {
   input.Value = v->Value = v->Guess = 0.02458L;
   diagramForm->Controls()->Sync();
   PressCalculate(calc);
-  struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } count;
-  QWidget* canvas = diagramForm->Canvas();
-  canvas->installEventFilter(&count);
+  PaintCounter count(diagramForm->Canvas());
   // drawnAfter: the command ends without drawing the window; what it left
   // is drawn next.
   const auto agree = [&](const char* when, bool drawnAfter) {
@@ -220,7 +213,6 @@ TEST_F(DiagramTableRunTest, ASlidersLabelHandleAndValueAgreeAfterATableRun) {
     EXPECT_NEAR(double(Var("W")->Value), 0.04916, 1e-15);
     agree("after the Diagram's Calculate", false);
   }
-  canvas->removeEventFilter(&count);
 }
 
 // A control's recalculation reaches the Solution window on view: it is drawn
@@ -238,19 +230,13 @@ TEST_F(DiagramTableRunTest, TheSolutionWindowOnViewFollowsAControlsRecalculation
   diagramForm->SetRunMode(true);
   diagramForm->Controls()->Sync();
   QApplication::processEvents();
-  struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } count;
-  solution->Viewport()->installEventFilter(&count);
-  diagramForm->Controls()->WidgetOf(DiagramLists.CheckButtonList[0].get())->click();
-  QApplication::processEvents();
-  solution->Viewport()->removeEventFilter(&count);
+  {
+    PaintCounter count(solution->Viewport());
+    diagramForm->Controls()->WidgetOf(DiagramLists.CheckButtonList[0].get())->click();
+    QApplication::processEvents();
+    EXPECT_GT(count.paints, 0);
+  }
   ASSERT_NEAR(double(Var("y")->Value), 6, 1e-12);
-  EXPECT_GT(count.paints, 0);
   EXPECT_EQ(solution->windowTitle().toStdString(), "Solution");
   RecordingCanvas canvas;
   DisplaySolution(solution->State(), canvas, 80);

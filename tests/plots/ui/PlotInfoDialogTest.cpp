@@ -77,6 +77,16 @@ class PlotInfoDialog : public PlotWindowProgram {
     return path;
   }
   Integer SymbolSize() const { return PlotWork.PlotWInfo.FirstPlotInfo->SymbolSize; }
+  // The plot's information: Apply Template with file zpt, then OK.
+  void ApplyTemplateAndOK(const std::string& zpt) {
+    dialogs.Expect("TabInfoDlg", [this, zpt](QDialog& d) {
+      dialogs.FileNames.push_back(QString::fromStdString(zpt));
+      Button(d, "LoadTemplateBtn")->click();
+      Button(d, "OKBtn")->click();
+      return d.result();
+    });
+    form_->ShowTabInfo(0);
+  }
 
  private:
   const Integer heldFilter_ = LastPlotSaveFilter;
@@ -363,13 +373,7 @@ TEST_F(PlotInfoDialog, ATemplateKeepsAMovedWindowInsideTheWorkspace) {
     sub->move(room.width() - 220, room.height() - 170);
     const std::string zpt =
         TemplateWith("moved.ZPT", {{2, std::to_string(c.width) + " " + std::to_string(c.height)}, {19, "-99"}});
-    dialogs.Expect("TabInfoDlg", [&](QDialog& d) {
-      dialogs.FileNames.push_back(QString::fromStdString(zpt));
-      Button(d, "LoadTemplateBtn")->click();
-      Button(d, "OKBtn")->click();
-      return d.result();
-    });
-    form_->ShowTabInfo(0);
+    ApplyTemplateAndOK(zpt);
     EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(sub->geometry()))
         << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
@@ -390,13 +394,7 @@ TEST_F(PlotInfoDialog, ATemplateSavedFromThePlotAndAppliedToItGivesEveryAxisTheL
   });
   form_->ShowTabInfo(0);
   ASSERT_EQ(Head(zpt, 2), "V1");
-  dialogs.Expect("TabInfoDlg", [&](QDialog& d) {
-    dialogs.FileNames.push_back(QString::fromStdString(zpt));
-    Button(d, "LoadTemplateBtn")->click();
-    Button(d, "OKBtn")->click();
-    return d.result();
-  });
-  form_->ShowTabInfo(0);
+  ApplyTemplateAndOK(zpt);
   const SmallInt lowerX = 2;  // plot axis 1
   for (int a = 0; a < 4; ++a) EXPECT_EQ(PlotWork.PlotWInfo.AxisFontNo[a], lowerX) << a;
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
