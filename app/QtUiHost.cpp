@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include "app/TAlert2.h"
+#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -102,7 +103,8 @@ bool SaidUnseen(const std::string& text) {
 int QtUiHost::ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                                 int helpContext) {
   if (SaidUnseen(text)) return DefaultAlertAnswer(buttons);
-  return RunMessageBox(QStringFromCp1252(text), DialogCaption(type), DialogIcon(type), buttons, helpContext);
+  return RunMessageBox(QStringFromCp1252(text), DialogCaption(type), DialogIcon(type), buttons, helpContext,
+                       AlertKeepsWorkByDefault());
 }
 
 int QtUiHost::ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) {
@@ -111,7 +113,7 @@ int QtUiHost::ShowQuestionDialog(const std::string& text, const std::string& cap
 }
 
 int QtUiHost::RunMessageBox(const QString& text, const QString& caption, int icon, unsigned buttons,
-                            int helpContext) {
+                            int helpContext, bool keepsWork) {
   FilterSuspension suspension(filter_);
   QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::NoButton, DialogParent());
   box.setObjectName("MessageDialog");
@@ -130,15 +132,20 @@ int QtUiHost::RunMessageBox(const QString& text, const QString& caption, int ico
     answers.append({b, e.result});
   }
   if (answers.isEmpty()) answers.append({box.addButton(QMessageBox::Ok), mrOK});
+  QPushButton* defaultAnswer = qobject_cast<QPushButton*>(answers.first().first);
+  if (keepsWork)
+    for (const auto& a : answers)
+      if (a.second == DefaultAlertAnswer(buttons)) defaultAnswer = qobject_cast<QPushButton*>(a.first);
+  if (keepsWork) box.setDefaultButton(defaultAnswer);
   QPushButton* help = nullptr;
   if ((buttons & abHelp) || helpContext > 0) help = box.addButton(QMessageBox::Help);
 
   // Help leaves the question open: the box is back before the topic opens,
   // so the help is a window of the box (anything else would be blocked by
-  // it), and the box comes back with its first answer focused.
+  // it), and the box comes back with its default answer focused.
   for (bool helpWanted = false;;) {
     if (helpWanted) {
-      box.setDefaultButton(qobject_cast<QPushButton*>(answers.first().first));
+      box.setDefaultButton(defaultAnswer);
       box.setWindowModality(Qt::ApplicationModal);
       box.show();
       OpenHelp(helpContext);

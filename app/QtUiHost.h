@@ -71,7 +71,9 @@ class QtUiHost : public UiHost, public TAbortAreaHost {
 
  private:
   QWidget* DialogParent() const;
-  int RunMessageBox(const QString& text, const QString& caption, int icon, unsigned buttons, int helpContext);
+  // keepsWork: the answer that decides nothing is the default button.
+  int RunMessageBox(const QString& text, const QString& caption, int icon, unsigned buttons, int helpContext,
+                    bool keepsWork = false);
   void OpenHelp(int helpContext);
   void ProcessEvents(bool filterInput);
 

@@ -77,7 +77,9 @@
 #include "reports/ui/TFormattedForm.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/TReportForm.h"
+#include "core/CompileSummary.h"
 #include "diagram/DiagramControlModel.h"
+#include "diagram/DiagramRun.h"
 #include "diagram/ui/DiagramButtonActions.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "windows/ui/TSolutionForm.h"
@@ -235,6 +237,7 @@ TZOV_D::~TZOV_D() {
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   UnregisterClearCompiledModelHook(ForgetReportsOnClear);
   SetDiagramUpdater({});
+  DiagramVisibleInputItems = nullptr;
   UninstallDiagramButtonActions();
   AddDiagramTextCommand = nullptr;
   for (const auto& [step, hook] : WindowResetSteps) UnregisterDocumentResetHook(step, hook);
@@ -358,6 +361,8 @@ void TZOV_D::CreateChildWindows() {
   SetDiagramUpdater([] {
     if (TZOV_D* main = MainForm()) main->DoDiagramUpdate();
   });
+  // The compile summary names the inputs the Diagram gives (or would give).
+  DiagramVisibleInputItems = [] { return VisibleInputItemCount(DiagramLists); };
   InstallDiagramButtons();
   RegisterClearCompiledModelHook(ForgetReportsOnClear);
   for (const auto& [step, hook] : WindowResetSteps) RegisterDocumentResetHook(step, hook);
@@ -523,6 +528,7 @@ void TZOV_D::Idle() {
   SetActionEnabled(this, "SolnWindowButton1", valuesShown);
   SetActionEnabled(this, "Solution1", valuesShown);
   SetActionEnabled(this, "Residuals1", ResidualsAvailable());
+  SetActionEnabled(this, "ResidualsWindow1", ResidualsAvailable());
   SetActionEnabled(this, "ResButton", ResidualsAvailable());
   SetActionEnabled(this, "IntegralButton", WindowTable[10] != nullptr);
   SetActionEnabled(this, "ArraysButton", WindowTable[8] != nullptr);

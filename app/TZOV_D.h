@@ -140,6 +140,11 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void Solution1Click();
   // Ctrl held: the Residuals window; else the Computational Flow window.
   void Residuals1Click();
+  // The Diagram's controls and texts and the visible Report window's live
+  // variables and plots show the values the last calculation left.
+  void ShowValuesOfLastCalculation();
+  // Windows > Residuals (Ctrl+R).
+  void ResidualsWindow1Click();
   // Windows > Warnings: the warnings window, when warnings are pending.
   void Warnings1Click();
   void Tile1Click();

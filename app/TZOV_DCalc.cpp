@@ -24,6 +24,7 @@
 #include "compiler/CompilerState.h"
 #include "core/AnalysisSettings.h"
 #include "core/CompileSummary.h"
+#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -130,6 +131,9 @@ void TZOV_D::Solve1Click() {
   if (RefuseWhenBusy()) return;
   // A refused diagram input stops the command; the user corrects it first.
   if (!TakeDiagramInputs()) return;
+  // A Solve asked in the Diagram window solves with the Diagram's inputs,
+  // whatever the last table run chose.
+  if (qobject_cast<TDiagramForm*>(ActiveChildWindow) != nullptr) UseDiagramInput = true;
   ResetRunState();
   // A solve runs also without an active child window (an unattended start
   // with the Equations window hidden): the caller must see its outcome.
@@ -553,7 +557,7 @@ void TZOV_D::ResetGuesses1Click() {
     return;
   }
   ErrorArgs[1] = "guess values";
-  if (ShowAlert(GetMessageText(242), YesNoInformation, false) != mrYes) return;
+  if (AskBeforeDestroying(GetMessageText(242), YesNoInformation, false) != mrYes) return;
   // Like Update Guesses: the guesses are saved with the document.
   if (ResetGuesses(0)) MarkChanged();
   RecordMacroLine("ResetGuesses");
@@ -563,7 +567,7 @@ void TZOV_D::ResetLimits1Click() {
   if (RefuseWhenBusy()) return;
   if (!MacroStart) {
     ErrorArgs[1] = "limits";
-    if (ShowAlert(GetMessageText(242), YesNoInformation, false) != mrYes) return;
+    if (AskBeforeDestroying(GetMessageText(242), YesNoInformation, false) != mrYes) return;
   }
   if (ResetLimits(0)) MarkChanged();
 }

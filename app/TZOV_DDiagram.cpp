@@ -35,6 +35,7 @@
 #include "solver/SolvePasses.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
+#include "windows/ui/TSolutionForm.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ void TZOV_D::DoDiagramUpdate() {
   QuietRecalculation recalculation;
   TEquationForm* equations = EquationForm();
   ErrorNo = 0;
+  // A control of the Diagram recalculates with the Diagram's inputs.
+  UseDiagramInput = true;
   SetDiagramInputsRequested(true);
   CompiledModelCurrent = false;
   int selStart = 0, selLength = 0, firstLine = 0;
@@ -159,7 +162,13 @@ void TZOV_D::DoDiagramUpdate() {
     ModelSolved = true;
     NoteDiagramSolved();
   }
-  TDiagramForm::InvalidateAllWindows();
+  // The Solution window on view shows this calculation's values; after a
+  // failed one it goes, as for a Solve, rather than show the old ones.
+  if (TSolutionForm* solution = SolutionForm(); solution != nullptr && solution->IsVisible) {
+    if (solved) solution->ShowNewValues();
+    else solution->Hide();
+  }
+  ShowValuesOfLastCalculation();
 }
 
 // ---- the diagram's buttons ----
@@ -235,6 +244,9 @@ void TZOV_D::InstallDiagramButtons() {
 
 void TZOV_D::DoCalcButtonSolve(Integer tag, Integer tableID, Boolean skip) {
   TGForm* front = ActiveChildWindow;
+  // The Diagram's own Calculate uses the Diagram's inputs, whatever the last
+  // table run chose.
+  UseDiagramInput = true;
   CalcButtonCommands c;
   c.Solve = [this] { Solve1Click(); };
   c.SolveTable = [this] { SolveTable1Click(); };

@@ -256,6 +256,7 @@ void TZOV_D::UpdateWindowsMenu() {
   if (solution) BuildSolutionMenu();
   const bool residuals = ResidualsAvailable();
   Enable(this, "Residuals1", residuals);
+  Enable(this, "ResidualsWindow1", residuals);
   Enable(this, "ResButton", residuals);
   TableWindowSubmenus();
   UpdateWindowItems();
@@ -277,6 +278,7 @@ void TZOV_D::UpdateWindowPermissions() {
   Enable(this, "LookupTable1", permitted(LookupFlag) && HasTablesOf(TableKindLookup));
   Enable(this, "Solution1", solution);
   Enable(this, "Residuals1", solution);
+  Enable(this, "ResidualsWindow1", solution);
   Enable(this, "ResButton", solution);
   Enable(this, "Arrays1", permitted(ArraysFlag) && WindowTable[8] != nullptr);
   Enable(this, "IntegralTable1", permitted(ArraysFlag) && WindowTable[10] != nullptr);

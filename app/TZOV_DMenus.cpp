@@ -83,6 +83,7 @@ const std::pair<const char*, Handler> BuiltHandlers[] = {
     {"Equations1Click", &TZOV_D::Equations1Click},
     {"Solution1Click", &TZOV_D::Solution1Click},
     {"Residuals1Click", &TZOV_D::Residuals1Click},
+    {"ResidualsWindow1Click", &TZOV_D::ResidualsWindow1Click},
     {"ShowDebugWindow", &TZOV_D::ShowDebugWindow},
     {"Calculator1Click", &TZOV_D::Calculator1Click},
     {"ReportWindow1Click", &TZOV_D::ReportWindow1Click},

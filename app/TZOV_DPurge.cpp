@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/TZOV_D.h"
+#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -29,7 +30,7 @@ void TZOV_D::PurgeUnusedClick() {
   const std::string text = MessageTextWith(
       642, {std::to_string(counts.UnusedVariables), UnusedSubprogramsText(counts.UnusedSubprograms)});
   ErrorHelpContext = 628;
-  if (ShowAlert(text, 5, false) != mrYes) return;
+  if (AskBeforeDestroying(text, 5, false) != mrYes) return;
 
   PurgeUnusedVariables();
   // A format change can no longer be undone: it names variables by number.

@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 #include "app/ShellFrontEndHost.h"
+#include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "app/HeldValues.h"
 #include "app/TZOV_D.h"
@@ -25,6 +26,7 @@
 #include "plots/ui/TPlotForm.h"
 #include "uikit/PrintEngine.h"
 #include "reports/ui/TReportForm.h"
+#include "uikit/TReportEdit.h"
 #include "uikit/TPrintDlg.h"
 #include "plots/records/PlotRecords.h"
 #include "plots/PlotWindowState.h"
@@ -282,6 +284,10 @@ void TZOV_D::Residuals1Click() {
     RecordMacroLine("ShowWindow CompFlow");
     return;
   }
+  ResidualsWindow1Click();
+}
+
+void TZOV_D::ResidualsWindow1Click() {
   TResidualForm* residuals = ResidualForm();
   if (residuals == nullptr) return;
   doWindowControl(ResidualsWindowNo);
@@ -408,6 +414,8 @@ void TZOV_D::Warnings1Click() {
 }
 
 void TZOV_D::CheckHideWindow() {
+  // Every calculating command ends here: what shows values follows it.
+  ShowValuesOfLastCalculation();
   for (Integer j = 1; j <= LastClosableWindowNo; ++j) {
     if (!HideWindowFlags[j - 1] || WindowTable[j] == nullptr) continue;
     // The Diagram window's name is one of its child windows; the main
@@ -420,6 +428,15 @@ void TZOV_D::CheckHideWindow() {
     }
     WindowTable[j]->Hide();
   }
+}
+
+void TZOV_D::ShowValuesOfLastCalculation() {
+  // A table run ends by giving the Diagram's inputs back their values: the
+  // sliders and the texts drawn during its runs would show the last run's.
+  for (TDiagramForm* diagram : DiagramForms()) diagram->Controls()->Sync();
+  TDiagramForm::InvalidateAllWindows();
+  if (TReportForm* report = ReportForm(); report != nullptr && report->IsVisible)
+    report->Editor->UpdateReportContent();
 }
 
 void TZOV_D::CheckShowWindow(TGForm* holdFrontWindow) {

@@ -1,6 +1,7 @@
 #include "core/Messages.h"
 
 #include "core/BeepThrottle.h"
+#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -138,7 +139,9 @@ int ShowAlert(const std::string& text, int kind, bool withSound) {
   if (QuietMode) return DefaultAlertAnswer(row.buttons);
 
   int result;
-  if (WarningList && WarningList->size() > 1 && (buttons & abOK)) {
+  // The warnings alert has no answer that keeps the work: a question that
+  // destroys it is always its own box.
+  if (!AlertKeepsWorkByDefault() && WarningList && WarningList->size() > 1 && (buttons & abOK)) {
     if (ErrorHelpContext == 0) ErrorHelpContext = 494;
     result = Ui().ShowWarningsAlert(text, ErrorHelpContext, helpButton, Ui().WarningsWindowHasLines(),
                                     Ui().AlwaysDisplayWarnings());

@@ -233,6 +233,14 @@ Boolean HasInputorOutput(const TDiagramLists& lists) {
   return false;
 }
 
+Integer VisibleInputItemCount(const TDiagramLists& lists) {
+  if (!DiagramVisible) return 0;
+  Integer n = 0;
+  for (const auto& t : lists.TextList)
+    if (t && t->TextType == inputvar && InputVisibleForTab(*t)) ++n;
+  return n;
+}
+
 Boolean InputVisibleForTab(const DiagramTextRec& item) {
   Extended v = 0;
   if (item.inGroup != nullptr) {

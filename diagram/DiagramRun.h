@@ -96,6 +96,8 @@ Boolean HasInputorOutput(const TDiagramLists& lists);
 
 // An input is visible for Tab: shown in run mode.
 Boolean InputVisibleForTab(const DiagramTextRec& item);
+// The inputs of the shown Diagram that are not hidden; 0 while it is not shown.
+Integer VisibleInputItemCount(const TDiagramLists& lists);
 // The next visible input of the window after current (nil: from the first);
 // nil when none follows.
 DiagramTextRec* NextTabInput(const TDiagramLists& lists, Integer windowNo,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "core/DisplayNames.h"
 #include "core/Globals.h"
@@ -38,11 +39,6 @@ std::string UnitsPart(const VariableRec& v) {
   return units.empty() ? std::string() : " [" + units + "]";
 }
 
-void EraseFirst(std::string& s, std::string_view what) {
-  const std::size_t at = s.find(what);
-  if (at != std::string::npos) s.erase(at, what.size());
-}
-
 std::string DisplayName(const VariableRec& v) {
   std::string name = v.Name.str();
   Boolean greek = false;
@@ -51,9 +47,10 @@ std::string DisplayName(const VariableRec& v) {
   // follower simply comes next.
   for (std::size_t at; (at = name.find("_@")) != std::string::npos;) name.erase(at, 2);
   if (greek) name.insert(name.begin(), SymbolMarker);
-  EraseFirst(name, "\\.");
-  EraseFirst(name, "\\_");
-  EraseFirst(name, "\\^");
+  for (const auto& [mark, accent] : {std::pair{"\\.", AccentDot}, std::pair{"\\:", AccentTwoDots},
+                                     std::pair{"\\_", AccentBar}, std::pair{"\\~", AccentTilde},
+                                     std::pair{"\\^", AccentHat}})
+    for (std::size_t at; (at = name.find(mark)) != std::string::npos;) name.replace(at, 2, 1, accent);
   const std::size_t underscore = name.find('_');
   if (underscore != std::string::npos) {
     std::string part = name.substr(underscore + 1);

@@ -18,6 +18,10 @@
 // character in the Symbol font (the display text's own codes).
 constexpr char SubSupMarker = '\x01';
 constexpr char SymbolMarker = '\x02';
+// A name's accent over the character before it (W_dot: a dot over the W), as
+// the Solution window draws it; bytes that code page 1252 leaves unused.
+constexpr char AccentDot = '\x81', AccentTwoDots = '\x8D', AccentBar = '\x8F', AccentTilde = '\x90',
+               AccentHat = '\x9D';
 
 // What a live variable showed last.
 struct ReportVarInfo {

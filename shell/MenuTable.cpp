@@ -194,7 +194,9 @@ std::vector<MenuEntry> BuildTable() {
       Item("Equations1", "Equations", "Ctrl+E", 0, "Equations1Click", 10, Y, NB),
       Item("FormattedEquations1", "Formatted Equations", "Ctrl+F", 0, "FormattedEquations1Click", 18, Y, NB),
       Item("Solution1", "Solution", "Ctrl+U", 0, "Solution1Click", 11, Y, NB),
-      Item("Residuals1", "Computational Flow", "Ctrl+R", 0, "Residuals1Click", 11, Y, NB),
+      // Ctrl+R has always opened the Residuals window: the item that shows it carries the key.
+      Item("Residuals1", "Computational Flow", "", 0, "Residuals1Click", 11, Y, NB),
+      Item("ResidualsWindow1", "Residuals", "Ctrl+R", 0, "ResidualsWindow1Click", 11, Y, NB),
       Item("ParametricTable1", "Parametric Tables", "Ctrl+T", 0, "ParametricTable1Click", 13, Y, NB),
       Item("LookupTable1", "Lookup Tables", "Ctrl+L", 0, "LookupTable1Click", 13, Y, NB),
       Item("Arrays1", "Arrays", "Ctrl+Y", 0, "Arrays1Click", 13, Y, NB),

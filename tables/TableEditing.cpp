@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -400,7 +401,7 @@ TableClearResult ClearTableSelection(Integer kind, const TableSelection& sel) {
   const Boolean allColumns = sel.Left <= 1 && sel.Right >= cols;
   const Boolean allRows = sel.Top <= 1 && sel.Bottom >= rows;
   if (allColumns && allRows) {
-    if (ShowAlert(GetMessageText(kind == TableKindParametric ? 392 : 393), 2, true) != mrOK)
+    if (AskBeforeDestroying(GetMessageText(kind == TableKindParametric ? 392 : 393), 2, true) != mrOK)
       return TableClearResult::Kept;
     undo.DisposeUndo();
     DeleteCurrentTable(kind);
@@ -505,7 +506,7 @@ std::vector<TRowChangeDone> InsertDeleteTableRows(Integer kind, const std::vecto
     if (where == RowPlaceAfter) afterRow = c.After;
     if (c.Count == 0) continue;
     if (c.Count == -rows) {
-      if (ShowAlert(GetMessageText(416), 2, true) == mrOK) {
+      if (AskBeforeDestroying(GetMessageText(416), 2, true) == mrOK) {
         TableUndoOf(kind).DisposeUndo();
         DeleteCurrentTable(kind);
         done.push_back({name, c, true});
@@ -564,7 +565,7 @@ ColumnChangeResult InsertDeleteLookupColumns(Boolean insert, Integer where, Inte
   const TRowChange c = PlanColumnChange(insert, where, afterCol, nCols, cols);
   if (c.Count == 0) return ColumnChangeResult::Nothing;
   if (c.Count == -cols) {
-    if (ShowAlert(GetMessageText(416), 2, true) != mrOK) return ColumnChangeResult::TableKept;
+    if (AskBeforeDestroying(GetMessageText(416), 2, true) != mrOK) return ColumnChangeResult::TableKept;
     TableUndoOf(TableKindLookup).DisposeUndo();
     DeleteCurrentTable(TableKindLookup);
     return ColumnChangeResult::TableDeleted;

@@ -106,14 +106,14 @@ QAction* TGForm::OwnShortcut(const QKeyEvent* key) const {
     }
   }
   if (own == nullptr || window() == this) return nullptr;
-  // Only a key the main window's menu also claims needs taking: any other
-  // reaches the action through Qt's own shortcut handling.
+  // Only a key the main window's menu also claims needs taking, greyed or
+  // not: any other reaches the action through Qt's own shortcut handling.
   const QList<QAction*> all = window()->findChildren<QAction*>();
   for (QAction* other : all) {
     const QObject* owner = other->parent();
     const bool mine = owner == this || (owner != nullptr && owner->isWidgetType() &&
                                         isAncestorOf(static_cast<const QWidget*>(owner)));
-    if (!mine && other->isEnabled() && other->shortcuts().contains(pressed)) return own;
+    if (!mine && other->shortcuts().contains(pressed)) return own;
   }
   return nullptr;
 }

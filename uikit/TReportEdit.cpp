@@ -43,6 +43,39 @@ QString SymbolText(const std::string& text) {
 
 QString FromCp1252(const std::string& s) { return QString::fromStdU16String(Cp1252ToUtf16(s)); }
 
+// The combining mark of a name's accent byte; 0 for any other byte.
+char16_t AccentMark(char c) {
+  switch (c) {
+    case AccentDot: return 0x0307;
+    case AccentTwoDots: return 0x0308;
+    case AccentBar: return 0x0304;
+    case AccentTilde: return 0x0303;
+    case AccentHat: return 0x0302;
+    default: return 0;
+  }
+}
+
+// A segment's text as shown: Greek letters for the Symbol font, accents
+// over the character before them.
+QString SegmentShown(const DisplaySegment& segment) {
+  QString out;
+  std::string run;
+  const auto flush = [&] {
+    out += segment.Symbol ? SymbolText(run) : FromCp1252(run);
+    run.clear();
+  };
+  for (char c : segment.Text) {
+    if (const char16_t mark = AccentMark(c)) {
+      flush();
+      out += QChar(mark);
+    } else {
+      run += c;
+    }
+  }
+  flush();
+  return out;
+}
+
 // The format text is typed in around live content: no marks, no link.
 QTextCharFormat PlainBase(const QTextCharFormat& at) {
   QTextCharFormat base = VisibleFormat(at);
@@ -219,7 +252,7 @@ int TReportEdit::InsertRun(QTextCursor& cursor, Integer style, Integer varNo) {
     f.setProperty(ProtectedProperty, true);
     if (s.Vertical != 0)
       f.setVerticalAlignment(s.Vertical < 0 ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignSuperScript);
-    cursor.insertText(s.Symbol ? SymbolText(s.Text) : FromCp1252(s.Text), f);
+    cursor.insertText(SegmentShown(s), f);
   }
   cursor.insertText(QString::fromLatin1(VariableMarkEnd.data(), VariableMarkEnd.size()), hidden);
   return cursor.position();

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -147,7 +148,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent, PlotTabActions plotActions)
   });
   connect(del, &QPushButton::clicked, this, [this] {
     if (TN == 2 && Modified) {
-      if (ShowAlert(MessageTextWith(762, {FileName.substr(0, 120)}), 5, true) != mrYes) return;
+      if (AskBeforeDestroying(MessageTextWith(762, {FileName.substr(0, 120)}), 5, true) != mrYes) return;
     }
     ClearCompiledModel(1);
     MarkTablesChanged();

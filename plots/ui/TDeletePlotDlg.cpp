@@ -30,6 +30,8 @@ TDeletePlotDlg::TDeletePlotDlg(QWidget* parent) : TDlgForm(parent) {
   CancelBtn = new QPushButton("Cancel", this);
   CancelBtn->setObjectName("CancelBtn");
   CancelBtn->setGeometry(160, 210, 90, 28);
+  // A typed Return keeps the plots: Delete needs a click or the focus.
+  CancelBtn->setDefault(true);
   connect(Delete, &QPushButton::clicked, this, [this] {
     DeleteClick();
     accept();

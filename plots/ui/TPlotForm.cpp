@@ -955,7 +955,17 @@ void TPlotForm::ResizeWindow(SmallInt width, SmallInt height) {
   QMdiSubWindow* sub = SubWindow();
   if (sub && !Floating()) {
     if (sub->isMaximized() || sub->isMinimized()) return;
-    sub->resize(want + (sub->size() - size()));
+    QSize outer = want + (sub->size() - size());
+    // The window stays inside the workspace: moved back from its edge, and
+    // no larger than the workspace.
+    if (QMdiArea* area = sub->mdiArea()) {
+      const QSize room = area->viewport()->size();
+      outer = outer.boundedTo(room);
+      const QPoint at(std::clamp(sub->x(), 0, std::max(0, room.width() - outer.width())),
+                      std::clamp(sub->y(), 0, std::max(0, room.height() - outer.height())));
+      sub->move(at);
+    }
+    sub->resize(outer);
   } else {
     if (isMaximized() || isMinimized()) return;
     resize(want);

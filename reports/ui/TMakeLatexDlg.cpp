@@ -17,6 +17,7 @@
 
 #include <filesystem>
 
+#include "core/DestructiveQuestions.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
@@ -645,9 +646,10 @@ void TMakeLatexDlg::CreateBClick() {
     // replaced unasked.
     const std::string pdf = LatexPdfName(LastReport.TexNative);
     if (PdfNeedsReplaceConsent(pdf) &&
-        ShowAlert("The PDF document " + pdf +
-                      " already exists and was not made by a LaTeX report.  Replace it with the report's PDF document?",
-                  ReplaceQuestionAlert, false) != mrYes) {
+        AskBeforeDestroying("The PDF document " + pdf +
+                                " already exists and was not made by a LaTeX report.  Replace it with the report's "
+                                "PDF document?",
+                            ReplaceQuestionAlert, false) != mrYes) {
       LastMessage = "The PDF document " + pdf + " was kept; no PDF document was made.";
       return;
     }

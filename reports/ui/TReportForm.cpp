@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -458,6 +459,18 @@ void TReportForm::BuildToolBar() {
     if (hadText) MarkDocumentChanged();
   });
   addAction(newAction);
+  // The format keys of a text editor, ahead of the main menu's items that
+  // share them (Debug Window, Integral Tables, Solution).
+  for (const auto& [key, button] : {std::pair{"Ctrl+B", BoldButton}, std::pair{"Ctrl+I", ItalicButton},
+                                    std::pair{"Ctrl+U", UnderlineButton}}) {
+    auto* format = new QAction(button->toolTip(), this);
+    format->setShortcut(QKeySequence(key));
+    format->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(format, &QAction::triggered, button, [this, button] {
+      if (!Editor->isReadOnly()) button->click();
+    });
+    addAction(format);
+  }
 }
 
 void TReportForm::MarkDocumentChanged() {

@@ -21,6 +21,8 @@ TDeleteTableDlg::TDeleteTableDlg(QWidget* parent, Integer kind) : TDlgForm(paren
   auto* buttons = new QHBoxLayout;
   delete_ = new QPushButton("Delete");
   auto* cancel = new QPushButton("Cancel");
+  // A typed Return keeps the tables: Delete needs a click or the focus.
+  cancel->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(delete_);
   buttons->addWidget(cancel);

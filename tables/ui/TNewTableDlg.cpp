@@ -81,6 +81,8 @@ TNewTableDlg::TNewTableDlg(QWidget* parent, Boolean insertVars, Integer addAfter
   applyBtn_ = new QPushButton("Apply");
   okBtn_ = new QPushButton("OK");
   auto* cancel = new QPushButton("Cancel");
+  // Return means OK, as in every other dialog, not the Add beside the lists.
+  okBtn_->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(applyBtn_);
   buttons->addWidget(okBtn_);

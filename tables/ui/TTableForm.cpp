@@ -395,9 +395,26 @@ void TTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 // ---- window -------------------------------------------------------------------------------------
 
+namespace {
+
+// The help topic of a kind's window (F1 in it).
+Integer TableKindHelpContext(Integer kind) {
+  switch (kind) {
+    case TableKindParametric: return 6;
+    case TableKindLookup: return 8;
+    case TableKindArrays: return 4;
+    case TableKindIntegral: return 319;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
 TTableForm::TTableForm(QWidget* mainWindow, Integer kind)
     : TGForm(mainWindow, TableKindToWindowType(kind)), Kind(kind) {
   setWindowTitle(QStringFromCp1252(TableKindName(kind).str()));
+  // F1 inside the window opens the table's topic, not the main window's.
+  setProperty("HelpContext", TableKindHelpContext(kind));
   HasTitleButton = true;
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

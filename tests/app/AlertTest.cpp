@@ -171,6 +171,47 @@ TEST(QtUiHost, MessageDialogShowsIconButtonsAndAnswers) {
   EXPECT_EQ(icon, QMessageBox::Warning);
 }
 
+// Return typed into a question that deletes or replaces work keeps it; other
+// questions keep their first answer as the default.
+TEST(QtUiHost, ReturnInAQuestionThatDestroysWorkKeepsIt) {
+  QObject scope;
+  QtUiHost host;
+  ScopedUiHost installed(host);
+  const struct Case {
+    const char* label;
+    bool destroys;
+    int kind;
+    int answer;
+  } cases[] = {{"OK/Cancel: delete a table", true, 2, mrCancel},
+               {"Yes/No: delete a modified table", true, 5, mrNo},
+               {"Yes/No warning: replace a file", true, 6, mrNo},
+               {"OK/Cancel that destroys nothing", false, 2, mrOK}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // Return typed where the box has its focus, once the box is up (the
+    // alert lets pending events run before it shows the box).
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, &scope, [&typist] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      typist.stop();
+      QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box;
+      for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(target, &key);
+      }
+    });
+    typist.start(10);
+    QTimer::singleShot(2000, &typist, [] {
+      if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(-1);
+    });
+    const int answer = c.destroys ? AskBeforeDestroying("Delete existing Parametric table?", c.kind, false)
+                                  : ShowAlert("Go on?", c.kind, false);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_FALSE(typist.isActive()) << "no box";
+  }
+}
+
 // A question asked while a modal dialog is open is that dialog's window, so
 // that it stands above the dialog and not beneath it.
 TEST(QtUiHost, ABoxAskedFromAModalDialogBelongsToThatDialog) {

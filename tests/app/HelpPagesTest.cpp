@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabBar>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -46,7 +47,10 @@
 #include "plots/ui/TModAxisDlg.h"
 #include "plots/ui/TModPlot.h"
 #include "plots/ui/TPlotSetup.h"
+#include "plots/ui/TPlotForm.h"
 #include "plots/ui/TPropPlotDlg.h"
+#include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "reports/ui/TMakeLatexDlg.h"
 #include "uikit/TPrintDlg.h"
 
@@ -413,4 +417,45 @@ TEST_F(HelpCommandsTest, EveryPlotDiagramReportAndMacroWindowOpensItsOwnPage) {
         EXPECT_EQ(clicked.Page, c.Page) << name;
       }
   }
+}
+
+// F1 inside a table window opens that kind's part of the tables page, not the
+// main window's page.
+TEST_F(HelpCommandsTest, F1InATableWindowOpensItsKindsPart) {
+  const struct Case {
+    Integer kind;
+    const char* anchor;
+  } cases[] = {{TableKindParametric, "parametric"},
+               {TableKindLookup, "lookup"},
+               {TableKindArrays, "arrays"},
+               {TableKindIntegral, "integral"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchor);
+    ASSERT_NE(MultipleTableSetup(c.kind, "Table 1", 3, 2), nullptr);
+    TTableForm* form = TableFormOf(main.get(), c.kind);
+    ASSERT_NE(form, nullptr);
+    const OpenedHelp f1 = HelpOpenedBy([form] {
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      QApplication::sendEvent(form->Grid(), &key);
+    });
+    EXPECT_EQ(f1.Page, "tables-window.html");
+    EXPECT_EQ(f1.Anchor, c.anchor);
+  }
+}
+
+// The Plot window's page says where its tabs are and how a tab's
+// information opens, as the window has them.
+TEST_F(HelpCommandsTest, ThePlotWindowPageTellsWhereItsTabsAreAndHowTheyOpen) {
+  TPlotForm* plots = PlotForm();
+  ASSERT_NE(plots, nullptr);
+  auto* tabs = plots->findChild<QTabBar*>("PlotTabControl");
+  ASSERT_NE(tabs, nullptr);
+  plots->resize(500, 400);
+  EXPECT_LT(tabs->geometry().bottom(), plots->height() / 4) << "tabs on top";
+  std::ifstream in(std::string(ZOV_DATA_DIR) + "/help/plot-window.html", std::ios::binary);
+  std::stringstream page;
+  page << in.rdbuf();
+  EXPECT_NE(page.str().find("a tab at the top of the window"), std::string::npos);
+  EXPECT_NE(page.str().find("Right-click a tab for the plot's information"), std::string::npos);
+  EXPECT_EQ(page.str().find("Double-click a tab"), std::string::npos);
 }

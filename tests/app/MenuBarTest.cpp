@@ -150,7 +150,8 @@ TEST_F(MenuBarTest, EveryRowIsAnActionWithTheTableData) {
   };
   const Row rows[] = {
       {"RetrieveParametricTable1", "Retrieve Parametic Table", QKeySequence()},
-      {"Residuals1", "Computational Flow", QKeySequence(Qt::CTRL | Qt::Key_R)},
+      {"Residuals1", "Computational Flow", QKeySequence()},
+      {"ResidualsWindow1", "Residuals", QKeySequence(Qt::CTRL | Qt::Key_R)},
       {"Solve1", "Solve", QKeySequence(Qt::Key_F2)},
       {"UnitSystem1", "Unit System", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U)},
       {"Redo1", "&Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},

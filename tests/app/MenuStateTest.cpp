@@ -134,6 +134,7 @@ TEST_F(MenuStateTest, ItemsFollowTheModelState) {
       {"CurveFit1", {false, false, false, false, true}},
       {"Solution1", {false, true, true, true, true}},
       {"Residuals1", {false, true, true, true, true}},
+      {"ResidualsWindow1", {false, true, true, true, true}},
       {"ParametricTable1", {false, false, true, true, true}},
       {"LookupTable1", {false, false, false, true, true}},
       {"Arrays1", {false, false, false, false, false}},
@@ -406,6 +407,18 @@ TEST_F(MenuStateTest, ResidualsItemRecordsWhatItShows) {
   EXPECT_EQ(ActiveChildWindow, main->ResidualForm());
   main->RunMenuCommand("Solution1");
   EXPECT_EQ(lines, (std::vector<std::string>{"ShowWindow CompFlow", "ShowWindow Residuals", "ShowWindow Solution"}));
+
+  // Ctrl+R belongs to the item that names the window it opens.
+  QAction* ctrlR = nullptr;
+  for (QAction* a : main->findChildren<QAction*>())
+    if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_R)) ctrlR = a;
+  ASSERT_NE(ctrlR, nullptr);
+  EXPECT_EQ(ctrlR->text().toStdString(), "Residuals");
+  lines.clear();
+  main->RunMenuCommand("Residuals1");
+  ctrlR->trigger();
+  EXPECT_EQ(ActiveChildWindow, main->ResidualForm());
+  EXPECT_EQ(lines, (std::vector<std::string>{"ShowWindow CompFlow", "ShowWindow Residuals"}));
 }
 
 TEST_F(MenuStateTest, EditMenuByActiveWindow) {

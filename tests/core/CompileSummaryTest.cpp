@@ -154,14 +154,16 @@ TEST_F(CompileSummaryTest, ClausesNameWhatFixesTheVariables) {
             "syntax errors were detected.  Compilation time: .0 sec");
   EXPECT_EQ(CompileDegreesOfFreedom, 0);
 
-  // Without "Use input from Diagram" the clause goes but the inputs still count.
+  // Without "Use input from Diagram" the clause goes but the inputs still count,
+  // and an underspecified model is told where the inputs are turned on.
   UseDiagramInput = false;
   Main().NEqnIntegralVars = 1;
   Main().doComplex = true;
   EXPECT_EQ(Summary(Main(), 0),
             "There are 3 equations and 9 variables in complex number mode with 1 variable used "
             "for integration and 1 set with $IMPORT.  The problem is underspecified and cannot be "
-            "solved.");
+            "solved.  The Diagram's inputs are not in use: check \"Use input from Diagram\" in the Solve "
+            "Table dialog (Calculate menu) to use them, or calculate from the Diagram window.");
   EXPECT_EQ(CompileDegreesOfFreedom, 9 - 3 - 2 - 1 - 1);
 }
 

@@ -43,6 +43,28 @@ TEST_F(ReportMarksTest, DisplayTextOfEachStyle) {
   EXPECT_EQ(SegmentText(VariableDisplay(1, t1)), "n/a");
 }
 
+// A name's accent stays with the letter it stands over, as the Solution
+// window shows it: W_dot is a W with a dot, not a plain W.
+TEST_F(ReportMarksTest, NamesKeepTheirAccents) {
+  const struct Case {
+    const char* name;
+    std::vector<DisplaySegment> shown;
+  } cases[] = {
+      {"W_dot", {{std::string("W") + AccentDot + "=2", 0, false}}},
+      {"m_dot_w", {{std::string("m") + AccentDot, 0, false}, {"w", -1, false}, {"=2", 0, false}}},
+      {"x_ddot", {{std::string("x") + AccentTwoDots + "=2", 0, false}}},
+      {"x_bar", {{std::string("x") + AccentBar + "=2", 0, false}}},
+      {"x_tilde", {{std::string("x") + AccentTilde + "=2", 0, false}}},
+      {"u_hat", {{std::string("u") + AccentHat + "=2", 0, false}}},
+  };
+  for (const Case& c : cases) {
+    const Integer v = AddMainVariable(c.name, "", DecForm{1, 0});
+    MainBlock->Variable[v]->Value = 2;
+    MainBlock->Variable[v]->InUse = 1;
+    EXPECT_EQ(VariableDisplay(6, v), c.shown) << c.name;
+  }
+}
+
 TEST_F(ReportMarksTest, SubAndSuperscriptRuns) {
   EXPECT_EQ(SegmentText(MarkSubSup("m^2 x")), "m2 x");
   EXPECT_EQ(MarkSubSup("m^2 x")[1], (DisplaySegment{"2", 1, false}));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BeepThrottle.h"
+#include "core/DestructiveQuestions.h"
 #include "core/UiHost.h"
 
 class RecordingUi : public UiHost {
@@ -18,6 +19,7 @@ class RecordingUi : public UiHost {
     unsigned buttons;
     int help;
     std::string caption;  // of a question box; empty for the message dialog
+    bool destructive = false;  // asked with the answer that keeps the work as default
   };
   struct WarningsAlert {
     std::string text;
@@ -27,7 +29,7 @@ class RecordingUi : public UiHost {
 
   int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                         int helpContext) override {
-    dialogs.push_back({text, type, buttons, helpContext});
+    dialogs.push_back({text, type, buttons, helpContext, std::string(), AlertKeepsWorkByDefault()});
     texts.push_back(text);
     if (!answers.empty()) {
       int next = answers.front();

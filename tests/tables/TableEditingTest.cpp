@@ -252,6 +252,8 @@ TEST_F(TableEditingTest, ClearByShapeOfTheSelection) {
   ui.answers = {mrCancel};
   EXPECT_EQ(ClearTableSelection(TableKindParametric, {1, 1, 2, 2}), TableClearResult::Kept);
   EXPECT_EQ(ui.texts.back(), "Delete existing Parametric table?");
+  // Asked so that a typed Return keeps the table (Cancel is the default).
+  EXPECT_TRUE(ui.dialogs.back().destructive);
   ui.answers = {mrOK};
   EXPECT_EQ(ClearTableSelection(TableKindParametric, {1, 1, 2, 2}), TableClearResult::TableDeleted);
   EXPECT_EQ(TableStores[TableKindParametric], nullptr);
@@ -347,6 +349,7 @@ TEST_F(TableEditingTest, InsertAndDeleteRunsAndRowsOverSeveralTables) {
   EXPECT_TRUE(done.empty());
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].text, "This action will delete the table.  Continue?");
+  EXPECT_TRUE(ui.dialogs[0].destructive);
   EXPECT_EQ(l->Tables.size(), 2u);
   ui.answers = {mrOK};
   done = InsertDeleteTableRows(TableKindLookup, {1, 2}, false, RowPlaceBottom, after, 10);

@@ -196,6 +196,17 @@ void TSolutionForm::ResetDisplay() {
   view_->viewport()->update();
 }
 
+void TSolutionForm::ShowNewValues() {
+  BuildSolutionTabs(s_);
+  s_.LastNCols = 0;
+  if (!holdCaption_) {
+    s_.Caption = SolutionCaptionText();
+    setWindowTitle(QStringFromCp1252(s_.Caption));
+  }
+  SyncTabBar();
+  view_->viewport()->update();
+}
+
 void TSolutionForm::ForgetDocument() {
   ForgetSolutionDocument(s_);
   holdCaption_ = false;

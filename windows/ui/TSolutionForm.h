@@ -58,6 +58,9 @@ class TSolutionForm : public TGForm {
   void SelectTab(Integer index) override;
   // Zeroes the scroll bookkeeping and scrolls to the origin.
   void ResetDisplay();
+  // Shows the values of the calculation just made (a Diagram control's
+  // recalculation) without bringing the window forward.
+  void ShowNewValues();
   // A new document: nothing of the old one is kept (ForgetSolutionDocument),
   // the tab strip and the Check Units button go, the window hides.
   void ForgetDocument();

@@ -17,7 +17,17 @@
 #include "diagram/ui/TDiagramForm.h"
 #include "shell/ShellState.h"
 #include "support/DiagramWindowFixture.h"
+#include "support/PaintCounter.h"
+#include "support/RecordingSolutionCanvas.h"
+#include "windows/SolutionLayout.h"
+#include "windows/ui/TSolutionForm.h"
+#include <QApplication>
+#include "diagram/DiagramControlModel.h"
+#include "diagram/ui/DiagramPainter.h"
+#include "RecordingPaintDevice.h"
+#include <QPainter>
 #include "tables/TableStore.h"
+#include "tables/ui/TTableForm.h"
 #include "windows/ui/TEquationForm.h"
 
 namespace {
@@ -44,6 +54,41 @@ class DiagramTableRunTest : public OpenDiagramTest {
     main->RunMenuCommand("SolveTable1");
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   }
+  // An input of V (0.0293) and a Calculate button, the window in run mode.
+  TPlotButton* AddInputAndCalculateButton() {
+    auto input = std::make_unique<DiagramTextRec>();
+    input->TextType = inputvar;
+    input->theText = "0.0293";
+    input->VarNo = static_cast<SmallInt>(FindVariable("V"));
+    input->theRect = {40, 40, 100, 56};
+    input->ShowVar = true;
+    DiagramLists.TextList.push_back(std::move(input));
+    Var("V")->Value = Var("V")->Guess = 0.0293L;
+    auto button = std::make_unique<TPlotButton>();
+    button->ButtonType = CalcBButton;
+    button->Caption = "Calculate";
+    button->Left = button->HoldLeft = 40;
+    button->Top = button->HoldTop = 200;
+    button->Width = 90;
+    button->Height = 25;
+    DiagramLists.ButtonList.push_back(std::move(button));
+    diagramForm->MinMax();
+    diagramForm->SetRunMode(true);
+    diagramForm->Controls()->Sync();
+    return DiagramLists.ButtonList.back().get();
+  }
+  // W = 2*V with a table of V and W over three runs (0.02, 0.04, 0.06).
+  TTableStore* ModelWithTable() {
+    equations->Editor->SetPlainText("W = 2*V");
+    main->RunMenuCommand("ChecKFormat1");
+    EXPECT_NE(Var("V"), nullptr);
+    EXPECT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 2), nullptr);
+    TTableStore* store = TableStores[TableKindParametric];
+    store->FirstDataLink->VarNo = FindVariable("V");
+    store->FirstDataLink->Next->VarNo = FindVariable("W");
+    for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 0.02 * r, r, 1, 1);
+    return store;
+  }
   void PressCalculate(TPlotButton* calc) {
     ui.texts.clear();
     TDiagramButton* w = diagramForm->Controls()->WidgetOf(calc);
@@ -54,38 +99,13 @@ class DiagramTableRunTest : public OpenDiagramTest {
 };
 
 TEST_F(DiagramTableRunTest, SolveTableBeforeTheDiagramHadAnInputLeavesItsCalculateWorking) {
-  equations->Editor->SetPlainText("W = 2*V");
-  main->RunMenuCommand("ChecKFormat1");
-  ASSERT_NE(Var("V"), nullptr);
-  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 2), nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
-  store->FirstDataLink->VarNo = FindVariable("V");
-  store->FirstDataLink->Next->VarNo = FindVariable("W");
-  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 0.02 * r, r, 1, 1);
+  TTableStore* store = ModelWithTable();
+  ASSERT_NE(store, nullptr);
   SolveTable([](TSolveTableDlg& dlg) { EXPECT_FALSE(dlg.UseDiagramW()->isEnabled()); });
   EXPECT_NEAR(double(store->FirstDataLink->Next->Data[2]), 0.12, 1e-15);
 
   // Now the Diagram gives V and calculates.
-  auto input = std::make_unique<DiagramTextRec>();
-  input->TextType = inputvar;
-  input->theText = "0.0293";
-  input->VarNo = static_cast<SmallInt>(FindVariable("V"));
-  input->theRect = {40, 40, 100, 56};
-  input->ShowVar = true;
-  DiagramLists.TextList.push_back(std::move(input));
-  Var("V")->Value = Var("V")->Guess = 0.0293L;
-  auto button = std::make_unique<TPlotButton>();
-  button->ButtonType = CalcBButton;
-  button->Caption = "Calculate";
-  button->Left = button->HoldLeft = 40;
-  button->Top = button->HoldTop = 200;
-  button->Width = 90;
-  button->Height = 25;
-  DiagramLists.ButtonList.push_back(std::move(button));
-  TPlotButton* calc = DiagramLists.ButtonList.back().get();
-  diagramForm->MinMax();
-  diagramForm->SetRunMode(true);
-  diagramForm->Controls()->Sync();
+  TPlotButton* calc = AddInputAndCalculateButton();
   PressCalculate(calc);
   EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
 
@@ -101,6 +121,128 @@ TEST_F(DiagramTableRunTest, SolveTableBeforeTheDiagramHadAnInputLeavesItsCalcula
   UseDiagramInput = true;
   PressCalculate(calc);
   EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
+}
+
+// A table run whose column gives the Diagram's input, with "Use input from
+// Diagram" cleared: the Diagram's Calculate and F2 in the Diagram still use
+// the Diagram's inputs; a Solve elsewhere that finds the model short of them
+// says that they are off and where they are turned on.
+TEST_F(DiagramTableRunTest, TheDiagramCalculatesWithItsInputsAfterATableRunWithoutThem) {
+  TTableStore* store = ModelWithTable();
+  ASSERT_NE(store, nullptr);
+  TPlotButton* calc = AddInputAndCalculateButton();
+  const auto unticked = [](TSolveTableDlg& dlg) { dlg.UseDiagramW()->setChecked(false); };
+  SolveTable(unticked);
+  ASSERT_NEAR(double(store->FirstDataLink->Next->Data[2]), 0.12, 1e-15);
+  ASSERT_FALSE(UseDiagramInput);
+  PressCalculate(calc);
+  EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
+
+  SolveTable(unticked);
+  ui.texts.clear();
+  ActiveChildWindow = diagramForm;
+  main->RunMenuCommand("Solve1");
+  EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+  EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
+
+  SolveTable(unticked);
+  ui.texts.clear();
+  ActiveChildWindow = equations;
+  main->RunMenuCommand("Solve1");
+  ASSERT_FALSE(ui.texts.empty());
+  EXPECT_TRUE(Shown("underspecified")) << ui.texts.front();
+  EXPECT_TRUE(Shown("The Diagram's inputs are not in use")) << ui.texts.front();
+  EXPECT_TRUE(Shown("\"Use input from Diagram\" in the Solve Table dialog")) << ui.texts.front();
+}
+
+// A slider input of V beside a table whose column gives V: after a table
+// run and after each calculation, the value above the slider, the handle and
+// the value the calculation uses agree, and the window is drawn again.
+TEST_F(DiagramTableRunTest, ASlidersLabelHandleAndValueAgreeAfterATableRun) {
+  main->show();
+  TTableStore* store = ModelWithTable();
+  ASSERT_NE(store, nullptr);
+  TPlotButton* calc = AddInputAndCalculateButton();
+  DiagramTextRec& input = *DiagramLists.TextList.back();
+  input.HasSlider = true;
+  input.SliderShowValue = true;
+  input.SliderWidth = 100;
+  VariableHndl v = Var("V");
+  v->Lower = 0;
+  v->Upper = 0.1L;
+  v->DisplayF = DecForm{1, 5};
+  input.theText = "0.02458";
+  input.Value = v->Value = v->Guess = 0.02458L;
+  diagramForm->Controls()->Sync();
+  PressCalculate(calc);
+  PaintCounter count(diagramForm->Canvas());
+  // drawnAfter: the command ends without drawing the window; what it left
+  // is drawn next.
+  const auto agree = [&](const char* when, bool drawnAfter) {
+    SCOPED_TRACE(when);
+    count.paints = 0;
+    QApplication::processEvents();
+    if (drawnAfter) EXPECT_GT(count.paints, 0) << "drawn again";
+    EXPECT_EQ(v->Value, 0.02458L);
+    RecordingPaintDevice device;
+    DiagramPaintContext ctx;
+    ctx.RunMode = true;
+    {
+      QPainter p(&device);
+      PaintDiagram(p, DiagramLists, ctx);
+    }
+    EXPECT_NE(device.All().find("0.02458"), std::string::npos) << device.All();
+    TDiagramSlider* slider = diagramForm->Controls()->SliderOf(&input);
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value(), SliderPositionOf(0.02458L, 0, 0.1L));
+  };
+  QApplication::processEvents();
+  // The Diagram alone on view, as one watches it through a table run.
+  const auto diagramAlone = [&] {
+    for (TGForm* w : WindowTable)
+      if (w != nullptr && w != diagramForm && w->IsVisible) w->Hide();
+    if (TTableForm* table = ExistingTableForm(TableKindParametric); table && table->IsVisible) table->Hide();
+    QApplication::processEvents();
+  };
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    diagramAlone();
+    SolveTable([](TSolveTableDlg& dlg) { dlg.UseDiagramW()->setChecked(false); });
+    agree("after a table run", true);
+    PressCalculate(calc);
+    EXPECT_NEAR(double(Var("W")->Value), 0.04916, 1e-15);
+    agree("after the Diagram's Calculate", false);
+  }
+}
+
+// A control's recalculation reaches the Solution window on view: it is drawn
+// again with the new values, under its caption "Solution".
+TEST_F(DiagramTableRunTest, TheSolutionWindowOnViewFollowsAControlsRecalculation) {
+  main->show();
+  equations->Editor->SetPlainText("y = 3*g");
+  AddCheckBox("Double", false, {"g = 2"}, {"g = 1"});
+  ActiveChildWindow = equations;
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0) << (ui.texts.empty() ? "" : ui.texts.back());
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_TRUE(solution != nullptr && solution->IsVisible);
+  diagramForm->MinMax();
+  diagramForm->SetRunMode(true);
+  diagramForm->Controls()->Sync();
+  QApplication::processEvents();
+  {
+    PaintCounter count(solution->Viewport());
+    diagramForm->Controls()->WidgetOf(DiagramLists.CheckButtonList[0].get())->click();
+    QApplication::processEvents();
+    EXPECT_GT(count.paints, 0);
+  }
+  ASSERT_NEAR(double(Var("y")->Value), 6, 1e-12);
+  EXPECT_EQ(solution->windowTitle().toStdString(), "Solution");
+  RecordingCanvas canvas;
+  DisplaySolution(solution->State(), canvas, 80);
+  const auto* y = canvas.Find("y");
+  ASSERT_NE(y, nullptr);
+  EXPECT_NE(canvas.FindContaining("= 6"), nullptr);
 }
 
 // A run-mode check box recalculates the model: integrals and equations

@@ -2,6 +2,8 @@
 // and the two small question dialogs of plots.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -531,6 +533,26 @@ TEST_F(DeletePlotDialogTest, RecordsACaptionWithAQuoteDoubled) {
   DiagramLists.ButtonList.clear();
   form_->DisposeAll();
   DisposeAllPlotRecords();
+}
+
+// A typed Return keeps the plots: Delete takes a click.
+TEST_F(DeletePlotDialogTest, ReturnKeepsThePlots) {
+  MakePlots();
+  dialogs.Expect("DeletePlotDlg", [](QDialog& d) {
+    d.show();
+    QApplication::processEvents();
+    QWidget* target = d.focusWidget() != nullptr ? d.focusWidget() : &d;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(target, &key);
+    }
+    QApplication::processEvents();
+    return d.result();
+  });
+  main->RunMenuCommand("DeletePlotWindow1");
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  dialogs.Failures.clear();
+  EXPECT_EQ(form_->TabCount(), 4);
 }
 
 // ---- the small dialogs ----

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -76,6 +78,16 @@ class PlotInfoDialog : public PlotWindowProgram {
     return path;
   }
   Integer SymbolSize() const { return PlotWork.PlotWInfo.FirstPlotInfo->SymbolSize; }
+  // The plot's information: Apply Template with file zpt, then OK.
+  void ApplyTemplateAndOK(const std::string& zpt) {
+    dialogs.Expect("TabInfoDlg", [this, zpt](QDialog& d) {
+      dialogs.FileNames.push_back(QString::fromStdString(zpt));
+      Button(d, "LoadTemplateBtn")->click();
+      Button(d, "OKBtn")->click();
+      return d.result();
+    });
+    form_->ShowTabInfo(0);
+  }
 
  private:
   const Integer heldFilter_ = LastPlotSaveFilter;
@@ -348,6 +360,35 @@ TEST_F(PlotInfoDialog, ATemplateSizesTheWindowAndResizesThePlotAsTheGripWould) {
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
+// A window moved towards the workspace's corner stays inside it when a
+// template sizes it: moved back, and no larger than the workspace.
+TEST_F(PlotInfoDialog, ATemplateKeepsAMovedWindowInsideTheWorkspace) {
+  QMdiSubWindow* sub = form_->SubWindow();
+  ASSERT_NE(sub, nullptr);
+  QMdiArea* area = sub->mdiArea();
+  ASSERT_NE(area, nullptr);
+  const QSize room = area->viewport()->size();
+  ASSERT_GT(room.width(), 300);
+  ASSERT_GT(room.height(), 250);
+  const struct Case {
+    const char* label;
+    int width, height;
+  } cases[] = {{"fits the workspace", room.width() / 2, room.height() / 2},
+               {"larger than the workspace", room.width() + 200, room.height() + 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    sub->resize(200, 150);
+    sub->move(room.width() - 220, room.height() - 170);
+    const std::string zpt =
+        TemplateWith("moved.ZPT", {{2, std::to_string(c.width) + " " + std::to_string(c.height)}, {19, "-99"}});
+    ApplyTemplateAndOK(zpt);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(sub->geometry()))
+        << sub->geometry().x() << "," << sub->geometry().y() << " " << sub->width() << "x" << sub->height();
+    EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+    dialogs.Failures.clear();
+  }
+}
+
 TEST_F(PlotInfoDialog, ATemplateSavedFromThePlotAndAppliedToItGivesEveryAxisTheLowerXFont) {
   PlotWInfoRec& w = PlotList[0]->PlotWInfo;
   for (int a = 0; a < 4; ++a) w.AxisFontNo[a] = static_cast<SmallInt>(a + 1);
@@ -361,13 +402,7 @@ TEST_F(PlotInfoDialog, ATemplateSavedFromThePlotAndAppliedToItGivesEveryAxisTheL
   });
   form_->ShowTabInfo(0);
   ASSERT_EQ(Head(zpt, 2), "V1");
-  dialogs.Expect("TabInfoDlg", [&](QDialog& d) {
-    dialogs.FileNames.push_back(QString::fromStdString(zpt));
-    Button(d, "LoadTemplateBtn")->click();
-    Button(d, "OKBtn")->click();
-    return d.result();
-  });
-  form_->ShowTabInfo(0);
+  ApplyTemplateAndOK(zpt);
   const SmallInt lowerX = 2;  // plot axis 1
   for (int a = 0; a < 4; ++a) EXPECT_EQ(PlotWork.PlotWInfo.AxisFontNo[a], lowerX) << a;
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();

@@ -8,10 +8,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QStyle>
 
 #include "core/ErrorState.h"
@@ -26,6 +28,7 @@
 #include "tables/ui/TInsertColsDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
 #include "tables/ui/TLookupTablePaste.h"
+#include "tables/ui/TNewTableDlg.h"
 #include "tables/ui/TNewLookupDlg.h"
 #include "tables/ui/TSaveTableDlg.h"
 #include "uikit/TSkipStrLabelDlg.h"
@@ -193,6 +196,49 @@ TEST_F(TableDialogLayoutTest, EveryTextFitsItsDialog) {
   {
     TSkipStrLabelDlg d(nullptr, 3);
     Look(d, "skip_labels");
+  }
+}
+
+// Return typed where the dialog has its focus.
+void TypeReturn(QWidget& dialog) {
+  QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(target, &key);
+  }
+}
+
+// Return typed into a dialog: OK where the
+// dialog makes something, the answer that keeps the tables where it deletes.
+TEST_F(TableDialogLayoutTest, ReturnPressesOKOrTheAnswerThatKeepsTheTables) {
+  {
+    // The model's variables in their list order.
+    MainBlock->AlphaVar.assign(static_cast<std::size_t>(MainBlock->NVars) + 1, 0);
+    for (Integer k = 1; k <= MainBlock->NVars; ++k) MainBlock->AlphaVar[static_cast<std::size_t>(k)] = k;
+    MainBlock->NAlphaVar = MainBlock->NVars;
+    TNewTableDlg d(nullptr, false, -1);
+    d.show();
+    QApplication::processEvents();
+    // T goes into the table; the focus stays on the list of variables.
+    ASSERT_GT(d.VarList()->count(), 0);
+    d.VarList()->item(0)->setSelected(true);
+    for (QPushButton* b : d.findChildren<QPushButton*>())
+      if (b->text() == "Add") b->click();
+    ASSERT_EQ(d.TableList()->count(), 1);
+    d.VarList()->setFocus();
+    TypeReturn(d);
+    QApplication::processEvents();
+    EXPECT_EQ(d.result(), QDialog::Accepted) << "New Parametric Table";
+    EXPECT_EQ(TableStores[TableKindParametric]->Tables.size(), 4u);
+  }
+  {
+    TDeleteTableDlg d(nullptr, TableKindParametric);
+    d.show();
+    QApplication::processEvents();
+    TypeReturn(d);
+    QApplication::processEvents();
+    EXPECT_EQ(d.result(), QDialog::Rejected) << "Delete Parametric Table";
+    EXPECT_EQ(TableStores[TableKindParametric]->Tables.size(), 4u);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "core/Ticks.h"
 #include "shell/ShellState.h"
 #include "solver/SolverTestSupport.h"
+#include "support/PaintCounter.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "windows/SolutionLayout.h"
@@ -107,16 +108,9 @@ TEST_F(SolutionForm, ColumnsFollowTheWindowWidth) {
 // New columns are drawn once more over the whole view after a paint of part
 // of it; a paint of all of it already shows them everywhere.
 TEST_F(SolutionForm, NewColumnsRepaintWhatAPaintLeftOut) {
-  struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++paints;
-      return false;
-    }
-  } count;
   Paint();
   QApplication::processEvents();
-  form->Viewport()->installEventFilter(&count);
+  PaintCounter count(form->Viewport());
   auto settle = [] {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
   };
@@ -144,7 +138,6 @@ TEST_F(SolutionForm, NewColumnsRepaintWhatAPaintLeftOut) {
     for (VariableRec* v : Entries()) rects.push_back(v->Extras().SolnRect);
     EXPECT_EQ(rects, whole) << wholeView;
   }
-  form->Viewport()->removeEventFilter(&count);
 }
 
 TEST_F(SolutionForm, ClickSelectsOnlyAfterTheActivationPause) {
