@@ -70,9 +70,9 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
   Integer count = 0;
   if (grid.Valid() && !std::isnan(level)) {
     // The bound keeps the count within 16-bit NPts on the largest grids.
+    // The arrays grow with the points found, not with the grid: a fine
+    // interval gives many short levels.
     const Integer cap = static_cast<Integer>(std::min<Extended>(2 * NodeCount(grid) + 1, NPtsLimit));
-    xs.resize(static_cast<std::size_t>(cap));
-    ys.resize(static_cast<std::size_t>(cap));
     auto corner = [&](Integer i, Integer j) {
       return Corner{grid.X[static_cast<std::size_t>(i)], grid.Y[static_cast<std::size_t>(j)], grid.Z[grid.Node(i, j)]};
     };
@@ -85,8 +85,8 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
       const Corner a = EdgeCrossing(c1, c3, level);
       const Corner b = level < c2.Z ? EdgeCrossing(c1, c2, level) : EdgeCrossing(c2, c3, level);
       for (const Corner& p : {a, b}) {
-        xs[static_cast<std::size_t>(count)] = p.X;
-        ys[static_cast<std::size_t>(count)] = p.Y;
+        xs.push_back(p.X);
+        ys.push_back(p.Y);
         ++count;
       }
     };
@@ -96,8 +96,8 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
         trace(corner(i, j), corner(i, j + 1), corner(i + 1, j + 1));
       }
   }
-  xs.resize(static_cast<std::size_t>(count));
-  ys.resize(static_cast<std::size_t>(count));
+  xs.shrink_to_fit();
+  ys.shrink_to_fit();
   curve.NPts = static_cast<SmallInt>(count);
   curve.XYData[0] = std::move(xs);
   curve.XYData[1] = std::move(ys);
@@ -105,7 +105,8 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
 }
 
 std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourLevels& levels,
-                                             const PlotInfoRec& prototype) {
+                                             const PlotInfoRec& prototype, ContourLevelsLeftOut* leftOut) {
+  if (leftOut) *leftOut = {};
   std::vector<ContourCurve> out;
   const ContourLevels& l = levels;
   if (!grid.Valid() || !std::isfinite(l.First) || !std::isfinite(l.Last) || !std::isfinite(l.Interval) ||
@@ -129,17 +130,21 @@ std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourL
   // each as long as the grid allows: the points kept are bounded, so such a
   // plot ends after the levels that fit instead of taking all the memory.
   std::size_t points = 0;
+  // Each level copies the prototype's settings, never its points.
+  PlotInfoRec bare = prototype;
+  bare.next = nullptr;
+  bare.NPts = 0;
+  bare.XYData[0] = {};
+  bare.XYData[1] = {};
   for (;; k += 1) {
     if (k + 1 == k) break;  // the interval is lost against the level
     const Extended level = l.First + k * l.Interval;
-    if (level > l.Last || level > hi || out.size() >= static_cast<std::size_t>(NPtsLimit) ||
-        points >= ContourPointBudget)
+    if (level > l.Last || level > hi) break;
+    if (out.size() >= static_cast<std::size_t>(NPtsLimit) || points >= ContourPointBudget) {
+      if (leftOut) *leftOut = {true, level};
       break;
-    auto curve = std::make_unique<PlotInfoRec>();
-    *curve = prototype;
-    curve->next = nullptr;
-    curve->XYData[0].clear();
-    curve->XYData[1].clear();
+    }
+    auto curve = std::make_unique<PlotInfoRec>(bare);
     if (TraceContourLevel(grid, level, *curve) < 3) continue;
     curve->PlotNo = static_cast<SmallInt>(out.size() + 1);
     points += static_cast<std::size_t>(curve->NPts);
