@@ -1,5 +1,6 @@
 // Work past a limit costs no more than the limit: lookup files too large to
-// hold are refused as soon as that shows, in every format, and a contour plot
+// hold are refused as soon as that shows, in every format and by both
+// readers (the model's lookup files and the Lookup window), and a contour plot
 // whose interval is far finer than its data ends at its point budget. Each
 // case runs at three sizes, each doubling the work (the file's rows, the
 // grid's nodes, the levels asked for), in a fresh child process: processor
@@ -25,6 +26,7 @@
 #include "core/ErrorState.h"
 #include "core/Separators.h"
 #include "documents/LookupFileReader.h"
+#include "documents/TableFiles.h"
 #include "plots/XYZCurves.h"
 #include "tables/LookupFiles.h"
 
@@ -155,6 +157,12 @@ int ReadLookup(const std::string& path) {
   return error;
 }
 
+int OpenInWindow(const std::string& path) {
+  ClearErrorState();
+  OpenLookupFile(path, "", false);
+  return ErrorNo;
+}
+
 XYZGrid Bowl(Integer n) {
   XYZGrid g = EvenXYZGrid(n, n, -2, 2, -2, 2);
   for (Integer i = 0; i <= n; ++i)
@@ -200,6 +208,19 @@ int main(int argc, char** argv) {
   Series(".lkt, rows its table claims", rows, "rows", [&](long n) {
     const std::string path = BinaryFile(folder, n);
     return [path] { return ReadLookup(path); };
+  });
+  std::printf("The same opened in the Lookup window\n");
+  Series(".txt, rows counted from the lines", rows, "rows", [&](long n) {
+    const std::string path = RowsFile(folder, "lines.txt", "-1 3\n", n, ' ');
+    return [path] { return OpenInWindow(path); };
+  });
+  Series(".dat, rows and columns from the lines", rows, "rows", [&](long n) {
+    const std::string path = RowsFile(folder, "rows.dat", "", n, ' ');
+    return [path] { return OpenInWindow(path); };
+  });
+  Series(".lkt, rows its table claims", rows, "rows", [&](long n) {
+    const std::string path = BinaryFile(folder, n);
+    return [path] { return OpenInWindow(path); };
   });
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);

@@ -44,48 +44,18 @@ std::string UpperExtension(std::string_view fileName) {
   return ext;
 }
 
-// Sees a file's bytes as they are read and says, as early as it can, that
-// the file holds more than a lookup table may: a refused file is never read
-// whole. The error it sets is the one the full read would have set.
-class ReadWatch {
- public:
-  virtual ~ReadWatch() = default;
-  // False, with the error set, once content (all read so far of a file of
-  // size bytes) is over the limit; ended: the file has no more.
-  virtual bool Fits(std::string_view content, std::uint64_t size, bool ended) = 0;
-};
-
 // Reads the file found as named (also through the library folders) while
 // the watch lets it; false with the error set (354 missing, 355 not
 // readable, or the watch's).
-bool LoadFile(std::string_view fileName, std::string& content, std::string& native, ReadWatch* watch) {
+bool LoadFile(std::string_view fileName, std::string& content, std::string& native, LookupReadWatch* watch) {
   if (!FileExistsOnPath(fileName, &native)) {
     SetError(354, {fileName});
     return false;
   }
-  content.clear();
-  Integer code = 0;
-  bool refused = false;
-  const bool read = ReadRegularFilePieces(
-      native, MaxLookupFileBytes,
-      [&](std::string_view piece, std::uint64_t size) {
-        // The size as opened bounds the first reservation: a file that
-        // grows meanwhile grows the buffer as usual.
-        if (content.empty()) content.reserve(static_cast<std::size_t>(size));
-        content.append(piece);
-        refused = watch != nullptr && !watch->Fits(content, size, false);
-        return !refused;
-      },
-      code);
-  if (!read) {
-    content.clear();
+  const Integer code = ReadLookupBytes(native, content, watch);
+  if (code < 0) return false;
+  if (code > 0) {
     SetError(355, {std::to_string(code), fileName});
-    return false;
-  }
-  if (!refused && watch != nullptr && !watch->Fits(content, content.size(), true)) refused = true;
-  if (refused) {
-    content.clear();
-    content.shrink_to_fit();
     return false;
   }
   LastLoadedNative = native;
@@ -342,84 +312,8 @@ void ReadCsvRows(std::string_view content, char delimiter, LookupFileRec* h, std
   }
 }
 
-std::string_view FirstTextLine(std::string_view content) {
-  std::size_t at = 0;
-  std::string_view line;
-  return NextTextLine(content, at, line) ? line : std::string_view();
-}
-
-// The line ends read so far, as NextTextLine finds them: a CR last in what
-// was read waits for the next piece, which may begin with its LF.
-class LineEndCount {
- public:
-  void Update(std::string_view content, bool ended) {
-    std::size_t i = scanned_;
-    const std::size_t n = content.size();
-    while (i < n) {
-      const char c = content[i];
-      if (c == '\n') {
-        ++ends_;
-        ++i;
-      } else if (c == '\r') {
-        if (i + 1 < n) {
-          ++ends_;
-          i += content[i + 1] == '\n' ? 2 : 1;
-        } else if (ended) {
-          ++ends_;
-          ++i;
-        } else {
-          break;
-        }
-      } else {
-        ++i;
-      }
-    }
-    scanned_ = i;
-  }
-  // At most the lines the whole file gives.
-  std::size_t Ends() const { return ends_; }
-
- private:
-  std::size_t scanned_ = 0, ends_ = 0;
-};
-
-// The text format: refused at its count line, or once it has more lines than
-// the count line's columns may fill.
-class CountLineWatch : public ReadWatch {
- public:
-  bool Fits(std::string_view content, std::uint64_t size, bool ended) override {
-    lines_.Update(content, ended);
-    if (!counted_) {
-      if (lines_.Ends() == 0 && !ended) return true;
-      bool nothingElse = false;
-      if (!ReadCountLine(FirstTextLine(content), rows_, columns_, nothingElse)) {
-        SetError(LookupFileReadError);
-        return false;
-      }
-      counted_ = true;
-    }
-    long long rows = rows_;
-    if (rows < 0) {
-      // Fewer rows than the whole file will give: over the limit already
-      // means over it at the end.
-      rows = std::max<long long>(static_cast<long long>(lines_.Ends()) - 1, 1);
-      if (columns_ < 0) rows = std::max<long long>(rows + columns_, 0);
-    }
-    // The format lines are counted once the file is read.
-    if (CountLineFitsFile(rows, columns_, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(size)))
-      return true;
-    SetError(LookupFileReadError);
-    return false;
-  }
-
- private:
-  LineEndCount lines_;
-  bool counted_ = false;
-  long long rows_ = 0, columns_ = 0;
-};
-
 // CSV: a row a line, as many columns as the first line has.
-class CsvWatch : public ReadWatch {
+class CsvWatch : public LookupReadWatch {
  public:
   bool Fits(std::string_view content, std::uint64_t, bool ended) override {
     lines_.Update(content, ended);
@@ -499,33 +393,6 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
 // lookup file are stored as they are.
 constexpr Extended LookupSectionVersion = 129;
 
-// The binary format: refused once its table's header asks for more cells
-// than a lookup table may hold, before the cells are read.
-class BinaryWatch : public ReadWatch {
- public:
-  bool Fits(std::string_view content, std::uint64_t, bool) override {
-    if (done_) return true;
-    BinaryReader in(content);
-    in.Skip(16);  // version header
-    const SmallInt columnCount = in.ReadSmallInt();
-    if (columnCount < 0) in.Skip(TableStringMarkSize);
-    Integer rows = in.ReadSmallInt();
-    if (rows == LongRowCountMark) rows = in.ReadInteger();
-    // A header not yet whole waits; one cut short is the section's to refuse.
-    if (in.Failed()) return true;
-    done_ = true;
-    const long long r = std::llabs(static_cast<long long>(rows));
-    if (CellCountFits(r, std::llabs(static_cast<long long>(columnCount)))) return true;
-    SetError(LookupFileReadError);
-    return false;
-  }
-
- private:
-  // The mark before a row count too large for 16 bits.
-  static constexpr SmallInt LongRowCountMark = -32765;
-  bool done_ = false;
-};
-
 // The table section of a binary lookup file read into the record.
 void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
   in.Skip(16);  // version header
@@ -589,7 +456,7 @@ void ReadInto(LookupFileRec* h, std::string_view fileName, Integer refNo) {
     }
   } else {
     std::string content;
-    BinaryWatch watch;
+    BinaryLookupWatch watch;
     if (!LoadFile(name, content, native, &watch)) return;
     BinaryReader in(content);
     ReadBinaryLookup(in, h);
@@ -611,6 +478,106 @@ const bool LookupFileReaderInstalled = [] {
 }();
 
 }  // namespace
+
+std::string_view FirstTextLine(std::string_view content) {
+  std::size_t at = 0;
+  std::string_view line;
+  return NextTextLine(content, at, line) ? line : std::string_view();
+}
+
+void LineEndCount::Update(std::string_view content, bool ended) {
+  std::size_t i = scanned_;
+  const std::size_t n = content.size();
+  while (i < n) {
+    const char c = content[i];
+    if (c == '\n') {
+      ++ends_;
+      ++i;
+    } else if (c == '\r') {
+      if (i + 1 < n) {
+        ++ends_;
+        i += content[i + 1] == '\n' ? 2 : 1;
+      } else if (ended) {
+        ++ends_;
+        ++i;
+      } else {
+        break;
+      }
+    } else {
+      ++i;
+    }
+  }
+  scanned_ = i;
+}
+
+bool CountLineWatch::Fits(std::string_view content, std::uint64_t size, bool ended) {
+  lines_.Update(content, ended);
+  if (!counted_) {
+    if (lines_.Ends() == 0 && !ended) return true;
+    bool nothingElse = false;
+    if (!ReadCountLine(FirstTextLine(content), rows_, columns_, nothingElse)) {
+      SetError(LookupFileReadError);
+      return false;
+    }
+    counted_ = true;
+  }
+  // Rows taken from the lines are fewer than the whole file will give: over
+  // the limit already means over it at the end.
+  long long following = static_cast<long long>(lines_.Ends()) - 1;
+  if (columns_ < 0) following += columns_;
+  long long rows = rows_;
+  if (rows < 0 || (rows == 0 && zeroCountsLines_ && following > 0)) {
+    rows = std::max<long long>(static_cast<long long>(lines_.Ends()) - 1, 1);
+    if (columns_ < 0) rows = std::max<long long>(rows + columns_, 0);
+  }
+  // The format lines are counted once the file is read.
+  if (CountLineFitsFile(rows, columns_, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(size)))
+    return true;
+  SetError(LookupFileReadError);
+  return false;
+}
+
+bool BinaryLookupWatch::Fits(std::string_view content, std::uint64_t, bool) {
+  if (done_) return true;
+  BinaryReader in(content);
+  in.Skip(16);  // version header
+  const SmallInt columnCount = in.ReadSmallInt();
+  if (columnCount < 0) in.Skip(TableStringMarkSize);
+  Integer rows = in.ReadSmallInt();
+  // The mark before a row count too large for 16 bits.
+  if (rows == -32765) rows = in.ReadInteger();
+  // A header not yet whole waits; one cut short is the section's to refuse.
+  if (in.Failed()) return true;
+  done_ = true;
+  if (CellCountFits(std::llabs(static_cast<long long>(rows)), std::llabs(static_cast<long long>(columnCount))))
+    return true;
+  SetError(LookupFileReadError);
+  return false;
+}
+
+Integer ReadLookupBytes(const std::string& native, std::string& content, LookupReadWatch* watch) {
+  content.clear();
+  Integer code = 0;
+  bool refused = false;
+  const bool read = ReadRegularFilePieces(
+      native, MaxLookupFileBytes,
+      [&](std::string_view piece, std::uint64_t size) {
+        // Held once: reserved at the size as opened (a file that grows
+        // meanwhile grows the buffer as usual).
+        if (content.empty()) content.reserve(static_cast<std::size_t>(size));
+        content.append(piece);
+        refused = watch != nullptr && !watch->Fits(content, size, false);
+        return !refused;
+      },
+      code);
+  if (read && !refused && watch != nullptr && !watch->Fits(content, content.size(), true)) refused = true;
+  if (!read || refused) {
+    content.clear();
+    content.shrink_to_fit();
+    return read ? -1 : code;
+  }
+  return 0;
+}
 
 bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse) {
   const std::string text(line);
@@ -648,9 +615,9 @@ bool UsableCellValue(Extended v) {
 void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle) {
   if (Handle == nullptr) return;
   std::string content, native;
-  CountLineWatch text;
+  CountLineWatch text(false);
   CsvWatch csv;
-  ReadWatch* watch = UpperExtension(FileName) == ".CSV" ? static_cast<ReadWatch*>(&csv) : &text;
+  LookupReadWatch* watch = UpperExtension(FileName) == ".CSV" ? static_cast<LookupReadWatch*>(&csv) : &text;
   if (!LoadFile(FileName, content, native, watch)) return;
   ReadTextContent(content, FileName, Handle);
 }

@@ -18,6 +18,7 @@
 #include "core/Ticks.h"
 #include "documents/LookupFileReader.h"
 #include "tables/LookupFiles.h"
+#include "tests/support/OversizedLookupFiles.h"
 
 namespace {
 
@@ -415,46 +416,13 @@ TEST_F(LookupFileReaderTest, BinaryLookupFiles) {
   EXPECT_EQ(LookupFileList, r);
 }
 
-// The bytes this process has read from files so far (the kernel's count).
-long long BytesReadSoFar() {
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  long long value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
-}
-
 // A file of every format that holds more than a lookup table may is refused
 // as soon as that shows, at its count line, its header or the lines that
-// pass the limit, never read whole first. The rest of each file is an empty
-// stretch (a hole in the file, so it costs no disk).
+// pass the limit, never read whole first.
 TEST_F(LookupFileReaderTest, AnOversizedFileIsRefusedWithoutReadingItWhole) {
-  constexpr std::uintmax_t FileSize = 48u << 20;
-  BinaryWriter lkt;
-  lkt.WriteShortString("W9.341", 15);
-  lkt.WriteSmallInt(100);
-  lkt.WriteSmallInt(-32765);
-  lkt.WriteInteger(1000000);
-  struct Case {
-    std::string name, head;
-    char fill;  // what the rest of the file holds
-  } cases[] = {
-      {"rows.txt", "30000000 3\n", '\0'},
-      {"lines.dat", "-1 1000\n", '\n'},
-      {"wide.csv", std::string(1999, ',') + "\n", '\n'},
-      {"cells.lkt", lkt.AsString(), '\0'},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = Write(c.name, c.head);
-    if (c.fill == '\0') {
-      std::filesystem::resize_file(path, FileSize);
-    } else {
-      std::ofstream out(path, std::ios::binary | std::ios::app);
-      const std::string block(1u << 20, c.fill);
-      while (std::filesystem::file_size(path) + block.size() <= FileSize / 8) out.write(block.data(), block.size()), out.flush();
-    }
+  for (const OversizedLookupFile& f : OversizedLookupFiles(false)) {
+    SCOPED_TRACE(f.name);
+    const std::string path = WriteOversizedLookupFile(folder_, f);
     ClearErrorState();
     const long long before = BytesReadSoFar();
     ASSERT_GE(before, 0);
