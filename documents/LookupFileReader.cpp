@@ -67,8 +67,9 @@ bool CellCountFits(long long rows, long long columns) {
          (columns == 0 || rows <= MaxLookupCells / columns);
 }
 
-// NColumns new columns of NRows cells (not set), chained in order.
-bool CreateColumns(LookupFileRec* h) {
+// NColumns new columns of NRows cells (not set), chained in order; without
+// cells when the caller hands each column its own.
+bool CreateColumns(LookupFileRec* h, bool cells = true) {
   FreeLookupColumns(h);
   if (!CellCountFits(h->NRows, h->NColumns)) {
     SetError(153);
@@ -85,7 +86,7 @@ bool CreateColumns(LookupFileRec* h) {
     col->theColumnName = "Column" + std::to_string(c);
     col->theDisplay = DecForm{};
     try {
-      col->theData.assign(static_cast<std::size_t>(h->NRows), NotSetValue);
+      if (cells) col->theData.assign(static_cast<std::size_t>(h->NRows), NotSetValue);
     } catch (const std::bad_alloc&) {
       delete col;
       SetError(75);
@@ -407,14 +408,16 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
   h->NRows = table->NR;
   h->NColumns = table->NC;
   h->LastReloadCheck = GetTickCount();
-  if (!CreateColumns(h)) return;
+  // The table's cells become the columns': the file's cells are held once.
+  if (!CreateColumns(h, false)) return;
   ColumnDataRec* col = h->FirstColumnData;
   for (TDataLink* l = table->FirstLink; l && col; l = l->Next, col = col->next) {
     const std::string title = l->Title.str();
     const std::size_t cr = title.find('\r');
     col->theColumnName = title.substr(0, cr);
     col->theColumnUnits = cr == std::string::npos ? std::string() : title.substr(cr + 1);
-    std::copy_n(l->Data.begin(), h->NRows, col->theData.begin());
+    col->theData = std::move(l->Data);
+    col->theData.resize(static_cast<std::size_t>(h->NRows), NotSetValue);
     // Values are kept as stored, but NaN and infinity are no values.
     if (!std::all_of(col->theData.begin(), col->theData.end(), [](Extended v) { return std::isfinite(v); })) {
       SetError(LookupFileReadError);
@@ -423,6 +426,8 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
     col->theDisplay = l->LForm;
     col->isStrVar = l->isStrVar;
   }
+  // A column the table gave no cells keeps empty ones.
+  for (; col != nullptr; col = col->next) col->theData.assign(static_cast<std::size_t>(h->NRows), NotSetValue);
   // After the table: the window rectangle and the description.
   if (in.Remaining() >= 8 + 4) {
     in.Skip(8);
