@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/NumberFormat.h"
 #include "plots/drawing/PlotContours.h"
@@ -63,9 +64,30 @@ void Write3DHeader(PlotInfoRec& curve, Integer nx, Integer ny, const Curve3DChoi
   At(curve, 1, 11) = c.ColourMax;
 }
 
-}  // namespace
+// The least and greatest height among each grid cell's corners that are not
+// missing: a level outside them crosses neither of the cell's triangles.
+struct CellRanges {
+  std::vector<Extended> Low, High;  // cell (i, j) at i * NY + j
+};
 
-Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curve) {
+CellRanges RangesOf(const XYZGrid& g) {
+  CellRanges r;
+  const std::size_t cells = static_cast<std::size_t>(g.NX) * static_cast<std::size_t>(g.NY);
+  r.Low.assign(cells, std::numeric_limits<Extended>::infinity());
+  r.High.assign(cells, -std::numeric_limits<Extended>::infinity());
+  for (Integer i = 0; i < g.NX; ++i)
+    for (Integer j = 0; j < g.NY; ++j) {
+      const std::size_t c = static_cast<std::size_t>(i) * static_cast<std::size_t>(g.NY) + static_cast<std::size_t>(j);
+      for (const std::size_t n : {g.Node(i, j), g.Node(i + 1, j), g.Node(i, j + 1), g.Node(i + 1, j + 1)}) {
+        if (Missing(g.Z[n])) continue;
+        r.Low[c] = std::min(r.Low[c], g.Z[n]);
+        r.High[c] = std::max(r.High[c], g.Z[n]);
+      }
+    }
+  return r;
+}
+
+Integer TraceLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curve, const CellRanges* ranges) {
   std::vector<Extended> xs, ys;
   Integer count = 0;
   if (grid.Valid() && !std::isnan(level)) {
@@ -92,6 +114,11 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
     };
     for (Integer i = 0; i < grid.NX; ++i)
       for (Integer j = 0; j < grid.NY; ++j) {
+        if (ranges) {
+          const std::size_t c =
+              static_cast<std::size_t>(i) * static_cast<std::size_t>(grid.NY) + static_cast<std::size_t>(j);
+          if (level < ranges->Low[c] || level > ranges->High[c]) continue;
+        }
         trace(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1));
         trace(corner(i, j), corner(i, j + 1), corner(i + 1, j + 1));
       }
@@ -102,6 +129,12 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
   curve.XYData[0] = std::move(xs);
   curve.XYData[1] = std::move(ys);
   return count;
+}
+
+}  // namespace
+
+Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curve) {
+  return TraceLevel(grid, level, curve, nullptr);
 }
 
 std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourLevels& levels,
@@ -121,6 +154,8 @@ std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourL
     any = true;
   }
   if (!any) return out;
+  // Each level visits only the cells it crosses.
+  const CellRanges ranges = RangesOf(grid);
   // Levels below the data are passed over without tracing: a tiny interval
   // far from the data would otherwise trace for ever. Each level is reckoned
   // from the first, so no rounding piles up.
@@ -145,7 +180,7 @@ std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourL
       break;
     }
     auto curve = std::make_unique<PlotInfoRec>(bare);
-    if (TraceContourLevel(grid, level, *curve) < 3) continue;
+    if (TraceLevel(grid, level, *curve, &ranges) < 3) continue;
     curve->PlotNo = static_cast<SmallInt>(out.size() + 1);
     points += static_cast<std::size_t>(curve->NPts);
     out.push_back({std::move(curve), level});

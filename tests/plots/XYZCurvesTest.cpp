@@ -153,6 +153,7 @@ TEST(XYZCurvesTest, LevelsHoldTheirPointsAndNoMore) {
   XYZGrid g = EvenXYZGrid(120, 120, -2, 2, -2, 2);
   for (Integer i = 0; i <= 120; ++i)
     for (Integer j = 0; j <= 120; ++j) g.Z[g.Node(i, j)] = g.X[i] * g.X[i] + g.Y[j] * g.Y[j];
+  g.Z[g.Node(60, 82)] = XYZMissingValue;  // on the level 0.538
   PlotInfoRec prototype;
   prototype.ColorNo = 5;
   prototype.NPts = 30000;
@@ -165,6 +166,11 @@ TEST(XYZCurvesTest, LevelsHoldTheirPointsAndNoMore) {
   std::size_t held = 0, points = 0;
   for (const ContourCurve& c : curves) {
     EXPECT_EQ(c.Curve->ColorNo, 5);
+    // The same segments as the level traced alone.
+    PlotInfoRec alone;
+    TraceContourLevel(g, c.Level, alone);
+    EXPECT_EQ(c.Curve->XYData[0], alone.XYData[0]);
+    EXPECT_EQ(c.Curve->XYData[1], alone.XYData[1]);
     for (const auto& a : c.Curve->XYData) {
       EXPECT_EQ(a.size(), static_cast<std::size_t>(c.Curve->NPts));
       held += a.capacity();
