@@ -192,36 +192,31 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   const std::vector<long> rows = {8000000, 16000000, 32000000};
 
+  // A file of the size's rows, as each case writes it.
+  struct Refused {
+    const char* name;
+    std::function<std::string(long)> file;
+    int (*read)(const std::string&);
+  };
+  const auto lines = [&](long n) { return RowsFile(folder, "lines.txt", "-1 3\n", n, ' '); };
+  const auto binary = [&](long n) { return BinaryFile(folder, n); };
+  const Refused cases[] = {
+      {".txt, rows counted from the lines", lines, ReadLookup},
+      {".dat, rows named by the count line",
+       [&](long n) { return RowsFile(folder, "named.dat", std::to_string(n) + " 3\n", n, ' '); }, ReadLookup},
+      {".csv", [&](long n) { return RowsFile(folder, "rows.csv", "", n, ','); }, ReadLookup},
+      {".lkt, rows its table claims", binary, ReadLookup},
+      {"Lookup window: .txt, rows counted from the lines", lines, OpenInWindow},
+      {"Lookup window: .dat, rows and columns from the lines",
+       [&](long n) { return RowsFile(folder, "rows.dat", "", n, ' '); }, OpenInWindow},
+      {"Lookup window: .lkt, rows its table claims", binary, OpenInWindow},
+  };
   std::printf("Lookup files past the 20,000,000-cell limit (3 columns), refused (error 153)\n");
-  Series(".txt, rows counted from the lines", rows, "rows", [&](long n) {
-    const std::string path = RowsFile(folder, "lines.txt", "-1 3\n", n, ' ');
-    return [path] { return ReadLookup(path); };
-  });
-  Series(".dat, rows named by the count line", rows, "rows", [&](long n) {
-    const std::string path = RowsFile(folder, "named.dat", std::to_string(n) + " 3\n", n, ' ');
-    return [path] { return ReadLookup(path); };
-  });
-  Series(".csv", rows, "rows", [&](long n) {
-    const std::string path = RowsFile(folder, "rows.csv", "", n, ',');
-    return [path] { return ReadLookup(path); };
-  });
-  Series(".lkt, rows its table claims", rows, "rows", [&](long n) {
-    const std::string path = BinaryFile(folder, n);
-    return [path] { return ReadLookup(path); };
-  });
-  std::printf("The same opened in the Lookup window\n");
-  Series(".txt, rows counted from the lines", rows, "rows", [&](long n) {
-    const std::string path = RowsFile(folder, "lines.txt", "-1 3\n", n, ' ');
-    return [path] { return OpenInWindow(path); };
-  });
-  Series(".dat, rows and columns from the lines", rows, "rows", [&](long n) {
-    const std::string path = RowsFile(folder, "rows.dat", "", n, ' ');
-    return [path] { return OpenInWindow(path); };
-  });
-  Series(".lkt, rows its table claims", rows, "rows", [&](long n) {
-    const std::string path = BinaryFile(folder, n);
-    return [path] { return OpenInWindow(path); };
-  });
+  for (const Refused& c : cases)
+    Series(c.name, rows, "rows", [&](long n) {
+      const std::string path = c.file(n);
+      return [path, read = c.read] { return read(path); };
+    });
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   Series("Lookup files within the limit (.txt, 3 columns), read", {1000000, 2000000, 4000000}, "rows", [&](long n) {
