@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,13 @@ long long HeapInUse() {
   return static_cast<long long>(m.uordblks + m.hblkhd);
 }
 
+// Processor time of this process in milliseconds.
+double ProcessorMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1E3 + static_cast<double>(ts.tv_nsec) / 1E6;
+}
+
 double KbMb(long kb) { return static_cast<double>(kb) / 1024.0; }
 
 double PagesMb(long pages) { return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0; }
@@ -92,6 +100,7 @@ struct Measured {
   long faults = 0;
   double phaseMb[bench::Phases] = {};
   double heapMb[bench::Phases] = {};  // heap in use at the phase's end less at its start
+  double processorMs = 0;             // processor time of the whole run
 };
 
 Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCounter& counter, bool layOut) {
@@ -104,6 +113,7 @@ Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCou
   std::uint64_t last = counter.Read();
   long lastResident = resident;
   long long lastHeap = HeapInUse();
+  const double processor = ProcessorMs();
   m.run = bench::SolveLines(lines, [&](bench::Phase phase) {
     const std::uint64_t now = counter.Read();
     m.instructions[phase] = now - last;
@@ -115,6 +125,7 @@ Measured MeasureOnce(const std::vector<std::string>& lines, const InstructionCou
     m.heapMb[phase] = static_cast<double>(nowHeap - lastHeap) / 1048576.0;
     lastHeap = nowHeap;
   });
+  m.processorMs = ProcessorMs() - processor;
   m.evaluations = RowEvaluations - evaluations;
   // Marked inside the pass: the pass's own figures include it.
   m.instructions[bench::Pass] += m.instructions[bench::Partition];
@@ -188,13 +199,20 @@ int main(int argc, char** argv) {
   }
   std::sort(road.begin(), road.end());
   if (frontEnd) std::printf("front end (Solve, warm)  min %9.2f  median %9.2f ms\n", road.front(), road[road.size() / 2]);
-  std::printf("summary cold_total_ms %.3f warm_total_ms %.3f cold_newton_ms %.3f touched_mb %.1f\n",
+  // The third and fourth solves of the process by processor time: the
+  // second still settles (caches, the allocator's pools), the outside
+  // solver's as ours.
+  auto processorOf = [&](std::size_t solve) {
+    return solve >= 2 && solve - 2 < warm.size() ? warm[solve - 2].processorMs : 0.0;
+  };
+  std::printf("summary cold_total_ms %.3f warm_total_ms %.3f cold_newton_ms %.3f touched_mb %.1f"
+              " third_cpu_ms %.3f fourth_cpu_ms %.3f\n",
               cold.front().run.ms[bench::Total],
               [&] {
                 std::vector<double> v;
                 for (const Measured& m : warm) v.push_back(m.run.ms[bench::Total]);
                 return *std::min_element(v.begin(), v.end());
               }(),
-              cold.front().run.ms[bench::Newton], cold.front().touchedMb);
+              cold.front().run.ms[bench::Newton], cold.front().touchedMb, processorOf(3), processorOf(4));
   return 0;
 }

@@ -44,20 +44,20 @@ std::string UpperExtension(std::string_view fileName) {
   return ext;
 }
 
-// Reads the whole file found as named (also through the library folders);
-// false with the error set (354 missing, 355 not readable).
-bool LoadFile(std::string_view fileName, std::string& content, std::string& native) {
+// Reads the file found as named (also through the library folders) while
+// the watch lets it; false with the error set (354 missing, 355 not
+// readable, or the watch's).
+bool LoadFile(std::string_view fileName, std::string& content, std::string& native, LookupReadWatch* watch) {
   if (!FileExistsOnPath(fileName, &native)) {
     SetError(354, {fileName});
     return false;
   }
-  std::vector<Byte> data;
-  Integer code = 0;
-  if (!ReadRegularFile(native, data, code, MaxLookupFileBytes)) {
+  const Integer code = ReadLookupBytes(native, content, watch);
+  if (code < 0) return false;
+  if (code > 0) {
     SetError(355, {std::to_string(code), fileName});
     return false;
   }
-  content.assign(data.begin(), data.end());
   LastLoadedNative = native;
   return true;
 }
@@ -67,8 +67,9 @@ bool CellCountFits(long long rows, long long columns) {
          (columns == 0 || rows <= MaxLookupCells / columns);
 }
 
-// NColumns new columns of NRows cells (not set), chained in order.
-bool CreateColumns(LookupFileRec* h) {
+// NColumns new columns of NRows cells (not set), chained in order; without
+// cells when the caller hands each column its own.
+bool CreateColumns(LookupFileRec* h, bool cells = true) {
   FreeLookupColumns(h);
   if (!CellCountFits(h->NRows, h->NColumns)) {
     SetError(153);
@@ -85,7 +86,7 @@ bool CreateColumns(LookupFileRec* h) {
     col->theColumnName = "Column" + std::to_string(c);
     col->theDisplay = DecForm{};
     try {
-      col->theData.assign(static_cast<std::size_t>(h->NRows), NotSetValue);
+      if (cells) col->theData.assign(static_cast<std::size_t>(h->NRows), NotSetValue);
     } catch (const std::bad_alloc&) {
       delete col;
       SetError(75);
@@ -271,17 +272,21 @@ bool CsvColumnCount(const std::string& line, char delimiter, Integer& columns) {
   return true;
 }
 
-void ReadCsvRows(const std::vector<std::string>& lines, char delimiter, LookupFileRec* h,
-                 std::string_view fileName) {
-  for (Integer r = 1; r <= h->NRows; ++r) {
-    const std::string& line = lines[static_cast<std::size_t>(r - 1)];
+char CsvDelimiter(std::string_view first) {
+  return first.find('\t', 1) != std::string_view::npos ? '\t' : ListSeparator;
+}
+
+void ReadCsvRows(std::string_view content, char delimiter, LookupFileRec* h, std::string_view fileName) {
+  std::size_t at = 0;
+  std::string_view line;
+  for (Integer r = 1; r <= h->NRows && NextTextLine(content, at, line); ++r) {
     std::size_t from = 0;
     for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
       std::string value;
       if (from <= line.size()) {
         const std::size_t d = line.find(delimiter, from);
-        value = line.substr(from, d == std::string::npos ? std::string::npos : d - from);
-        from = d == std::string::npos ? line.size() + 1 : d + 1;
+        value = line.substr(from, d == std::string_view::npos ? std::string_view::npos : d - from);
+        from = d == std::string_view::npos ? line.size() + 1 : d + 1;
       }
       value = TrimText(value);
       Extended& cell = col->theData[static_cast<std::size_t>(r - 1)];
@@ -308,24 +313,47 @@ void ReadCsvRows(const std::vector<std::string>& lines, char delimiter, LookupFi
   }
 }
 
+// CSV: a row a line, as many columns as the first line has.
+class CsvWatch : public LookupReadWatch {
+ public:
+  bool Fits(std::string_view content, std::uint64_t, bool ended) override {
+    lines_.Update(content, ended);
+    if (columns_ == 0) {
+      if (lines_.Ends() == 0 && !ended) return true;
+      const std::string first(FirstTextLine(content));
+      if (!CsvColumnCount(first, CsvDelimiter(first), columns_)) return false;
+    }
+    if (CellCountFits(static_cast<long long>(lines_.Ends()), columns_)) return true;
+    SetError(LookupFileReadError);
+    return false;
+  }
+
+ private:
+  LineEndCount lines_;
+  Integer columns_ = 0;
+};
+
 // The text and CSV reading behind ReadTextLookupFile, on the file's contents.
 void ReadTextContent(const std::string& content, std::string_view fileName, LookupFileRec* h) {
-  const std::vector<std::string> lines = SplitTextLines(content);
+  const std::size_t lineCount = CountTextLines(content);
   const std::string ext = UpperExtension(fileName);
+  std::size_t at = 0;
+  std::string_view line;
+  const std::string first = NextTextLine(content, at, line) ? std::string(line) : std::string();
 
   if (ext != ".CSV") {
     long long rows = 0, columns = 0;
     bool nothingElse = false;
-    if (lines.empty() || !ReadCountLine(lines[0], rows, columns, nothingElse)) {
+    if (lineCount == 0 || !ReadCountLine(first, rows, columns, nothingElse)) {
       SetError(153);
       return;
     }
     if (rows < 0) {
-      rows = std::max<long long>(static_cast<long long>(lines.size()) - 1, 1);
+      rows = std::max<long long>(static_cast<long long>(lineCount) - 1, 1);
       if (columns < 0) rows -= -columns;
       if (rows < 0) rows = 0;
     }
-    if (!CountLineFitsFile(rows, columns, lines.size(), content.size())) {
+    if (!CountLineFitsFile(rows, columns, lineCount, content.size())) {
       SetError(LookupFileReadError);
       return;
     }
@@ -333,33 +361,24 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
     h->NColumns = static_cast<Integer>(std::llabs(columns));
     if (!CreateColumns(h)) return;
 
-    std::size_t lineNo = 1;
+    // The values start after the count line and the format lines.
+    std::size_t start = at;
     if (columns < 0) {
       for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
-        const std::string format = lineNo < lines.size() ? lines[lineNo] : std::string();
-        ++lineNo;
+        const std::string format = NextTextLine(content, at, line) ? std::string(line) : std::string();
+        start = at;
         if (!ApplyColumnFormat(format, col)) return;
       }
-    }
-    // The values start after the count line and the format lines.
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < lineNo && start < content.size(); ++k) {
-      while (start < content.size() && content[start] != '\r' && content[start] != '\n') ++start;
-      if (start < content.size() && content[start] == '\r' && start + 1 < content.size() &&
-          content[start + 1] == '\n')
-        ++start;
-      if (start < content.size()) ++start;
     }
     RowReader reader(content, start, fileName);
     for (Integer r = 1; r <= h->NRows; ++r) reader.ReadRow(r, h);
     return;
   }
 
-  const std::string first = lines.empty() ? std::string() : lines[0];
-  const char delimiter = first.find('\t', 1) != std::string::npos ? '\t' : ListSeparator;
+  const char delimiter = CsvDelimiter(first);
   Integer columns = 0;
   if (!CsvColumnCount(first, delimiter, columns)) return;
-  h->NRows = static_cast<Integer>(lines.size());
+  h->NRows = static_cast<Integer>(lineCount);
   h->NColumns = columns;
   h->LastReloadCheck = GetTickCount();
   if (!CreateColumns(h)) return;
@@ -367,7 +386,7 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
     RowReader reader(content, 0, fileName);
     for (Integer r = 1; r <= h->NRows; ++r) reader.ReadRow(r, h);
   } else {
-    ReadCsvRows(lines, delimiter, h, fileName);
+    ReadCsvRows(content, delimiter, h, fileName);
   }
 }
 
@@ -389,14 +408,16 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
   h->NRows = table->NR;
   h->NColumns = table->NC;
   h->LastReloadCheck = GetTickCount();
-  if (!CreateColumns(h)) return;
+  // The table's cells become the columns': the file's cells are held once.
+  if (!CreateColumns(h, false)) return;
   ColumnDataRec* col = h->FirstColumnData;
   for (TDataLink* l = table->FirstLink; l && col; l = l->Next, col = col->next) {
     const std::string title = l->Title.str();
     const std::size_t cr = title.find('\r');
     col->theColumnName = title.substr(0, cr);
     col->theColumnUnits = cr == std::string::npos ? std::string() : title.substr(cr + 1);
-    std::copy_n(l->Data.begin(), h->NRows, col->theData.begin());
+    col->theData = std::move(l->Data);
+    col->theData.resize(static_cast<std::size_t>(h->NRows), NotSetValue);
     // Values are kept as stored, but NaN and infinity are no values.
     if (!std::all_of(col->theData.begin(), col->theData.end(), [](Extended v) { return std::isfinite(v); })) {
       SetError(LookupFileReadError);
@@ -405,6 +426,8 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
     col->theDisplay = l->LForm;
     col->isStrVar = l->isStrVar;
   }
+  // A column the table gave no cells keeps empty ones.
+  for (; col != nullptr; col = col->next) col->theData.assign(static_cast<std::size_t>(h->NRows), NotSetValue);
   // After the table: the window rectangle and the description.
   if (in.Remaining() >= 8 + 4) {
     in.Skip(8);
@@ -438,7 +461,8 @@ void ReadInto(LookupFileRec* h, std::string_view fileName, Integer refNo) {
     }
   } else {
     std::string content;
-    if (!LoadFile(name, content, native)) return;
+    BinaryLookupWatch watch;
+    if (!LoadFile(name, content, native, &watch)) return;
     BinaryReader in(content);
     ReadBinaryLookup(in, h);
   }
@@ -459,6 +483,106 @@ const bool LookupFileReaderInstalled = [] {
 }();
 
 }  // namespace
+
+std::string_view FirstTextLine(std::string_view content) {
+  std::size_t at = 0;
+  std::string_view line;
+  return NextTextLine(content, at, line) ? line : std::string_view();
+}
+
+void LineEndCount::Update(std::string_view content, bool ended) {
+  std::size_t i = scanned_;
+  const std::size_t n = content.size();
+  while (i < n) {
+    const char c = content[i];
+    if (c == '\n') {
+      ++ends_;
+      ++i;
+    } else if (c == '\r') {
+      if (i + 1 < n) {
+        ++ends_;
+        i += content[i + 1] == '\n' ? 2 : 1;
+      } else if (ended) {
+        ++ends_;
+        ++i;
+      } else {
+        break;
+      }
+    } else {
+      ++i;
+    }
+  }
+  scanned_ = i;
+}
+
+bool CountLineWatch::Fits(std::string_view content, std::uint64_t size, bool ended) {
+  lines_.Update(content, ended);
+  if (!counted_) {
+    if (lines_.Ends() == 0 && !ended) return true;
+    bool nothingElse = false;
+    if (!ReadCountLine(FirstTextLine(content), rows_, columns_, nothingElse)) {
+      SetError(LookupFileReadError);
+      return false;
+    }
+    counted_ = true;
+  }
+  // Rows taken from the lines are fewer than the whole file will give: over
+  // the limit already means over it at the end.
+  long long following = static_cast<long long>(lines_.Ends()) - 1;
+  if (columns_ < 0) following += columns_;
+  long long rows = rows_;
+  if (rows < 0 || (rows == 0 && zeroCountsLines_ && following > 0)) {
+    rows = std::max<long long>(static_cast<long long>(lines_.Ends()) - 1, 1);
+    if (columns_ < 0) rows = std::max<long long>(rows + columns_, 0);
+  }
+  // The format lines are counted once the file is read.
+  if (CountLineFitsFile(rows, columns_, std::numeric_limits<std::size_t>::max(), static_cast<std::size_t>(size)))
+    return true;
+  SetError(LookupFileReadError);
+  return false;
+}
+
+bool BinaryLookupWatch::Fits(std::string_view content, std::uint64_t, bool) {
+  if (done_) return true;
+  BinaryReader in(content);
+  in.Skip(16);  // version header
+  const SmallInt columnCount = in.ReadSmallInt();
+  if (columnCount < 0) in.Skip(TableStringMarkSize);
+  Integer rows = in.ReadSmallInt();
+  // The mark before a row count too large for 16 bits.
+  if (rows == -32765) rows = in.ReadInteger();
+  // A header not yet whole waits; one cut short is the section's to refuse.
+  if (in.Failed()) return true;
+  done_ = true;
+  if (CellCountFits(std::llabs(static_cast<long long>(rows)), std::llabs(static_cast<long long>(columnCount))))
+    return true;
+  SetError(LookupFileReadError);
+  return false;
+}
+
+Integer ReadLookupBytes(const std::string& native, std::string& content, LookupReadWatch* watch) {
+  content.clear();
+  Integer code = 0;
+  bool refused = false;
+  const bool read = ReadRegularFilePieces(
+      native, MaxLookupFileBytes,
+      [&](std::string_view piece, std::uint64_t size) {
+        // Held once: reserved at the size as opened (a file that grows
+        // meanwhile grows the buffer as usual).
+        if (content.empty()) content.reserve(static_cast<std::size_t>(size));
+        content.append(piece);
+        refused = watch != nullptr && !watch->Fits(content, size, false);
+        return !refused;
+      },
+      code);
+  if (read && !refused && watch != nullptr && !watch->Fits(content, content.size(), true)) refused = true;
+  if (!read || refused) {
+    content.clear();
+    content.shrink_to_fit();
+    return read ? -1 : code;
+  }
+  return 0;
+}
 
 bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse) {
   const std::string text(line);
@@ -496,6 +620,9 @@ bool UsableCellValue(Extended v) {
 void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle) {
   if (Handle == nullptr) return;
   std::string content, native;
-  if (!LoadFile(FileName, content, native)) return;
+  CountLineWatch text(false);
+  CsvWatch csv;
+  LookupReadWatch* watch = UpperExtension(FileName) == ".CSV" ? static_cast<LookupReadWatch*>(&csv) : &text;
+  if (!LoadFile(FileName, content, native, watch)) return;
   ReadTextContent(content, FileName, Handle);
 }

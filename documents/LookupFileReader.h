@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/Types.h"
@@ -29,3 +31,62 @@ constexpr long long MaxFileColumns = 32767;
 bool UsableCellValue(Extended v);
 // The text and CSV readers behind ReadLookupFile.
 void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle);
+
+// ---- Reading no more of a file than a table may hold ----
+
+// Sees a lookup file's bytes as they are read and says, as early as it can,
+// that the file holds more than a table may: a refused file is never read
+// whole.
+class LookupReadWatch {
+ public:
+  virtual ~LookupReadWatch() = default;
+  // False, with the error set, once content (all read so far of a file of
+  // size bytes) is over the limit; ended: the file has no more.
+  virtual bool Fits(std::string_view content, std::uint64_t size, bool ended) = 0;
+};
+
+// Reads the regular file into content, held once, while the watch (may be
+// null) lets it: 0; -1 when the watch refused it (its error set); or the
+// I/O code (100 for a file over the size a lookup file may have).
+Integer ReadLookupBytes(const std::string& native, std::string& content, LookupReadWatch* watch);
+
+// The first line of a text as NextTextLine gives it; empty for none.
+std::string_view FirstTextLine(std::string_view content);
+
+// The line ends of a text read so far, as NextTextLine finds them: a CR last
+// in what was read waits for the next piece, which may begin with its LF.
+class LineEndCount {
+ public:
+  void Update(std::string_view content, bool ended);
+  // At most the lines the whole text gives.
+  std::size_t Ends() const { return ends_; }
+
+ private:
+  std::size_t scanned_ = 0, ends_ = 0;
+};
+
+// The text format: refused at a line that is no count line (error 153), or
+// once its counts, or the rows its lines give, do not fit (CountLineFitsFile).
+// zeroCountsLines: a count of no rows over following lines takes its rows
+// from the lines.
+class CountLineWatch : public LookupReadWatch {
+ public:
+  explicit CountLineWatch(bool zeroCountsLines) : zeroCountsLines_(zeroCountsLines) {}
+  bool Fits(std::string_view content, std::uint64_t size, bool ended) override;
+
+ private:
+  LineEndCount lines_;
+  bool zeroCountsLines_;
+  bool counted_ = false;
+  long long rows_ = 0, columns_ = 0;
+};
+
+// The binary format: refused (153) once its table's header asks for more
+// cells than a table may hold, before the cells are read.
+class BinaryLookupWatch : public LookupReadWatch {
+ public:
+  bool Fits(std::string_view content, std::uint64_t size, bool ended) override;
+
+ private:
+  bool done_ = false;
+};

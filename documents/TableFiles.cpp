@@ -37,8 +37,6 @@ TTableWindowRect TableWindowRects[5];
 
 namespace {
 
-// Files larger than this are not read as tables.
-constexpr std::size_t MaxTableFileBytes = 256u * 1024 * 1024;
 constexpr long long MaxTableCells = 20000000;
 constexpr Integer MaxColumnDefs = 100;
 constexpr Extended OldEmptyLow = 9.98E+98L, OldEmptyHigh = 1E+99L;
@@ -60,21 +58,24 @@ std::string Unquoted(std::string_view name) {
   return s;
 }
 
-// The whole file as bytes; false with error 374 (missing), 153 (too large)
-// or the I/O code's message shown and returned in code.
-bool LoadTableFile(std::string_view name, std::string& content, std::string& native, Integer& code) {
+// The whole file as bytes, read while the watch (may be null) lets it; false
+// with error 374 (missing), the watch's error, or the I/O code's message
+// shown and returned in code.
+bool LoadTableFile(std::string_view name, std::string& content, std::string& native, Integer& code,
+                   LookupReadWatch* watch = nullptr) {
   code = 0;
   if (!FileExistsOnPath(name, &native)) {
     SetError(374, {name});
     return false;
   }
-  std::vector<Byte> data;
-  if (!ReadRegularFile(native, data, code, MaxTableFileBytes)) {
+  const Integer read = ReadLookupBytes(native, content, watch);
+  if (read < 0) return false;
+  if (read > 0) {
+    code = read;
     ShowIOError(code);
     if (ErrorNo == 0) SetError(355, {std::to_string(code), name});
     return false;
   }
-  content.assign(data.begin(), data.end());
   return true;
 }
 
@@ -688,7 +689,8 @@ Integer OpenBinaryLookup(const std::string& name, Boolean fromDirective) {
     SetError(374, {name});
     return 374;
   }
-  if (!LoadTableFile(name, content, native, code)) return code != 0 ? code : Failed();
+  BinaryLookupWatch watch;
+  if (!LoadTableFile(name, content, native, code, &watch)) return code != 0 ? code : Failed();
   BinaryReader r(content);
   const std::string header = r.ReadShortString(15);
   bool ok = false;
@@ -747,10 +749,94 @@ Integer OpenBinaryLookup(const std::string& name, Boolean fromDirective) {
   return ErrorNo;
 }
 
+// The lines before the first row: skipped, names and units.
+std::size_t PreambleLines(const LookupFormatOptions& o) {
+  return static_cast<std::size_t>(std::max(o.SkipLines, 0)) + (o.ReadHeader ? 1 : 0) + (o.ReadUnits ? 1 : 0);
+}
+
+// The columns of the first row (trimmed at its left); a separator not given
+// (1) becomes the one the row uses first: the list separator, a tab or a
+// blank.
+long long DelimitedColumns(const std::string& first, char& sep) {
+  if (sep == 1) {
+    const std::size_t ls = first.find(ListSeparator), tab = first.find('\t');
+    if (ls != std::string::npos && (tab == std::string::npos || ls < tab))
+      sep = ListSeparator;
+    else if (tab != std::string::npos)
+      sep = '\t';
+    else
+      sep = ' ';
+  }
+  const std::string firstLine = first.substr(0, first.find('\n'));
+  long long cols = 1;
+  for (std::size_t i = 0; i < firstLine.size(); ++i) {
+    if (firstLine[i] != sep || i + 1 == firstLine.size()) continue;
+    if (sep == ' ' && i > 0 && firstLine[i - 1] == ' ') continue;
+    ++cols;
+  }
+  return cols;
+}
+
+// The text formats of the Lookup window: a .TXT file that begins with a count
+// line alone by its counts; any other by the rows its lines give and the
+// columns of its first row (after the format's preamble), the format file
+// read once that shows.
+class TableTextWatch : public LookupReadWatch {
+ public:
+  TableTextWatch(bool countLine, std::string_view formatFileName)
+      : countLine_(countLine), formatFileName_(formatFileName) {}
+
+  bool Fits(std::string_view content, std::uint64_t size, bool ended) override {
+    if (mode_ == Mode::Undecided) {
+      if (countLine_) {
+        lines_.Update(content, ended);
+        if (lines_.Ends() == 0 && !ended) return true;
+        bool alone = false;
+        counted_ = ReadCountLine(FirstTextLine(content), rows_, columns_, alone) && alone;
+      }
+      mode_ = counted_ ? Mode::Counted : Mode::Delimited;
+      if (!counted_ && !formatFileName_.empty()) {
+        ReadLookupFormatFile(formatFileName_, options_);
+        if (ErrorNo != 0) return false;
+      }
+    }
+    if (mode_ == Mode::Counted) return count_.Fits(content, size, ended);
+    lines_.Update(content, ended);
+    const std::size_t at = PreambleLines(options_);
+    if (firstColumns_ == 0 && (lines_.Ends() > at || ended)) {
+      char sep = options_.Separator;
+      firstColumns_ = options_.ColumnDefs.empty()
+                          ? DelimitedColumns(TrimLeftText(TextLineAt(content, at)), sep)
+                          : static_cast<long long>(options_.ColumnDefs.size());
+    }
+    // Before its first row a file has at least one column.
+    const long long rows = lines_.Ends() > at ? static_cast<long long>(lines_.Ends() - at) : 0;
+    if (CellsFit(rows, std::max<long long>(firstColumns_, 1))) return true;
+    SetError(LookupFileReadError);
+    return false;
+  }
+
+  bool Counted() const { return counted_; }
+  long long Rows() const { return rows_; }
+  long long Columns() const { return columns_; }
+  const LookupFormatOptions& Options() const { return options_; }
+
+ private:
+  enum class Mode { Undecided, Counted, Delimited };
+  bool countLine_;
+  std::string formatFileName_;
+  Mode mode_ = Mode::Undecided;
+  bool counted_ = false;
+  long long rows_ = 0, columns_ = 0;
+  CountLineWatch count_{true};
+  LineEndCount lines_;
+  LookupFormatOptions options_;
+  long long firstColumns_ = 0;
+};
+
 Integer OpenFixedColumns(const std::string& content, const std::string& name, const LookupFormatOptions& o,
                          Boolean fromDirective) {
-  const std::vector<std::string> lines = Lines(content);
-  long long count = static_cast<long long>(lines.size());
+  long long count = static_cast<long long>(CountTextLines(content));
   if (count <= 1) count = std::max<long long>(std::count(content.begin(), content.end(), '\n'), 1);
   const long long rows = count - o.SkipLines - (o.ReadHeader ? 1 : 0) - (o.ReadUnits ? 1 : 0);
   if (rows < 1) {
@@ -766,9 +852,11 @@ Integer OpenFixedColumns(const std::string& content, const std::string& name, co
     l->Title = d.Name + "\r" + d.Units;
     l->isStrVar = d.Style == 4;
   }
-  std::size_t lineNo = static_cast<std::size_t>(o.SkipLines) + (o.ReadHeader ? 1 : 0) + (o.ReadUnits ? 1 : 0);
-  for (long long r = 1; r <= rows; ++r, ++lineNo) {
-    const std::string line = lineNo < lines.size() ? lines[lineNo] : std::string();
+  std::size_t at = 0;
+  std::string_view text;
+  for (long long k = 0; k < count - rows; ++k) NextTextLine(content, at, text);
+  for (long long r = 1; r <= rows; ++r) {
+    const std::string line = NextTextLine(content, at, text) ? std::string(text) : std::string();
     i = 0;
     for (TDataLink* l = s->FirstDataLink; l; l = l->Next, ++i) {
       const FixedColumnDef& d = o.ColumnDefs[i];
@@ -798,15 +886,12 @@ Integer OpenFixedColumns(const std::string& content, const std::string& name, co
 }
 
 Integer OpenDelimited(std::string content, const std::string& name, const std::string& native,
-                      std::string_view formatFileName, Boolean fromDirective) {
-  LookupFormatOptions o;
-  if (!formatFileName.empty()) {
-    ReadLookupFormatFile(formatFileName, o);
-    if (ErrorNo != 0) return ErrorNo;
-  }
+                      const LookupFormatOptions& o, Boolean fromDirective) {
   if (o.FixLineEnds) {
     std::string fixed;
-    for (const std::string& line : Lines(content)) fixed += line + "\r\n";
+    std::size_t at = 0;
+    std::string_view line;
+    while (NextTextLine(content, at, line)) fixed.append(line).append("\r\n");
     if (WriteNativeFileReplacing(native, fixed) != 0) {
       SetError(105, {name});
       return 105;
@@ -817,25 +902,10 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
   // Counted, not split: a file too large for a table is refused before its
   // lines take the memory.
   const std::size_t lineCount = CountTextLines(content);
-  std::size_t at = static_cast<std::size_t>(std::max(o.SkipLines, 0)) + (o.ReadHeader ? 1 : 0) + (o.ReadUnits ? 1 : 0);
-  std::string first = at < lineCount ? TrimLeftText(TextLineAt(content, at)) : std::string();
+  const std::size_t at = PreambleLines(o);
+  const std::string first = at < lineCount ? TrimLeftText(TextLineAt(content, at)) : std::string();
   char sep = o.Separator;
-  if (sep == 1) {
-    const std::size_t ls = first.find(ListSeparator), tab = first.find('\t');
-    if (ls != std::string::npos && (tab == std::string::npos || ls < tab))
-      sep = ListSeparator;
-    else if (tab != std::string::npos)
-      sep = '\t';
-    else
-      sep = ' ';
-  }
-  const std::string firstLine = first.substr(0, first.find('\n'));
-  long long cols = 1;
-  for (std::size_t i = 0; i < firstLine.size(); ++i) {
-    if (firstLine[i] != sep || i + 1 == firstLine.size()) continue;
-    if (sep == ' ' && i > 0 && firstLine[i - 1] == ' ') continue;
-    ++cols;
-  }
+  const long long cols = DelimitedColumns(first, sep);
   long long rows = lineCount > at ? static_cast<long long>(lineCount - at) : 1;
   if (rows == 1) rows = std::max<long long>(std::count(first.begin(), first.end(), '\n'), 1);
   if (!NewLookupTable("", rows, cols)) return Failed();
@@ -892,13 +962,15 @@ Integer OpenTextLookup(const std::string& content, const std::string& name, long
     SetError(LookupFileReadError);
     return LookupFileReadError;
   }
-  const std::vector<std::string> lines = Lines(content);
   if (!NewLookupTable("", rows, std::llabs(cols))) return Failed();
   TTableStore* s = LookupStore();
   std::size_t skip = 1;
+  std::size_t at = 0;
+  std::string_view line;
+  NextTextLine(content, at, line);
   if (cols < 0) {
     for (TDataLink* l = s->FirstDataLink; l; l = l->Next, ++skip) {
-      if (skip >= lines.size() || !ApplyFormatLine(lines[skip], l)) {
+      if (!NextTextLine(content, at, line) || !ApplyFormatLine(std::string(line), l)) {
         // An unfilled table would pass for a read one.
         DeleteCurrentLookupTable();
         SetError(153);
@@ -924,15 +996,10 @@ Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileNam
   if (ext == ".LKT") return OpenBinaryLookup(name, fromDirective);
   std::string content, native;
   Integer code = 0;
-  if (!LoadTableFile(name, content, native, code)) return code != 0 ? code : Failed();
-  if (ext == ".TXT") {
-    const std::vector<std::string> lines = Lines(content);
-    long long rows = 0, cols = 0;
-    bool nothingElse = false;
-    if (!lines.empty() && ReadCountLine(lines[0], rows, cols, nothingElse) && nothingElse)
-      return OpenTextLookup(content, name, rows, cols, fromDirective);
-  }
-  return OpenDelimited(content, name, native, formatFileName, fromDirective);
+  TableTextWatch watch(ext == ".TXT", formatFileName);
+  if (!LoadTableFile(name, content, native, code, &watch)) return code != 0 ? code : Failed();
+  if (watch.Counted()) return OpenTextLookup(content, name, watch.Rows(), watch.Columns(), fromDirective);
+  return OpenDelimited(std::move(content), name, native, watch.Options(), fromDirective);
 }
 
 void LookupNameFromFile(std::string_view fileName, Boolean fromDirective) {

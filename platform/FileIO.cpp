@@ -124,6 +124,41 @@ bool ReadRegularFile(const std::string& native, std::vector<std::uint8_t>& data,
   return ReadOpenFile(f, data, code, maxBytes);
 }
 
+bool ReadRegularFilePieces(const std::string& native, std::size_t maxBytes,
+                           const std::function<bool(std::string_view piece, std::uint64_t size)>& take,
+                           std::int32_t& code) {
+  struct stat st {};
+  const int fd = OpenRegularFile(native, st, code);
+  if (fd < 0) return false;
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t total = 0;
+  bool failed = size > maxBytes;
+  std::vector<char> buffer(1u << 20);
+  while (!failed) {
+    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      code = IOResultOfErrno(errno, IoReadError);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    total += static_cast<std::uint64_t>(n);
+    // A file that grows while it is read is held to the same bound.
+    if (total > maxBytes) {
+      failed = true;
+      break;
+    }
+    if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(n)), size)) break;
+  }
+  ::close(fd);
+  if (failed) {
+    code = IoReadError;
+    return false;
+  }
+  return true;
+}
+
 bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
                          std::int32_t& code) {
   std::vector<std::uint8_t> data;
@@ -138,18 +173,27 @@ namespace {
 // it answers false.
 template <class Visit>
 void ForEachTextLine(std::string_view data, Visit line) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const char c = data[i];
-    if (c != '\r' && c != '\n') continue;
-    if (!line(start, i - start)) return;
-    if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < data.size()) line(start, data.size() - start);
+  std::size_t pos = 0;
+  std::string_view text;
+  while (NextTextLine(data, pos, text))
+    if (!line(static_cast<std::size_t>(text.data() - data.data()), text.size())) return;
 }
 
 }  // namespace
+
+bool NextTextLine(std::string_view data, std::size_t& pos, std::string_view& line) {
+  if (pos >= data.size()) return false;
+  const std::size_t end = data.find_first_of("\r\n", pos);
+  if (end == std::string_view::npos) {
+    line = data.substr(pos);
+    pos = data.size();
+    return true;
+  }
+  line = data.substr(pos, end - pos);
+  pos = end + 1;
+  if (data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
+  return true;
+}
 
 std::vector<std::string> SplitTextLines(std::string_view data) {
   std::vector<std::string> lines;

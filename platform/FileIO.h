@@ -4,6 +4,7 @@
 // error or disk full).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ bool ReadNativeFile(const std::string& native, std::vector<std::uint8_t>& data, 
 // As ReadNativeFile for a file from outside: only a regular file (else code
 // 5, access denied) of at most maxBytes (else code 100, read error) is read.
 bool ReadRegularFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes);
+// Reads a regular file of at most maxBytes (else code 100) piece by piece,
+// each piece handed on in order until take answers false, which stops the
+// read without failure; size is the file's size as it was opened. False,
+// with the I/O code, when it cannot be read.
+bool ReadRegularFilePieces(const std::string& native, std::size_t maxBytes,
+                           const std::function<bool(std::string_view piece, std::uint64_t size)>& take,
+                           std::int32_t& code);
 // length bytes of a regular file from offset on (fewer at its end); false,
 // with the I/O code, when it cannot be read.
 bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::size_t length,
@@ -35,6 +43,9 @@ bool ReadRegularFileRange(const std::string& native, std::uint64_t offset, std::
 // without an end counts when it is not empty. The one line splitter of the
 // program: every text reader uses it.
 std::vector<std::string> SplitTextLines(std::string_view data);
+// The line at pos as SplitTextLines makes it, pos moved past its end; false
+// past the last line.
+bool NextTextLine(std::string_view data, std::size_t& pos, std::string_view& line);
 // The number of lines SplitTextLines gives, and its line index (empty beyond
 // the last), without making the others: a size is checked before a large
 // text is split.

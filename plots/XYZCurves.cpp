@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/NumberFormat.h"
 #include "plots/drawing/PlotContours.h"
@@ -63,16 +64,37 @@ void Write3DHeader(PlotInfoRec& curve, Integer nx, Integer ny, const Curve3DChoi
   At(curve, 1, 11) = c.ColourMax;
 }
 
-}  // namespace
+// The least and greatest height among each grid cell's corners that are not
+// missing: a level outside them crosses neither of the cell's triangles.
+struct CellRanges {
+  std::vector<Extended> Low, High;  // cell (i, j) at i * NY + j
+};
 
-Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curve) {
+CellRanges RangesOf(const XYZGrid& g) {
+  CellRanges r;
+  const std::size_t cells = static_cast<std::size_t>(g.NX) * static_cast<std::size_t>(g.NY);
+  r.Low.assign(cells, std::numeric_limits<Extended>::infinity());
+  r.High.assign(cells, -std::numeric_limits<Extended>::infinity());
+  for (Integer i = 0; i < g.NX; ++i)
+    for (Integer j = 0; j < g.NY; ++j) {
+      const std::size_t c = static_cast<std::size_t>(i) * static_cast<std::size_t>(g.NY) + static_cast<std::size_t>(j);
+      for (const std::size_t n : {g.Node(i, j), g.Node(i + 1, j), g.Node(i, j + 1), g.Node(i + 1, j + 1)}) {
+        if (Missing(g.Z[n])) continue;
+        r.Low[c] = std::min(r.Low[c], g.Z[n]);
+        r.High[c] = std::max(r.High[c], g.Z[n]);
+      }
+    }
+  return r;
+}
+
+Integer TraceLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curve, const CellRanges* ranges) {
   std::vector<Extended> xs, ys;
   Integer count = 0;
   if (grid.Valid() && !std::isnan(level)) {
     // The bound keeps the count within 16-bit NPts on the largest grids.
+    // The arrays grow with the points found, not with the grid: a fine
+    // interval gives many short levels.
     const Integer cap = static_cast<Integer>(std::min<Extended>(2 * NodeCount(grid) + 1, NPtsLimit));
-    xs.resize(static_cast<std::size_t>(cap));
-    ys.resize(static_cast<std::size_t>(cap));
     auto corner = [&](Integer i, Integer j) {
       return Corner{grid.X[static_cast<std::size_t>(i)], grid.Y[static_cast<std::size_t>(j)], grid.Z[grid.Node(i, j)]};
     };
@@ -85,27 +107,39 @@ Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curv
       const Corner a = EdgeCrossing(c1, c3, level);
       const Corner b = level < c2.Z ? EdgeCrossing(c1, c2, level) : EdgeCrossing(c2, c3, level);
       for (const Corner& p : {a, b}) {
-        xs[static_cast<std::size_t>(count)] = p.X;
-        ys[static_cast<std::size_t>(count)] = p.Y;
+        xs.push_back(p.X);
+        ys.push_back(p.Y);
         ++count;
       }
     };
     for (Integer i = 0; i < grid.NX; ++i)
       for (Integer j = 0; j < grid.NY; ++j) {
+        if (ranges) {
+          const std::size_t c =
+              static_cast<std::size_t>(i) * static_cast<std::size_t>(grid.NY) + static_cast<std::size_t>(j);
+          if (level < ranges->Low[c] || level > ranges->High[c]) continue;
+        }
         trace(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1));
         trace(corner(i, j), corner(i, j + 1), corner(i + 1, j + 1));
       }
   }
-  xs.resize(static_cast<std::size_t>(count));
-  ys.resize(static_cast<std::size_t>(count));
+  xs.shrink_to_fit();
+  ys.shrink_to_fit();
   curve.NPts = static_cast<SmallInt>(count);
   curve.XYData[0] = std::move(xs);
   curve.XYData[1] = std::move(ys);
   return count;
 }
 
+}  // namespace
+
+Integer TraceContourLevel(const XYZGrid& grid, Extended level, PlotInfoRec& curve) {
+  return TraceLevel(grid, level, curve, nullptr);
+}
+
 std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourLevels& levels,
-                                             const PlotInfoRec& prototype) {
+                                             const PlotInfoRec& prototype, ContourLevelsLeftOut* leftOut) {
+  if (leftOut) *leftOut = {};
   std::vector<ContourCurve> out;
   const ContourLevels& l = levels;
   if (!grid.Valid() || !std::isfinite(l.First) || !std::isfinite(l.Last) || !std::isfinite(l.Interval) ||
@@ -120,6 +154,8 @@ std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourL
     any = true;
   }
   if (!any) return out;
+  // Each level visits only the cells it crosses.
+  const CellRanges ranges = RangesOf(grid);
   // Levels below the data are passed over without tracing: a tiny interval
   // far from the data would otherwise trace for ever. Each level is reckoned
   // from the first, so no rounding piles up.
@@ -129,18 +165,22 @@ std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourL
   // each as long as the grid allows: the points kept are bounded, so such a
   // plot ends after the levels that fit instead of taking all the memory.
   std::size_t points = 0;
+  // Each level copies the prototype's settings, never its points.
+  PlotInfoRec bare = prototype;
+  bare.next = nullptr;
+  bare.NPts = 0;
+  bare.XYData[0] = {};
+  bare.XYData[1] = {};
   for (;; k += 1) {
     if (k + 1 == k) break;  // the interval is lost against the level
     const Extended level = l.First + k * l.Interval;
-    if (level > l.Last || level > hi || out.size() >= static_cast<std::size_t>(NPtsLimit) ||
-        points >= ContourPointBudget)
+    if (level > l.Last || level > hi) break;
+    if (out.size() >= static_cast<std::size_t>(NPtsLimit) || points >= ContourPointBudget) {
+      if (leftOut) *leftOut = {true, level};
       break;
-    auto curve = std::make_unique<PlotInfoRec>();
-    *curve = prototype;
-    curve->next = nullptr;
-    curve->XYData[0].clear();
-    curve->XYData[1].clear();
-    if (TraceContourLevel(grid, level, *curve) < 3) continue;
+    }
+    auto curve = std::make_unique<PlotInfoRec>(bare);
+    if (TraceLevel(grid, level, *curve, &ranges) < 3) continue;
     curve->PlotNo = static_cast<SmallInt>(out.size() + 1);
     points += static_cast<std::size_t>(curve->NPts);
     out.push_back({std::move(curve), level});

@@ -35,9 +35,15 @@ inline constexpr std::size_t ContourPointBudget = 1000000;
 // least 3 points, each a copy of the prototype's settings numbered 1, 2, ...
 // in PlotNo and not linked. Levels that give no curve use no number. No
 // curves for an interval that is not positive or levels that are no numbers.
-// The curves end once they hold ContourPointBudget points.
+// The curves end once they hold ContourPointBudget points (or as many curves
+// as NPts can count); leftOut then tells the first level not traced. Each
+// curve's arrays hold its points and no more.
+struct ContourLevelsLeftOut {
+  Boolean Any = false;
+  Extended First = 0;
+};
 std::vector<ContourCurve> TraceContourLevels(const XYZGrid& grid, const ContourLevels& levels,
-                                             const PlotInfoRec& prototype);
+                                             const PlotInfoRec& prototype, ContourLevelsLeftOut* leftOut = nullptr);
 
 // Where a level's label goes: the plot frame and the x-axis text defaults.
 struct LabelFrame {

@@ -247,6 +247,10 @@ ContourSetupOkResult ContourSetupOk(ContourSetupState& s, const ContourSetupCont
 // The NEWCONTOURPLOT line of the controls (table as the macro names it).
 std::string ContourMacroLine(const ContourSetupState& s, const ContourSetupControls& c, std::string_view tableName);
 
+// The warning of a contour plot whose point budget left out the levels from
+// first to last.
+std::string ContourLevelsLeftOutText(Extended first, Extended last);
+
 // The largest number of levels the kind allows (0: no limit).
 Integer ContourLevelLimit(XYZPlotKind kind);
 // The interval message 436 proposes when first..last at interval gives more

@@ -360,7 +360,7 @@ Boolean OkCommand::Curves() {
     for (PlotWInfoRec* w : PlotSettings(*plot_)) w->BandedLegend = c_.Legend;
     made = curveAppended_ ? c->PlotNo : 1;
   } else {
-    std::vector<ContourCurve> traced = TraceContourLevels(grid_, levels_, *c);
+    std::vector<ContourCurve> traced = TraceContourLevels(grid_, levels_, *c, &leftOut_);
     if (traced.empty()) {
       // No level crosses the data: no plot, and nothing to ask again.
       RemovePlot();
@@ -509,6 +509,7 @@ ContourSetupOkResult OkCommand::Run() {
   if (!Grid()) return r_;
   if (!Curves()) return r_;
   Finish();
+  if (leftOut_.Any) ShowAlert(ContourLevelsLeftOutText(leftOut_.First, levels_.Last), WarningAlert, true);
   return r_;
 }
 
@@ -541,6 +542,12 @@ std::string ContourMacroLine(const ContourSetupState& s, const ContourSetupContr
     if (s.IntChanged[a]) line += std::string("  ") + axes[a] + "INT=" + TrimText(*texts[a][2]);
   }
   return line.substr(0, 255);
+}
+
+std::string ContourLevelsLeftOutText(Extended first, Extended last) {
+  return "Levels from " + FormatNumberAuto(first, 6) + " to " + FormatNumberAuto(last, 6) +
+         " were left out of the contour plot: their curves would hold more points than a plot keeps. "
+         "A larger Z interval shows every level.";
 }
 
 Integer ContourLevelLimit(XYZPlotKind kind) {

@@ -58,6 +58,7 @@ class OkCommand {
   XYZPlotKind kind_ = XYZPlotKind::Lines;
   Integer contourVar_[4] = {};  // x, y, z and colour sources
   ContourLevels levels_;
+  ContourLevelsLeftOut leftOut_;  // levels the point budget left out
   Extended typedMin_[2] = {}, typedMax_[2] = {};  // x and y limits as typed
   Integer nGridX_ = 50;
   XYZSamples samples_;

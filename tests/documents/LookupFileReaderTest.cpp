@@ -18,6 +18,7 @@
 #include "core/Ticks.h"
 #include "documents/LookupFileReader.h"
 #include "tables/LookupFiles.h"
+#include "tests/support/OversizedLookupFiles.h"
 
 namespace {
 
@@ -413,6 +414,22 @@ TEST_F(LookupFileReaderTest, BinaryLookupFiles) {
   // The records read before stay in the list.
   EXPECT_EQ(ListLength(), 2);
   EXPECT_EQ(LookupFileList, r);
+}
+
+// A file of every format that holds more than a lookup table may is refused
+// as soon as that shows, at its count line, its header or the lines that
+// pass the limit, never read whole first.
+TEST_F(LookupFileReaderTest, AnOversizedFileIsRefusedWithoutReadingItWhole) {
+  for (const OversizedLookupFile& f : OversizedLookupFiles(false)) {
+    SCOPED_TRACE(f.name);
+    const std::string path = WriteOversizedLookupFile(folder_, f);
+    ClearErrorState();
+    const long long before = BytesReadSoFar();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(Read(path), nullptr);
+    EXPECT_EQ(ErrorNo, 153);
+    EXPECT_LE(BytesReadSoFar() - before, 2 << 20);
+  }
 }
 
 TEST_F(LookupFileReaderTest, AChangedFileIsReadAgainAfterAPause) {

@@ -26,6 +26,7 @@
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 #include "tests/support/MainVariables.h"
+#include "tests/support/OversizedLookupFiles.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
 
@@ -388,6 +389,22 @@ TEST_F(TableFilesTest, AFileOfTooManyRowsIsRefusedBeforeItsLinesTakeTheMemory) {
   // file's 40 MB (more under a sanitizer, which keeps what is freed a while).
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 400 * 1024) << "kB more at the peak";
   EXPECT_EQ(Lookup(), nullptr) << "no table is left";
+}
+
+// The Lookup window refuses a file that holds more than a table may as soon
+// as that shows, in every format it reads, without reading the file whole.
+TEST_F(TableFilesTest, AnOversizedLookupFileIsRefusedWithoutReadingItWhole) {
+  for (const OversizedLookupFile& f : OversizedLookupFiles(true)) {
+    SCOPED_TRACE(f.name);
+    const std::string path = WriteOversizedLookupFile(folder.Path(""), f);
+    ClearErrorState();
+    const long long before = BytesReadSoFar();
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(OpenLookupFile(path, "", false), 153);
+    EXPECT_EQ(ErrorNo, 153);
+    EXPECT_LE(BytesReadSoFar() - before, 2 << 20);
+    EXPECT_EQ(Lookup(), nullptr);
+  }
 }
 
 TEST_F(TableFilesTest, SavingAWideTableGrowsWithItsCells) {

@@ -260,7 +260,9 @@ std::vector<std::string> DistributableSeeds() {
 std::vector<std::string> LookupTextSeeds() {
   return {"10 3\r\n1 2 3\r\n4 5 6\r\n", "-1 -2\r\nF2 A [m]\r\nS B\r\n1 'x'\r\n2 'y'\r\n",
           "-1 2\r\n1 2\r\n3 4\r\n5 6\r\n", "-1 -2\r\nF12 Inlet temperature [C]\r\nS Name\r\n1 'a'\r\n2 'b'\r\n3 'c'\r\n",
-          "1\t2.5\t3E2\n4\t5\t6\n"};
+          "1\t2.5\t3E2\n4\t5\t6\n",
+          // Past the cell limit: refused at the count line, or at the lines.
+          "30000000 3\n1 2 3\n", "-1 20000\n\n\n\n"};
 }
 
 std::vector<std::string> LookupCsvSeeds() {
@@ -283,7 +285,14 @@ std::vector<std::string> LookupLktSeeds() {
   CloseAllTableStores();
   ResetForNewDocument();
   ClearErrorState();
-  return {bytes};
+  // A table that claims more cells than a lookup table may hold.
+  BinaryWriter claims;
+  claims.WriteShortString("W9.341", 15);
+  claims.WriteSmallInt(100);
+  claims.WriteSmallInt(-32765);
+  claims.WriteInteger(1000000);
+  claims.WriteZeros(64);
+  return {bytes, claims.AsString()};
 }
 
 std::vector<std::string> SolidLiquidSeeds() {

@@ -128,7 +128,8 @@ TEST(XYZCurvesTest, AFineIntervalEndsAtThePointBudget) {
   for (Integer i = 0; i <= 12; ++i)
     for (Integer j = 0; j <= 12; ++j) g.Z[g.Node(i, j)] = g.X[i] * g.X[i] + g.Y[j] * g.Y[j];
   PlotInfoRec prototype;
-  const auto curves = TraceContourLevels(g, {0.5L, 8, 1e-6L}, prototype);
+  ContourLevelsLeftOut leftOut;
+  const auto curves = TraceContourLevels(g, {0.5L, 8, 1e-6L}, prototype, &leftOut);
   ASSERT_FALSE(curves.empty());
   std::size_t points = 0, longest = 0;
   for (const ContourCurve& c : curves) {
@@ -139,6 +140,44 @@ TEST(XYZCurvesTest, AFineIntervalEndsAtThePointBudget) {
   EXPECT_LT(points, ContourPointBudget + longest);
   EXPECT_EQ(curves.front().Level, 0.5L);
   EXPECT_LT(curves.back().Level, 0.6L);
+  // The caller learns where the plot stops.
+  EXPECT_TRUE(leftOut.Any);
+  EXPECT_GT(leftOut.First, curves.back().Level);
+  EXPECT_LT(leftOut.First, 0.6L);
+}
+
+// The memory follows the points kept, not the grid: every level of a fine
+// grid holds arrays of its own points, and a prototype that carries points
+// (an update's old curve) lends each level its settings only.
+TEST(XYZCurvesTest, LevelsHoldTheirPointsAndNoMore) {
+  XYZGrid g = EvenXYZGrid(120, 120, -2, 2, -2, 2);
+  for (Integer i = 0; i <= 120; ++i)
+    for (Integer j = 0; j <= 120; ++j) g.Z[g.Node(i, j)] = g.X[i] * g.X[i] + g.Y[j] * g.Y[j];
+  g.Z[g.Node(60, 82)] = XYZMissingValue;  // on the level 0.538
+  PlotInfoRec prototype;
+  prototype.ColorNo = 5;
+  prototype.NPts = 30000;
+  prototype.XYData[0].assign(30000, 1);
+  prototype.XYData[1].assign(30000, 1);
+  ContourLevelsLeftOut leftOut;
+  const auto curves = TraceContourLevels(g, {0.5L, 0.6L, 0.001L}, prototype, &leftOut);
+  ASSERT_GT(curves.size(), 90u);
+  EXPECT_FALSE(leftOut.Any);
+  std::size_t held = 0, points = 0;
+  for (const ContourCurve& c : curves) {
+    EXPECT_EQ(c.Curve->ColorNo, 5);
+    // The same segments as the level traced alone.
+    PlotInfoRec alone;
+    TraceContourLevel(g, c.Level, alone);
+    EXPECT_EQ(c.Curve->XYData[0], alone.XYData[0]);
+    EXPECT_EQ(c.Curve->XYData[1], alone.XYData[1]);
+    for (const auto& a : c.Curve->XYData) {
+      EXPECT_EQ(a.size(), static_cast<std::size_t>(c.Curve->NPts));
+      held += a.capacity();
+    }
+    points += static_cast<std::size_t>(c.Curve->NPts);
+  }
+  EXPECT_EQ(held, 2 * points);
 }
 
 TEST(XYZCurvesTest, LabelSitsAtTheMiddlePointRaisedByHalfTheTextSize) {

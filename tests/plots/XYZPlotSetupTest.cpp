@@ -264,6 +264,36 @@ TEST_F(XYZPlotSetupTest, IsometricLinesOfAKnownFunctionLieOnItsCircles) {
   EXPECT_TRUE(XYZSetupMemory.TwoD);
 }
 
+// A macro may ask for levels far finer than its data: the plot keeps the
+// lowest levels its point budget allows and says that the others were left
+// out; a plot whose levels all fit says nothing.
+TEST_F(XYZPlotSetupTest, LevelsLeftOutByThePointBudgetAreAnnounced) {
+  BowlBlock(21);
+  struct Case {
+    const char* interval;
+    Boolean leftOut;
+  };
+  for (const Case& k : std::vector<Case>{{"0.5", false}, {"1E-6", true}}) {
+    DisposeAllPlotRecords();
+    ui.texts.clear();
+    Open(TableKindLookup);
+    s.MacroRunning = true;
+    c.TwoD = true;
+    c.FirstRow2D = c.FirstCol2D = "1";
+    c.LastRow2D = c.LastCol2D = "21";
+    c.MinX = c.MinY = "-2";
+    c.MaxX = c.MaxY = "2";
+    c.MinZ = "1";
+    c.MaxZ = "7";
+    c.IntervalZ = k.interval;
+    c.Method = static_cast<Integer>(XYZMethod::BiQuadratic);
+    const ContourSetupOkResult r = Ok();
+    ASSERT_TRUE(r.PlotMade) << k.interval;
+    EXPECT_EQ(Said("were left out of the contour plot"), k.leftOut) << k.interval;
+    if (k.leftOut) EXPECT_TRUE(Said(" to 7 were left out")) << ui.texts.front();
+  }
+}
+
 TEST_F(XYZPlotSetupTest, TwoDBlockOfTwentyCellsIsEnough) {
   Table(TableKindLookup, "L", {{1, 2, 3, 4, 5, 6}, {2, 3, 4, 5, 6, 7}, {3, 4, 5, 6, 7, 8}, {4, 5, 6, 7, 8, 9}});
   struct Case {
