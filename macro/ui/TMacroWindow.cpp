@@ -364,7 +364,7 @@ void TMacroWindow::SaveBClick() {
   std::string native;
   const Integer code = FindNewFile(MacroRun.WindowFileName, native)
                            ? WriteNativeFileReplacing(native, MacroFileBytes(Lines(), state))
-                           : IoPathNotFound;
+                           : NewFileFailureCode(MacroRun.WindowFileName);
   if (code == 0)
     MacroMemo->document()->setModified(false);
   else
