@@ -183,7 +183,17 @@ void ShowIOError(Integer code, const std::string& fileName) {
       text = "An error occurred while writing the plot information to the file.  Please try again.  If the "
              "problem persists, delete the plot and save the file with a different name.";
       break;
-    default: text = GetMessageText(389); break;
+    default: {
+      // What the system says of a failure none of the above is.
+      std::string said = SystemErrorTextOf(code);
+      if (said.empty()) {
+        text = GetMessageText(389);
+        break;
+      }
+      if (said[0] >= 'a' && said[0] <= 'z') said[0] = static_cast<char>(said[0] - 'a' + 'A');
+      text = fileName.empty() ? said : fileName + ":  " + said;
+      break;
+    }
   }
   ShowAlert(text, 0, true);
 }
@@ -196,7 +206,10 @@ std::string IoFailureReason(Integer code) {
     case 0:
     case IoWriteError: return GetMessageText(DiskFullReason);
     case IoForeignLink: return GetMessageText(ForeignLinkReason);
-    default: return MessageTextWith(IoNumberReason, {std::to_string(code)});
+    default: {
+      const std::string said = SystemErrorTextOf(code);
+      return said.empty() ? MessageTextWith(IoNumberReason, {std::to_string(code)}) : said;
+    }
   }
 }
 

@@ -293,9 +293,13 @@ bool ResolveNewFileName(std::string_view name, std::string& nativePath,
   return false;
 }
 
+std::int32_t NewFileFailureCode(std::string_view name) {
+  return FolderExistsNoCase(name) ? IoAccessDenied : IoPathNotFound;
+}
+
 bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
   std::string native;
-  const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : IoPathNotFound;
+  const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : NewFileFailureCode(name);
   if (code == 0) return true;
   // A running macro reports its statement's error once, as the run ends.
   if (MacroOrRequestRunning()) SetNotSavedError(name, IoFailureReason(code));

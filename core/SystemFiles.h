@@ -94,6 +94,9 @@ bool ResolveFileName(std::string_view name, std::string& nativePath,
 // given spelling. A missing folder sets error 374 with the name.
 bool ResolveNewFileName(std::string_view name, std::string& nativePath,
                         std::string_view baseFolder = {});
+// The I/O code of a file FindNewFile cannot give: a folder stands under its
+// name (refused as the replacing write refuses it), or its folder is missing.
+std::int32_t NewFileFailureCode(std::string_view name);
 // Replaces the file of that name by the bytes (the replacing write: the old
 // file stays whole when it fails). A failure sets error NotSavedError naming
 // the file and the reason, shows it (unless a macro runs: the run reports it)

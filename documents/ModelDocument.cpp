@@ -8,6 +8,7 @@
 #include "core/BinaryStream.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -477,6 +478,36 @@ Boolean SaveModelDocument(const std::string& name, Boolean temporary) {
   return ok;
 }
 
+namespace {
+
+// After a document that does not read: where the whole new version of a save
+// cut on its way is kept, if it is.
+std::string WholeCopyNote(const std::string& name, const std::string& native) {
+  const std::vector<std::string> copies = CutWriteCopiesOf(native);
+  if (copies.empty()) return {};
+  const std::string copy = copies.front();
+  const bool beside = ExtractFileDir(copy) == ExtractFileDir(native);
+  return "  Its last save was cut short; the whole document of that save is kept in " +
+         (beside ? ExtractFilePath(name) + ExtractFileName(copy) : NameFromNative(copy)) +
+         " (rename it to a .zov name to open it).";
+}
+
+// A document damaged after its front, or a library cut in its first line:
+// the reader's error (801) stays, the person hears which file and what of it
+// was read.
+void ShowDamagedDocument(const std::string& name, const std::string& native, Boolean partlyRead) {
+  if (RunningDistributable) {
+    ShowAlert(GetMessageText(801), 0, true);
+    return;
+  }
+  ShowAlert(name + " is cut short or damaged: " +
+                (partlyRead ? "the model holds what was read before the damage." : "nothing of it was read.") +
+                WholeCopyNote(name, native),
+            0, true);
+}
+
+}  // namespace
+
 Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   LastReadKeptModel = true;
   DocumentKind kind = DocumentKindOfName(name, false);
@@ -492,13 +523,17 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   // or unreadable file leaves the current model as it is.
   std::vector<Byte> bytes;
   TextExportContent exported;
+  std::string native;
   if (kind != DocumentKind::NotDocument) {
-    std::string native;
     Integer code = IoFileNotFound;
+    // One line each, naming the file and why.
     if (!FindFile(name, native, {}, FileKind::File)) {
+      if (FindFile(name, native, {}, FileKind::Any)) {
+        ShowErrorText(name + " is not a regular file and cannot be read as a ZOV document.");
+        return false;
+      }
       SetError(256, {name});
       ShowAlert(GetMessageText(256), 0, true);
-      ShowIOError(code);
       return false;
     }
     // A pipe or device would block the program or never end.
@@ -525,9 +560,10 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
                              ? ReadRegularFileRange(native, begin, static_cast<std::size_t>(end - begin), bytes, code)
                              : ReadNativeFile(native, bytes, code);
     if (!read) {
-      SetError(256, {name});
-      ShowAlert(GetMessageText(256), 0, true);
-      ShowIOError(code);
+      ShowErrorText(name + " could not be read: " +
+                    (code == IoAccessDenied ? std::string("permission to read it is denied")
+                                            : MessageTextWith(IoNumberReason, {std::to_string(code)})) +
+                    ".");
       return false;
     }
     if (RunningDistributable) {
@@ -553,9 +589,14 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       ShowErrorText(ErrorText.str());
       return false;
     }
+    // An empty file is no document, whatever its name: not an empty model.
+    if (kind == DocumentKind::Binary && !RunningDistributable && bytes.empty()) {
+      ShowErrorText(name + " is not a ZOV document: it is empty." + WholeCopyNote(name, native));
+      return false;
+    }
     if (kind == DocumentKind::Binary && !RunningDistributable && !HasBinaryDocumentFront(bytes)) {
       if (!std::all_of(bytes.begin(), bytes.end(), IsTextByte)) {
-        ShowErrorText(name + " is not a ZOV document: it could not be read.");
+        ShowErrorText(name + " is not a ZOV document: it could not be read." + WholeCopyNote(name, native));
         return false;
       }
       ShowAlert(name + " is not a binary ZOV document; it was read as plain text.", 4, false);
@@ -565,7 +606,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
     // model is reset, as a missing file is.
     if (kind != DocumentKind::Binary && IsLibraryImage(bytes) && bytes.size() < LibraryLineCapacity + 1) {
       DocumentDamaged();
-      ShowAlert(GetMessageText(801), 0, true);
+      ShowDamagedDocument(name, native, false);
       return false;
     }
     std::string folder = ExtractFileDir(name);
@@ -607,7 +648,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   Boolean complete = ReadDocumentBytes(bytes, kind, merge);
   // Damage after the text stops the read with what came before it; the
   // person must hear that the rest of the document is missing.
-  if (!complete && LastReadEnd == ReadEnd::Stopped && ErrorNo == 801) ShowAlert(GetMessageText(801), 0, true);
+  if (!complete && LastReadEnd == ReadEnd::Stopped && ErrorNo == 801) ShowDamagedDocument(name, native, true);
   if (complete && !merge) {
     if (RunningDistributable && newDocument) ApplyDistributableVarInfo();
     ApplyNoUnitCheckComment();

@@ -827,7 +827,7 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
         return;
       }
       if (!FindNewFile(target, native)) {
-        SetError(105, {target});
+        SetNotSavedError(target, IoFailureReason(NewFileFailureCode(target)));
         return;
       }
       e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
@@ -884,7 +884,7 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
     e.Buffer += e.Line ? std::string(1, e.Separator) : std::string("\r\n");
     const Integer code = createNew ? WriteNativeFileReplacing(native, e.Buffer) : AppendNativeFile(native, e.Buffer);
     if (code != 0) {
-      SetError(105, {target});
+      SetNotSavedError(target, IoFailureReason(code));
       return;
     }
   }

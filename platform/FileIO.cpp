@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -24,6 +26,28 @@ std::int32_t IOResultOfErrno(int e, std::int32_t fallback) {
     case ENOSPC: case EDQUOT: case EFBIG: return IoWriteError;
     default: return fallback;
   }
+}
+
+std::int32_t IOResultOfWriteErrno(int e) {
+  switch (e) {
+    case ENOENT: return IoFileNotFound;
+    case ENOTDIR: return IoPathNotFound;
+    case EACCES: case EPERM: case EISDIR: case EROFS: return IoAccessDenied;
+    // A file size limit is a quota of its own.
+    case ENOSPC: case EDQUOT: case EFBIG: return IoWriteError;
+    // A failure that left no number is still not a full disk.
+    default: return IoSystemErrorBase + (e > 0 ? e : EIO);
+  }
+}
+
+std::string SystemErrorTextOf(std::int32_t code) {
+  if (code <= IoSystemErrorBase || code > IoSystemErrorBase + 4095) return {};
+  char buffer[256];
+  std::string text = strerror_r(code - IoSystemErrorBase, buffer, sizeof buffer);
+  // It completes a sentence: "File name too long" reads "file name too long".
+  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
 }
 
 namespace {
@@ -258,7 +282,7 @@ bool ResolveOwnLinks(std::string& path, std::int32_t& code) {
     target.resize(static_cast<std::size_t>(n));
     path = target[0] == '/' ? target : FolderOf(path) + '/' + target;
   }
-  code = IoAccessDenied;
+  code = IoSystemErrorBase + ELOOP;
   return false;
 }
 
@@ -281,7 +305,13 @@ std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes)
   // No link is followed by the open itself: one planted since the check is
   // refused. Not waiting: a pipe must not block the program.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return errno == ELOOP ? IoForeignLink : IOResultOfErrno(errno, IoWriteError);
+  if (fd < 0) {
+    // The link refused is one planted at the file itself; a loop in its
+    // folders is no such link.
+    const int e = errno;
+    return e == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? IoForeignLink
+                                                                              : IOResultOfWriteErrno(e);
+  }
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return IoAccessDenied;
@@ -291,18 +321,66 @@ std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes)
     const ssize_t n = ::write(fd, rest.data(), rest.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      code = IOResultOfErrno(errno, IoWriteError);
+      code = IOResultOfWriteErrno(errno);
       break;
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::close(fd) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
+  if (::close(fd) != 0 && code == 0) code = IOResultOfWriteErrno(errno);
   return code;
 }
 
 namespace {
 
-// Opens a new file "<target>.<six letters>.tmp" beside the target. O_EXCL
+// The longest file name the file systems take, and what a temporary file's
+// name adds to its stem: ".<six letters or digits>.tmp".
+constexpr std::size_t NameLimit = 255;
+constexpr std::size_t TemporaryTail = 11;
+constexpr std::size_t LongStemStart = 230;
+
+std::atomic<int> FaultStep{0};
+std::atomic<int> FaultError{0};
+
+// True, with errno set, when a test has the replacing write fail at this step.
+bool Faulted(ReplacingWriteStep step) {
+  if (FaultStep.load() != static_cast<int>(step) || step == ReplacingWriteStep::None) return false;
+  errno = FaultError.load();
+  return true;
+}
+
+// The folder part of a path, with its slash; empty for a bare name.
+std::string FolderPrefixOf(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  return slash == std::string::npos ? std::string() : native.substr(0, slash + 1);
+}
+
+std::string BaseNameOf(const std::string& native) {
+  const std::size_t slash = native.rfind('/');
+  return slash == std::string::npos ? native : native.substr(slash + 1);
+}
+
+}  // namespace
+
+void SetReplacingWriteFaultForTest(ReplacingWriteStep step, int error) {
+  FaultError.store(error);
+  FaultStep.store(static_cast<int>(step));
+}
+
+std::string TemporaryStemOf(std::string_view name) {
+  if (name.size() + TemporaryTail <= NameLimit) return std::string(name);
+  // Cut between characters; the hash keeps apart long names alike in front.
+  std::size_t cut = LongStemStart;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(hash));
+  return std::string(name.substr(0, cut)) + '.' + hex;
+}
+
+namespace {
+
+// Opens a new file "<stem>.<six letters>.tmp" beside the target. O_EXCL
 // and O_NOFOLLOW: nothing already there (a file or a planted link) is reused.
 int CreateTemporaryBeside(const std::string& native, std::string& temp) {
   static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -314,9 +392,10 @@ int CreateTemporaryBeside(const std::string& native, std::string& temp) {
                                      static_cast<unsigned long long>(time(nullptr)) ^ (counter++ * 40503u);
       for (std::size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(mix >> (8 * i));
     }
-    temp = native + '.';
+    temp = FolderPrefixOf(native) + TemporaryStemOf(BaseNameOf(native)) + '.';
     for (unsigned char r : random) temp += Letters[r % (sizeof Letters - 1)];
     temp += ".tmp";
+    if (Faulted(ReplacingWriteStep::Create)) return -1;
     const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -350,19 +429,73 @@ bool IsTemporaryLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// "<base>.<six letters or digits>.tmp", exactly.
-bool IsTemporaryNameOf(std::string_view name, std::string_view base) {
-  if (name.size() != base.size() + 11 || !name.starts_with(base) || name[base.size()] != '.' ||
+// "<stem>.<six letters or digits>.tmp", exactly.
+bool IsTemporaryNameOf(std::string_view name, std::string_view stem) {
+  if (name.size() != stem.size() + TemporaryTail || !name.starts_with(stem) || name[stem.size()] != '.' ||
       !name.ends_with(".tmp"))
     return false;
-  for (std::size_t i = base.size() + 1; i < base.size() + 7; ++i)
+  for (std::size_t i = stem.size() + 1; i < stem.size() + 7; ++i)
     if (!IsTemporaryLetter(name[i])) return false;
   return true;
 }
 
-bool BeforeProgramStart(const struct timespec& t) {
-  return t.tv_sec < ProgramStartTime.tv_sec ||
-         (t.tv_sec == ProgramStartTime.tv_sec && t.tv_nsec < ProgramStartTime.tv_nsec);
+bool Before(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+bool BeforeProgramStart(const struct timespec& t) { return Before(t, ProgramStartTime); }
+
+// Whether two open files of one size hold the same bytes.
+bool SameBytes(int a, int b, off_t size) {
+  static constexpr std::size_t Chunk = 65536;
+  std::vector<char> x(Chunk), y(Chunk);
+  for (off_t at = 0; at < size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(Chunk), size - at));
+    if (pread(a, x.data(), want, at) != static_cast<ssize_t>(want) ||
+        pread(b, y.data(), want, at) != static_cast<ssize_t>(want) || std::memcmp(x.data(), y.data(), want) != 0)
+      return false;
+    at += static_cast<off_t>(want);
+  }
+  return true;
+}
+
+// The in-place write of a file of several names begins only once its
+// temporary file is whole on disk, and removes it once the file is whole
+// again. A temporary file left before the target last changed, holding other
+// bytes, is therefore the whole new version of a target cut on its way.
+bool IsCutWriteCopy(int dirFd, const char* entry, const struct stat& temp, const std::string& target) {
+  struct stat t {};
+  if (stat(target.c_str(), &t) != 0 || !S_ISREG(t.st_mode) || t.st_nlink < 2 || Before(t.st_mtim, temp.st_mtim))
+    return false;
+  if (t.st_size != temp.st_size) return true;
+  const int a = openat(dirFd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int b = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // Unreadable: kept, as nothing shows it is not the one whole version.
+  const bool differ = a < 0 || b < 0 || !SameBytes(a, b, t.st_size);
+  if (a >= 0) close(a);
+  if (b >= 0) close(b);
+  return differ;
+}
+
+// Calls found(entry name, its status) for each temporary file of the target
+// that is a regular file of the user.
+template <class Found>
+void ForEachTemporaryOf(const std::string& native, Found found) {
+  const std::string base = BaseNameOf(native);
+  if (base.empty()) return;
+  const std::string stem = TemporaryStemOf(base);
+  DIR* dir = opendir(FolderOf(native).c_str());
+  if (dir == nullptr) return;
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    if (!IsTemporaryNameOf(entry->d_name, stem)) continue;
+    struct stat st {};
+    // The entry itself, never what a link names.
+    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != FileUserId()) continue;
+    found(dirFd, entry->d_name, st);
+  }
+  closedir(dir);
 }
 
 // Each file's stale temporaries are looked for once a run: later ones are
@@ -377,23 +510,26 @@ bool FirstReplacingWriteOf(const std::string& native) {
 }  // namespace
 
 int RemoveStaleTemporaries(const std::string& native) {
-  const std::size_t slash = native.rfind('/');
-  const std::string base = slash == std::string::npos ? native : native.substr(slash + 1);
-  if (base.empty()) return 0;
-  DIR* dir = opendir(FolderOf(native).c_str());
-  if (dir == nullptr) return 0;
-  const int dirFd = dirfd(dir);
   int removed = 0;
-  while (const dirent* entry = readdir(dir)) {
-    if (!IsTemporaryNameOf(entry->d_name, base)) continue;
-    struct stat st {};
-    // The entry itself, never what a link names.
-    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != FileUserId() || !BeforeProgramStart(st.st_mtim)) continue;
-    if (unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
-  }
-  closedir(dir);
+  ForEachTemporaryOf(native, [&](int dirFd, const char* entry, const struct stat& st) {
+    if (!BeforeProgramStart(st.st_mtim) || IsCutWriteCopy(dirFd, entry, st, native)) return;
+    if (unlinkat(dirFd, entry, 0) == 0) ++removed;
+  });
   return removed;
+}
+
+std::vector<std::string> CutWriteCopiesOf(const std::string& named) {
+  std::string native = named;
+  std::int32_t code = 0;
+  if (!ResolveOwnLinks(native, code)) return {};
+  std::vector<std::pair<struct timespec, std::string>> found;
+  ForEachTemporaryOf(native, [&](int dirFd, const char* entry, const struct stat& st) {
+    if (IsCutWriteCopy(dirFd, entry, st, native)) found.emplace_back(st.st_mtim, FolderPrefixOf(native) + entry);
+  });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return Before(b.first, a.first); });
+  std::vector<std::string> copies;
+  for (auto& f : found) copies.push_back(std::move(f.second));
+  return copies;
 }
 
 namespace {
@@ -413,7 +549,7 @@ std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, con
   const int fd = ::open(native.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    code = fd < 0 ? IOResultOfErrno(errno, IoWriteError) : IoAccessDenied;
+    code = fd < 0 ? IOResultOfWriteErrno(errno) : IoAccessDenied;
     if (fd >= 0) ::close(fd);
     unlink(temp.c_str());
     return code;
@@ -424,10 +560,10 @@ std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, con
   };
   bool whole = put(bytes);
   if (!whole) {
-    code = IOResultOfErrno(errno, IoWriteError);
+    code = IOResultOfWriteErrno(errno);
     whole = put(std::string_view(reinterpret_cast<const char*>(old.data()), old.size()));
   }
-  if (::close(fd) != 0 && code == 0) code = IOResultOfErrno(errno, IoWriteError);
+  if (::close(fd) != 0 && code == 0) code = IOResultOfWriteErrno(errno);
   if (whole) unlink(temp.c_str());
   return code;
 }
@@ -459,8 +595,8 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
   std::string temp;
   errno = 0;
   const int fd = CreateTemporaryBeside(native, temp);
-  if (fd < 0) return IOResultOfErrno(errno, IoWriteError);
-  bool ok = WriteAll(fd, bytes);
+  if (fd < 0) return IOResultOfWriteErrno(errno);
+  bool ok = WriteAll(fd, bytes) && !Faulted(ReplacingWriteStep::Write);
   if (ok && exists) {
     // Only the superuser may give the file to another owner; for anyone else
     // it becomes the writer's, with the old permissions.
@@ -468,18 +604,18 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     ok = fchmod(fd, old.st_mode & 07777) == 0;
   }
   // On disk before the rename: a power loss must not leave an empty document.
-  if (ok) ok = fsync(fd) == 0;
+  if (ok) ok = fsync(fd) == 0 && !Faulted(ReplacingWriteStep::Sync);
   int e = errno;
-  if (close(fd) != 0 && ok) ok = false, e = errno;
+  if ((close(fd) != 0 || Faulted(ReplacingWriteStep::Close)) && ok) ok = false, e = errno;
   if (!ok) {
     unlink(temp.c_str());
-    return IOResultOfErrno(e, IoWriteError);
+    return IOResultOfWriteErrno(e);
   }
   if (exists && old.st_nlink > 1) return WriteInPlace(native, bytes, temp);
-  if (rename(temp.c_str(), native.c_str()) != 0) {
+  if (Faulted(ReplacingWriteStep::Rename) || rename(temp.c_str(), native.c_str()) != 0) {
     e = errno;
     unlink(temp.c_str());
-    return IOResultOfErrno(e, IoWriteError);
+    return IOResultOfWriteErrno(e);
   }
   SyncFolderOf(native);
   return 0;

@@ -19,9 +19,19 @@ constexpr std::int32_t IoReadError = 100;
 constexpr std::int32_t IoWriteError = 101;
 // A symbolic link of another user stands where the file is to be written.
 constexpr std::int32_t IoForeignLink = 40;
+// A write failure with none of the codes above: this plus the system error
+// number, whose text says what happened.
+constexpr std::int32_t IoSystemErrorBase = 1000;
 
 // The I/O result code of a system error number; fallback for the others.
 std::int32_t IOResultOfErrno(int e, std::int32_t fallback);
+// The I/O result code of a failed write: a missing folder, a permission or a
+// full disk (or quota) by their codes, any other failure as IoSystemErrorBase
+// plus the error number.
+std::int32_t IOResultOfWriteErrno(int e);
+// The system's text for a code IoSystemErrorBase + e, starting in lower case
+// ("input/output error"); empty for every other code.
+std::string SystemErrorTextOf(std::int32_t code);
 
 // Reads the whole file; false with the I/O code when it cannot.
 bool ReadNativeFile(const std::string& native, std::vector<std::uint8_t>& data, std::int32_t& code);
@@ -68,10 +78,11 @@ std::uint32_t FileUserId();
 void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 
 // Replaces the file by the bytes through a new temporary file of a unique name
-// beside it, synchronised to disk and renamed over the old one; the old file's
-// mode is kept. 0, or the I/O code of the failure (the old file is then
-// unchanged and no temporary file stays): 5 for a file that is read-only or not
-// a regular file, 101 for a full disk. The first replacing write of a file in
+// beside it (TemporaryStemOf), synchronised to disk and renamed over the old
+// one; the old file's mode is kept. 0, or the I/O code of the failure (the old
+// file is then unchanged and no temporary file stays): 5 for a file that is
+// read-only or not a regular file, 101 for a full disk, IoSystemErrorBase plus
+// the error number for any other failure (IOResultOfWriteErrno). The first replacing write of a file in
 // a run removes the temporary files of that file that an interrupted write of
 // an earlier run left behind (RemoveStaleTemporaries). A symbolic link of the
 // user is followed, as AppendNativeFile follows it, and the file it names is
@@ -84,10 +95,28 @@ inline std::int32_t WriteNativeFileReplacing(const std::string& native, const st
       native, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// Removes the files "<target>.<six letters or digits>.tmp" beside the target
-// that are regular files of the user (FileUserId) last changed before the
-// program started; anything else of that form is left. The number removed.
+// The start of the names of a file's temporary files: the file's name, or for
+// a name too long to take the 11 bytes more within the file system's limit of
+// 255, its first 230 bytes, "." and 8 hexadecimal digits of a hash of the
+// whole name. Its temporary files are "<stem>.<six letters or digits>.tmp".
+std::string TemporaryStemOf(std::string_view fileName);
+
+// Removes the temporary files of the target (TemporaryStemOf) beside it that
+// are regular files of the user (FileUserId) last changed before the program
+// started; anything else of that form is left, and so is a whole copy of a cut
+// write (CutWriteCopiesOf). The number removed.
 int RemoveStaleTemporaries(const std::string& native);
+
+// The temporary files of the target, newest first, that hold the whole new
+// bytes of an in-place write (a file of several names) that was cut: written
+// before the target was last changed, and not what the target holds. Such a
+// copy is the one whole version of the file there is.
+std::vector<std::string> CutWriteCopiesOf(const std::string& native);
+
+// Tests only: every replacing write fails at this step with the system error
+// number (ReplacingWriteStep::None: no failure), as a failing disk makes it.
+enum class ReplacingWriteStep { None, Create, Write, Sync, Close, Rename };
+void SetReplacingWriteFaultForTest(ReplacingWriteStep step, int error);
 
 // The native path of the running program file; empty when unknown.
 std::string RunningProgramFile();

@@ -260,19 +260,6 @@ std::string StripLineBreaks(const std::string& text) {
   return out;
 }
 
-// The error state of a failed write: each names the file.
-void SetWriteError(Integer code, const std::string& name) {
-  switch (code) {
-    case IoPathNotFound: SetError(374, {name}); break;
-    case IoForeignLink: SetError(105, {name}); break;
-    case 0:
-    case IoWriteError:
-    case 103:
-    case 105: SetError(105, {name}); break;
-    // As the other save commands say it: the file and why.
-    default: SetNotSavedError(name, IoFailureReason(code)); break;
-  }
-}
 
 void BackUp(TSolutionState& s, BlockRec* block, Integer no) {
   for (const FormatUndoRec& r : s.BackupList)
@@ -661,7 +648,11 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
 
   std::string native;
   const Boolean exists = FindFile(plain, native, {}, FileKind::File);
-  if (!exists && !ResolveNewFileName(plain, native)) return false;
+  // As the other save commands say it: the file and why.
+  if (!exists && !FindNewFile(plain, native)) {
+    SetNotSavedError(plain, IoFailureReason(NewFileFailureCode(plain)));
+    return false;
+  }
 
   std::string text;
   {
@@ -678,7 +669,7 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
 
   const Integer code = exists && doAppend ? AppendNativeFile(native, text) : WriteNativeFileReplacing(native, text);
   if (code != 0) {
-    SetWriteError(code, plain);
+    SetNotSavedError(plain, IoFailureReason(code));
     return false;
   }
   return true;

@@ -366,10 +366,13 @@ void TMacroWindow::SaveBClick() {
   state.Width = width();
   state.Height = height();
   std::string native;
-  if (FindNewFile(MacroRun.WindowFileName, native) && WriteNativeFileReplacing(native, MacroFileBytes(Lines(), state)) == 0)
+  const Integer code = FindNewFile(MacroRun.WindowFileName, native)
+                           ? WriteNativeFileReplacing(native, MacroFileBytes(Lines(), state))
+                           : NewFileFailureCode(MacroRun.WindowFileName);
+  if (code == 0)
     MacroMemo->document()->setModified(false);
   else
-    ShowIOError(IoWriteError, MacroRun.WindowFileName);
+    ShowNotSavedError(MacroRun.WindowFileName, code);
 }
 
 void TMacroWindow::HelpButtonClick() { ShowHelpContext(MacroHelpContext); }

@@ -791,6 +791,7 @@ TEST_F(AutomationProgram, RequestsOfOneConnectionAreAnsweredInOrder) {
 TEST_F(AutomationProgram, RunRefusesWhatIsNoDocumentBeforeTouchingTheOpenOne) {
   temp.Write("m/open.txt", "q = 7\r\n");
   temp.Write("m/garbage.zov", NoiseBytes(5000));
+  temp.Write("m/empty.zov", "");
   const std::string pump = ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV");
   temp.Write("m/cut.zov", pump.substr(0, pump.size() / 2));
   // A plain-text model under the document's extension is read as text.
@@ -811,6 +812,7 @@ TEST_F(AutomationProgram, RunRefusesWhatIsNoDocumentBeforeTouchingTheOpenOne) {
     const char* says;
   };
   for (const Refused& r : {Refused{"garbage.zov", "is not a ZOV document"},
+                           Refused{"empty.zov", "is not a ZOV document: it is empty"},
                            Refused{"pipe.zov", "not a regular file"}, Refused{"big.zov", "larger than 256 MB"}}) {
     EXPECT_EQ(Send("RUN " + temp.Path(std::string("m/") + r.name), reply), AutomationError) << r.name;
     EXPECT_NE(reply.find(r.says), std::string::npos) << reply;

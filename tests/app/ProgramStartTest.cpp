@@ -174,9 +174,10 @@ TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   int status = 0;
   EXPECT_EQ(Start({"/SOLVE", "model.zov"}, &status), nullptr);
   EXPECT_EQ(status, 1);
-  ASSERT_GE(ui_.texts.size(), 2u);
-  // The document is missing: the reader says so (with the I/O message).
+  ASSERT_GE(ui_.texts.size(), 1u);
+  // The document is missing: the reader says so, once.
   EXPECT_NE(ui_.texts.front().find("model.zov was not found."), std::string::npos);
+  for (const std::string& text : ui_.texts) EXPECT_EQ(text.find("Unexpected I/O error"), std::string::npos) << text;
   // Nothing is solved in place of the missing document.
   EXPECT_EQ(ui_.texts.back().find("not available"), std::string::npos) << ui_.texts.back();
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");  // started hidden: no placement written

@@ -167,24 +167,33 @@ TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {
 TEST_F(UnattendedMacro, AModelThatCannotBeOpenedEndsTheRunFirst) {
   temp.MakeFolder("folder.zov");
   ASSERT_EQ(mkfifo(temp.Path("pipe.zov").c_str(), 0600), 0);
+  temp.Write("empty.zov", "");
+  const std::string pump = ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV");
+  temp.Write("cut.zov", pump.substr(0, pump.size() / 2));
   const std::vector<std::string> tooLong = {"x = 1", "\"" + std::string(1400000, 'c') + "\""};
   struct Case {
     const char* what;
     std::vector<std::string> model;
     const char* document;
     const char* said;
+    int lines;  // on standard error: one naming the file and why (the text model is also warned of)
   } cases[] = {
       {"too long for the editor", tooLong, "model.zov",
-       "This operation exceeds the 1310720 maximum character limit of the editor."},
-      {"missing", {"x = 1"}, "missing.zov", "missing.zov was not found."},
-      {"a folder", {"x = 1"}, "folder.zov", "folder.zov was not found."},
-      {"a pipe", {"x = 1"}, "pipe.zov", "pipe.zov is not a regular file"},
+       "This operation exceeds the 1310720 maximum character limit of the editor.", 2},
+      {"missing", {"x = 1"}, "missing.zov", "missing.zov was not found.", 1},
+      {"a folder", {"x = 1"}, "folder.zov", "folder.zov is not a regular file", 1},
+      {"a pipe", {"x = 1"}, "pipe.zov", "pipe.zov is not a regular file", 1},
+      {"empty", {"x = 1"}, "empty.zov", "empty.zov is not a ZOV document: it is empty.", 1},
+      {"cut", {"x = 1"}, "cut.zov", "cut.zov is cut short or damaged", 1},
   };
   for (const Case& c : cases) {
     const Outcome o = Play(c.model, {"SAVE '{folder}/out.zov'", "SAVESOL '{folder}/out.txt'"}, 30000, c.document);
     ASSERT_TRUE(o.Finished) << c.what;
     EXPECT_EQ(o.ExitCode, 1) << c.what << ": " << o.Errors << o.Log;
     EXPECT_NE(o.Errors.find(c.said), std::string::npos) << c.what << ": " << o.Errors;
+    int lines = 0;
+    for (std::size_t at = o.Errors.find("ZOV: "); at != std::string::npos; at = o.Errors.find("ZOV: ", at + 1)) ++lines;
+    EXPECT_EQ(lines, c.lines) << c.what << ": " << o.Errors;
     EXPECT_FALSE(std::filesystem::exists(temp.Path("out.zov"))) << c.what;
     EXPECT_FALSE(std::filesystem::exists(temp.Path("out.txt"))) << c.what;
     EXPECT_EQ(o.Log, "") << c.what;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "core/Settings.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
+#include "platform/FileIO.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 
@@ -249,6 +251,8 @@ TEST_F(MessagesTest, IOErrorTextsByCode) {
       {991, "An error occurred while writing the plot information to the file.  Please try again.  If the "
             "problem persists, delete the plot and save the file with a different name."},
       {17, "Unexpected I/O error: number 17"},
+      // Any other failure of the system, in its words.
+      {IoSystemErrorBase + EIO, "Input/output error"},
   };
   ActiveFormatInfo.Sounds = {0, 0, 0, 0, 0};
   for (const Row& r : rows) {
@@ -261,6 +265,10 @@ TEST_F(MessagesTest, IOErrorTextsByCode) {
   }
   ShowIOError(32);
   EXPECT_EQ(ErrorArgs[1], "32");
+  host.dialogs.clear();
+  ShowIOError(IoSystemErrorBase + EXDEV, "/data/x.zov");
+  ASSERT_EQ(host.dialogs.size(), 1u);
+  EXPECT_EQ(host.dialogs[0].text, "/data/x.zov:  Invalid cross-device link");
 }
 
 // A file not saved names itself and the reason its I/O code gives; a path
@@ -274,6 +282,11 @@ TEST_F(MessagesTest, NotSavedErrorsNameTheFileAndTheReason) {
       {101, "the disk is full"},
       {40, "a symbolic link of another user stands there"},
       {17, "I/O error number 17"},
+      // Only a full disk or quota is a full disk; the system says the rest.
+      {IoSystemErrorBase + EIO, "input/output error"},
+      {IoSystemErrorBase + ENAMETOOLONG, "file name too long"},
+      {IoSystemErrorBase + ELOOP, "too many levels of symbolic links"},
+      {IoSystemErrorBase + EXDEV, "invalid cross-device link"},
   };
   ActiveFormatInfo.Sounds = {0, 0, 0, 0, 0};
   for (const Row& r : rows) {

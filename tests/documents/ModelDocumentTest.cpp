@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <chrono>
@@ -463,6 +464,83 @@ TEST_F(ModelDocumentFileTest, MissingFileLeavesTheModelAlone) {
   EXPECT_EQ(EditorText(), "KEEP = 4");
 }
 
+// A document that cannot be opened is one alert, naming the file and why.
+TEST_F(ModelDocumentFileTest, ADocumentThatCannotBeOpenedIsOneAlertNamingItAndWhy) {
+  folder.MakeFolder("Folder.zov");
+  folder.Write("Locked.zov", "X");
+  chmod(Name("Locked.zov").c_str(), 0);
+  const bool root = geteuid() == 0;  // permissions do not stop root
+  struct Case {
+    const char* file;
+    std::string said;
+  } cases[] = {
+      {"Nothing.zov", Name("Nothing.zov") + " was not found."},
+      {"Folder.zov", Name("Folder.zov") + " is not a regular file and cannot be read as a ZOV document."},
+      {"Locked.zov", Name("Locked.zov") + " could not be read: permission to read it is denied."},
+  };
+  SetEditorText("KEEP = 4");
+  QuietMode = false;
+  for (const Case& c : cases) {
+    if (root && std::string(c.file) == "Locked.zov") continue;
+    RecordingUi ui;
+    ScopedUiHost scoped(ui);
+    EXPECT_FALSE(ReadModelDocument(false, Name(c.file))) << c.file;
+    EXPECT_TRUE(LastReadKeptModel) << c.file;
+    EXPECT_EQ(ui.texts, std::vector<std::string>{c.said}) << c.file;
+    EXPECT_EQ(EditorText(), "KEEP = 4") << c.file;
+  }
+  QuietMode = true;
+}
+
+// An empty .zov is no document, not an empty model. A document of several
+// names cut by a kill while written in place is refused (or read up to the
+// cut) with the name of the whole copy of that save, kept beside it.
+TEST_F(ModelDocumentFileTest, AnEmptyOrCutDocumentIsRefusedNamingTheWholeCopyOfItsSave) {
+  BuildFixtureModel();
+  ASSERT_TRUE(SaveModelDocument(Name("Whole.zov"), false));
+  const std::string whole = folder.Read("Whole.zov");
+  SetEditorText("KEEP = 4");
+  QuietMode = false;
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  folder.Write("Empty.zov", "");
+  EXPECT_FALSE(ReadModelDocument(false, Name("Empty.zov")));
+  EXPECT_TRUE(LastReadKeptModel);
+  EXPECT_EQ(ui.texts, std::vector<std::string>{Name("Empty.zov") + " is not a ZOV document: it is empty."});
+  EXPECT_EQ(EditorText(), "KEEP = 4");
+
+  // The copy was whole before the in-place write began to change the file.
+  const std::string copy = folder.Write("Cut.zov.Qz19aB.tmp", whole);
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 60;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  const std::string note = "  Its last save was cut short; the whole document of that save is kept in " + copy +
+                           " (rename it to a .zov name to open it).";
+  struct Case {
+    std::size_t size;
+    std::string said;
+    bool kept;
+  } cases[] = {
+      {0, Name("Cut.zov") + " is not a ZOV document: it is empty." + note, true},
+      {10, Name("Cut.zov") + " is not a ZOV document: it could not be read." + note, true},
+      {whole.size() / 2,
+       Name("Cut.zov") + " is cut short or damaged: the model holds what was read before the damage." + note, false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(Name("Cut.zov"));
+    std::filesystem::remove(Name("Other name.zov"));
+    folder.Write("Cut.zov", whole.substr(0, c.size));
+    ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("Other name.zov").c_str()), 0);
+    ui.texts.clear();
+    EXPECT_FALSE(ReadModelDocument(false, Name("Cut.zov"))) << c.size;
+    EXPECT_EQ(LastReadKeptModel, c.kept) << c.size;
+    EXPECT_EQ(ui.texts, std::vector<std::string>{c.said}) << c.size;
+  }
+  QuietMode = true;
+}
+
 // A ".ZOV" is taken for binary only by a sound front: a header of 1 to 15
 // characters whose version is a number and a text length that fits. Text
 // is read as plain text after a warning; anything else, no regular file and
@@ -584,7 +662,7 @@ TEST_F(ModelDocumentFileTest, ALibraryCutInItsFirstLineIsRefusedBeforeTheModelIs
     EXPECT_FALSE(ReadModelDocument(false, Name("Cut.lib"))) << size;
     EXPECT_EQ(ErrorNo, 801) << size;
     ASSERT_EQ(ui.dialogs.size(), 1u) << size;
-    EXPECT_EQ(ui.dialogs[0].text, "Unexpected error while opening the file - read file operations aborted.");
+    EXPECT_EQ(ui.dialogs[0].text, Name("Cut.lib") + " is cut short or damaged: nothing of it was read.");
     EXPECT_EQ(MainBlock->NVars, 1) << size;
     EXPECT_EQ(EditorText(), "KEEP = 4") << size;
   }
@@ -668,7 +746,7 @@ TEST_F(ModelDocumentFileTest, AReadStoppedByDamageSaysSo) {
   EXPECT_FALSE(ReadModelDocument(false, Name("Cut.zov")));
   EXPECT_EQ(ErrorNo, 801);
   ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_EQ(ui.texts[0], "Unexpected error while opening the file - read file operations aborted.");
+  EXPECT_EQ(ui.texts[0], Name("Cut.zov") + " is cut short or damaged: the model holds what was read before the damage.");
   EXPECT_EQ(EditorText(), text) << "the text before the damage is kept";
 }
 

@@ -73,6 +73,25 @@ TEST_F(TableDirectivesTest, ExportWritesOneLineAfterTheSolution) {
   }
 }
 
+// An export that cannot be written says why, as SAVE says it.
+TEST_F(TableDirectivesTest, AnExportNotWrittenSaysWhy) {
+  folder.MakeFolder("taken.csv");
+  struct Case {
+    const char* directive;
+    std::string said;
+  } cases[] = {
+      {"$EXPORT 'nosuch/a.csv' A", "nosuch/a.csv was not saved: its folder does not exist."},
+      {"$EXPORT /A 'nosuch/a.csv' A", "nosuch/a.csv was not saved: its folder does not exist."},
+      {"$EXPORT 'taken.csv' A", "taken.csv was not saved: permission to write it is denied."},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    Solve(std::string("A = 1.5\r") + c.directive);
+    EXPECT_EQ(ErrorNo, NotSavedError) << c.directive;
+    EXPECT_EQ(GetMessageText(ErrorNo), c.said) << c.directive;
+  }
+}
+
 TEST_F(TableDirectivesTest, CopyToLookupFillsAColumn) {
   Solve("X[1] = 1\rX[2] = 2\rX[3] = 3\r$COPYTOLOOKUP /T Results Col 1 X[1..3]");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "platform/FileIO.h"
 #include "support/FileSizeLimit.h"
 #include "support/LineEnds.h"
+#include "support/ReplacingWriteFault.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -133,11 +135,12 @@ TEST(FileIO, AppendingFollowsOnlyTheUsersOwnLinks) {
   EXPECT_EQ(temp.Read("mine.txt"), "a\nb\n");
 }
 
-// Sets the file's last change an hour back: before this run started.
-void MakeOld(const std::string& path) {
+// Sets the file's last change an hour (or the seconds given) back: before
+// this run started.
+void MakeOld(const std::string& path, time_t seconds = 3600) {
   struct timespec times[2];
   clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 3600;
+  times[0].tv_sec -= seconds;
   times[1] = times[0];
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
@@ -287,6 +290,124 @@ TEST(FileIO, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ(Names(temp), std::vector<std::string>{"doc.zov"});
   // A folder that cannot be written to: the code of the failure, nothing left.
   EXPECT_EQ(WriteNativeFileReplacing(temp.Path("missing/doc.zov"), std::string_view("x")), IoFileNotFound);
+}
+
+// A full disk or quota is a full disk; any other failure of a write, at any
+// step, is the system's error number, so that its text can say what it was.
+// The old file stays and no temporary file does.
+TEST(FileIO, AFailedReplacingWriteGivesTheSystemsReason) {
+  TempFolder temp;
+  const std::string target = temp.Write("doc.zov", "old contents");
+  struct Case {
+    ReplacingWriteStep step;
+    int error;
+    std::int32_t code;
+  } cases[] = {
+      {ReplacingWriteStep::Create, EIO, IoSystemErrorBase + EIO},
+      {ReplacingWriteStep::Write, EIO, IoSystemErrorBase + EIO},
+      {ReplacingWriteStep::Sync, EIO, IoSystemErrorBase + EIO},
+      {ReplacingWriteStep::Close, EIO, IoSystemErrorBase + EIO},
+      {ReplacingWriteStep::Rename, EIO, IoSystemErrorBase + EIO},
+      {ReplacingWriteStep::Rename, EXDEV, IoSystemErrorBase + EXDEV},
+      {ReplacingWriteStep::Write, ENOSPC, IoWriteError},
+      {ReplacingWriteStep::Sync, EDQUOT, IoWriteError},
+      {ReplacingWriteStep::Create, EACCES, IoAccessDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.step)) + " " + std::to_string(c.error));
+    {
+      ScopedReplacingWriteFault fault(c.step, c.error);
+      EXPECT_EQ(WriteNativeFileReplacing(target, std::string_view("new contents")), c.code);
+    }
+    EXPECT_EQ(temp.Read("doc.zov"), "old contents");
+    EXPECT_EQ(Names(temp), std::vector<std::string>{"doc.zov"});
+  }
+  EXPECT_EQ(SystemErrorTextOf(IoSystemErrorBase + EIO), "input/output error");
+  EXPECT_EQ(SystemErrorTextOf(IoWriteError), "");
+
+  // Without a fault: a name longer than any file system takes, and a folder
+  // that is a loop of links.
+  const std::string tooLong = temp.Path(std::string(256, 'n') + ".zov");
+  EXPECT_EQ(WriteNativeFileReplacing(tooLong, std::string_view("x")), IoSystemErrorBase + ENAMETOOLONG);
+  ASSERT_EQ(symlink("loop", temp.Path("loop").c_str()), 0);
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("loop/doc.zov"), std::string_view("x")), IoSystemErrorBase + ELOOP);
+  EXPECT_EQ(AppendNativeFile(temp.Path("loop/doc.txt"), "x"), IoSystemErrorBase + ELOOP);
+  EXPECT_EQ(Names(temp), (std::vector<std::string>{"doc.zov", "loop"}));
+}
+
+// A name up to the file systems' limit of 255 bytes is saved: its temporary
+// file's name is bounded, and its stale ones are told from those of another
+// long name alike in front.
+TEST(FileIO, ANameOfUpTo255BytesIsSaved) {
+  TempFolder temp;
+  for (std::size_t size : {std::size_t{244}, std::size_t{245}, std::size_t{255}}) {
+    const std::string name = std::string(size - 4, 'a') + ".zov";
+    SCOPED_TRACE(size);
+    EXPECT_EQ(WriteNativeFileReplacing(temp.Path(name), std::string_view("first")), 0);
+    EXPECT_EQ(WriteNativeFileReplacing(temp.Path(name), std::string_view("second")), 0);
+    EXPECT_EQ(temp.Read(name), "second");
+    EXPECT_LE(TemporaryStemOf(name).size() + 11, 255u);
+  }
+  EXPECT_EQ(TemporaryStemOf("doc.zov"), "doc.zov");
+  EXPECT_EQ(Names(temp).size(), 3u);
+
+  // Two long names alike in their first 240 bytes, each with a stale temporary.
+  const std::string front(240, 'b');
+  const std::string one = front + std::string(10, '1') + ".zov", two = front + std::string(10, '2') + ".zov";
+  ASSERT_NE(TemporaryStemOf(one), TemporaryStemOf(two));
+  temp.Write(one, "old");
+  temp.Write(two, "old");
+  for (const std::string& name : {one, two}) {
+    const std::string stale = TemporaryStemOf(name) + ".abcdef.tmp";
+    temp.Write(stale, "x");
+    MakeOld(temp.Path(stale));
+  }
+  EXPECT_EQ(RemoveStaleTemporaries(temp.Path(one)), 1);
+  EXPECT_TRUE(std::filesystem::exists(temp.Path(TemporaryStemOf(two) + ".abcdef.tmp")));
+  EXPECT_EQ(RemoveStaleTemporaries(temp.Path(two)), 1);
+  // A name cut between the bytes of one character is cut before it.
+  const std::string wide = std::string(229, 'c') + "\xc3\xa9" + std::string(30, 'c');
+  EXPECT_EQ(TemporaryStemOf(wide).substr(0, 230), std::string(229, 'c') + ".");
+}
+
+// A file of several names is written in place once its temporary file holds
+// the whole new bytes. When that write is cut (the program killed), the
+// temporary file is the one whole version: the stale sweep keeps it, and it is
+// named as the copy of the cut file. Temporary files of a write cut before the
+// in-place write, or after it ended, go as before.
+TEST(FileIO, TheWholeCopyOfACutInPlaceWriteIsKept) {
+  TempFolder temp;
+  const std::string whole = "the whole new document, longer than the old";
+  // The copy was finished before the in-place write began to change the file.
+  const std::string copy = temp.Write("cut.zov.Abc123.tmp", whole);
+  MakeOld(copy);
+  const std::string cut = temp.Write("cut.zov", whole.substr(0, 12));
+  ASSERT_EQ(link(cut.c_str(), temp.Path("other name.zov").c_str()), 0);
+  EXPECT_EQ(CutWriteCopiesOf(cut), std::vector<std::string>{copy});
+  EXPECT_EQ(CutWriteCopiesOf(temp.Path("other name.zov")), std::vector<std::string>{})
+      << "the copies are found by the name written";
+
+  // Cut while the temporary file was written: the file is whole and older.
+  temp.Write("early.zov", "old bytes");
+  MakeOld(temp.Path("early.zov"), 7200);
+  ASSERT_EQ(link(temp.Path("early.zov").c_str(), temp.Path("early2.zov").c_str()), 0);
+  temp.Write("early.zov.Abc123.tmp", "half of th");
+  MakeOld(temp.Path("early.zov.Abc123.tmp"));
+  // Cut after the in-place write ended: the file holds the copy's bytes.
+  temp.Write("late.zov", "done");
+  ASSERT_EQ(link(temp.Path("late.zov").c_str(), temp.Path("late2.zov").c_str()), 0);
+  temp.Write("late.zov.Abc123.tmp", "done");
+  MakeOld(temp.Path("late.zov.Abc123.tmp"));
+  EXPECT_TRUE(CutWriteCopiesOf(temp.Path("early.zov")).empty());
+  EXPECT_TRUE(CutWriteCopiesOf(temp.Path("late.zov")).empty());
+  EXPECT_EQ(RemoveStaleTemporaries(temp.Path("early.zov")), 1);
+  EXPECT_EQ(RemoveStaleTemporaries(temp.Path("late.zov")), 1);
+  EXPECT_EQ(RemoveStaleTemporaries(cut), 0);
+
+  // The next save of the cut file keeps the copy and puts whole bytes in.
+  EXPECT_EQ(WriteNativeFileReplacing(cut, std::string_view("saved again")), 0);
+  EXPECT_EQ(temp.Read("other name.zov"), "saved again");
+  EXPECT_EQ(temp.Read("cut.zov.Abc123.tmp"), whole);
 }
 
 // The one line splitter: LF, CR LF and CR end a line alike, for text in

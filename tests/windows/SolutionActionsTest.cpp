@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +12,8 @@
 #include "analysis/AnalysisResults.h"
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
@@ -17,6 +21,7 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "platform/FileIO.h"
+#include "support/ReplacingWriteFault.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
 
@@ -221,8 +226,8 @@ TEST_F(SolutionActionsTest, AnAppendRefusesAnotherUsersLinkNamingTheFile) {
   const Boolean saved = SaveSolution(link, true);
   SetFileUserIdForTest(-1);
   EXPECT_FALSE(saved);
-  EXPECT_EQ(ErrorNo, 105);
-  EXPECT_EQ(ErrorArgs[1].str(), link);
+  EXPECT_EQ(ErrorNo, NotSavedError);
+  EXPECT_EQ(GetMessageText(ErrorNo), link + " was not saved: a symbolic link of another user stands there.");
   EXPECT_EQ(ReadAll(victim), "secret\n");
 }
 
@@ -234,8 +239,8 @@ TEST_F(SolutionActionsTest, SaveFailuresSetTheErrorState) {
     Integer error;
   };
   fs::create_directory(dir + "/folder");
-  for (const Case& c : {Case{dir + "/missing/out.txt", 374}, Case{"'" + dir + "/out.txt", 343}, Case{"", 374},
-                        Case{dir + "/folder", 0}}) {
+  for (const Case& c : {Case{dir + "/missing/out.txt", NotSavedError}, Case{"'" + dir + "/out.txt", 343},
+                        Case{"", 374}, Case{dir + "/folder", 0}}) {
     ClearErrorState();
     EXPECT_FALSE(SaveSolution(c.name, c.error == 0)) << c.name;
     if (c.error > 0)
@@ -249,6 +254,33 @@ TEST_F(SolutionActionsTest, SaveFailuresSetTheErrorState) {
     ClearErrorState();
     EXPECT_FALSE(SaveSolution(dir + "/ro.txt", false));
     EXPECT_GT(ErrorNo, 0);
+  }
+}
+
+// A solution not saved says why, as SAVE says it: its folder, a permission,
+// a full disk, or what the system says of any other failure.
+TEST_F(SolutionActionsTest, AFailedSaveSaysWhyAsSaveSaysIt) {
+  Add(*MainBlock, "A", 1);
+  const std::string dir = TempDir();
+  struct Case {
+    std::string name;
+    ReplacingWriteStep step;
+    int error;
+    const char* reason;
+  } cases[] = {
+      {dir + "/missing/out.txt", ReplacingWriteStep::None, 0, "its folder does not exist"},
+      {dir + "/out.txt", ReplacingWriteStep::Sync, EIO, "input/output error"},
+      {dir + "/out.txt", ReplacingWriteStep::Rename, EXDEV, "invalid cross-device link"},
+      {dir + "/out.txt", ReplacingWriteStep::Write, ENOSPC, "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    {
+      ScopedReplacingWriteFault fault(c.step, c.error);
+      EXPECT_FALSE(SaveSolution(c.name, false)) << c.reason;
+    }
+    EXPECT_EQ(ErrorNo, NotSavedError) << c.reason;
+    EXPECT_EQ(GetMessageText(ErrorNo), c.name + " was not saved: " + c.reason + ".");
   }
 }
 

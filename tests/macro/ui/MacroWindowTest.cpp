@@ -264,6 +264,20 @@ TEST_F(MacroWindowTest, AFailedSaveIsShownOnce) {
   EXPECT_EQ(ui.dialogs[0].text, missing + " was not saved: its folder does not exist.");
 }
 
+// The window's own Save that fails says why, as SAVE says it: a missing
+// folder is no full disk.
+TEST_F(MacroWindowTest, AFailedWindowSaveSaysWhy) {
+  TMacroWindow* window = OpenMacro(temp.Path("w.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->SetLines({"SOLVE"});
+  const std::string missing = temp.Path("nosuch/saved.zmf");
+  dialogs.FileNames.push_back(QString::fromStdString(missing));
+  ui.dialogs.clear();
+  window->SaveBClick();
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, NameFromNative(missing) + " was not saved: its folder does not exist.");
+}
+
 // The message of the line a run failed on stays in the window's status line
 // until the next Play, whatever the log holds.
 TEST_F(MacroWindowTest, AFailingLineShowsItsMessageInTheWindow) {
