@@ -542,7 +542,7 @@ void TZOV_D::CheckFormat1Click() {
 
 void TZOV_D::UpdateGuesses1Click() {
   if (RefuseWhenBusy()) return;
-  if (!MacroOrRequestRunning() && ShowAlert(GetMessageText(241), YesNoInformation, false) != mrYes)
+  if (!MacroOrRequestRunning() && AskBeforeDestroying(GetMessageText(241), YesNoInformation, false) != mrYes)
     return;
   UpdateGuesses(-1);
   // The guesses are saved with the document: Exit asks about them.
@@ -565,7 +565,7 @@ void TZOV_D::ResetGuesses1Click() {
 
 void TZOV_D::ResetLimits1Click() {
   if (RefuseWhenBusy()) return;
-  if (!MacroStart) {
+  if (!MacroOrRequestRunning()) {
     ErrorArgs[1] = "limits";
     if (AskBeforeDestroying(GetMessageText(242), YesNoInformation, false) != mrYes) return;
   }

@@ -912,9 +912,12 @@ TEST_F(CalculateCommandsTest, TheChangedMarkFollowsWhatACommandChanged) {
     ui.answers.clear();
     if (c.dialog != nullptr) dialogs.Expect(c.dialog, c.run);
     else ui.answers.push_back(c.answer);
+    const std::size_t asked = ui.dialogs.size();
     main->RunMenuCommand(c.command);
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << label << ": " << dialogs.Failures.join("; ").toStdString();
     EXPECT_EQ(DocumentUnchanged, !c.changed) << label;
+    // Each question here overwrites what the user set: Return keeps it.
+    if (c.dialog == nullptr && ui.dialogs.size() > asked) EXPECT_TRUE(ui.dialogs.back().destructive) << label;
   }
 }
 

@@ -425,8 +425,10 @@ TEST_F(TableFilesTest, SavingAWideTableGrowsWithItsCells) {
     }
     return best;
   };
-  const double small = seconds(8000), large = seconds(16000);
-  EXPECT_LT(large / small, 3.5) << small << " s for 8000 columns, " << large << " s for 16000";
+  // Four times the cells: about four times the work when linear, sixteen when
+  // quadratic. The wide gap keeps the noise of a busy machine's caches out.
+  const double small = seconds(4000), large = seconds(16000);
+  EXPECT_LT(large / small, 8.0) << small << " s for 4000 columns, " << large << " s for 16000";
 }
 
 TEST_F(TableFilesTest, StoredParametricTableAndTextBlock) {
