@@ -1,13 +1,17 @@
 // A document made in the windows with a Diagram slider input, an output and
 // a Calculate button beside a Parametric table over the input's variable:
 // after a Solve Table and the Diagram's Calculate it is saved solved, and
-// reopening shows the values it was saved with and saves the same bytes.
+// reopening shows the values it was saved with and saves the same bytes,
+// here and in another process.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <algorithm>
 #include <functional>
@@ -27,7 +31,9 @@
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/TableSection.h"
 #include "platform/FileNames.h"
-#include "support/DiagramWindowFixture.h"
+#include "diagram/records/DiagramUndo.h"
+#include "support/RunningProgramFixture.h"
+#include "support/ProgramEnvironment.h"
 #include "tables/TableStore.h"
 #include "windows/ui/TEquationForm.h"
 
@@ -41,11 +47,25 @@ std::string Parting(const std::string& a, const std::string& b) {
          std::to_string(first);
 }
 
-class DiagramDocumentRoundTrip : public OpenDiagramTest {
+// The Diagram window as the program opens it: its place and tool bar are
+// what another process gives them too.
+class DiagramDocumentRoundTrip : public RunningProgramTest {
  protected:
+  void SetUp() override {
+    RunningProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    main->RunMenuCommand("DiagramWindow1");
+    diagramForm = MainDiagramForm();
+    ASSERT_NE(diagramForm, nullptr);
+    ActiveChildWindow = diagramForm;
+  }
   void TearDown() override {
     UseDiagramInput = true;
-    OpenDiagramTest::TearDown();
+    DiagramLists.Clear();
+    DisposeBackup(DiagramBackup);
+    RunningProgramTest::TearDown();
   }
   static VariableRec* Var(const char* name) {
     CurrentBlock = MainBlock;
@@ -113,6 +133,21 @@ class DiagramDocumentRoundTrip : public OpenDiagramTest {
     const VariableRec* v = Var(name);
     return v->Value == NotComputedValue ? v->HoldValue : v->Value;
   }
+
+  // The program on document, its macro saving it as saved; the size saved.
+  std::size_t RunProgram(const std::string& document, const std::string& saved) {
+    temp.Write("again.zmf", "SAVE '" + temp.Path(saved) + "'\nQUIT\n");
+    const std::string run = temp.MakeFolder("run");
+    chmod(run.c_str(), 0700);
+    QProcess zov;
+    zov.setProcessEnvironment(OwnProgramEnvironment(temp, run));
+    zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    zov.start(ZOV_EXECUTABLE, {QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("again.zmf"))});
+    EXPECT_TRUE(zov.waitForFinished(180000));
+    return temp.Read(saved).size();
+  }
+
+  TDiagramForm* diagramForm = nullptr;
 };
 
 TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsValuesAndSavesTheSameBytes) {
@@ -162,16 +197,32 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   const std::string first = Save("first.zov");
   const Extended v = Kept("V_dot"), vGuess = Var("V_dot")->Guess, w = Kept("W_dot");
   const Extended stored = output.Value;
+  // Opened, here or after another process saved it again, the model is
+  // not solved: the output shows the saved value, greyed.
+  const auto expectSaved = [&](const char* where) {
+    ASSERT_EQ(DiagramLists.TextList.size(), 2u) << where;
+    EXPECT_EQ(Ungreyed(OutputText(*DiagramLists.TextList[1])), shown) << where;
+    EXPECT_EQ(DiagramLists.TextList[1]->Value, stored) << where;
+    EXPECT_EQ(Kept("V_dot"), v) << where;
+    EXPECT_EQ(Var("V_dot")->Guess, vGuess) << where;
+    EXPECT_EQ(Kept("W_dot"), w) << where;
+  };
   Open("first.zov");
-  // An opened model is not solved: the output shows the saved value, greyed.
-  ASSERT_EQ(DiagramLists.TextList.size(), 2u);
-  EXPECT_EQ(Ungreyed(OutputText(*DiagramLists.TextList[1])), shown);
-  EXPECT_EQ(DiagramLists.TextList[1]->Value, stored);
-  EXPECT_EQ(Kept("V_dot"), v);
-  EXPECT_EQ(Var("V_dot")->Guess, vGuess);
-  EXPECT_EQ(Kept("W_dot"), w);
+  expectSaved("reopened");
   const std::string second = Save("second.zov");
   EXPECT_TRUE(second == first) << Parting(first, second);
+
+  // The program opens it from the command line and saves it, and another
+  // process opens that save and saves it again. (The Equations window's
+  // place is the program's own there, not the one this test's main window
+  // gives it.)
+  EXPECT_EQ(RunProgram("first.zov", "third.zov"), first.size());
+  const std::string third = temp.Read("third.zov");
+  EXPECT_EQ(RunProgram("third.zov", "fourth.zov"), third.size());
+  const std::string fourth = temp.Read("fourth.zov");
+  EXPECT_TRUE(fourth == third) << "in another process: " << Parting(third, fourth);
+  Open("third.zov");
+  expectSaved("saved by another process");
 }
 
 }  // namespace
