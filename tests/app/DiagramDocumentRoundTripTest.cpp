@@ -29,10 +29,7 @@
 #include "diagram/ui/DiagramItemDialogs.h"
 #include "diagram/ui/TextItemDialog.h"
 #include "diagram/ui/TDiagramForm.h"
-#include "documents/TableSection.h"
-#include "platform/FileNames.h"
-#include "diagram/records/DiagramUndo.h"
-#include "support/RunningProgramFixture.h"
+#include "support/DiagramWindowFixture.h"
 #include "support/ProgramEnvironment.h"
 #include "tables/TableStore.h"
 #include "windows/ui/TEquationForm.h"
@@ -47,25 +44,11 @@ std::string Parting(const std::string& a, const std::string& b) {
          std::to_string(first);
 }
 
-// The Diagram window as the program opens it: its place and tool bar are
-// what another process gives them too.
-class DiagramDocumentRoundTrip : public RunningProgramTest {
+class DiagramDocumentRoundTrip : public OpenDiagramTest {
  protected:
-  void SetUp() override {
-    RunningProgramTest::SetUp();
-    if (HasFatalFailure()) return;
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
-    main->RunMenuCommand("DiagramWindow1");
-    diagramForm = MainDiagramForm();
-    ASSERT_NE(diagramForm, nullptr);
-    ActiveChildWindow = diagramForm;
-  }
   void TearDown() override {
     UseDiagramInput = true;
-    DiagramLists.Clear();
-    DisposeBackup(DiagramBackup);
-    RunningProgramTest::TearDown();
+    OpenDiagramTest::TearDown();
   }
   static VariableRec* Var(const char* name) {
     CurrentBlock = MainBlock;
@@ -106,20 +89,6 @@ class DiagramDocumentRoundTrip : public RunningProgramTest {
     main->RunMenuCommand("SolveTable1");
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   }
-  std::string Save(const std::string& relative) {
-    IntegralTablesAsked = true;
-    SaveIntegralTables = true;
-    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
-    EXPECT_TRUE(main->SaveDocumentAs()) << relative << ": error " << ErrorNo;
-    QApplication::processEvents();
-    return temp.Read(relative);
-  }
-  void Open(const std::string& relative) {
-    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
-    main->Open1Click();
-    QApplication::processEvents();
-    ASSERT_EQ(DocumentFileName, NameFromNative(temp.Path(relative)));
-  }
   // The text the Diagram's output shows.
   static std::string OutputText(const DiagramTextRec& out) {
     return OutputDisplayText(out.VarNo, DiagramSolutionValid(), out.WithUnits, out.ShowVar, false);
@@ -146,8 +115,6 @@ class DiagramDocumentRoundTrip : public RunningProgramTest {
     EXPECT_TRUE(zov.waitForFinished(180000));
     return temp.Read(saved).size();
   }
-
-  TDiagramForm* diagramForm = nullptr;
 };
 
 TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsValuesAndSavesTheSameBytes) {
@@ -159,19 +126,16 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   store->FirstDataLink->VarNo = FindVariable("V_dot");
   store->FirstDataLink->Next->VarNo = FindVariable("W_dot");
   for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 1.5 * r, r, 1, 1);
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 2", 3, 2), nullptr);
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 3", 4, 2), nullptr);
+  main->SyncTableWindows(TableKindParametric, true);
+  store->SelectTable(1);
+  main->SyncTableWindows(TableKindParametric, true);
 
   DiagramTextRec& input = AddItem(true, "V_dot", 0.3L, 7.7L);
   DiagramTextRec& output = AddItem(false, "W_dot");
   ASSERT_TRUE(input.HasSlider);
-  auto button = std::make_unique<TPlotButton>();
-  button->ButtonType = CalcBButton;
-  button->Caption = "Calculate";
-  button->Left = button->HoldLeft = 40;
-  button->Top = button->HoldTop = 200;
-  button->Width = 90;
-  button->Height = 25;
-  DiagramLists.ButtonList.push_back(std::move(button));
-  TPlotButton* calc = DiagramLists.ButtonList.back().get();
+  TPlotButton* calc = &AddDiagramButton(CalcBButton, "Calculate", 40, 200);
   diagramForm->MinMax();
   diagramForm->SetRunMode(true);
   diagramForm->Controls()->Sync();
@@ -194,7 +158,7 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   const std::string shown = Ungreyed(OutputText(output));
   ASSERT_EQ(shown, "W_dot = 13940");
 
-  const std::string first = Save("first.zov");
+  const std::string first = SaveAs("first.zov");
   const Extended v = Kept("V_dot"), vGuess = Var("V_dot")->Guess, w = Kept("W_dot");
   const Extended stored = output.Value;
   // Opened, here or after another process saved it again, the model is
@@ -207,9 +171,9 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
     EXPECT_EQ(Var("V_dot")->Guess, vGuess) << where;
     EXPECT_EQ(Kept("W_dot"), w) << where;
   };
-  Open("first.zov");
+  OpenDocument("first.zov");
   expectSaved("reopened");
-  const std::string second = Save("second.zov");
+  const std::string second = SaveAs("second.zov");
   EXPECT_TRUE(second == first) << Parting(first, second);
 
   // The program opens it from the command line and saves it, and another
@@ -221,7 +185,7 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   EXPECT_EQ(RunProgram("third.zov", "fourth.zov"), third.size());
   const std::string fourth = temp.Read("fourth.zov");
   EXPECT_TRUE(fourth == third) << "in another process: " << Parting(third, fourth);
-  Open("third.zov");
+  OpenDocument("third.zov");
   expectSaved("saved by another process");
 }
 
