@@ -177,9 +177,8 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   EXPECT_TRUE(second == first) << Parting(first, second);
 
   // The program opens it from the command line and saves it, and another
-  // process opens that save and saves it again. (The Equations window's
-  // place is the program's own there, not the one this test's main window
-  // gives it.)
+  // process opens that save and saves it again. (The program measures the
+  // Diagram's tool bar otherwise than this test's process does.)
   EXPECT_EQ(RunProgram("first.zov", "third.zov"), first.size());
   const std::string third = temp.Read("third.zov");
   EXPECT_EQ(RunProgram("third.zov", "fourth.zov"), third.size());

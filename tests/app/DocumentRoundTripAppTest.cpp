@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
+#include <QRect>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -123,6 +125,22 @@ TEST_F(DocumentRoundTripApp, APlotShownKeepsItsOwnSize) {
     EXPECT_EQ(plot.PlotWInfo.PlotWindowWidth, stored[i].first) << "plot " << i + 1;
     EXPECT_EQ(plot.PlotWInfo.PlotWindowHeight, stored[i].second) << "plot " << i + 1;
   }
+}
+
+// The Equations window comes back where the document has it, wherever it
+// was when the document was opened (so another session, with the window
+// elsewhere, saves the same bytes).
+TEST_F(DocumentRoundTripApp, TheEquationsWindowComesBackWhereItWasSaved) {
+  equations->Editor->SetPlainText("x = 2");
+  QWidget* frame = equations->SubWindow();
+  ASSERT_NE(frame, nullptr);
+  frame->setGeometry(30, 20, 400, 300);
+  const std::string first = SaveAs("first.zov");
+  frame->setGeometry(60, 50, 500, 350);
+  OpenDocument("first.zov");
+  EXPECT_EQ(frame->geometry(), QRect(30, 20, 400, 300));
+  const std::string second = SaveAs("second.zov");
+  EXPECT_TRUE(second == first) << Where(first, second);
 }
 
 }  // namespace
