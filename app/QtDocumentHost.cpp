@@ -274,16 +274,19 @@ void TQtDocumentHost::ShowDocumentWindows() {
   // they stack as they did.
   std::stable_sort(windows.begin(), windows.end(),
                    [](Integer a, Integer b) { return DocumentWindows.OrderValue[a] > DocumentWindows.OrderValue[b]; });
-  // The results windows stay closed, but come up where they were stored.
+  // The results windows stay closed, but come up where they were stored;
+  // so does the Equations window, which the opening command shows.
   windows.push_back(SolutionWindowNo);
   windows.push_back(ResidualsWindowNo);
+  constexpr Integer equationsWindowNo = 1;
+  windows.push_back(equationsWindowNo);
   for (Integer n : windows) {
     TGForm* form = WindowTable[n];
     if (!form || !DocumentWindows.Read) continue;
     const DocumentWindowState::Placement& p = DocumentWindows.Placements[n];
     QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
     if (p.Width > 0 && p.Height > 0) frame->setGeometry(p.Left, p.Top, p.Width, p.Height);
-    if (DocumentWindows.OrderValue[n] > 0) form->Show();
+    if (n != equationsWindowNo && DocumentWindows.OrderValue[n] > 0) form->Show();
   }
   if (TReportForm* report = ReportForm()) {
     report->SyncFromDocument();

@@ -168,19 +168,24 @@ TLoadShowResult LoadShow(TDiagramView& view, Boolean runMode) {
   return r;
 }
 
-void UpdateInputs(TDiagramLists& lists, const std::function<void(DiagramTextRec&)>& onDropDownChange) {
+namespace {
+// keepValues: the variables keep their values and the outputs what they
+// hold; only the inputs show the guesses that keep them.
+void ShowInputs(TDiagramLists& lists, const std::function<void(DiagramTextRec&)>& onDropDownChange,
+                Boolean keepValues) {
   UpdatingInputs = false;
   std::vector<std::pair<DiagramTextRec*, Integer>> noted;
   for (auto& up : lists.TextList) {
     DiagramTextRec* t = up.get();
     if (t == nullptr || (t->TextType != inputvar && t->TextType != outputvar)) continue;
+    if (keepValues && t->TextType != inputvar) continue;
     if (!VarNoInRange(t->VarNo)) continue;
     VariableRec& var = *BlockVariableAt(*MainBlock, t->VarNo);
     if (var.isStringVar) {
       t->Value = var.Value;
     } else {
       t->Value = var.Guess;
-      var.Value = var.Guess;
+      if (!keepValues) var.Value = var.Guess;
     }
     if (t->TextType != inputvar) continue;
     // A string variable's display format gives its pool string.
@@ -214,6 +219,13 @@ void UpdateInputs(TDiagramLists& lists, const std::function<void(DiagramTextRec&
   UpdatingInputs = false;
   SolutionValid = false;
 }
+}  // namespace
+
+void UpdateInputs(TDiagramLists& lists, const std::function<void(DiagramTextRec&)>& onDropDownChange) {
+  ShowInputs(lists, onDropDownChange, false);
+}
+
+void ShowDocumentInputs(TDiagramLists& lists) { ShowInputs(lists, {}, true); }
 
 Boolean HasInput(const TDiagramLists& lists) {
   if (!DiagramVisible) return false;

@@ -84,6 +84,10 @@ TLoadShowResult LoadShow(TDiagramView& view, Boolean runMode);
 // UpdatingInputs set.
 void UpdateInputs(TDiagramLists& lists,
                   const std::function<void(DiagramTextRec&)>& onDropDownChange = {});
+// As a document read leaves them: the inputs show what the document keeps
+// of them; the variables' values, solved ones too, and the outputs stay as
+// they were saved.
+void ShowDocumentInputs(TDiagramLists& lists);
 
 // ---- queries ----
 

@@ -1081,7 +1081,7 @@ void DiagramDocumentRead() {
   ForgetDiagramChildForms();
   TDiagramForm* main = MainDiagramForm();
   if (main != nullptr) main->ForgetItems();
-  UpdateInputs(DiagramLists);
+  ShowDocumentInputs(DiagramLists);
   if (main != nullptr) main->ApplySettings();
 }
 

@@ -358,8 +358,8 @@ void StoreDiagramChildSizes();
 // The reset for a new document: child windows go, the main one lets go of
 // its items and hides.
 void ResetDiagramWindows();
-// After a document was read: the inputs show the variables' values and each
-// window takes its stored mode.
+// After a document was read: the inputs show what the document keeps of them,
+// every value stays as read, and each window takes its stored mode.
 void DiagramDocumentRead();
 // The engine's window number 0..n of a form.
 inline Integer DiagramWindowOf(const TDiagramForm* f) { return f ? f->DiagramWindowNo : 0; }

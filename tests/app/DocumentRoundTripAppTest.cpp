@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiSubWindow>
+#include <QRect>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,40 +38,23 @@ std::string Where(const std::string& a, const std::string& b) {
 
 class DocumentRoundTripApp : public RunningProgramTest {
  protected:
-  // The program's Save As, the question about the Integral tables answered.
-  std::string Save(const std::string& relative) {
-    IntegralTablesAsked = true;
-    SaveIntegralTables = true;
-    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
-    EXPECT_TRUE(main->SaveDocumentAs()) << relative << ": error " << ErrorNo << ", "
-                                        << (ui.texts.empty() ? "" : ui.texts.back());
-    QApplication::processEvents();
-    return temp.Read(relative);
-  }
-  // The program's Open.
-  void Open(const std::string& relative) {
-    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
-    main->Open1Click();
-    QApplication::processEvents();
-    ASSERT_EQ(DocumentFileName, NameFromNative(temp.Path(relative)));
-  }
   // One open and save that settles what the fixture holds otherwise than
   // the program makes it (see the first test).
   void Settle() {
-    Save("made.zov");
-    Open("made.zov");
+    SaveAs("made.zov");
+    OpenDocument("made.zov");
     RefreshPlotPictures();
-    Save("settled.zov");
-    Open("settled.zov");
+    SaveAs("settled.zov");
+    OpenDocument("settled.zov");
   }
   // Save, reopen, save and once more: the same bytes each time.
   void ExpectStableSaves() {
-    const std::string first = Save("first.zov");
-    Open("first.zov");
-    const std::string second = Save("second.zov");
+    const std::string first = SaveAs("first.zov");
+    OpenDocument("first.zov");
+    const std::string second = SaveAs("second.zov");
     EXPECT_TRUE(second == first) << Where(first, second);
-    Open("second.zov");
-    const std::string third = Save("third.zov");
+    OpenDocument("second.zov");
+    const std::string third = SaveAs("third.zov");
     EXPECT_TRUE(third == second) << Where(second, third);
   }
 };
@@ -123,16 +108,16 @@ TEST_F(DocumentRoundTripApp, ASolvedDocumentSavesTheSameBytesAfterReopening) {
 TEST_F(DocumentRoundTripApp, APlotShownKeepsItsOwnSize) {
   BuildEverythingModel();
   equations->Editor->SetPlainText(EverythingText);
-  Save("made.zov");
+  SaveAs("made.zov");
   std::vector<std::pair<SmallInt, SmallInt>> stored;
   for (const auto& plot : PlotList) stored.emplace_back(plot->PlotWInfo.PlotWindowWidth, plot->PlotWInfo.PlotWindowHeight);
-  Open("made.zov");
+  OpenDocument("made.zov");
   auto* plots = qobject_cast<TPlotForm*>(WindowTable[PlotWindowNo]);
   ASSERT_NE(plots, nullptr);
   ASSERT_EQ(plots->TabCount(), static_cast<Integer>(stored.size()));
   for (Integer i = 0; i < plots->TabCount(); ++i) plots->SelectTab(i);
   plots->SelectTab(0);
-  Save("shown.zov");
+  SaveAs("shown.zov");
   for (std::size_t i = 0; i < PlotList.size(); ++i) {
     const MultiplePlotRec& plot = *PlotList[i];
     // A size smaller than the drawing grows to hold it.
@@ -140,6 +125,22 @@ TEST_F(DocumentRoundTripApp, APlotShownKeepsItsOwnSize) {
     EXPECT_EQ(plot.PlotWInfo.PlotWindowWidth, stored[i].first) << "plot " << i + 1;
     EXPECT_EQ(plot.PlotWInfo.PlotWindowHeight, stored[i].second) << "plot " << i + 1;
   }
+}
+
+// The Equations window comes back where the document has it, wherever it
+// was when the document was opened (so another session, with the window
+// elsewhere, saves the same bytes).
+TEST_F(DocumentRoundTripApp, TheEquationsWindowComesBackWhereItWasSaved) {
+  equations->Editor->SetPlainText("x = 2");
+  QWidget* frame = equations->SubWindow();
+  ASSERT_NE(frame, nullptr);
+  frame->setGeometry(30, 20, 400, 300);
+  const std::string first = SaveAs("first.zov");
+  frame->setGeometry(60, 50, 500, 350);
+  OpenDocument("first.zov");
+  EXPECT_EQ(frame->geometry(), QRect(30, 20, 400, 300));
+  const std::string second = SaveAs("second.zov");
+  EXPECT_TRUE(second == first) << Where(first, second);
 }
 
 }  // namespace

@@ -61,5 +61,18 @@ class OpenDiagramTest : public RunningProgramTest {
     return *DiagramLists.CheckButtonList.back();
   }
 
+  // A button at (left, top), 90 x 25.
+  TPlotButton& AddDiagramButton(TButtonType type, const char* caption, Integer left, Integer top) {
+    auto b = std::make_unique<TPlotButton>();
+    b->ButtonType = type;
+    b->Caption = caption;
+    b->Left = b->HoldLeft = left;
+    b->Top = b->HoldTop = top;
+    b->Width = 90;
+    b->Height = 25;
+    DiagramLists.ButtonList.push_back(std::move(b));
+    return *DiagramLists.ButtonList.back();
+  }
+
   TDiagramForm* diagramForm = nullptr;
 };

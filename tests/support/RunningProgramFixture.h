@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/ModelDocument.h"
+#include "documents/TableSection.h"
+#include "platform/FileNames.h"
 #include "reports/records/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -49,6 +52,24 @@ class RunningProgramTest : public ::testing::Test {
     ClearErrorState();
     ResetShellState();
     ActiveFormatInfo = heldFormat_;
+  }
+  // The program's Save As to relative in the test's folder, the question
+  // about the Integral tables answered: the bytes saved.
+  std::string SaveAs(const std::string& relative) {
+    IntegralTablesAsked = true;
+    SaveIntegralTables = true;
+    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
+    EXPECT_TRUE(main->SaveDocumentAs()) << relative << ": error " << ErrorNo << ", "
+                                        << (ui.texts.empty() ? "" : ui.texts.back());
+    QApplication::processEvents();
+    return temp.Read(relative);
+  }
+  // The program's Open of relative in the test's folder.
+  void OpenDocument(const std::string& relative) {
+    dialogs.FileNames.push_back(QString::fromStdString(temp.Path(relative)));
+    main->Open1Click();
+    QApplication::processEvents();
+    ASSERT_EQ(DocumentFileName, NameFromNative(temp.Path(relative)));
   }
   // Whether a message holding part was shown.
   bool Shown(const std::string& part) const {

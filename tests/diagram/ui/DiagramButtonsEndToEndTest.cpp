@@ -67,15 +67,7 @@ class DiagramApplication : public OpenDiagramTest {
     return DiagramLists.TextList.back().get();
   }
   TPlotButton* AddButton(TButtonType type, const char* caption, Integer left, Integer top) {
-    auto b = std::make_unique<TPlotButton>();
-    b->ButtonType = type;
-    b->Caption = caption;
-    b->Left = b->HoldLeft = left;
-    b->Top = b->HoldTop = top;
-    b->Width = 90;
-    b->Height = 25;
-    DiagramLists.ButtonList.push_back(std::move(b));
-    return DiagramLists.ButtonList.back().get();
+    return &AddDiagramButton(type, caption, left, top);
   }
   void Type(const char* text) {
     form->LoadShow(input);
