@@ -56,6 +56,7 @@
 #include "solver/SolverState.h"
 #include "solver/ui/TProgressDlg.h"
 #include "support/CountingProgressDlg.h"
+#include "support/ParametricTables.h"
 #include "support/RecordingSolutionCanvas.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -120,20 +121,6 @@ class CalculateCommandsTest : public ::testing::Test {
     CurrentBlock = MainBlock;
     Integer k = FindVariable(name);
     return k > 0 ? MainBlock->Variable[k] : nullptr;
-  }
-  // A Parametric table of runs rows whose columns are the named variables,
-  // its first column entered with first, first + 1, ...; nullptr when it
-  // could not be made.
-  TTableStore* ParametricTableOf(std::initializer_list<const char*> names, Integer runs, Extended first) {
-    if (MultipleTableSetup(TableKindParametric, "Table 1", runs, Integer(names.size())) == nullptr) return nullptr;
-    TTableStore* store = TableStores[TableKindParametric];
-    TDataLink* link = store->FirstDataLink;
-    for (const char* name : names) {
-      link->VarNo = FindVariable(name);
-      link = link->Next;
-    }
-    for (Integer r = 1; r <= runs; ++r) store->SetmyCell(store->MultipleTableID, 0, first + r - 1, r, 1, 1);
-    return store;
   }
   Integer CountText(const std::string& text) const {
     Integer n = 0;

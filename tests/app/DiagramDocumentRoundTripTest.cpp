@@ -30,6 +30,7 @@
 #include "diagram/ui/TextItemDialog.h"
 #include "diagram/ui/TDiagramForm.h"
 #include "support/DiagramWindowFixture.h"
+#include "support/ParametricTables.h"
 #include "support/ProgramEnvironment.h"
 #include "tables/TableStore.h"
 #include "windows/ui/TEquationForm.h"
@@ -121,11 +122,8 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   equations->Editor->SetPlainText("W_dot = 4000*V_dot + 12");
   main->RunMenuCommand("ChecKFormat1");
   ASSERT_NE(Var("V_dot"), nullptr);
-  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 2), nullptr);
-  TTableStore* store = TableStores[TableKindParametric];
-  store->FirstDataLink->VarNo = FindVariable("V_dot");
-  store->FirstDataLink->Next->VarNo = FindVariable("W_dot");
-  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 1.5 * r, r, 1, 1);
+  TTableStore* store = ParametricTableOf({"V_dot", "W_dot"}, 3, [](Integer r) { return 1.5 * r; });
+  ASSERT_NE(store, nullptr);
   ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 2", 3, 2), nullptr);
   ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 3", 4, 2), nullptr);
   main->SyncTableWindows(TableKindParametric, true);

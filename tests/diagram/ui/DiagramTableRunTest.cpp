@@ -18,6 +18,7 @@
 #include "shell/ShellState.h"
 #include "support/DiagramWindowFixture.h"
 #include "support/PaintCounter.h"
+#include "support/ParametricTables.h"
 #include "support/RecordingSolutionCanvas.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/TSolutionForm.h"
@@ -82,11 +83,8 @@ class DiagramTableRunTest : public OpenDiagramTest {
     equations->Editor->SetPlainText("W = 2*V");
     main->RunMenuCommand("ChecKFormat1");
     EXPECT_NE(Var("V"), nullptr);
-    EXPECT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 2), nullptr);
-    TTableStore* store = TableStores[TableKindParametric];
-    store->FirstDataLink->VarNo = FindVariable("V");
-    store->FirstDataLink->Next->VarNo = FindVariable("W");
-    for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, 0.02 * r, r, 1, 1);
+    TTableStore* store = ParametricTableOf({"V", "W"}, 3, [](Integer r) { return 0.02 * r; });
+    EXPECT_NE(store, nullptr);
     return store;
   }
   void PressCalculate(TPlotButton* calc) {
