@@ -65,18 +65,11 @@ class DiagramTableRunTest : public OpenDiagramTest {
     input->ShowVar = true;
     DiagramLists.TextList.push_back(std::move(input));
     Var("V")->Value = Var("V")->Guess = 0.0293L;
-    auto button = std::make_unique<TPlotButton>();
-    button->ButtonType = CalcBButton;
-    button->Caption = "Calculate";
-    button->Left = button->HoldLeft = 40;
-    button->Top = button->HoldTop = 200;
-    button->Width = 90;
-    button->Height = 25;
-    DiagramLists.ButtonList.push_back(std::move(button));
+    TPlotButton& button = AddDiagramButton(CalcBButton, "Calculate", 40, 200);
     diagramForm->MinMax();
     diagramForm->SetRunMode(true);
     diagramForm->Controls()->Sync();
-    return DiagramLists.ButtonList.back().get();
+    return &button;
   }
   // W = 2*V with a table of V and W over three runs (0.02, 0.04, 0.06).
   TTableStore* ModelWithTable() {
