@@ -15,9 +15,14 @@ const Extended CarbonMonoxideN[40] = {
     -0.168541832724L,   0.957601845354L,    0.248955844623L,     -0.0561806108551L, 0.0534589321097L,
     0.0622389610974L,   0.00511501336085L,  0.0207792309235L,    -0.000242503669185L, 0.00102300267121L};
 const HelmholtzResidualModel CarbonMonoxideResidual = FortyTermResidual(CarbonMonoxideN, 1);
-constexpr Extended COMW = 28.001L, COR = 8.31431L, COTc = 132.8L;
+// The molar mass is the standard atomic weights' sum. cp0 (kJ/kg-K) follows
+// the NASA Glenn nine-coefficient polynomial within 6e-4 from 200 to 1000 K
+// and the rigid rotor's 3.5 R below.
+constexpr Extended COMW = 28.0101L, COR = 8.31431L, COTc = 132.8L;
 const HelmholtzIdealModel CarbonMonoxideIdeal =
-    Cp0PolynomialIdeal({1.0394L, 0.0000046275L, -5.7057e-8L, 1.2025e-10L, -5.5409e-14L}, COMW, COR, COTc,
+    Cp0PolynomialIdeal({1.03176312L, 1.59372121e-4L, -1.11511177e-6L, 3.00356983e-9L, -2.72335305e-12L,
+                        8.27596750e-16L},
+                       COMW, COR, COTc,
                        1 / (10.85L * COMW), 298.15L, 101.325L, 8141.65L, 197.3312L);
 const AncillaryFit CarbonMonoxidePSat{0.5L,
                                       {-6.27000552237L, 1.799270908L, -1.16588167897L, -9.27630581077L,

@@ -120,6 +120,25 @@ TEST_F(PropertyModelTest, R22RefrigerationCycle) {
   EXPECT_NEAR(ValueOf("k3"), 0.07775324, 5e-9);
 }
 
+// The simple record's saturated-liquid viscosity against the program's own
+// R22 over the record's liquid range (-103 to 86 C).
+TEST_F(PropertyModelTest, R22SimpleRecordLiquidViscosityFollowsR22) {
+  RegisterHelmholtzFluidFactory(CreateHelmholtzFluid);
+  std::string text;
+  const int temperatures[] = {-103, -80, -60, -40, -20, 0, 20, 40, 60, 80, 86};
+  for (size_t i = 0; i < std::size(temperatures); ++i) {
+    const std::string T = std::to_string(temperatures[i]), n = std::to_string(i);
+    text += "mu_" + n + " = Viscosity(R22, T=" + T + ", x=0)\r";
+    text += "mh_" + n + " = Viscosity(R22_mh, T=" + T + ", x=0)\r";
+  }
+  SolveText(text);
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  for (size_t i = 0; i < std::size(temperatures); ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_NEAR(ValueOf("mh_" + n) / ValueOf("mu_" + n), 1, 0.03) << temperatures[i];
+  }
+}
+
 PropertyObject* HelmholtzGroupsBAndE(Integer n) {
   PropertyObject* o = CreateHelmholtzFluidGroupB(n);
   return o != nullptr ? o : CreateHelmholtzFluidGroupE(n);

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr Extended kCOMass = 28.0101L / 28.001L;
+
 const FluidCheck GroupCChecks[] = {
     // clang-format off
     {107, "Acetone", 4692.4159L, {304.9L, 780.93L, 3733.0928L, 1.5611018L, 2.1509135L, 1158.7596L, 0, 0}, {550L, 54.594L, 3311.2357L, 1.9933420L, 2.4497133L, 236.72688L, 0, 0}, 869.96984L, 1.9912611L,
@@ -35,8 +37,13 @@ const FluidCheck GroupCChecks[] = {
      {{26.3504L, 432.59281L, 62.210987L, 5.2802860L}, {31.2911L, 1007.1515L, 49.453942L, 14.470503L}}},
     {79, "Deuterium", 1647.5352L, {23.62L, 163.81L, 480.37866L, 4.6088991L, 7.6109862L, 871.15410L, 0, 0}, {49.84L, 13.959L, 1279.6505L, 3.7792786L, 6.8491813L, 383.22300L, 0, 0}, 430.94559L, 12.059083L,
      {{30.672L, 539.56471L, 141.97064L, 10.133852L}, {36.423L, 1335.7426L, 109.91695L, 28.277967L}}},
-    {67, "CarbonMonoxide", 3485.4099L, {84.3L, 783.42L, 1645.8787L, 1.2446578L, 2.2606538L, 846.73257L, 0, 0}, {172.6L, 60.762L, 2745.1910L, 0.80329872L, 1.3310221L, 256.72611L, 0, 0}, 283.40234L, 2.2982686L,
-     {{106.24L, 840.16073L, 670.26001L, 33.119147L}, {126.16L, 2557.2771L, 513.37003L, 121.97892L}}},
+    // clang-format on
+    // The independent evaluation used the molar mass 28.001 and the older cp0
+    // polynomial: the same molar states, with cv, cp, w, h and s moved by the
+    // difference of the two ideal-gas parts (exact, as the residual is alike).
+    // clang-format off
+    {67, "CarbonMonoxide", 3485.4099L, {84.3L, 783.42L * kCOMass, 1645.8787L, 1.2440763L, 2.2597422L, 846.62210L, 0, 0}, {172.6L, 60.762L * kCOMass, 2745.1910L, 0.80351180L, 1.3310637L, 256.65438L, 0, 0}, 283.34616L, 2.2977872L,
+     {{106.24L, 840.16073L, 670.26001L * kCOMass, 33.119147L * kCOMass}, {126.16L, 2557.2771L, 513.37003L * kCOMass, 121.97892L * kCOMass}}},
     {83, "SF6", 3754.3209L, {246.5L, 1732.5L, 1642.1550L, 0.57090933L, 0.89129482L, 450.65733L, 0, 0}, {414.3L, 148.43L, 3110.0782L, 0.76689002L, 0.87426829L, 145.63839L, 0, 0}, 213.53355L, 0.66794722L,
      {{254.97856L, 730.89462L, 1675.6946L, 59.775736L}, {302.78704L, 2630.7949L, 1285.9959L, 262.28585L}}},
     {80, "Ethanol", 6148.0000L, {308.3L, 780.6L, 4144.7096L, 2.2299361L, 2.6222854L, 1131.4882L, 0, 0}, {650.1L, 55.2L, 5932.7961L, 2.5086303L, 2.9180429L, 335.91497L, 0, 0}, 1551.4461L, 3.2855100L,
@@ -212,3 +219,18 @@ TEST_F(FluidGroupCTest, OwnTransportOfDodecaneAndParahydrogen) {
 
 }  // namespace
 
+
+// cp0 = R (1 - tau^2 phi0_tautau) per unit mass, against the NASA Glenn
+// nine-coefficient polynomial of CO (200 to 1000 K).
+TEST_F(FluidGroupCTest, CarbonMonoxideIdealGasFollowsThePublishedPolynomial) {
+  GenEOS* co = Fluid(67);
+  EXPECT_NEAR(co->MW, 28.0101L, 1e-9);
+  const Extended a[7] = {1.489045326e+04L, -2.922285939e+02L, 5.724527170e+00L, -8.176235030e-03L,
+                         1.456903469e-05L, -1.087746302e-08L, 3.027941827e-12L};
+  for (Extended T = 200; T <= 1000; T += 25) {
+    const Extended nasa = a[0] / (T * T) + a[1] / T + a[2] + T * (a[3] + T * (a[4] + T * (a[5] + T * a[6])));
+    const Extended tau = co->TCC / T;
+    const Extended cp0 = co->R / co->MW * (1 - tau * tau * co->dPhi_id_tau_tau(tau, 0.01L));
+    EXPECT_NEAR(cp0 * co->MW / co->R / nasa, 1, 2e-3L) << double(T);
+  }
+}

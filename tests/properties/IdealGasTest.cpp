@@ -189,6 +189,23 @@ TEST_F(IdealGasTest, SpeciesOnTheMolarBasis) {
   EXPECT_EQ(ErrorNo, 0);
 }
 
+// On the mass basis s(T, p2) - s(T, p1) = -(R/M) ln(p2/p1): the class's
+// molar mass against the standard atomic weights' sum.
+TEST_F(IdealGasTest, EntropyAcrossPressureUsesThePublishedMolarMass) {
+  struct Species {
+    Integer substance;
+    Extended M;
+  } species[] = {{4, 16.043L}, {8, 28.010L}, {9, 44.009L}, {12, 28.014L}, {14, 31.999L}, {66, 28.054L}, {69, 26.038L}};
+  Units(SpecificType::Mass);
+  for (const Species& sp : species) {
+    PropertyObject* gas = Make(sp.substance);
+    const Extended R = 8.314462618L;
+    const Extended ds = Call(gas, &PropertyObject::Entropy, {{cT, 400}, {cP, 500}}) -
+                        Call(gas, &PropertyObject::Entropy, {{cT, 400}, {cP, 100}});
+    EXPECT_NEAR(ds / (-R / sp.M * std::log(5.0L)), 1, 1e-4) << sp.substance;
+  }
+}
+
 // The built-in species against the published NASA Glenn polynomials, taken
 // with R = 8.31451 kJ/kmol-K.
 TEST_F(IdealGasTest, SpeciesAgreeWithThePublishedPolynomials) {
