@@ -9,7 +9,7 @@ std::string RepeatedLinesNote(std::size_t lines, std::uint64_t times) {
 
 void TRepeatedLines::Written(std::string_view line) {
   written_.emplace_back(line);
-  while (written_.size() > 2 * MaxPeriod) written_.pop_front();
+  while (written_.size() > MaxPeriod * WrittenPasses) written_.pop_front();
 }
 
 std::vector<std::string> TRepeatedLines::Flush() {
@@ -39,13 +39,11 @@ std::vector<std::string> TRepeatedLines::Take(std::string_view line) {
   }
   std::vector<std::string> out = Flush();
   const std::size_t size = written_.size();
-  for (std::size_t p = 1; p <= MaxPeriod && p <= size; ++p) {
+  for (std::size_t p = 1; p <= MaxPeriod && p * WrittenPasses <= size; ++p) {
     if (written_[size - p] != line) continue;
-    // A single line is folded from its first repeat; a longer block only once
-    // it stands twice, so that lines that merely recur are not taken for a loop.
-    if (p > 1 && (size < 2 * p || !std::equal(written_.end() - std::ptrdiff_t(2 * p),
-                                             written_.end() - std::ptrdiff_t(p), written_.end() - std::ptrdiff_t(p))))
-      continue;
+    // The last passes written are all the same block.
+    const auto passes = written_.end() - std::ptrdiff_t(p * WrittenPasses);
+    if (!std::equal(passes + std::ptrdiff_t(p), written_.end(), passes)) continue;
     period_ = p;
     at_ = 1;
     if (at_ == period_) {

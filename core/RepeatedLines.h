@@ -1,7 +1,8 @@
-// Folds the lines of a loop in a log: a block of up to MaxPeriod lines that
-// comes again right after itself is written no more and only counted, so
-// that a macro going round for hours leaves a log of a few lines. The lines
-// written, read with their counts, give back every line that came.
+// Folds the lines of a loop in a log: once a block of up to MaxPeriod lines
+// has come WrittenPasses times in a row, its further passes are written no
+// more and only counted, so that a macro going round for hours leaves a log
+// of a few lines while a short loop reads as it ran. The lines written, read
+// with their counts, give back every line that came.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 class TRepeatedLines {
  public:
   static constexpr std::size_t MaxPeriod = 8;
+  static constexpr std::size_t WrittenPasses = 10;
 
   // The lines to write for this one: none while it repeats the block above,
   // else the count of a repetition it ends, what was left of that block's
@@ -26,7 +28,7 @@ class TRepeatedLines {
   void Written(std::string_view line);
 
  private:
-  std::deque<std::string> written_;  // the last 2 * MaxPeriod lines written
+  std::deque<std::string> written_;  // the last lines written, enough for the longest block's passes
   std::size_t period_ = 0;           // the block's length, 0 while nothing repeats
   std::size_t at_ = 0;               // lines of the current pass seen
   std::uint64_t passes_ = 0;         // whole passes left out

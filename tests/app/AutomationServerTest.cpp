@@ -354,7 +354,10 @@ TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramWithItsOutcome) {
 // exit code that tells. The loop's log stays a few lines long.
 TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
   const std::string model = temp.Write("model.txt", "z = 2\r\n");
-  temp.Write("loop.zmf", "X = 0\r\n10:\r\nX = X + 1\r\nGOTO 10\r\n");
+  // Thirty passes of a loop that ends, then one that does not.
+  temp.Write("loop.zmf",
+             "X = 0\r\nREPEAT\r\nX = X + 1\r\nUNTIL X >= 30\r\nLOG 'looping'\r\n10:\r\nY = X\r\nGOTO 10\r\n");
+  const std::string folded = "X = X + 1\n(the line above was repeated 20 more times)\nlooping\nY = X\n";
   temp.Write("pause.zmf", "LOG 'waiting'\r\nPAUSE 3600\r\n");
   const std::string run = temp.MakeFolder("run");
   chmod(run.c_str(), 0700);
@@ -372,7 +375,11 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
                             [] { QThread::msleep(50); }, Pid(), 120);
   };
   auto finish = [&](std::string& errors) {
-    if (!WaitForProgramEnd(zov, 60)) return -1;
+    if (!WaitForProgramEnd(zov, 60)) {
+      zov.kill();
+      zov.waitForFinished(5000);
+      return -1;
+    }
     errors = zov.readAllStandardError().toStdString();
     return zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -2;
   };
@@ -383,6 +390,7 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
 
   // "zov --send ABORT", as the README says, until the run listens and takes it.
   ASSERT_TRUE(start("loop.zmf"));
+  ASSERT_TRUE(reached("looping"));
   bool aborted = WaitWhileWorking(
       [&] {
         QProcess client;
@@ -396,7 +404,7 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
   EXPECT_EQ(finish(errors), 1) << errors;
   EXPECT_NE(errors.find("loop.zmf: The macro was stopped by an ABORT request."), std::string::npos) << errors;
   std::string log = temp.Read("ZOVMacro.log");
-  EXPECT_NE(log.find("X = X + 1\n(the line above was repeated "), std::string::npos) << log;
+  EXPECT_NE(log.find(folded), std::string::npos) << log;
   EXPECT_NE(log.find("*** Error *** The macro was stopped by an ABORT request.\n"), std::string::npos) << log;
   EXPECT_TRUE(endsWithStopLine(log)) << log;
   EXPECT_LT(log.size(), 1000u) << log;
@@ -406,8 +414,8 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
     const char* reached;
     int signo;
     int exitCode;
-  } cases[] = {{"loop.zmf", "X = X + 1", SIGTERM, 143},
-               {"loop.zmf", "X = X + 1", SIGINT, 130},
+  } cases[] = {{"loop.zmf", "looping", SIGTERM, 143},
+               {"loop.zmf", "looping", SIGINT, 130},
                // A wait that lets events through wakes for the signal.
                {"pause.zmf", "waiting", SIGTERM, 143}};
   for (const Case& c : cases) {

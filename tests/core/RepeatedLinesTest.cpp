@@ -55,22 +55,31 @@ std::vector<std::string> Unfold(const std::vector<std::string>& written) {
 
 using Lines = std::vector<std::string>;
 
-TEST(RepeatedLines, ALoopIsWrittenOnceAndCounted) {
+// The lines, n times, and then the ones after.
+Lines Passes(const Lines& block, int n, const Lines& after = {}) {
+  Lines lines;
+  for (int i = 0; i < n; ++i) lines.insert(lines.end(), block.begin(), block.end());
+  lines.insert(lines.end(), after.begin(), after.end());
+  return lines;
+}
+
+TEST(RepeatedLines, ALongLoopIsWrittenTenTimesAndCounted) {
   struct Case {
     const char* what;
     Lines in, out;
   } cases[] = {
-      {"one line", {"X = X+1", "X = X+1", "X = X+1", "X = X+1", "end"},
-       {"X = X+1", "(the line above was repeated 3 more times)", "end"}},
-      {"once more", {"A", "A", "B"}, {"A", "(the line above was repeated 1 more time)", "B"}},
-      {"two lines, four passes", {"X", "S", "X", "S", "X", "S", "X", "S", "end"},
-       {"X", "S", "X", "S", "(the 2 lines above were repeated 2 more times)", "end"}},
-      {"a pass cut short", {"X", "S", "X", "S", "X", "S", "X", "end"},
-       {"X", "S", "X", "S", "(the 2 lines above were repeated 1 more time)", "X", "end"}},
-      {"open at the end", {"A", "A", "A"}, {"A", "(the line above was repeated 2 more times)"}},
-      {"lines that recur without a loop", {"A", "B", "A", "C", "A", "B", "C"}, {"A", "B", "A", "C", "A", "B", "C"}},
-      {"a block longer than folded", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "2", "3", "4", "5", "6", "7", "8", "9", "1"},
-       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "1", "2", "3", "4", "5", "6", "7", "8", "9", "1"}},
+      {"one line", Passes({"X = X+1"}, 14, {"end"}),
+       Passes({"X = X+1"}, 10, {"(the line above was repeated 4 more times)", "end"})},
+      {"once more", Passes({"A"}, 11, {"B"}), Passes({"A"}, 10, {"(the line above was repeated 1 more time)", "B"})},
+      {"a short loop reads as it ran", Passes({"A"}, 10, {"B"}), Passes({"A"}, 10, {"B"})},
+      {"two lines", Passes({"X", "S"}, 13, {"end"}),
+       Passes({"X", "S"}, 10, {"(the 2 lines above were repeated 3 more times)", "end"})},
+      {"a pass cut short", Passes({"X", "S"}, 12, {"X", "end"}),
+       Passes({"X", "S"}, 10, {"(the 2 lines above were repeated 2 more times)", "X", "end"})},
+      {"open at the end", Passes({"A"}, 12), Passes({"A"}, 10, {"(the line above was repeated 2 more times)"})},
+      {"lines that recur without a loop", Passes({"A", "B", "A", "C"}, 3), Passes({"A", "B", "A", "C"}, 3)},
+      {"a block longer than folded", Passes({"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 12),
+       Passes({"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 12)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Fold(c.in), c.out) << c.what;
@@ -90,7 +99,7 @@ TEST(RepeatedLines, FoldedLogsGiveBackEveryLine) {
       // Runs of a short block, as loops make, between stray lines.
       Lines block(1 + random() % 5);
       for (std::string& line : block) line = std::string(1, char('A' + random() % letters));
-      const int passes = 1 + int(random() % 12);
+      const int passes = 1 + int(random() % 25);
       for (int n = 0; n < passes; ++n) in.insert(in.end(), block.begin(), block.end());
     }
     ASSERT_EQ(Unfold(Fold(in)), in) << "round " << round;
@@ -98,7 +107,7 @@ TEST(RepeatedLines, FoldedLogsGiveBackEveryLine) {
   for (const Lines& block : {Lines{"X = X+1"}, Lines{"X = X+1", "Solving m.zov"}, Lines{"a", "b", "a", "c"}}) {
     Lines in;
     for (int n = 0; n < 5000; ++n) in.insert(in.end(), block.begin(), block.end());
-    EXPECT_LE(Fold(in).size(), 3 * block.size()) << block[0];
+    EXPECT_LE(Fold(in).size(), (TRepeatedLines::WrittenPasses + 1) * block.size() + 1) << block[0];
   }
 }
 
@@ -112,8 +121,10 @@ TEST(RepeatedLines, TheMacroLogFoldsLoopsAndHoldsItsLimit) {
   StartMacroLogLines(9);
   for (int n = 0; n < 1000; ++n) LogLine("X = X + 1");
   LogClosingLine("Stopping at: now");
+  std::string tenTimes;
+  for (int n = 0; n < 10; ++n) tenTimes += "X = X + 1\n";
   EXPECT_EQ(temp.Read("run.log"),
-            "Starting\nX = X + 1\n(the line above was repeated 999 more times)\nStopping at: now\n");
+            "Starting\n" + tenTimes + "(the line above was repeated 990 more times)\nStopping at: now\n");
 
   temp.Write("run.log", "Starting\n");
   StartMacroLogLines(9);
