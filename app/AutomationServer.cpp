@@ -318,6 +318,11 @@ void TAutomationServer::PollConnections() {
   polling_ = false;
 }
 
+void TAutomationServer::ServeWhileMacroRuns() {
+  PollConnections();
+  RunQueue();
+}
+
 void TAutomationServer::ReadRequests(QLocalSocket* socket) {
   TakeRequests(socket);
   ScheduleQueue();
@@ -358,10 +363,16 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
       continue;
     }
     if (line.endsWith('\r')) line.chop(1);
-    if (IsAbortLine(line) && (running_ || ShellBusy())) {
+    // A macro nobody watches: a played file, or the command line's, which
+    // runs with no request.
+    const bool unattendedMacro = MacroRunActive() && !MacroRunning;
+    if (IsAbortLine(line) && (running_ || ShellBusy() || unattendedMacro)) {
       // Served while the calculation runs; the reply keeps its place among
-      // the connection's replies.
+      // the connection's replies. The macro's run ends too, whatever its
+      // ONERROR says.
       AbortCalculation();
+      if (unattendedMacro && running_) RequestMacroStop();
+      else if (unattendedMacro) StopMacroRun("The macro was stopped by an ABORT request.");
       if (connection.Queued == 0 && socket != runningSocket_) {
         Reply(socket, "CalcsDone");
         if (socket->state() != QLocalSocket::ConnectedState) return;

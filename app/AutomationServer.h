@@ -60,6 +60,10 @@ class TAutomationServer : public QObject {
   // Reads the connections while a calculation holds the event loop (from the
   // abort poll, which lets no socket event through).
   void PollConnections();
+  // Between two lines of the command-line macro, which holds the event loop
+  // from start to end: reads the connections (an ABORT stops the run) and
+  // answers a waiting request busy.
+  void ServeWhileMacroRuns();
 
  private:
   void AcceptConnections();

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,11 +39,13 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
+#include "core/Ticks.h"
 #include "macro/MacroFileCommands.h"
 #include "macro/MacroInterpreter.h"
 #include "uikit/ModalDialogs.h"
 #include "platform/CodePage1252.h"
 #include "platform/Process.h"
+#include "platform/StopSignals.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/CommandLine.h"
@@ -148,9 +151,33 @@ bool ReadCommandLineDocument(TZOV_D& main) {
                    "The document " + CommandLineDocument + " could not be read.");
 }
 
+// The copy's server while the command-line macro runs; the run's lines serve
+// it, since no event loop does.
+TAutomationServer* macroServer = nullptr;
+Cardinal macroServedTick = 0;
+// Between two looks at the socket: often enough for a client's ABORT, rare
+// enough that a loop of quick statements does not slow down.
+constexpr Cardinal MacroServeIntervalMs = 20;
+
+void StopMacroOnSignal() {
+  if (const int signo = CaughtStopSignal(); signo != 0)
+    StopMacroRun(std::string("The macro was stopped by ") + StopSignalName(signo) + ".");
+}
+
+void PollCommandLineMacro() {
+  StopMacroOnSignal();
+  if (macroServer == nullptr) return;
+  const Cardinal now = GetTickCount();
+  if (TicksApart(macroServedTick, now) < MacroServeIntervalMs) return;
+  macroServedTick = now;
+  macroServer->ServeWhileMacroRuns();
+}
+
 // The macro file of the command line, unattended; its end ends the program.
-// 0, or 1 after a missing file or an error no ONERROR caught.
-int RunCommandLineMacro(TZOV_D& main) {
+// 0, or 1 after a missing file or an error no ONERROR caught (a client's
+// ABORT among them); 128 + the signal's number when SIGTERM or SIGINT stopped
+// it. server: the copy's automation server, or nullptr.
+int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
   const Boolean quiet = QuietMode;
   QuietMode = true;
   TQtMacroHost* host = ProgramMacroHost();
@@ -161,12 +188,32 @@ int RunCommandLineMacro(TZOV_D& main) {
     ReportOnStandardError(MessageTextWith(FileNotFoundMessage, {CommandLineMacroFile}));
     status = 1;
   } else {
+    // A signal stops the run between statements, or its calculation as Esc
+    // does; the descriptor wakes a wait that lets events through (PAUSE).
+    const int wake = CatchStopSignals();
+    std::unique_ptr<QSocketNotifier> notifier;
+    if (wake >= 0) {
+      notifier = std::make_unique<QSocketNotifier>(wake, QSocketNotifier::Read);
+      QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), [] {
+        DrainStopSignalWake();
+        StopMacroOnSignal();
+      });
+    }
+    macroServer = server;
+    macroServedTick = GetTickCount();
+    SetMacroLinePoll(&PollCommandLineMacro);
     RunMacro(CommandLineMacroFile);
+    SetMacroLinePoll(nullptr);
+    macroServer = nullptr;
+    notifier.reset();
+    ReleaseStopSignals();
+    const int signo = CaughtStopSignal();
     const bool quit = host != nullptr && host->ExitRequested;
-    if (!quit && ErrorNo > 0) {
+    if ((!quit || signo != 0) && ErrorNo > 0) {
       ReportOnStandardError(CommandLineMacroFile + ": " + MacroErrorMessage());
       status = 1;
     }
+    if (signo != 0) status = 128 + signo;
     if (quit) {
       QuietMode = quiet;
       return status;
@@ -308,7 +355,10 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     main->EquationForm()->Editor->setFocus();
   }
   if (MacroStart && !RunningDistributable) {
-    const int status = RunCommandLineMacro(*main);
+    // The run listens as a copy started by a person does, so that a
+    // client's ABORT can stop it.
+    TAutomationServer* server = options.CheckInstances ? StartAutomationServer(*main) : nullptr;
+    const int status = RunCommandLineMacro(*main, server);
     if (options.ExitStatus != nullptr) *options.ExitStatus = status;
     return nullptr;
   }

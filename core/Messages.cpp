@@ -12,6 +12,7 @@
 #include "core/Ticks.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "platform/StopSignals.h"
 
 Boolean AbortFlag = false;
 Cardinal LastAbortPollTick = 0;
@@ -274,6 +275,8 @@ void PollUserAbort() {
   if (abortPollHook) abortPollHook();
   PolledInput input = Ui().TakeUserInput();
   if (input == PolledInput::Escape || input == PolledInput::ClickOnAbort) AbortFlag = true;
+  // SIGTERM or SIGINT to an unattended run: its calculation ends as on Esc.
+  if (CaughtStopSignal() != 0) AbortFlag = true;
 
   if (!Ui().DiagramAnimationRunning()) {
     Cardinal now = GetTickCount();

@@ -13,6 +13,7 @@
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Messages.h"
+#include "core/RepeatedLines.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
@@ -208,20 +209,64 @@ bool ExecuteAndWait(std::string_view command) {
   return true;
 }
 
-bool LogLine(std::string_view text) {
-  if (!MacroLogOpen || MacroLogFile.empty()) return false;
+namespace {
+
+// The log of the run: its loops folded, its size held.
+TRepeatedLines logRepeats;
+std::string logOfRepeats;  // the file logRepeats has seen
+std::uint64_t logBytes = 0;
+std::uint64_t logLimit = DefaultMacroLogLimit;
+bool logFull = false;
+
+bool AppendLogLines(const std::vector<std::string>& lines, std::string_view said, bool closing) {
+  if (lines.empty()) return true;
+  std::string block;
+  for (const std::string& line : lines) block += line + '\n';
+  if (!closing && (logFull || logBytes + block.size() > logLimit)) {
+    if (logFull) return true;
+    logFull = true;
+    block = "(the log reached its limit of " + std::to_string(logLimit) + " bytes: later lines are left out)\n";
+  }
   std::string native;
-  std::string line(text);
-  line += '\n';
-  const std::int32_t code = FindNewFile(MacroLogFile, native) ? AppendNativeFile(native, line) : IoAccessDenied;
-  if (code == 0) return true;
+  const std::int32_t code = FindNewFile(MacroLogFile, native) ? AppendNativeFile(native, block) : IoAccessDenied;
+  if (code == 0) {
+    logBytes += block.size();
+    return true;
+  }
   // The log is closed so that later messages take the window's way; this
   // line goes to standard error rather than nowhere.
   MacroLogOpen = false;
   const std::string why = code == IoForeignLink ? ForeignLinkMessage(MacroLogFile)
                                                 : "The log file " + MacroLogFile + " cannot be written.";
-  std::fprintf(stderr, "ZOV: %s\nZOV: %.*s\n", why.c_str(), static_cast<int>(text.size()), text.data());
+  std::fprintf(stderr, "ZOV: %s\nZOV: %.*s\n", why.c_str(), static_cast<int>(said.size()), said.data());
   return false;
+}
+
+}  // namespace
+
+void StartMacroLogLines(std::uint64_t bytesWritten) {
+  logRepeats = TRepeatedLines();
+  logOfRepeats = MacroLogFile;
+  logBytes = bytesWritten;
+  logFull = false;
+}
+
+void SetMacroLogLimit(std::uint64_t bytes) { logLimit = bytes; }
+
+bool LogLine(std::string_view text) {
+  if (!MacroLogOpen || MacroLogFile.empty()) return false;
+  // Lines of another file never count as repeats of this one's.
+  if (logOfRepeats != MacroLogFile) StartMacroLogLines(0);
+  return AppendLogLines(logRepeats.Take(text), text, false);
+}
+
+bool LogClosingLine(std::string_view text) {
+  if (!MacroLogOpen || MacroLogFile.empty()) return false;
+  if (logOfRepeats != MacroLogFile) StartMacroLogLines(0);
+  std::vector<std::string> lines = logRepeats.Flush();
+  lines.emplace_back(text);
+  logRepeats.Written(text);
+  return AppendLogLines(lines, text, true);
 }
 
 std::string DefaultUnitListFileName(Boolean english) {

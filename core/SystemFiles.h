@@ -3,6 +3,7 @@
 // documents, the macro log line, the default unit list and the user name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,19 @@ bool ExecuteAndWait(std::string_view command);
 // Appends text as a line to MacroLogFile while MacroLogOpen is set (the file
 // is opened for each line, so every line is on disk at once). False when the
 // log is not open or refused the line; a refusal closes the log and says so
-// on standard error with the line.
+// on standard error with the line. The lines of a loop are counted, not
+// written again (TRepeatedLines), and once the log holds its limit of bytes
+// one line says so and later lines are left out: an endless macro cannot fill
+// the disk.
 bool LogLine(std::string_view text);
+// As LogLine for the lines that end a run (its error, its stop line): the
+// count of a repetition still open goes first, and the limit does not hold.
+bool LogClosingLine(std::string_view text);
+// A new log begins, bytesWritten long: no repetition or limit carries over.
+void StartMacroLogLines(std::uint64_t bytesWritten);
+inline constexpr std::uint64_t DefaultMacroLogLimit = 64u << 20;
+// The limit of a log's bytes (tests make it small).
+void SetMacroLogLimit(std::uint64_t bytes);
 
 // ---- default unit list ---------------------------------------------------------
 

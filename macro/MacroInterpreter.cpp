@@ -1,5 +1,6 @@
 #include "macro/MacroInterpreter.h"
 
+#include <cstdio>
 #include <ctime>
 #include <exception>
 
@@ -19,6 +20,7 @@
 #include "macro/MacroWindowText.h"
 #include "macro/OfficeAutomation.h"
 #include "platform/FileIO.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "reports/records/PrintEngine.h"
 
@@ -72,7 +74,14 @@ void OpenLog(const std::string& source, const std::string& logName) {
   }
   std::string native;
   const std::string first = "Starting execution of " + source + " at: " + NowText() + "\n";
-  if (!FindNewFile(name, native) || WriteNativeFileReplacing(native, first) != 0) return;
+  const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, first) : NewFileFailureCode(name);
+  if (code != 0) {
+    // Said once, where an unattended run's caller reads; the run goes on.
+    std::fprintf(stderr, "ZOV: The macro log %s could not be written: %s. The macro runs without it.\n",
+                 Cp1252ToUtf8(name).c_str(), Cp1252ToUtf8(IoFailureReason(code)).c_str());
+    return;
+  }
+  StartMacroLogLines(first.size());
   // Kept with its folder: SETDIRECTORY later in the run does not move it.
   MacroLogFile = NameFromNative(native);
   MacroLogOpen = true;
@@ -96,6 +105,12 @@ void RunStatements(const std::string& line, bool log) {
   }
 }
 
+void (*linePoll)() = nullptr;
+
+void PollBetweenLines() {
+  if (linePoll != nullptr) linePoll();
+}
+
 void ResetRun(const std::vector<std::string>& arguments) {
   MacroRun.ShowProgress = false;
   MacroFileCommandsRunStart();
@@ -110,6 +125,7 @@ void ResetRun(const std::vector<std::string>& arguments) {
   MacroRun.OnErrorLabel = 0;
   MacroRun.PendingLines.clear();
   MacroRun.StopRequested = false;
+  MacroRun.StopReason.clear();
   MacroRun.NoLog = false;
   MacroRun.Arguments = arguments;
   MacroRun.Lines.clear();
@@ -126,7 +142,7 @@ void ReportFailure() {
     MacroHost().ShowMacroStatus("Line " + std::to_string(index + 1) + ": " + text);
     ShowAlert(text, ErrorAlertKind, true);
   } else {
-    LogLine("*** Error *** " + text);
+    LogClosingLine("*** Error *** " + text);
   }
 }
 
@@ -139,7 +155,7 @@ void EndRun() {
   SetPrintFileName(std::string());
   if (MacroRun.LogOpened) {
     MacroLogOpen = true;
-    LogLine("Stopping at: " + NowText());
+    LogClosingLine("Stopping at: " + NowText());
   }
   MacroLogOpen = false;
   MacroRun.LogOpened = false;
@@ -157,11 +173,13 @@ void RunLines(const std::string& source) {
   ExpandRepeatUntil(MacroRun.Lines);
   CollectMacroLabels();
   try {
+    PollBetweenLines();
     while (ErrorNo <= 0 && MacroRun.LineIndex < static_cast<Integer>(MacroRun.Lines.size()) &&
            !MacroRun.StopRequested) {
       AbortFlag = false;
       std::string line = TrimText(FetchMacroLine());
       if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
+      PollBetweenLines();
       if (ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested) {
         ClearErrorState();
         RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
@@ -170,6 +188,11 @@ void RunLines(const std::string& source) {
   } catch (const std::exception& e) {
     // The run ends as after any error, its log closed and its state cleared.
     RaiseMacroError(std::string("The macro stopped: ") + e.what());
+  }
+  if (!MacroRun.StopReason.empty()) {
+    // Whatever the statement it cut short said, the run ends for this reason.
+    ErrorText = MacroRun.StopReason.substr(0, 255);
+    ErrorNo = ExplainedError;
   }
   if (MacroRun.StopRequested && ErrorNo <= 0) SetError(CancelledError);
   ReportFailure();
@@ -252,6 +275,15 @@ void RequestMacroStop() {
   AbortFlag = true;
   SetError(CancelledError);
 }
+
+void StopMacroRun(const std::string& reason) {
+  if (!MacroRun.InRun || !MacroRun.StopReason.empty()) return;
+  MacroRun.StopReason = reason;
+  MacroRun.StopRequested = true;
+  AbortFlag = true;
+}
+
+void SetMacroLinePoll(void (*poll)()) { linePoll = poll; }
 
 void MacroLog(const std::string& text, bool log) {
   if (log && MacroLogOpen) LogLine(text);

@@ -37,6 +37,8 @@ struct MacroRunState {
   Integer OnErrorLabel = 0;         // 0: no jump on error
   bool NoLog = false;               // the line just fetched carried "//NOLOG"
   bool StopRequested = false;       // the Stop button or QUIT: ends after the current line
+  // Why the run was stopped from outside (StopMacroRun): its error as it ends.
+  std::string StopReason;
   // Lines queued by an IF statement, fetched before the next line.
   std::vector<std::string> PendingLines;
   // The run's argument texts ("%%1" is the first); empty without arguments.
@@ -116,6 +118,13 @@ void RaiseMacroError(const std::string& text);
 std::string MacroErrorMessage();
 // The Stop button: the run ends after the current statement with error 58.
 void RequestMacroStop();
+// A stop from outside the run (a signal, a client's ABORT): a calculation
+// going on is cancelled, the run ends after the current statement, no
+// ONERROR takes it on, and it ends with the reason as its error.
+void StopMacroRun(const std::string& reason);
+// Called before each line of a run and after it, where the run may be
+// stopped from outside; nullptr for none. It must be cheap.
+void SetMacroLinePoll(void (*poll)());
 
 // The run is unattended: MacroStart or QuietMode is set, or nobody can be
 // asked (MacroHost().CanAskUser() false).

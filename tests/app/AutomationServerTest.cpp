@@ -21,6 +21,7 @@
 #include <QThread>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -345,6 +346,91 @@ TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramWithItsOutcome) {
 
   EXPECT_EQ(runToEnd({"macros/none.zmf"}, errors), 1);
   EXPECT_NE(errors.find("none.zmf was not found."), std::string::npos) << errors;
+}
+
+// A macro of the command line that never ends by itself is stopped by the
+// README's means, a client's ABORT, and by SIGTERM and SIGINT: each time with
+// the reason on standard error and in its log, the log's stop line, and an
+// exit code that tells. The loop's log stays a few lines long.
+TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
+  const std::string model = temp.Write("model.txt", "z = 2\r\n");
+  // Thirty passes of a loop that ends, then one that does not.
+  temp.Write("loop.zmf",
+             "X = 0\r\nREPEAT\r\nX = X + 1\r\nUNTIL X >= 30\r\nLOG 'looping'\r\n10:\r\nY = X\r\nGOTO 10\r\n");
+  const std::string folded = "X = X + 1\n(the line above was repeated 20 more times)\nlooping\nY = X\n";
+  temp.Write("pause.zmf", "LOG 'waiting'\r\nPAUSE 3600\r\n");
+  const std::string run = temp.MakeFolder("run");
+  chmod(run.c_str(), 0700);
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
+  auto start = [&](const char* macro) {
+    temp.Write("ZOVMacro.log", "");
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.start(ZOV_EXECUTABLE, {QString::fromStdString(model), macro});
+    return zov.waitForStarted(-1);
+  };
+  // The log shows the run got to its loop (or wait).
+  auto reached = [&](const std::string& line) {
+    return WaitWhileWorking([&] { return temp.Read("ZOVMacro.log").find(line + "\n") != std::string::npos; },
+                            [] { QThread::msleep(50); }, Pid(), 120);
+  };
+  auto finish = [&](std::string& errors) {
+    if (!WaitForProgramEnd(zov, 60)) {
+      zov.kill();
+      zov.waitForFinished(5000);
+      return -1;
+    }
+    errors = zov.readAllStandardError().toStdString();
+    return zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -2;
+  };
+  auto endsWithStopLine = [](const std::string& log) {
+    const std::size_t at = log.rfind("\nStopping at: ");
+    return at != std::string::npos && log.find('\n', at + 1) == log.size() - 1;
+  };
+
+  // "zov --send ABORT", as the README says, until the run listens and takes it.
+  ASSERT_TRUE(start("loop.zmf"));
+  ASSERT_TRUE(reached("looping"));
+  bool aborted = WaitWhileWorking(
+      [&] {
+        QProcess client;
+        client.setProcessEnvironment(env);
+        client.start(ZOV_EXECUTABLE, {"--send", "ABORT", "--timeout", "60"});
+        return client.waitForFinished(-1) && client.exitCode() == 0;
+      },
+      [] { QThread::msleep(100); }, Pid(), 120);
+  EXPECT_TRUE(aborted);
+  std::string errors;
+  EXPECT_EQ(finish(errors), 1) << errors;
+  EXPECT_NE(errors.find("loop.zmf: The macro was stopped by an ABORT request."), std::string::npos) << errors;
+  std::string log = temp.Read("ZOVMacro.log");
+  EXPECT_NE(log.find(folded), std::string::npos) << log;
+  EXPECT_NE(log.find("*** Error *** The macro was stopped by an ABORT request.\n"), std::string::npos) << log;
+  EXPECT_TRUE(endsWithStopLine(log)) << log;
+  EXPECT_LT(log.size(), 1000u) << log;
+
+  struct Case {
+    const char* macro;
+    const char* reached;
+    int signo;
+    int exitCode;
+  } cases[] = {{"loop.zmf", "looping", SIGTERM, 143},
+               {"loop.zmf", "looping", SIGINT, 130},
+               // A wait that lets events through wakes for the signal.
+               {"pause.zmf", "waiting", SIGTERM, 143}};
+  for (const Case& c : cases) {
+    const std::string name = c.signo == SIGTERM ? "SIGTERM" : "SIGINT";
+    ASSERT_TRUE(start(c.macro));
+    ASSERT_TRUE(reached(c.reached)) << c.macro;
+    ::kill(Pid(), c.signo);
+    EXPECT_EQ(finish(errors), c.exitCode) << c.macro << " " << name << errors;
+    EXPECT_NE(errors.find(std::string(c.macro) + ": The macro was stopped by " + name + "."), std::string::npos)
+        << errors;
+    log = temp.Read("ZOVMacro.log");
+    EXPECT_NE(log.find("*** Error *** The macro was stopped by " + name + ".\n"), std::string::npos) << log;
+    EXPECT_TRUE(endsWithStopLine(log)) << log;
+    EXPECT_LT(log.size(), 1000u) << log;
+  }
 }
 
 TEST_F(AutomationProgram, ClientRunSolvesAModelOfSolidsAndLiquids) {

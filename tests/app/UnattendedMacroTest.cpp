@@ -289,6 +289,30 @@ TEST_F(UnattendedMacro, StandardErrorHoldsOnlyTheProgramsMessages) {
   EXPECT_EQ(lines, 1u) << o.Errors;
 }
 
+// A log that cannot be made is said once on standard error, with its reason,
+// and the run goes on to its end.
+TEST_F(UnattendedMacro, ALogThatCannotBeMadeIsSaidOnceAndTheRunGoesOn) {
+  temp.MakeFolder("a-folder");
+  struct Case {
+    const char* log;
+    const char* reason;
+  } cases[] = {{"{folder}/nosuch/run.log", "its folder does not exist"},
+               {"{folder}/a-folder", "permission to write it is denied"}};
+  for (const Case& c : cases) {
+    const Outcome o = Play({"x = 2"}, {std::string("LOGFILENAME '") + c.log + "'", "SOLVE",
+                                       "SAVESOL '{folder}/solution.txt'"},
+                           30000);
+    ASSERT_TRUE(o.Finished) << c.log;
+    EXPECT_EQ(o.ExitCode, 0) << o.Errors;
+    EXPECT_EQ(Saved("solution.txt", "x"), 2) << c.log;
+    std::string name = c.log;
+    name.replace(0, 8, temp.Root());
+    EXPECT_EQ(o.Errors, "ZOV: The macro log " + name + " could not be written: " + c.reason +
+                            ". The macro runs without it.\n");
+    std::filesystem::remove(temp.Path("solution.txt"));
+  }
+}
+
 // A doubled quote inside a quoted file name is one quote of the name; a lone
 // one fails the statement: never a file of another name.
 TEST_F(UnattendedMacro, ADoubledQuoteInAFileNameIsOneQuote) {

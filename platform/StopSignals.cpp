@@ -1,0 +1,87 @@
+#include "platform/StopSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+constexpr int StopSignalList[] = {SIGTERM, SIGINT};
+
+volatile std::sig_atomic_t caught = 0;
+int wakeRead = -1;
+volatile std::sig_atomic_t wakeWrite = -1;
+bool catching = false;
+struct sigaction before[std::size(StopSignalList)] {};
+
+void OnStopSignal(int signo) {
+  if (caught != 0) {
+    // Asked twice: the run may be stuck in something that does not poll.
+    std::signal(signo, SIG_DFL);
+    std::raise(signo);
+    return;
+  }
+  caught = signo;
+  const int saved = errno;
+  if (wakeWrite >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeWrite, &byte, 1);
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+int CatchStopSignals() {
+  ReleaseStopSignals();
+  caught = 0;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    wakeRead = ends[0];
+    wakeWrite = ends[1];
+  }
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // A read or wait the signal interrupts goes on; the run polls the flag.
+  action.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < std::size(StopSignalList); ++i) sigaction(StopSignalList[i], &action, &before[i]);
+  catching = true;
+  return wakeRead;
+}
+
+void ReleaseStopSignals() {
+  if (!catching) return;
+  for (std::size_t i = 0; i < std::size(StopSignalList); ++i) sigaction(StopSignalList[i], &before[i], nullptr);
+  catching = false;
+  const int write = wakeWrite;
+  wakeWrite = -1;
+  if (write >= 0) close(write);
+  if (wakeRead >= 0) close(wakeRead);
+  wakeRead = -1;
+}
+
+int CaughtStopSignal() { return caught; }
+
+void DrainStopSignalWake() {
+  if (wakeRead < 0) return;
+  char bytes[16];
+  while (read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+const char* StopSignalName(int signo) {
+  switch (signo) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    default: {
+      static char text[24];
+      std::snprintf(text, sizeof text, "signal %d", signo);
+      return text;
+    }
+  }
+}

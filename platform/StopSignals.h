@@ -1,0 +1,18 @@
+// SIGTERM and SIGINT during an unattended run: the first one asks the run to
+// stop and is noted here for the run's polls to find; a second one ends the
+// program at once, as the signal does by default.
+#pragma once
+
+// Catches the two signals until ReleaseStopSignals; a signal noted earlier is
+// forgotten. The descriptor becomes readable when a signal arrives (so that
+// an event loop waiting for input wakes), -1 when it could not be made.
+int CatchStopSignals();
+// Puts back what the signals did before; the noted signal stays readable.
+void ReleaseStopSignals();
+// The signal that asked the run to stop, 0 while none came. Safe to call at
+// any time and from a tight loop.
+int CaughtStopSignal();
+// Empties the descriptor CatchStopSignals gave.
+void DrainStopSignalWake();
+// "SIGTERM", "SIGINT" or "signal n".
+const char* StopSignalName(int signo);
