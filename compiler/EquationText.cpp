@@ -361,6 +361,21 @@ void SetStringError(Integer id) {
   ErrorHelpContext = StringHelpContext;
 }
 
+// An element of a string array, "A$[...]" and nothing after its "]", is a
+// string variable like "A$".
+bool StringElementOnLeft(std::string_view left) {
+  const std::size_t open = left.find('[');
+  if (open == npos || open < 2 || left[open - 1] != '$' || left.back() != ']') return false;
+  for (std::size_t k = 0; k < open; ++k)
+    if (IsDelimiter(left[k])) return false;
+  int depth = 0;
+  for (std::size_t k = open; k < left.size(); ++k) {
+    if (left[k] == '[') ++depth;
+    else if (left[k] == ']' && --depth == 0) return k + 1 == left.size();
+  }
+  return false;
+}
+
 // The 805 warning names the line as the user wrote it (entry 0 of the quoted
 // strings), not the masked working text.
 void WarnDoubleMinus() {
@@ -537,7 +552,7 @@ void CheckAndRewriteEquation(std::string& line) {
   if (hasStringMark) {
     const std::string upper = AsciiUpperText(line);
     std::size_t scanEnd = rightStart;  // where the scan of the right side stopped
-    if (Has(line, "$)=(")) {
+    if (Has(line, "$)=(") || StringElementOnLeft(std::string_view(line).substr(1, rightStart - 4))) {
       if (!StringArgumentFlag) {
         bool accepted = false;
         std::size_t i = rightStart;

@@ -855,13 +855,15 @@ void AssignArrayRange(const std::string& line) {
   DropCurrentEquation();
 
   const std::int64_t count = static_cast<std::int64_t>(high) - low + 1;
+  // Too few values is known before any element is compiled: elements made
+  // here would stay behind for a second pass and be set twice there.
+  if (count > static_cast<std::int64_t>(values.size())) {
+    SetError(751, {std::to_string(count), arrayText, std::to_string(values.size())});
+    return;
+  }
   const std::string assign = CurrentFunctionNo > 0 ? ":=" : "=";
   std::size_t used = 0;
   for (std::int64_t k = low; k <= high; ++k) {
-    if (used >= values.size()) {
-      SetError(751, {std::to_string(count), arrayText, std::to_string(used)});
-      return;
-    }
     std::string element = prefix + std::to_string(k) + rest + assign + values[used++];
     CompileLine(element, LineTextPos, LineSpare, LineNumber);
     if (ErrorNo != 0) return;

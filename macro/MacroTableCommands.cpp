@@ -302,6 +302,19 @@ void SolveTableMacroCommand(MacroStatement& s) {
 
 // ---- PARAMETRIC[...] = and LOOKUP[...] = --------------------------------------------------------
 
+namespace {
+
+// A letter, then letters, digits and underscores only.
+bool BareName(std::string_view word) {
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (word.empty() || !letter(word[0])) return false;
+  for (const char c : word)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+  return true;
+}
+
+}  // namespace
+
 void TableCellMacroStatement(MacroStatement& s) {
   const std::string first = FirstTokenUpper(s.Text);
   const Integer kind = first.starts_with("PARAMETRIC[") ? TableKindParametric
@@ -349,8 +362,10 @@ void TableCellMacroStatement(MacroStatement& s) {
   }
   const Integer n = TableNumberByName(kind, table);
   // A plain word may be an index of an array of that name, which takes the
-  // statement; a quoted name or a string's text names a table only.
-  if (n < 1 && !named) return;
+  // statement, when it has a value: a number, a variable, an expression. A
+  // quoted name, a string's text or a bare name no variable has names a
+  // table only.
+  if (n < 1 && !named && !(BareName(table) && MainVariable(table) == nullptr)) return;
   s.Handled = true;
   if (n < 1) {
     SetNoSuchTableError(kind, table);

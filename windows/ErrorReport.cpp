@@ -40,6 +40,14 @@ std::string TableName() {
 
 bool MacroLogging() { return MacroOrRequestRunning(); }
 
+// True when offset (from 0) is where a line of the editor ends: its line
+// break, or the end of the text.
+bool LineEndsAt(const TEquationEditorText& editor, Integer offset) {
+  const Integer line = editor.LineFromChar(offset);
+  const Integer start = editor.LineStart(line);
+  return start >= 0 && offset == start + static_cast<Integer>(editor.GetLine(line).size());
+}
+
 }  // namespace
 
 std::string ErrorReportText(Integer errorNo) {
@@ -104,7 +112,11 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
       // The compile holds the editor's redraw; the user must see the
       // selection while the box is up, not after it.
       editor->UnlockRedraw();
-      editor->ShowStatement(selBeg - 1, selEnd - 1, lineNo);
+      // The statement's text only: a line break selected with it would go
+      // when the corrected line is typed over the selection.
+      Integer stop = selEnd - 1;
+      while (stop > selBeg - 1 && LineEndsAt(*editor, stop - 1)) --stop;
+      editor->ShowStatement(selBeg - 1, stop, lineNo);
     }
   }
 

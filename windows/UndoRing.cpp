@@ -25,6 +25,7 @@ Boolean LoadSlot(TUndoPane& pane, Integer slot) {
   pane.SuspendUpdates(false);
   r.Current = slot;
   r.SnapshotCount = slot;
+  ++r.Changes;
   return true;
 }
 
@@ -50,6 +51,7 @@ Boolean CreateUndoRing(Integer capacity) {
   r.UndoDepth = 0;
   r.RedoCount = 0;
   r.Stored = 0;
+  ++r.Changes;
   return true;
 }
 
@@ -62,6 +64,7 @@ Boolean FreeUndoRing() {
   r.UndoDepth = 0;
   r.RedoCount = 0;
   r.Stored = 0;
+  ++r.Changes;
   return true;
 }
 
@@ -81,6 +84,7 @@ Boolean SaveUndoSnapshot(TUndoPane& pane) {
   r.RedoCount = 0;
   r.Current = r.Head;
   r.Stored = std::min(r.Stored + 1, r.Capacity);
+  ++r.Changes;
   return true;
 }
 
@@ -135,4 +139,23 @@ Boolean CanMRedo() {
     r.RedoCount = 0;
   }
   return result;
+}
+
+Boolean TypingRun::StartsStep(TypedEdit edit, Integer caret, Integer selLength) const {
+  if (!open_ || selLength != 0 || caret != caret_ || changes_ != UndoRing.Changes) return true;
+  switch (edit) {
+    case TypedEdit::Insert:
+      return last_ != TypedEdit::Insert;
+    case TypedEdit::LineBreak:
+      return last_ != TypedEdit::Insert && last_ != TypedEdit::LineBreak;
+    default:
+      return last_ != edit;
+  }
+}
+
+void TypingRun::Made(TypedEdit edit, Integer caret) {
+  open_ = true;
+  last_ = edit;
+  caret_ = caret;
+  changes_ = UndoRing.Changes;
 }

@@ -39,6 +39,9 @@ struct UndoRingState {
   // Slots that hold a snapshot since the ring was made (at most Capacity):
   // undo never steps into a slot that was never written.
   Integer Stored = 0;
+  // Counts every snapshot taken or put back and every new ring: a typing
+  // run goes on only while nothing else used the ring.
+  Integer Changes = 0;
 };
 // The program's one ring.
 extern UndoRingState UndoRing;
@@ -51,3 +54,25 @@ Boolean RestoreUndoSnapshot(TUndoPane& pane, Integer direction);
 Boolean CanMUndo();
 // Also resets UndoDepth and RedoCount when the redo chain is used up.
 Boolean CanMRedo();
+
+// Typing as undo steps, as editors do: keys of one kind of edit, each made
+// where the one before left the caret, are one step, whose snapshot the
+// first key takes. A moved caret, a selection typed over, another kind of
+// edit or any other use of the ring starts a new step; a line break belongs
+// to the run it ends, so that each typed line is undone at once.
+enum class TypedEdit { Insert, LineBreak, EraseBack, EraseForward };
+class TypingRun {
+ public:
+  // Whether an edit about to be made at caret, over a selection of
+  // selLength, starts a step (takes a snapshot first).
+  Boolean StartsStep(TypedEdit edit, Integer caret, Integer selLength) const;
+  // The edit was made and left the caret at caret.
+  void Made(TypedEdit edit, Integer caret);
+  void End() { open_ = false; }
+
+ private:
+  bool open_ = false;
+  TypedEdit last_ = TypedEdit::Insert;
+  Integer caret_ = 0;
+  Integer changes_ = 0;
+};

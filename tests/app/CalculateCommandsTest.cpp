@@ -408,6 +408,36 @@ TEST_F(CalculateCommandsTest, AModelWithAnErrorReportsItAtTheFailingStatement) {
   EXPECT_EQ(Var("y")->Value, 5);
 }
 
+// The corrected line typed over the failing statement's selection takes its
+// place and leaves the next line alone; Ctrl+Z takes the typed line back at
+// once (a solve starts the undo afresh).
+TEST_F(CalculateCommandsTest, TheCorrectedLineTypedOverTheErrorReplacesItAlone) {
+  const std::string text = "x = sqrt(4) + 1y\ry = x^2";
+  SetText(text);
+  main->RunMenuCommand("Solve1");
+  ASSERT_GT(ErrorNo, 0);
+  TOwnerDrawMemo* editor = equations->Editor;
+  EXPECT_EQ(editor->SelStart(), 0);
+  EXPECT_EQ(editor->SelLength(), Integer(text.find('\r')));
+  ClearErrorState();
+  auto key = [editor](int code, Qt::KeyboardModifiers mods, const QString& typed) {
+    QKeyEvent press(QEvent::KeyPress, code, mods, typed);
+    QApplication::sendEvent(editor, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, mods, typed);
+    QApplication::sendEvent(editor, &release);
+  };
+  for (const char c : std::string("x = sqrt(4) + 1"))
+    key(c >= 'a' && c <= 'z' ? c - 'a' + Qt::Key_A : c, Qt::NoModifier, QString(QLatin1Char(c)));
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x^2");
+  key(Qt::Key_Z, Qt::ControlModifier, QString());
+  EXPECT_EQ(editor->PlainText(), text);
+  key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QString());
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x^2");
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_EQ(Var("y")->Value, 9);
+}
+
 // Showing the formatted equations compiles the model where needed but keeps
 // the solution, its values and the commands that need it; the command is
 // recorded also when the compile fails and the window stays hidden.

@@ -325,9 +325,9 @@ TEST_F(LineCompilerTest, ArrayRangeAssignmentCompilesOneEquationPerElement) {
   EXPECT_EQ(ErrorNo, 751);
   EXPECT_EQ(ErrorArgs[1], "3");
   EXPECT_EQ(ErrorArgs[3], "2");
-  // The elements compiled before the error stay settled.
-  ASSERT_NE(CurrentEqnHndl, nullptr);
-  EXPECT_TRUE(CurrentEqnHndl->Skip);
+  // The shortfall is found before any element is compiled: none is left
+  // settled for a later pass to find set twice.
+  EXPECT_EQ(MainBlock->FirstEqnHndl, nullptr);
 
   NewModel();
   CompileOneLine("X[1..3] = [1, 2, 3, 4]");

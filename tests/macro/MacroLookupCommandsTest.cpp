@@ -134,6 +134,12 @@ TEST_F(MacroLookupCommandsTest, CellAssignments) {
       // A name no table has: never the current table's cell.
       {"PARAMETRIC['Table 9',1,1]=5", TableKindParametric, 1, 1, "-", "Parametric table 'Table 9' does not exist."},
       {"LOOKUP['Iron',1,1]=5", TableKindLookup, 1, 1, "11", "Lookup table 'Iron' does not exist."},
+      // Unquoted, a bare name no variable has names a table too; a variable
+      // is an index of an array of that name.
+      {"PARAMETRIC[NoSuch,1,X]=5", TableKindParametric, 1, 1, "-", "Parametric table 'NoSuch' does not exist."},
+      {"LOOKUP[Iron,1,1]=5", TableKindLookup, 1, 1, "11", "Lookup table 'Iron' does not exist."},
+      {"PARAMETRIC[X,1,1]=5", TableKindParametric, 1, 1, "-", ""},
+      {"LOOKUP[Steel,1,1]=12", TableKindLookup, 1, 1, "12", ""},
   };
   for (const Case& c : cases) {
     Line(c.statement);

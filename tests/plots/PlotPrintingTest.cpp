@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -273,6 +277,59 @@ TEST(PlotSaveNames, OnlyTheExtensionsOfWrittenPicturesPass) {
       {"p.Emf", GetMessageText(MetafileReason)},
   };
   for (const auto& [name, reason] : refused) EXPECT_EQ(UnwrittenPictureText(name), reason) << name;
+}
+
+// The help's "Save Plot as" lists exactly the extensions a picture is
+// written under, and says of every other extension it names that nothing is
+// written.
+TEST(PlotSaveNames, TheHelpListsTheExtensionsTheSaveWrites) {
+  std::ifstream in(std::string(ZOV_DATA_DIR) + "/help/plot-window.html", std::ios::binary);
+  std::stringstream page;
+  page << in.rdbuf();
+  const std::string text = page.str();
+  const std::size_t from = text.find("<a name=\"save\">");
+  ASSERT_NE(from, std::string::npos);
+  const std::string section = text.substr(from, text.find("<h2>", from) - from);
+
+  const std::regex extension(R"((?:^|[\s(])(\.[a-z]{2,4})\b)");
+  auto extensionsOf = [&](const std::string& part) {
+    std::set<std::string> found;
+    for (std::sregex_iterator m(part.begin(), part.end(), extension), end; m != end; ++m) found.insert((*m)[1]);
+    return found;
+  };
+  std::vector<std::string> sentences;
+  const std::regex sentenceEnd(R"(([a-z)])\.(\s|</p>))");
+  std::string marked = std::regex_replace(section, sentenceEnd, "$1.\n");
+  for (std::size_t at = 0; at < marked.size();) {
+    const std::size_t stop = std::min(marked.find('\n', at), marked.size());
+    sentences.push_back(marked.substr(at, stop - at));
+    at = stop + 1;
+  }
+
+  std::set<std::string> listed;
+  for (const std::string& sentence : sentences)
+    if (sentence.find("writes the plot as a picture file") != std::string::npos) listed = extensionsOf(sentence);
+  std::set<std::string> probes = extensionsOf(section);
+  for (const char* e : {".bmp", ".jpg", ".jpeg", ".tif", ".tiff", ".png", ".svg", ".gif", ".emf", ".wmf", ".pdf",
+                        ".eps", ".webp"})
+    probes.insert(e);
+  std::set<std::string> written;
+  for (const std::string& e : probes)
+    if (UnwrittenPictureText("plot" + e).empty()) written.insert(e);
+  EXPECT_EQ(listed, written);
+
+  for (const std::string& sentence : sentences)
+    for (const std::string& e : extensionsOf(sentence))
+      if (!written.contains(e))
+        EXPECT_NE(sentence.find("not written"), std::string::npos) << e << " in: " << sentence;
+  // A name without an extension is no picture of a kind fixed in advance:
+  // the file dialog gives it the chosen type's extension.
+  EXPECT_FALSE(UnwrittenPictureText("plot").empty());
+  for (const std::string& sentence : sentences)
+    if (sentence.find("without an extension") != std::string::npos) {
+      EXPECT_TRUE(extensionsOf(sentence).empty()) << sentence;
+      EXPECT_NE(sentence.find("type chosen"), std::string::npos) << sentence;
+    }
 }
 
 }  // namespace

@@ -188,6 +188,20 @@ TEST_F(ErrorReportTest, CaretSelectsTheStatementAndScrollsItsLineToTheTop) {
   EXPECT_EQ(host.Calls, (std::vector<std::string>{"focus", "debug"}));
 }
 
+// The compile's range of a line's statement reaches over its line break;
+// the selection holds the statement's text only, so that the corrected line
+// typed over it stays a line of its own.
+TEST_F(ErrorReportTest, SelectionStopsBeforeTheLineBreak) {
+  struct Case {
+    Integer selBeg, selEnd, start, length;
+  } cases[] = {{9, 14, 8, 4}, {9, 13, 8, 4}, {1, 5, 0, 3}, {14, 15, 13, 1}, {5, 5, 4, 0}, {4, 5, 3, 0}};
+  for (const Case& c : cases) {
+    ReportError(5, c.selBeg, c.selEnd, 3);
+    EXPECT_EQ(editor.SelStart, c.start) << c.selBeg << ".." << c.selEnd;
+    EXPECT_EQ(editor.SelLength, c.length) << c.selBeg << ".." << c.selEnd;
+  }
+}
+
 TEST_F(ErrorReportTest, EquationsWindowIsLeftAloneWhereTheStatementHasNoPlace) {
   struct Case {
     const char* Name;

@@ -54,9 +54,6 @@ const QColor TypingBlue(0, 0, 255);
 const QColor ReadOnlyTint(255, 244, 217);
 const QColor MarkGray(128, 128, 128);
 
-// Keys the snapshot rule tells apart; both Enter keys are one.
-int NormalKey(int key) { return key == Qt::Key_Enter ? Qt::Key_Return : key; }
-
 bool IsUndoRedoOrClipboardKey(const QKeyEvent* e) {
   return e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo) ||
          e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Copy) ||
@@ -247,8 +244,6 @@ TOwnerDrawMemo::TOwnerDrawMemo(TEquationForm* form, Integer tag, QWidget* parent
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setMouseTracking(true);
   viewport()->setMouseTracking(true);
-  lastKey = 0x7FFF;
-  LastSelStart = 0x8000;
   cachedText_ = document()->toRawText();
   document()->documentLayout()->installEventFilter(this);
   connect(this, &QTextEdit::selectionChanged, this, [this] { ApplyHiddenSelection(); });
@@ -1333,27 +1328,19 @@ bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
   return QTextEdit::eventFilter(watched, e);
 }
 
-void TOwnerDrawMemo::KeyDownSnapshot(int key, bool ctrlHeld) {
-  key = NormalKey(key);
-  const Integer caret = SelStart();
-  const Integer distance = std::abs(caret - LastSelStart);
-  const bool samePlace = key == lastKey && distance < 8;
-  bool due = false;
-  if (!ctrlHeld) {
-    if (key == Qt::Key_Space)
-      due = !samePlace;
-    else if (key == Qt::Key_Return)
-      due = lastKey != Qt::Key_Return;
-    else if (key == Qt::Key_Backspace || key == Qt::Key_Clear || key == Qt::Key_Delete)
-      due = !samePlace;
-    else
-      due = distance > 8;
-  }
-  lastKey = key;
-  if (due) {
-    LastSelStart = caret;
-    SaveUndoSnapshot(*this);
-  }
+std::optional<TypedEdit> TOwnerDrawMemo::TypedEditOf(const QKeyEvent& e) const {
+  if (isReadOnly()) return std::nullopt;
+  const int key = e.key();
+  if (key == Qt::Key_Backspace) return TypedEdit::EraseBack;
+  if (key == Qt::Key_Delete || key == Qt::Key_Clear) return TypedEdit::EraseForward;
+  if (e.modifiers() & Qt::ControlModifier) return std::nullopt;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) return TypedEdit::LineBreak;
+  const QString text = e.text();
+  const bool insertsText = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+    return c.isPrint() || c.isSurrogate() || c == QLatin1Char('\t');
+  });
+  if (insertsText) return TypedEdit::Insert;
+  return std::nullopt;
 }
 
 void TOwnerDrawMemo::keyPressEvent(QKeyEvent* e) {
@@ -1377,8 +1364,15 @@ void TOwnerDrawMemo::keyPressEvent(QKeyEvent* e) {
     e->accept();
     return;
   }
-  KeyDownSnapshot(key, mods & Qt::ControlModifier);
+  const std::optional<TypedEdit> edit = TypedEditOf(*e);
+  if (edit && typingRun_.StartsStep(*edit, SelStart(), SelLength())) SaveUndoSnapshot(*this);
+  PressKey(e);
+  if (edit) typingRun_.Made(*edit, SelStart());
+}
 
+void TOwnerDrawMemo::PressKey(QKeyEvent* e) {
+  const int key = e->key();
+  const Qt::KeyboardModifiers mods = e->modifiers();
   if ((key == Qt::Key_Left || key == Qt::Key_Right) && (mods & Qt::ControlModifier)) {
     const std::string text = PlainText();
     QTextCursor c = textCursor();
@@ -1426,7 +1420,6 @@ void TOwnerDrawMemo::keyReleaseEvent(QKeyEvent* e) {
   if (key == Qt::Key_ParenLeft || key == Qt::Key_ParenRight || (shift && (key == Qt::Key_9 || key == Qt::Key_0)) ||
       key == Qt::Key_Backspace || key == Qt::Key_Delete)
     MarkUnmatchedParens(LineFromChar(SelStart()));
-  lastKey = NormalKey(key);
 }
 
 void TOwnerDrawMemo::inputMethodEvent(QInputMethodEvent* e) {

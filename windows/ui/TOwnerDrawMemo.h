@@ -1,7 +1,7 @@
 // An editor pane of the Equations window: a QTextEdit whose text reaches the
 // engine as cp1252, one character per position and per line break. Qt's own
 // undo is off; the undo keys, the clipboard keys and the snapshots before a
-// change go to the window's undo ring. Double-click and Ctrl+Left/Right
+// change (one for each run of typing) go to the window's undo ring. Double-click and Ctrl+Left/Right
 // follow the equation word-break rule; an unmatched parenthesis of the
 // caret's line is shown bold; comments are coloured as the compile asks.
 #pragma once
@@ -140,12 +140,10 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   std::function<void(const std::string&)> OnURLClick;
   Cardinal LastsbMax = 0;
   Integer LastTextLen = 0;
-  Integer lastKey = 0x7FFF;       // Qt key code of the last key pressed or released
   // Caps Lock as the status bar shows it (1 on, 0 off, -1 unknown): asked of
   // the window system when the pane takes the focus and when the key or the
   // panel switches it, not at every caret move.
   Integer CapsLock = -1;
-  Integer LastSelStart = 0x8000;  // caret at the last keyboard snapshot (full width)
   Cardinal LastHintTime = 0;
 
   // ---- text in engine form ----
@@ -278,7 +276,10 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   std::pair<int, int> SelectionBounds(Integer start, Integer length) const;
   // The rules of a change of characters, the pane's length given.
   void TextChangeRules(int position, int charsAdded, Integer length);
-  void KeyDownSnapshot(int key, bool ctrlHeld);
+  // The edit a key makes, if any: typing, a line break or an erasure.
+  std::optional<TypedEdit> TypedEditOf(const QKeyEvent& e) const;
+  // The key's work after the undo step is settled.
+  void PressKey(QKeyEvent* e);
   void QueueLinkScan(Integer from, Integer to);
   // Scans what QueueLinkScan gathered, or asks again later while a
   // calculation runs.
@@ -323,6 +324,7 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   QRegion heldPaint_;  // of the viewport, asked for while suspended
   QPointer<QWidget> layoutWindow_;  // lays a waiting text out before its paints
   bool selectionHidden_ = false;
+  TypingRun typingRun_;
   std::optional<QPalette> shownPalette_;  // the palette the hidden selection replaced
   std::optional<std::vector<QPointF>> shownMarks_;  // on the whole margin at its last paint
 };

@@ -220,23 +220,49 @@ TEST_F(EquationWindow, UnmatchedParenthesisIsBold) {
   }
 }
 
-TEST_F(EquationWindow, KeyboardSnapshotsEveryEightCharacters) {
+// Typing is undone a run at a time, as editors do: a typed line at once,
+// whatever blanks and signs it holds, with its line break; an erasure, a
+// moved caret or a selection typed over starts a new step.
+TEST_F(EquationWindow, CtrlZUndoesTypingARunAtATime) {
+  auto undo = [this] { KeyClick(editor, Qt::Key_Z, Qt::ControlModifier); };
   const Integer before = UndoRing.SnapshotCount;
-  // Typing: the first key and then each key more than 8 characters from the
-  // last snapshot place.
-  KeyClicks(editor, "abcdefghijklmnopqrst");
-  EXPECT_EQ(UndoRing.SnapshotCount - before, 3);
-  // Backspace: its first press, then each time the caret is 8 away.
-  for (int k = 0; k < 12; ++k) KeyClick(editor, Qt::Key_Backspace);
-  EXPECT_EQ(editor->PlainText(), "abcdefgh");
-  EXPECT_EQ(UndoRing.SnapshotCount - before, 5);
-  // Enter takes one unless the key before was Enter too.
+  KeyClicks(editor, "x = sqrt(4) + 1");
   KeyClick(editor, Qt::Key_Return);
-  KeyClick(editor, Qt::Key_Return);
-  EXPECT_EQ(UndoRing.SnapshotCount - before, 6);
-  // Keys with Ctrl take none.
+  KeyClicks(editor, "y = x^2");
+  EXPECT_EQ(UndoRing.SnapshotCount - before, 2);
+  undo();
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\r");
+  undo();
+  EXPECT_EQ(editor->PlainText(), "");
+  KeyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  KeyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x^2");
+
+  // Erasing is a step, and typing after it another.
+  for (int k = 0; k < 2; ++k) KeyClick(editor, Qt::Key_Backspace);
+  KeyClicks(editor, "*3");
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x*3");
+  undo();
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x");
+  undo();
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x^2");
+
+  // Typing elsewhere, or over a selection, starts a step; keys with Ctrl
+  // take no snapshot.
+  KeyClicks(editor, " + 1");
+  editor->SetSelection(0, 1);
+  KeyClicks(editor, "xx");
+  const Integer held = UndoRing.SnapshotCount;
   KeyClick(editor, Qt::Key_Home, Qt::ControlModifier);
-  EXPECT_EQ(UndoRing.SnapshotCount - before, 6);
+  EXPECT_EQ(UndoRing.SnapshotCount, held);
+  KeyClicks(editor, "a");
+  EXPECT_EQ(editor->PlainText(), "axx = sqrt(4) + 1\ry = x^2 + 1");
+  undo();
+  EXPECT_EQ(editor->PlainText(), "xx = sqrt(4) + 1\ry = x^2 + 1");
+  undo();
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x^2 + 1");
+  undo();
+  EXPECT_EQ(editor->PlainText(), "x = sqrt(4) + 1\ry = x^2");
 }
 
 TEST_F(EquationWindow, CommentColoursFollowTheCompile) {
