@@ -126,8 +126,9 @@ void ExitWithoutQuestion(TZOV_D& main) {
 // Runs a step of the start: true when it succeeded. When nobody can answer
 // (a macro start, no display) no box of the step waits: when the step fails
 // its alerts (or failure, when it said nothing) go to standard error, where
-// the run reports.
-bool StartStep(const std::function<bool()>& step, const std::string& failure) {
+// the run reports. Each text that does not name the file of the step, when it
+// has one, is told as that file's.
+bool StartStep(const std::function<bool()>& step, const std::string& failure, const std::string& file = {}) {
   const bool unattended = !PersonCanAnswer();
   std::vector<std::string> said;
   ScopedValue<Boolean> quiet(QuietMode, QuietMode || unattended);
@@ -137,7 +138,9 @@ bool StartStep(const std::function<bool()>& step, const std::string& failure) {
     SetAlertObserver({});
     if (!done && said.empty()) said.push_back(failure);
     if (!done)
-      for (const std::string& text : said) ReportOnStandardError(text);
+      for (const std::string& text : said)
+        ReportOnStandardError(file.empty() || text.find(ExtractFileName(file)) != std::string::npos ? text
+                                                                                                : file + ": " + text);
   }
   return done;
 }
@@ -145,7 +148,7 @@ bool StartStep(const std::function<bool()>& step, const std::string& failure) {
 // Reads the document named on the command line: true when it was read whole.
 bool ReadCommandLineDocument(TZOV_D& main) {
   return StartStep([&main] { return main.ReadaFile(CommandLineDocument) && ErrorNo <= 0; },
-                   "The document " + CommandLineDocument + " could not be read.");
+                   "The document " + CommandLineDocument + " could not be read.", CommandLineDocument);
 }
 
 // The macro file of the command line, unattended; its end ends the program.
