@@ -129,8 +129,9 @@ void ExitWithoutQuestion(TZOV_D& main) {
 // Runs a step of the start: true when it succeeded. When nobody can answer
 // (a macro start, no display) no box of the step waits: when the step fails
 // its alerts (or failure, when it said nothing) go to standard error, where
-// the run reports.
-bool StartStep(const std::function<bool()>& step, const std::string& failure) {
+// the run reports. Each text that does not name the file of the step, when it
+// has one, is told as that file's.
+bool StartStep(const std::function<bool()>& step, const std::string& failure, const std::string& file = {}) {
   const bool unattended = !PersonCanAnswer();
   std::vector<std::string> said;
   ScopedValue<Boolean> quiet(QuietMode, QuietMode || unattended);
@@ -140,7 +141,9 @@ bool StartStep(const std::function<bool()>& step, const std::string& failure) {
     SetAlertObserver({});
     if (!done && said.empty()) said.push_back(failure);
     if (!done)
-      for (const std::string& text : said) ReportOnStandardError(text);
+      for (const std::string& text : said)
+        ReportOnStandardError(file.empty() || text.find(ExtractFileName(file)) != std::string::npos ? text
+                                                                                                : file + ": " + text);
   }
   return done;
 }
@@ -148,7 +151,7 @@ bool StartStep(const std::function<bool()>& step, const std::string& failure) {
 // Reads the document named on the command line: true when it was read whole.
 bool ReadCommandLineDocument(TZOV_D& main) {
   return StartStep([&main] { return main.ReadaFile(CommandLineDocument) && ErrorNo <= 0; },
-                   "The document " + CommandLineDocument + " could not be read.");
+                   "The document " + CommandLineDocument + " could not be read.", CommandLineDocument);
 }
 
 // The copy's server while the command-line macro runs; the run's lines serve

@@ -345,7 +345,16 @@ std::int32_t NewFileFailureCode(std::string_view name) {
 bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
   std::string native;
   const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : NewFileFailureCode(name);
-  if (code == 0) return true;
+  if (code == 0) {
+    // The bytes are whole on disk under every name of the file: it is saved,
+    // and the person hears what the system still reported.
+    if (const std::int32_t closing = ReplacingWriteCloseFailure()) {
+      const std::string text = name + " was saved, but closing it reported an error: " + IoFailureReason(closing) + ".";
+      if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+      ShowAlert(text, WarningAlert, false);
+    }
+    return true;
+  }
   // A running macro reports its statement's error once, as the run ends.
   if (MacroOrRequestRunning()) SetNotSavedError(name, IoFailureReason(code));
   else ShowNotSavedError(name, code);

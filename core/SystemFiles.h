@@ -112,5 +112,6 @@ std::int32_t NewFileFailureCode(std::string_view name);
 // Replaces the file of that name by the bytes (the replacing write: the old
 // file stays whole when it fails). A failure sets error NotSavedError naming
 // the file and the reason, shows it (unless a macro runs: the run reports it)
-// and gives false.
+// and gives false. A close that failed after the bytes were saved is told as
+// a warning (on standard error too when nobody sees it), and gives true.
 bool SaveFileReplacing(const std::string& name, std::string_view bytes);

@@ -506,6 +506,17 @@ void ShowDamagedDocument(const std::string& name, const std::string& native, Boo
             0, true);
 }
 
+// A document read whole may still be the front of one save and the back of
+// another, when a save in place was cut before it marked the file: the whole
+// copy of that save beside it tells. True when it was told.
+Boolean ShowMixedDocument(const std::string& name, const std::string& native) {
+  if (RunningDistributable || native.empty()) return false;
+  const std::string note = WholeCopyNote(name, native);
+  if (note.empty()) return false;
+  ShowErrorText(name + " may mix its old and new versions: the model holds what the file holds now." + note);
+  return true;
+}
+
 }  // namespace
 
 Boolean ReadModelDocument(Boolean merge, const std::string& name) {
@@ -566,6 +577,13 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
                     ".");
       return false;
     }
+    // A save in place under way (or cut) has its first byte marked; what
+    // follows mixes the two versions.
+    if (!RunningDistributable && !bytes.empty() && bytes[0] == static_cast<Byte>(InPlaceWriteMark)) {
+      ShowErrorText(name + " is not a ZOV document: a save of it in place did not end, or it is damaged." +
+                    WholeCopyNote(name, native));
+      return false;
+    }
     if (RunningDistributable) {
       if (bytes.size() != end - begin || !InvertStoredDocumentText(bytes)) {
         DocumentDamaged();
@@ -597,6 +615,14 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
     if (kind == DocumentKind::Binary && !RunningDistributable && !HasBinaryDocumentFront(bytes)) {
       if (!std::all_of(bytes.begin(), bytes.end(), IsTextByte)) {
         ShowErrorText(name + " is not a ZOV document: it could not be read." + WholeCopyNote(name, native));
+        return false;
+      }
+      // A text shorter than a binary document's header is taken for a model
+      // only when it can hold an equation ("a=1"); a stray byte or two is none.
+      if (bytes.size() < DocumentHeaderCapacity + 1 &&
+          (bytes.size() < 3 || std::find(bytes.begin(), bytes.end(), Byte('=')) == bytes.end())) {
+        ShowErrorText(name + " is not a ZOV document: it is shorter than a document's header and holds no equation." +
+                      WholeCopyNote(name, native));
         return false;
       }
       ShowAlert(name + " is not a binary ZOV document; it was read as plain text.", 4, false);
@@ -632,7 +658,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   }
   if (kind == DocumentKind::TextExport) {
     DocumentFileName = name;
-    const Boolean applied = ApplyTextExport(exported, merge);
+    const Boolean applied = ApplyTextExport(exported, merge) && !ShowMixedDocument(name, native);
     if (applied && !merge) DocumentUnchanged = true;
     host.ShowEquationsWindow();
     if (newDocument) {
@@ -646,6 +672,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
   ReadingDocument = true;
   DocumentFileName = name;
   Boolean complete = ReadDocumentBytes(bytes, kind, merge);
+  if (complete && ShowMixedDocument(name, native)) complete = false;
   // Damage after the text stops the read with what came before it; the
   // person must hear that the rest of the document is missing.
   if (!complete && LastReadEnd == ReadEnd::Stopped && ErrorNo == 801) ShowDamagedDocument(name, native, true);

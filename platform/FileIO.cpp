@@ -534,6 +534,33 @@ std::vector<std::string> CutWriteCopiesOf(const std::string& named) {
 
 namespace {
 
+thread_local std::int32_t CloseFailureAfterWrite = 0;
+
+bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
+  while (!bytes.empty()) {
+    const ssize_t n = pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return true;
+}
+
+// Puts the bytes over the open file. Its first byte is the mark until the
+// rest is on disk: a write cut on its way leaves a file that says so, not one
+// that mixes two versions unseen.
+bool PutInPlace(int fd, std::string_view bytes) {
+  static constexpr char Mark = InPlaceWriteMark;
+  if (bytes.empty()) return ftruncate(fd, 0) == 0 && fsync(fd) == 0;
+  return WriteAllAt(fd, std::string_view(&Mark, 1), 0) && fsync(fd) == 0 &&
+         !Faulted(ReplacingWriteStep::InPlaceWrite) && WriteAllAt(fd, bytes.substr(1), 1) &&
+         ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0 &&
+         WriteAllAt(fd, bytes.substr(0, 1), 0) && fsync(fd) == 0;
+}
+
 // Writes the bytes over a file of several names (hard links) in place, so that
 // every name keeps showing it. The new bytes are already whole on disk in the
 // temporary file; it is removed once the file is whole again (new, or its old
@@ -554,25 +581,27 @@ std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, con
     unlink(temp.c_str());
     return code;
   }
-  auto put = [fd](std::string_view b) {
-    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, b) && ftruncate(fd, static_cast<off_t>(b.size())) == 0 &&
-           fsync(fd) == 0;
-  };
-  bool whole = put(bytes);
+  bool whole = PutInPlace(fd, bytes);
   if (!whole) {
     code = IOResultOfWriteErrno(errno);
-    whole = put(std::string_view(reinterpret_cast<const char*>(old.data()), old.size()));
+    whole = PutInPlace(fd, std::string_view(reinterpret_cast<const char*>(old.data()), old.size()));
   }
-  if (::close(fd) != 0 && code == 0) code = IOResultOfWriteErrno(errno);
+  // The bytes are on disk before the close: a close that fails after the
+  // new ones went whole leaves them saved, and the failure is only told.
+  const bool closed = ::close(fd) == 0 && !Faulted(ReplacingWriteStep::CloseInPlace);
+  if (!closed && code == 0) CloseFailureAfterWrite = IOResultOfWriteErrno(errno);
   if (whole) unlink(temp.c_str());
   return code;
 }
 
 }  // namespace
 
+std::int32_t ReplacingWriteCloseFailure() { return CloseFailureAfterWrite; }
+
 std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view bytes) {
   // The user's own links lead to the file they name, which is replaced;
   // another user's link is not followed.
+  CloseFailureAfterWrite = 0;
   std::string native = named;
   std::int32_t refused = 0;
   if (!ResolveOwnLinks(native, refused)) return refused;

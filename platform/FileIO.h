@@ -88,12 +88,23 @@ void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 // user is followed, as AppendNativeFile follows it, and the file it names is
 // replaced (another user's link: IoForeignLink). A file of several hard links
 // is written in place once the temporary file holds the bytes, so that every
-// name shows the new bytes; a failed write puts the old ones back.
+// name shows the new bytes; a failed write puts the old ones back. While it is
+// written in place its first byte is InPlaceWriteMark; a close that fails
+// once the new bytes are whole on disk leaves them saved (0) and is told by
+// ReplacingWriteCloseFailure.
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
 inline std::int32_t WriteNativeFileReplacing(const std::string& native, const std::vector<std::uint8_t>& bytes) {
   return WriteNativeFileReplacing(
       native, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
+
+// The first byte of a file while an in-place write is under way; no model
+// document (binary, text or archive) begins with it.
+constexpr char InPlaceWriteMark = '\0';
+
+// The I/O code of a close that failed after the last replacing write of this
+// thread had put its bytes whole on disk (they are saved); 0 when none did.
+std::int32_t ReplacingWriteCloseFailure();
 
 // The start of the names of a file's temporary files: the file's name, or for
 // a name too long to take the 11 bytes more within the file system's limit of
@@ -115,7 +126,8 @@ std::vector<std::string> CutWriteCopiesOf(const std::string& native);
 
 // Tests only: every replacing write fails at this step with the system error
 // number (ReplacingWriteStep::None: no failure), as a failing disk makes it.
-enum class ReplacingWriteStep { None, Create, Write, Sync, Close, Rename };
+// InPlaceWrite and CloseInPlace are the steps of a file of several names.
+enum class ReplacingWriteStep { None, Create, Write, Sync, Close, Rename, InPlaceWrite, CloseInPlace };
 void SetReplacingWriteFaultForTest(ReplacingWriteStep step, int error);
 
 // The native path of the running program file; empty when unknown.

@@ -168,6 +168,8 @@ TEST_F(UnattendedMacro, AModelThatCannotBeOpenedEndsTheRunFirst) {
   temp.MakeFolder("folder.zov");
   ASSERT_EQ(mkfifo(temp.Path("pipe.zov").c_str(), 0600), 0);
   temp.Write("empty.zov", "");
+  temp.Write("one.zov", "x");
+  temp.Write("header.zov", std::string("\x06X9.341", 7));
   const std::string pump = ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV");
   temp.Write("cut.zov", pump.substr(0, pump.size() / 2));
   const std::vector<std::string> tooLong = {"x = 1", "\"" + std::string(1400000, 'c') + "\""};
@@ -179,11 +181,13 @@ TEST_F(UnattendedMacro, AModelThatCannotBeOpenedEndsTheRunFirst) {
     int lines;  // on standard error: one naming the file and why (the text model is also warned of)
   } cases[] = {
       {"too long for the editor", tooLong, "model.zov",
-       "This operation exceeds the 1310720 maximum character limit of the editor.", 2},
+       "model.zov: This operation exceeds the 1310720 maximum character limit of the editor.", 2},
       {"missing", {"x = 1"}, "missing.zov", "missing.zov was not found.", 1},
       {"a folder", {"x = 1"}, "folder.zov", "folder.zov is not a regular file", 1},
       {"a pipe", {"x = 1"}, "pipe.zov", "pipe.zov is not a regular file", 1},
       {"empty", {"x = 1"}, "empty.zov", "empty.zov is not a ZOV document: it is empty.", 1},
+      {"one byte", {"x = 1"}, "one.zov", "one.zov is not a ZOV document", 1},
+      {"a header alone", {"x = 1"}, "header.zov", "header.zov is not a ZOV document", 1},
       {"cut", {"x = 1"}, "cut.zov", "cut.zov is cut short or damaged", 1},
   };
   for (const Case& c : cases) {

@@ -27,8 +27,10 @@
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
 #include "support/FileSizeLimit.h"
 #include "support/RecordingUi.h"
+#include "support/ReplacingWriteFault.h"
 
 namespace {
 
@@ -541,6 +543,118 @@ TEST_F(ModelDocumentFileTest, AnEmptyOrCutDocumentIsRefusedNamingTheWholeCopyOfI
   QuietMode = true;
 }
 
+// A save in place cut by a kill before it marked the file leaves the front of
+// the new image and the back of the old one, which read whole: the open names
+// the whole copy of that save kept beside it. A file that carries the mark of
+// a save in place under way is no whole document, with or without the copy.
+TEST_F(ModelDocumentFileTest, ADocumentMixedByACutSaveInPlaceNamesTheWholeCopy) {
+  SetEditorText("A = 1111111111\rB = 3");
+  ASSERT_TRUE(SaveModelDocument(Name("Old.zov"), false));
+  SetEditorText("A = 2222222222\rB = 3");
+  ASSERT_TRUE(SaveModelDocument(Name("New.zov"), false));
+  const std::string before = folder.Read("Old.zov"), after = folder.Read("New.zov");
+  ASSERT_EQ(before.size(), after.size());
+  const std::size_t first = before.find("1111111111");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_EQ(after.substr(first, 10), "2222222222");
+  const std::string mixed = after.substr(0, first + 5) + before.substr(first + 5);
+  const std::string marked = std::string(1, InPlaceWriteMark) + after.substr(1);
+
+  const std::string copy = Name("Cut.zov.Qz19aB.tmp");
+  const std::string note = "  Its last save was cut short; the whole document of that save is kept in " + copy +
+                           " (rename it to a .zov name to open it).";
+  const std::string unended =
+      Name("Cut.zov") + " is not a ZOV document: a save of it in place did not end, or it is damaged.";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool withCopy;
+    std::string said;
+    bool kept;  // the model as it was
+  } cases[] = {
+      {"mixed", mixed, true,
+       Name("Cut.zov") + " may mix its old and new versions: the model holds what the file holds now." + note, false},
+      {"marked", marked, true, unended + note, true},
+      {"marked, no copy", marked, false, unended, true},
+  };
+  QuietMode = false;
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Name("Cut.zov"));
+    std::filesystem::remove(Name("Other name.zov"));
+    std::filesystem::remove(copy);
+    if (c.withCopy) {
+      // The copy was whole before the in-place write began to change the file.
+      folder.Write("Cut.zov.Qz19aB.tmp", after);
+      struct timespec times[2];
+      clock_gettime(CLOCK_REALTIME, &times[0]);
+      times[0].tv_sec -= 60;
+      times[1] = times[0];
+      ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+    }
+    folder.Write("Cut.zov", c.bytes);
+    ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("Other name.zov").c_str()), 0);
+    SetEditorText("KEEP = 4");
+    ui.texts.clear();
+    ClearErrorState();
+    EXPECT_FALSE(ReadModelDocument(false, Name("Cut.zov")));
+    EXPECT_GT(ErrorNo, 0);
+    EXPECT_EQ(LastReadKeptModel, c.kept);
+    EXPECT_EQ(ui.texts, std::vector<std::string>{c.said});
+    if (!c.kept) EXPECT_EQ(EditorText().substr(0, 14), "A = 2222211111");
+  }
+
+  // A save in place that fails on its way and cannot put the old bytes back
+  // leaves the marked file beside its whole copy; the open tells both.
+  std::filesystem::remove(copy);
+  folder.Write("Cut.zov", before);
+  SetEditorText("A = 2222222222\rB = 3");
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+    EXPECT_FALSE(SaveModelDocument(Name("Cut.zov"), false));
+  }
+  const std::vector<std::string> copies = CutWriteCopiesOf(Name("Cut.zov"));
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(folder.Read(std::filesystem::path(copies[0]).filename().string()), after);
+  ui.texts.clear();
+  EXPECT_FALSE(ReadModelDocument(false, Name("Cut.zov")));
+  const std::string kept = "  Its last save was cut short; the whole document of that save is kept in " + copies[0] +
+                           " (rename it to a .zov name to open it).";
+  EXPECT_EQ(ui.texts, std::vector<std::string>{unended + kept});
+  QuietMode = true;
+}
+
+// A save in place whose close fails once the new bytes are whole on disk is a
+// save: both names hold the new document, and the warning says what the
+// close reported.
+TEST_F(ModelDocumentFileTest, ASaveInPlaceWhoseCloseFailsIsSavedAndSaysSo) {
+  folder.Write("Linked.zov", "old document");
+  ASSERT_EQ(link(Name("Linked.zov").c_str(), Name("Other.zov").c_str()), 0);
+  SetEditorText("X = 1");
+  ASSERT_TRUE(SaveModelDocument(Name("New.zov"), false));
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  QuietMode = false;
+  DocumentUnchanged = false;
+  ClearErrorState();
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::CloseInPlace, EIO);
+    EXPECT_TRUE(SaveModelDocument(Name("Linked.zov"), false));
+  }
+  QuietMode = true;
+  EXPECT_FALSE(SaveFailed);
+  EXPECT_TRUE(DocumentUnchanged);
+  EXPECT_LE(ErrorNo, 0);
+  EXPECT_EQ(folder.Read("Linked.zov"), folder.Read("New.zov"));
+  EXPECT_EQ(folder.Read("Other.zov"), folder.Read("New.zov"));
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Warning);
+  EXPECT_EQ(ui.dialogs[0].text,
+            Name("Linked.zov") + " was saved, but closing it reported an error: input/output error.");
+}
+
 // A ".ZOV" is taken for binary only by a sound front: a header of 1 to 15
 // characters whose version is a number and a text length that fits. Text
 // is read as plain text after a warning; anything else, no regular file and
@@ -564,6 +678,11 @@ TEST_F(ModelDocumentFileTest, FileThatIsNoDocumentIsRefusedBeforeTheReset) {
       {front("X9.341", 1000, "ab"), true},
       {front("X9.341", -1, "ab"), true},
       {std::string("\x01\x02\x03\xff", 4), true},
+      // Shorter than a header: a stray byte, a header alone, a word.
+      {"x", true},
+      {"X9.341", true},
+      {"\x06X9.341", true},
+      {"model\r\n", true},
       {"y = 2\r\n\tz = 3\r\n\xE9t\xE9", false},
   };
   // The alerts are seen.
@@ -580,7 +699,8 @@ TEST_F(ModelDocumentFileTest, FileThatIsNoDocumentIsRefusedBeforeTheReset) {
     if (c.refused) {
       EXPECT_EQ(EditorText(), "KEEP = 4") << c.bytes;
       ASSERT_FALSE(ui.texts.empty());
-      EXPECT_NE(ui.texts.back().find(Name("D.zov") + " is not a ZOV document"), std::string::npos);
+      EXPECT_NE(ui.texts.back().find(Name("D.zov") + " is not a ZOV document"), std::string::npos)
+          << ui.texts.back();
     } else {
       EXPECT_EQ(EditorText().substr(0, 5), "y = 2");
       ASSERT_FALSE(ui.texts.empty());

@@ -410,6 +410,48 @@ TEST(FileIO, TheWholeCopyOfACutInPlaceWriteIsKept) {
   EXPECT_EQ(temp.Read("cut.zov.Abc123.tmp"), whole);
 }
 
+// An in-place write marks the file's first byte until the rest is on disk:
+// one that fails on its way (and cannot put the old bytes back) leaves a file
+// that says it is not whole, beside the whole copy. A close that fails once
+// the new bytes are whole leaves them saved, and says what the close said.
+TEST(FileIO, AnInPlaceWriteMarksTheFileUntilItIsWholeAndAFailedCloseStillSaves) {
+  TempFolder temp;
+  const std::string doc = temp.Write("doc.zov", "old contents");
+  ASSERT_EQ(link(doc.c_str(), temp.Path("other.zov").c_str()), 0);
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+    EXPECT_EQ(WriteNativeFileReplacing(doc, std::string_view("new contents!")), IoSystemErrorBase + EIO);
+  }
+  const std::string cut = temp.Read("other.zov");
+  ASSERT_FALSE(cut.empty());
+  EXPECT_EQ(cut[0], InPlaceWriteMark);
+  const std::vector<std::string> copies = CutWriteCopiesOf(doc);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(temp.Read(std::filesystem::path(copies[0]).filename().string()), "new contents!");
+  std::filesystem::remove(copies[0]);
+
+  struct Case {
+    const char* what;
+    ReplacingWriteStep step;
+    std::int32_t code, closing;
+  } cases[] = {
+      {"whole", ReplacingWriteStep::None, 0, 0},
+      {"the close fails", ReplacingWriteStep::CloseInPlace, 0, IoSystemErrorBase + EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedReplacingWriteFault fault(c.step, EIO);
+    EXPECT_EQ(WriteNativeFileReplacing(doc, std::string_view(c.what)), c.code);
+    EXPECT_EQ(ReplacingWriteCloseFailure(), c.closing);
+    EXPECT_EQ(temp.Read("doc.zov"), c.what);
+    EXPECT_EQ(temp.Read("other.zov"), c.what);
+    EXPECT_EQ(Names(temp), (std::vector<std::string>{"doc.zov", "other.zov"}));
+  }
+  // The next write starts with no close failure of its own.
+  EXPECT_EQ(WriteNativeFileReplacing(doc, std::string_view("again")), 0);
+  EXPECT_EQ(ReplacingWriteCloseFailure(), 0);
+}
+
 // The one line splitter: LF, CR LF and CR end a line alike, for text in
 // memory and for a file read as lines.
 TEST(FileIO, LfCrLfAndCrEndLinesAlike) {
