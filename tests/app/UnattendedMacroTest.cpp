@@ -455,7 +455,7 @@ TEST_F(UnattendedMacro, EveryWriterWritesExactlyTheNameGiven) {
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
   for (const auto& f : files) {
-    EXPECT_EQ(temp.Read(f.mine), "mine") << f.mine;
+    EXPECT_TRUE(temp.Read(f.mine) == "mine") << f.mine << " was replaced";
     const std::string written = temp.Read(f.written);
     EXPECT_FALSE(written.empty() || written == "mine") << f.written << ": " << o.Log;
   }
