@@ -30,7 +30,6 @@ std::string InCurrentFolder(const std::string& name) {
   return JoinFileName(MacroHost().CurrentFolder(), name);
 }
 
-
 // The digits after a PRINT item's word: all of them (a recorded " PLOT12"
 // is plot 12). False for anything else after the word, or nothing.
 bool ItemNumber(const std::string& token, std::size_t wordLength, Integer& number) {
