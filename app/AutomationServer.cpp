@@ -124,7 +124,8 @@ void AbortCalculation() {
 // writable, not a link.
 void RemoveSolutionFile(const std::string& textName) {
   std::string native;
-  if (!FindFile(textName, native, {}, FileKind::File)) return;
+  bool exists = false;
+  if (!FindFileToWrite(textName, native, exists) || !exists) return;
   struct stat info {};
   if (lstat(native.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() ||
       (info.st_mode & S_IWUSR) == 0)

@@ -130,8 +130,10 @@ namespace {
 // Deletes the copy automatic saving wrote, when there is one.
 void DeleteAutoSaveFile(std::string& autoSaveFileName) {
   if (autoSaveFileName.empty()) return;
+  // Exactly the file it wrote, not another whose name differs in case.
   std::string native;
-  if (FindFile(autoSaveFileName, native, {}, FileKind::File)) {
+  bool exists = false;
+  if (FindFileToWrite(autoSaveFileName, native, exists) && exists) {
     std::error_code e;
     std::filesystem::remove(native, e);
   }

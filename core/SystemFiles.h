@@ -101,9 +101,8 @@ std::string GetNetworkUserName();
 // As FindFile for a file; when it is missing sets error 374 with the name.
 bool ResolveFileName(std::string_view name, std::string& nativePath,
                      std::string_view baseFolder = {});
-// For a file about to be written: its folder must exist; the file part takes
-// the spelling of an existing entry that differs only in case, else the
-// given spelling. A missing folder sets error 374 with the name.
+// For a file about to be written (FindNewFile: the file part exactly as
+// given): its folder must exist. A missing folder sets error 374 with the name.
 bool ResolveNewFileName(std::string_view name, std::string& nativePath,
                         std::string_view baseFolder = {});
 // The I/O code of a file FindNewFile cannot give: a folder stands under its

@@ -399,8 +399,9 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   std::string backupName = BackupNameOf(name);
   std::string documentNative, backupNative;
   Boolean hasBackup = false;
-  if (!temporary && FindFile(name, documentNative, {}, FileKind::File) &&
-      FindFile(backupName, backupNative, {}, FileKind::File)) {
+  bool documentExists = false, backupExists = false;
+  if (!temporary && FindFileToWrite(name, documentNative, documentExists) && documentExists &&
+      FindFileToWrite(backupName, backupNative, backupExists) && backupExists) {
     hasBackup = true;
     std::error_code e1, e2;
     auto documentTime = std::filesystem::last_write_time(documentNative, e1);
@@ -627,6 +628,17 @@ Boolean ReadModelDocument(Boolean merge, const std::string& name) {
       }
       ShowAlert(name + " is not a binary ZOV document; it was read as plain text.", 4, false);
       kind = DocumentKind::PlainText;
+    }
+    // A model text from an editor is UTF-8 or cp1252; the engine's text is cp1252.
+    if (kind == DocumentKind::PlainText && !IsLibraryImage(bytes)) {
+      std::string text;
+      UnheldCharacter unheld;
+      if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text,
+                            unheld)) {
+        ShowErrorText(UnheldCharacterMessage(name, unheld));
+        return false;
+      }
+      bytes.assign(text.begin(), text.end());
     }
     // A library cut inside its first line is damaged: refused before the
     // model is reset, as a missing file is.

@@ -1112,7 +1112,8 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
   TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
   if (!s || s->Tables.empty()) return TableSaveResult::NoTable;
   std::string native;
-  if (name.empty() || !FindNewFile(name, native)) return TableSaveResult::NoFile;
+  bool exists = false;
+  if (name.empty() || !FindFileToWrite(name, native, exists)) return TableSaveResult::NoFile;
   std::string bytes;
   Boolean appending = false;
   if (ext == ".LKT") {
@@ -1136,7 +1137,7 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
     }
     bytes = w.AsString();
   } else {
-    appending = append && FileExistsNoCase(name);
+    appending = append && exists;
     bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
   }
   code = appending ? AppendNativeFile(native, bytes) : WriteNativeFileReplacing(native, bytes);

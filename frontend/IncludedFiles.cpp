@@ -7,6 +7,7 @@
 #include "compiler/CompilerState.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
@@ -239,10 +240,18 @@ Boolean IncludeTextFile(const std::string& path) {
     return false;
   }
 
+  std::string text;
+  UnheldCharacter unheld;
+  if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), text, unheld)) {
+    SetError(ExplainedError);
+    ErrorText = UnheldCharacterMessage(path, unheld).substr(0, 255);
+    ReportCompileError();
+    return false;
+  }
+
   const Integer includeStart = StatementStart;
   const Integer includeStop = StatementStop;
-  std::vector<std::string> lines =
-      SplitTextLines(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  std::vector<std::string> lines = SplitTextLines(text);
   // Without a declaration the file is read in the notation in force.
   SourceDecimalSeparator = DecimalSeparator;
   std::size_t next = 0;

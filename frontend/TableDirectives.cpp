@@ -819,6 +819,7 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
     // Only the file name keeps the case as typed; names and formats are read upper-cased.
     text = AsciiUpperText(text);
     std::string native;
+    bool fileExists = false;
     e.Clipboard = Upper(target) == "CLIPBOARD";
     if (!e.Clipboard) {
       const std::string ext = Upper(ExtractFileExt(target));
@@ -826,13 +827,13 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
         SetError(565);
         return;
       }
-      if (!FindNewFile(target, native)) {
+      if (!FindFileToWrite(target, native, fileExists)) {
         SetNotSavedError(target, IoFailureReason(NewFileFailureCode(target)));
         return;
       }
       e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
     }
-    const Boolean exists = e.Clipboard || FileExistsNoCase(target);
+    const Boolean exists = e.Clipboard || fileExists;
     const Boolean appending = (run > startRun || e.Append) && exists;
     std::string previous;
     if (appending && e.Clipboard && !e.Clear) {

@@ -11,6 +11,7 @@
 #include "core/CompileSummary.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
@@ -97,7 +98,13 @@ void IncludeDiagramTextFile(const std::string& statement, std::size_t includeAt)
     reportNotFound();
     return;
   }
-  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string data;
+  UnheldCharacter unheld;
+  if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), data, unheld)) {
+    ErrorText = UnheldCharacterMessage(name, unheld).substr(0, 255);
+    reportAndStop(ExplainedError, {});
+    return;
+  }
   for (const std::string& line : SplitTextLines(data)) {
     if (ErrorNo > 0) break;
     StatementStart = StatementStop = -1;

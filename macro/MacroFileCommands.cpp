@@ -380,7 +380,9 @@ void DeleteMacroCommand(MacroStatement& s) {
   std::string name = StringVariableOr(After(s.Text, 7));
   if (!RemoveFileNameQuotes(name)) return;
   std::string native;
-  if (name.empty() || !FileExistsWithSearch(name, &native)) {
+  // Only the file of exactly that name: one whose name differs in case is another file.
+  if (name.empty() || !FileExistsWithSearch(name, &native) ||
+      ExtractFileName(native) != NativeSpelling(ExtractFileName(name))) {
     MacroLog("Unable to delete file " + name + " because it was not found", s);
     return;
   }

@@ -224,9 +224,12 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
       ErrorText = MacroErrorMessage().substr(0, 255);
       return;
     }
-    if (!ReadNativeTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code)) {
+    UnheldCharacter unheld;
+    if (!ReadPersonTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code, unheld)) {
       MacroRun.Lines.clear();
-      ErrorText = ("The macro file " + name + " cannot be read.").substr(0, 255);
+      ErrorText = (code == 0 ? "The macro file " + UnheldCharacterMessage(name, unheld)
+                             : "The macro file " + name + " cannot be read.")
+                      .substr(0, 255);
       ErrorNo = ExplainedError;
       return;
     }

@@ -1,5 +1,4 @@
 // LOADLIBRARY, MERGE, PRINTSETUP and PRINT.
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -29,11 +28,6 @@ namespace {
 std::string InCurrentFolder(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   return JoinFileName(MacroHost().CurrentFolder(), name);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The digits after a PRINT item's word: all of them (a recorded " PLOT12"
@@ -139,12 +133,12 @@ void PrintSetupMacroCommand(MacroStatement& s) {
     }
   }
   if (hasFile) {
-    const std::string path = InCurrentFolder(file);
-    if (file.empty() || !IsFolder(ExtractFileDir(path))) {
+    std::string native;
+    if (file.empty() || !FindNewFile(InCurrentFolder(file), native)) {
       RaiseMacroError("PRINTSETUP FILE='" + file + "': there is no such folder to write the PDF file in.");
       return;
     }
-    SetPrintFileName(path);
+    SetPrintFileName(native);
   }
   if (MacroCommandHooks().PrintSetup) MacroCommandHooks().PrintSetup(setup);
 }
@@ -251,8 +245,11 @@ void PrintMacroCommand(MacroStatement& s) {
     const std::string title = (document.empty() ? std::string("Untitled") : ExtractFileName(document)) + " from " +
                               ExtractFileName(MacroRun.FileName);
     std::string pdf = PrintFileName();
-    if (pdf.empty())
-      pdf = document.empty() ? InCurrentFolder("Untitled.pdf") : ChangeFileExt(InCurrentFolder(document), ".pdf");
+    if (pdf.empty()) {
+      const std::string name =
+          document.empty() ? InCurrentFolder("Untitled.pdf") : ChangeFileExt(InCurrentFolder(document), ".pdf");
+      if (!FindNewFile(name, pdf)) pdf = NativeSpelling(name);
+    }
     std::string failure;
     if (MacroCommandHooks().PrintJob)
       failure = MacroCommandHooks().PrintJob(title, pdf, items);

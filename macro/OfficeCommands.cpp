@@ -90,9 +90,9 @@ bool ExistingFile(const std::string& name, std::string& native) {
   return false;
 }
 
-// A name to save under: its folder must exist; the spelling of an existing
-// file that differs only in case is taken. The office writes the file, so
-// nothing but a regular file (no link, no folder) is handed over to be replaced.
+// A name to save under, exactly as given: its folder must exist. The office
+// writes the file, so nothing but a regular file (no link, no folder) is
+// handed over to be replaced.
 bool NewFileName(const std::string& command, const std::string& name, std::string& native) {
   if (name.empty()) {
     RaiseMacroError(command + " needs a file name.");

@@ -153,3 +153,95 @@ std::string Cp1252UpperCase(std::string_view text) {
   for (char& c : out) c = Cp1252UpperCase(c);
   return out;
 }
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at i (overlong forms, surrogates
+// and code points past U+10FFFF are not), 0 for none; cp gets its code point.
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  std::size_t extra;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (c >= 0xC2 && c <= 0xDF) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    extra = 2;
+    cp = c & 0x0F;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    extra = 3;
+    cp = c & 0x07;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() - i <= extra) return 0;
+  if (b(i + 1) < low || b(i + 1) > high) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(i + k) & 0x3F);
+  }
+  return extra + 1;
+}
+
+bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
+  anyHigh = false;
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    anyHigh = true;
+    char32_t cp;
+    const std::size_t n = Utf8SequenceAt(s, i, cp);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld) {
+  text.clear();
+  bool anyHigh = false;
+  if (!IsWellFormedUtf8(bytes, anyHigh) || !anyHigh) {
+    text.assign(bytes);
+    return true;
+  }
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  text.reserve(bytes.size());
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const char c = bytes[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      // CR, LF and CR LF each end one line.
+      if (c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))) ++line;
+      text += c;
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    i += Utf8SequenceAt(bytes, i, cp);
+    const char b = UnicodeToCp1252(cp);
+    if (b == '?') {
+      text.clear();
+      unheld = {cp, line};
+      return false;
+    }
+    text += b;
+  }
+  return true;
+}
+
+std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharacter& unheld) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (char32_t v = unheld.CodePoint; v != 0 || hex.size() < 4; v >>= 4) hex.insert(hex.begin(), digits[v & 15]);
+  return std::string(fileName) + " holds the character U+" + hex + " in line " + std::to_string(unheld.Line) +
+         ", which ZOV cannot hold: its text takes the characters of code page 1252 only.";
+}

@@ -29,3 +29,18 @@ std::string Utf16ToCp1252(std::u16string_view text);
 char Cp1252UpperCase(char c);
 char Cp1252LowerCase(char c);
 std::string Cp1252UpperCase(std::string_view text);
+
+// A character of a text file that the code page has no byte for.
+struct UnheldCharacter {
+  char32_t CodePoint = 0;
+  std::size_t Line = 0;  // 1-based, lines as SplitTextLines counts them
+};
+
+// The engine's text of a file a person may have written in either encoding.
+// Bytes that are valid UTF-8 and not plain ASCII are read as UTF-8 (a leading
+// byte-order mark dropped); any other bytes are taken as cp1252, as they are.
+// False when UTF-8 text holds a character the code page cannot hold: text is
+// then left empty and unheld names the first such character.
+bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld);
+// The error for a file (its cp1252 name) holding such a character.
+std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharacter& unheld);

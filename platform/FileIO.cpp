@@ -191,6 +191,19 @@ bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::v
   return true;
 }
 
+bool ReadPersonTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
+                         std::int32_t& code, UnheldCharacter& unheld) {
+  std::vector<std::uint8_t> data;
+  if (!ReadRegularFile(native, data, code, maxBytes)) return false;
+  std::string text;
+  if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), text, unheld)) {
+    code = 0;
+    return false;
+  }
+  lines = SplitTextLines(text);
+  return true;
+}
+
 namespace {
 
 // Calls line(start, length) for each line as SplitTextLines makes them, until

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "platform/CodePage1252.h"
+
 constexpr std::int32_t IoFileNotFound = 2;
 constexpr std::int32_t IoPathNotFound = 3;
 constexpr std::int32_t IoTooManyFiles = 4;
@@ -65,6 +67,12 @@ std::string TextLineAt(std::string_view data, std::size_t index);
 // false with the I/O code, 100 for a larger file.
 bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
                          std::int32_t& code);
+// As ReadNativeTextLines for a text a person writes in an editor (a macro, a
+// model): UTF-8 or cp1252 as TextFileToCp1252 tells them apart. False with
+// code 0 when UTF-8 text holds a character the code page cannot hold; unheld
+// names it.
+bool ReadPersonTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
+                         std::int32_t& code, UnheldCharacter& unheld);
 
 // Appends the bytes to the file (made when missing, with the mode any new file
 // gets); 0 or the I/O code. A symbolic link is followed only when it belongs to

@@ -314,12 +314,9 @@ bool NewFileFrom(const std::string* nativeBase, std::string_view baseFolder, std
   } else if (!FindFrom(nativeBase, baseFolder, folderName, folder, FileKind::Folder)) {
     return false;
   }
-  std::string exact = Cp1252ToUtf8(file);
-  std::string path = Join(folder, exact);
-  if (Probe(path) == Found::No) {
-    std::vector<std::string> variants = CaseVariants(folder, file, exact);
-    if (!variants.empty()) path = Join(folder, variants.front());
-  }
+  // Names that differ in case are different files: a write never lands on
+  // another file whose name differs only in case.
+  std::string path = Join(folder, Cp1252ToUtf8(file));
   if (Probe(path) == Found::Folder) return false;
   nativePath = path;
   return true;
@@ -343,6 +340,13 @@ bool FindNewFile(std::string_view name, std::string& nativePath, std::string_vie
 
 bool FindNewFileIn(const std::string& nativeBase, std::string_view name, std::string& nativePath) {
   return NewFileFrom(&nativeBase, {}, name, nativePath);
+}
+
+bool FindFileToWrite(std::string_view name, std::string& nativePath, bool& exists) {
+  exists = false;
+  if (!FindNewFile(name, nativePath)) return false;
+  exists = Probe(nativePath) == Found::File;
+  return true;
 }
 
 bool FileExistsNoCase(std::string_view name, std::string_view baseFolder) {

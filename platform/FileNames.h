@@ -4,9 +4,11 @@
 //
 // A stored name is never opened as it is: it is resolved component by
 // component, the exact spelling first and otherwise a directory entry that
-// differs only in letter case. A drive letter is dropped and the rest taken
-// as an absolute path. Resolved ("native") paths are UTF-8 with "/" and are
-// what the engine hands to the C and C++ file routines.
+// differs only in letter case. That holds for a file read and for the folders
+// on the way to any file; a file written takes exactly the name given. A
+// drive letter is dropped and the rest taken as an absolute path. Resolved
+// ("native") paths are UTF-8 with "/" and are what the engine hands to the C
+// and C++ file routines.
 #pragma once
 
 #include <string>
@@ -86,11 +88,14 @@ bool FindFile(std::string_view name, std::string& nativePath, std::string_view b
 // As FindFile, relative names starting from the native folder nativeBase.
 bool FindFileIn(const std::string& nativeBase, std::string_view name, std::string& nativePath,
                 FileKind kind = FileKind::Any);
-// For a file about to be written: its folder must exist; the file part takes
-// the spelling of an existing entry that differs only in case, else the
-// given spelling. Sets no error (ResolveNewFileName in core/SystemFiles.h does).
+// For a file about to be written: its folder must exist (found as FindFile
+// finds a folder); the file part is taken exactly as given, whatever entry
+// differs from it only in case. Sets no error (ResolveNewFileName in
+// core/SystemFiles.h does).
 bool FindNewFile(std::string_view name, std::string& nativePath, std::string_view baseFolder = {});
 bool FindNewFileIn(const std::string& nativeBase, std::string_view name, std::string& nativePath);
+// As FindNewFile, and whether a regular file stands under exactly that name.
+bool FindFileToWrite(std::string_view name, std::string& nativePath, bool& exists);
 bool FileExistsNoCase(std::string_view name, std::string_view baseFolder = {});
 bool FolderExistsNoCase(std::string_view name, std::string_view baseFolder = {});
 

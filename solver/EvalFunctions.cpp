@@ -263,13 +263,15 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
       if (SameTextNoCase(e.FileName, fileName)) listed = true;
     if (!listed) {
       std::string native;
-      if (FindFile(fileName, native, {}, FileKind::File)) std::remove(native.c_str());
+      bool there = false;
+      if (FindFileToWrite(fileName, native, there) && there) std::remove(native.c_str());
     }
   }
 
+  // Written under exactly the name given, never another file found by a search.
   std::string native;
-  const Boolean exists = FileExistsWithSearch(fileName, &native) && !native.empty();
-  if (!exists && !FindNewFile(fileName, native)) native.clear();
+  bool exists = false;
+  if (!FindFileToWrite(fileName, native, exists)) native.clear();
   if (native.empty()) {
     ErrorArgs[1] = fileName;
     AddWarning(GetMessageText(421));

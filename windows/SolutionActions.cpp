@@ -647,9 +647,9 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
   AddLibraryFolder(ExtractFileDir(plain));
 
   std::string native;
-  const Boolean exists = FindFile(plain, native, {}, FileKind::File);
+  bool exists = false;
   // As the other save commands say it: the file and why.
-  if (!exists && !FindNewFile(plain, native)) {
+  if (!FindFileToWrite(plain, native, exists)) {
     SetNotSavedError(plain, IoFailureReason(NewFileFailureCode(plain)));
     return false;
   }

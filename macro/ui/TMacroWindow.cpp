@@ -256,7 +256,12 @@ void TMacroWindow::LoadMacroFile(const std::string& fileName) {
   if (!FileExistsOnPath(fileName, &native)) return;
   std::vector<std::string> lines;
   std::int32_t code = 0;
-  if (!ReadNativeTextLines(native, MaxMacroFileBytes, lines, code)) return;
+  UnheldCharacter unheld;
+  if (!ReadPersonTextLines(native, MaxMacroFileBytes, lines, code, unheld)) {
+    if (code == 0)
+      ShowAlert("The macro file " + UnheldCharacterMessage(fileName, unheld), 0, true);
+    return;
+  }
   const MacroWindowState state = TakeMacroWindowLines(lines);
   SetLines(lines);
   MacroMemo->document()->setModified(false);

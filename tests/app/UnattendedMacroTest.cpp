@@ -451,6 +451,88 @@ TEST_F(UnattendedMacro, ArraysAreSavedFromTheArraysTable) {
   EXPECT_EQ(o.Log.find("write-protected"), std::string::npos) << o.Log;
 }
 
+// On Linux names that differ in case are different files: every writer
+// writes exactly the name given and leaves the person's file of another case
+// alone. Reading still takes a case variant when the exact name is missing.
+TEST_F(UnattendedMacro, EveryWriterWritesExactlyTheNameGiven) {
+  const struct {
+    const char* mine;     // the person's file, already there
+    const char* written;  // the name the macro writes
+  } files[] = {
+      {"m.zov", "M.zov"},     {"lo.txt", "LO.TXT"}, {"Lo.csv", "lo.csv"},   {"p.svg", "p.SVG"},
+      {"out.pdf", "OUT.pdf"}, {"lk.csv", "LK.csv"}, {"arr.csv", "Arr.csv"}, {"int.txt", "INT.txt"},
+      {"e.csv", "E.csv"},
+  };
+  for (const auto& f : files) temp.Write(f.mine, "mine");
+  temp.Write("other.txt", "x = 7\r\n");
+  Outcome o = Play({"w = 2*P"},
+                   {"NEWTABLE 'Table 1' ROW 3 P w", "ALTERVAL 'Table 1' P FIRST 1 LAST 3",
+                    "SOLVETABLE 'Table 1' ROWS 1..3", "SAVETABLE 'Table 1' '{folder}/lo.csv'",
+                    "NEWPLOT TABLE='Table 1' X=P Y=w", "SAVEPLOT 1 '{folder}/p.SVG'",
+                    "PRINTSETUP PRINTER='PDF' FILE='{folder}/OUT.pdf'", "PRINT PAR1", "SAVE '{folder}/M.zov'"},
+                   120000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  o = Play({"x = 2", "$IntegralTable t:0.5 z", "z = INTEGRAL(2*t, t, 0, 1)", "DUPLICATE i=1,2", "a[i] = i", "END",
+            "$EXPORT 'E.csv' x"},
+           {"SOLVE", "SAVESOL '{folder}/LO.TXT'", "SAVEARR 'Main' '{folder}/Arr.csv'", "SAVEINT '{folder}/INT.txt'",
+            "NEWLOOKUP 'T' ROWS 2 COLS 2", "SAVELOOKUP 'T' '{folder}/LK.csv'",
+            // A file to read found under another case.
+            "OPEN '{folder}/OTHER.TXT'", "SOLVE", "SAVESOL '{folder}/read.txt'"},
+           60000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  for (const auto& f : files) {
+    EXPECT_TRUE(temp.Read(f.mine) == "mine") << f.mine << " was replaced";
+    const std::string written = temp.Read(f.written);
+    EXPECT_FALSE(written.empty() || written == "mine") << f.written << ": " << o.Log;
+  }
+  EXPECT_EQ(Saved("read.txt", "x"), 7) << o.Log;
+}
+
+// A macro or model text in UTF-8, as every editor here writes it, is read as
+// UTF-8: its file names reach the disk as written. One that is no UTF-8 is
+// code page 1252. A UTF-8 character the program cannot hold ends the run
+// naming it, before any statement runs.
+TEST_F(UnattendedMacro, UnicodeMacrosAndModelsWriteTheNamesTheyHold) {
+  const std::string kuehler = "K\xC3\xBChler";  // UTF-8
+  temp.Write("model.txt", "x = 2\r\nT$ = '" + kuehler + "'\r\n");
+  temp.Write("run.zmf", "SOLVE\nSAVE '" + temp.Root() + "/\xC3\x96lk\xC3\xBChler.zov'\nSAVESOL '" + temp.Root() +
+                            "/L\xC3\xB6sung.txt'\n");
+  Outcome o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))},
+                  30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("\xC3\x96lk\xC3\xBChler.zov"))) << o.Log;
+  EXPECT_EQ(Saved("L\xC3\xB6sung.txt", "x"), 2) << o.Log;
+  // The Solution window's file is in code page 1252.
+  EXPECT_NE(temp.Read("L\xC3\xB6sung.txt").find("K\xFChler"), std::string::npos) << temp.Read("L\xC3\xB6sung.txt");
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Root()))
+    EXPECT_EQ(entry.path().filename().string().find("\xC3\x83"), std::string::npos) << entry.path();
+
+  // The same in code page 1252.
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/L\xF6sung2.txt'\n");
+  o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(Saved("L\xC3\xB6sung2.txt", "x"), 2) << o.Log;
+
+  // A character outside the code page, in the macro and in the model.
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/W\xC5\x82odek.txt'\n");
+  o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_NE(o.Errors.find("U+0142 in line 2"), std::string::npos) << o.Errors;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("W\xC5\x82odek.txt")));
+  temp.Write("model.txt", "x = 2\r\nT$ = '\xE4\xB8\xAD'\r\n");
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/cjk.txt'\n");
+  o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_NE(o.Errors.find("U+4E2D in line 2"), std::string::npos) << o.Errors;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("cjk.txt")));
+}
+
 TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
   temp.Write("names.csv", "p,T\r\n1,2\r\n3,4\r\n");
   temp.Write("play.zmf", "OPENLOOKUP '" + temp.Path("names.csv") + "'\n");

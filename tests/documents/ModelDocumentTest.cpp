@@ -494,6 +494,47 @@ TEST_F(ModelDocumentFileTest, ADocumentThatCannotBeOpenedIsOneAlertNamingItAndWh
   QuietMode = true;
 }
 
+// A model text from an editor is UTF-8 or, when it is no valid UTF-8, code
+// page 1252; a UTF-8 character the engine cannot hold refuses the file
+// naming it, and the model stays as it was.
+TEST_F(ModelDocumentFileTest, AModelTextIsReadAsUtf8WhenItIsUtf8) {
+  folder.Write("utf8.txt", "T$ = 'K\xC3\xBChler'\r\nA = 1");
+  folder.Write("cp1252.txt", "T$ = 'K\xFChler'\r\nA = 1");
+  for (const char* file : {"utf8.txt", "cp1252.txt"}) {
+    SetEditorText("");
+    ASSERT_TRUE(ReadModelDocument(false, Name(file))) << file << " " << ErrorText.str();
+    EXPECT_EQ(EditorText(), "T$ = 'K\xFChler'\rA = 1") << file;
+  }
+  folder.Write("lstroke.txt", "A = 1\r\nT$ = 'W\xC5\x82odek'");
+  SetEditorText("KEEP = 4");
+  QuietMode = false;
+  RecordingUi ui;
+  {
+    ScopedUiHost scoped(ui);
+    EXPECT_FALSE(ReadModelDocument(false, Name("lstroke.txt")));
+  }
+  QuietMode = true;
+  EXPECT_EQ(ui.texts, std::vector<std::string>{Name("lstroke.txt") +
+                                               " holds the character U+0142 in line 2, which ZOV cannot hold: its "
+                                               "text takes the characters of code page 1252 only."});
+  EXPECT_EQ(EditorText(), "KEEP = 4");
+}
+
+// A save writes exactly the name given: a document (and its backup) whose
+// name differs only in case is another file and stays as it was.
+TEST_F(ModelDocumentFileTest, ASaveBesideANameThatDiffersInCaseLeavesThatFileAlone) {
+  BuildFixtureModel();
+  folder.Write("m.zov", "mine");
+  folder.Write("~m.zov", "my backup");
+  std::filesystem::last_write_time(Name("~m.zov"), std::filesystem::last_write_time(Name("m.zov")) -
+                                                       std::chrono::hours(1));
+  ASSERT_TRUE(SaveModelDocument(Name("M.zov"), false));
+  EXPECT_EQ(folder.Read("m.zov"), "mine");
+  EXPECT_EQ(folder.Read("~m.zov"), "my backup");
+  EXPECT_EQ(folder.Read("M.zov").substr(1, 6), "X9.341");
+  EXPECT_FALSE(std::filesystem::exists(Name("~M.zov")));
+}
+
 // An empty .zov is no document, not an empty model. A document of several
 // names cut by a kill while written in place is refused (or read up to the
 // cut) with the name of the whole copy of that save, kept beside it.

@@ -446,6 +446,14 @@ std::vector<std::string> HelpContextSeeds() {
           Prefix(FileBytes(SourcePath("data/help/contexts.txt")), 4096)};
 }
 
+std::vector<std::string> PersonTextSeeds() {
+  return {"SOLVE\nSAVE '\xC3\x96lk\xC3\xBChler.zov'\nSAVESOL 'L\xC3\xB6sung.txt'\n",
+          "SOLVE\r\nSAVESOL 'L\xF6sung.txt'\r\n",
+          "\xEF\xBB\xBFT$ = '\xE2\x82\xAC \xC5\xB8'\r\nx = 2\r\n",
+          "x = 1\rT$ = 'W\xC5\x82odek'\r\n{\xE4\xB8\xAD \xF0\x9F\x98\x80}\n",
+          "\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3"};
+}
+
 std::vector<std::string> LibraryHelpSeeds() {
   return {"x = 1\n  {$PUMPCURVE gives the head\nof a pump.\nfor a flow\nends here} y = 2\n{$FAN}\n",
           "FUNCTION F(x)\r{$F the square\rof x}\r  F := x^2\rEND\r"};

@@ -42,6 +42,8 @@ std::vector<std::string> UnitsSeeds();
 std::vector<std::string> ConstantsSeeds();
 std::vector<std::string> VarInfoSeeds();
 std::vector<std::string> HelpContextSeeds();
+// Macro and model texts as editors write them: UTF-8, code page 1252, mixed.
+std::vector<std::string> PersonTextSeeds();
 std::vector<std::string> LibraryHelpSeeds();
 std::vector<std::string> LibraryListSeeds();
 std::vector<std::string> PictureCatalogueSeeds();

@@ -47,6 +47,7 @@
 #include "fuzz/FuzzCore.h"
 #include "fuzz/FuzzSeeds.h"
 #include "frontend/libraries/LibraryScan.h"
+#include "platform/CodePage1252.h"
 #include "properties/classic/JANAFFile.h"
 #include "properties/framework/PropertyFactory.h"
 #include "properties/solids/SolidLiquid.h"
@@ -671,6 +672,25 @@ Result HelpContextTarget(const std::string& bytes) {
   return ByError(true);
 }
 
+// Valid UTF-8 is read as UTF-8 (what it holds and no more), anything else
+// byte for byte; a refusal names a character the code page has none for.
+Result PersonTextTarget(const std::string& bytes) {
+  std::string text;
+  UnheldCharacter unheld;
+  if (!TextFileToCp1252(bytes, text, unheld)) {
+    if (UnicodeToCp1252(unheld.CodePoint) != '?' || unheld.CodePoint < 0x80 || unheld.Line < 1 ||
+        unheld.Line > bytes.size() + 1 || !text.empty())
+      return NonFinite("a refusal that names no unheld character");
+    return Refused(UnheldCharacterMessage("text", unheld));
+  }
+  std::string_view body(bytes);
+  if (text != bytes) {
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    if (Cp1252ToUtf8(text) != body) return NonFinite("UTF-8 text not read as what it holds");
+  }
+  return Accepted();
+}
+
 Result LibraryHelpTarget(const std::string& bytes) {
   Boolean found = false;
   LibraryHelpBlock(Lines(bytes), "F", found);
@@ -855,6 +875,8 @@ const std::vector<Target>& Targets() {
     add({"constants", "every numeric constant finite", ConstantsSeeds, ConstantsTarget});
     add({"varinfo", "as document", VarInfoSeeds, VarInfoTarget});
     add({"help-contexts", "-", HelpContextSeeds, HelpContextTarget});
+    add({"person-text", "UTF-8 read as what it holds, other bytes kept; a refusal names an unheld character",
+         PersonTextSeeds, PersonTextTarget});
     add({"library-help", "-", LibraryHelpSeeds, LibraryHelpTarget, modelWords});
     add({"library-list", "-", LibraryListSeeds, LibraryListTarget});
     add({"picture-catalogue", "-", PictureCatalogueSeeds, PictureCatalogueTarget});

@@ -144,14 +144,17 @@ TEST_F(MacroFileCommandsTest, DeleteLogsEachFileAndTheRunGoesOn) {
   folder.Write("a.txt", "x");
   folder.Write("b c.txt", "x");
   folder.MakeFolder("sub.txt");
-  Run({"DELETE a.txt", "DELETE 'b c.txt'", "DELETE missing.txt", "DELETE sub.txt", "X = 1"});
+  folder.Write("Keep.txt", "x");  // another file than keep.txt
+  Run({"DELETE a.txt", "DELETE 'b c.txt'", "DELETE missing.txt", "DELETE sub.txt", "DELETE keep.txt", "X = 1"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_FALSE(std::filesystem::exists(folder.Path("a.txt")));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("b c.txt")));
   EXPECT_TRUE(std::filesystem::is_directory(folder.Path("sub.txt")));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path("Keep.txt")));
   EXPECT_EQ(LogBody(), (Lines{"Deleted filea.txt", "Deleted fileb c.txt",
                               "Unable to delete file missing.txt because it was not found",
-                              "Unable to delete file sub.txt because it was not found", "X = 1"}));
+                              "Unable to delete file sub.txt because it was not found",
+                              "Unable to delete file keep.txt because it was not found", "X = 1"}));
   Run({"DELETE 'a.txt"});
   EXPECT_EQ(ErrorNo, UnmatchedQuotesError);
 }

@@ -72,3 +72,55 @@ TEST(CodePage1252, CaseMapping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text file from an editor: UTF-8 when it is valid UTF-8, else cp1252.
+TEST(CodePage1252, TextFilesAreReadAsUtf8WhenTheyAreUtf8) {
+  const struct {
+    const char* what;
+    std::string bytes, text;
+  } read[] = {
+      {"ASCII", "SAVE 'x.zov'\r\n", "SAVE 'x.zov'\r\n"},
+      {"UTF-8 umlauts", "SAVE '\xC3\x96lk\xC3\xBChler.zov'", "SAVE '\xD6lk\xFChler.zov'"},
+      {"UTF-8 of the 0x80 block", "\xE2\x82\xAC \xE2\x80\x93 \xC5\xB8", "\x80 \x96 \x9F"},
+      {"byte-order mark dropped", "\xEF\xBB\xBFT$ = '\xC3\xA9'", "T$ = '\xE9'"},
+      {"cp1252 kept", "SAVE '\xD6lk\xFChler.zov'", "SAVE '\xD6lk\xFChler.zov'"},
+      {"cp1252 that only starts like UTF-8", "\xC3\xA9t\xE9", "\xC3\xA9t\xE9"},
+      {"overlong form is no UTF-8", "\xC0\xAF\xC3\xA9", "\xC0\xAF\xC3\xA9"},
+      {"encoded surrogate is no UTF-8", "\xED\xA0\x80", "\xED\xA0\x80"},
+      {"cut at the end", "\xC3\xA9\xC3", "\xC3\xA9\xC3"},
+  };
+  for (const auto& c : read) {
+    std::string text = "old";
+    UnheldCharacter unheld;
+    EXPECT_TRUE(TextFileToCp1252(c.bytes, text, unheld)) << c.what;
+    EXPECT_EQ(text, c.text) << c.what;
+  }
+  // A character the code page cannot hold is named with its line (CR, LF
+  // and CR LF each end one).
+  const struct {
+    std::string bytes;
+    char32_t codePoint;
+    std::size_t line;
+  } refused[] = {
+      {"x = 1\r\nSAVE 'W\xC5\x82odek.zov'", 0x0142, 2},
+      {"a\rb\nc\r\n\xC3\xA4 \xE4\xB8\xAD", 0x4E2D, 4},
+      {"\xF0\x9F\x98\x80", 0x1F600, 1},
+      {"\xC2\x80", 0x0080, 1},  // a C1 control whose byte is the euro sign
+  };
+  for (const auto& c : refused) {
+    std::string text = "old";
+    UnheldCharacter unheld;
+    EXPECT_FALSE(TextFileToCp1252(c.bytes, text, unheld)) << c.bytes;
+    EXPECT_EQ(unheld.CodePoint, c.codePoint) << c.bytes;
+    EXPECT_EQ(unheld.Line, c.line) << c.bytes;
+    EXPECT_EQ(text, "");
+  }
+  EXPECT_EQ(UnheldCharacterMessage("run.zmf", {0x0142, 2}),
+            "run.zmf holds the character U+0142 in line 2, which ZOV cannot hold: its text takes the characters of "
+            "code page 1252 only.");
+  EXPECT_NE(UnheldCharacterMessage("m.txt", {0x1F600, 1}).find(" U+1F600 in line 1,"), std::string::npos);
+}
+
+}  // namespace

@@ -115,12 +115,26 @@ TEST_F(FileNamesTest, NewFileNames) {
   std::string native;
   ASSERT_TRUE(ResolveNewFileName("DATA\\NEW.TXT", native, root_));
   EXPECT_EQ(native, Path("data/NEW.TXT"));
+  // The folder on the way is found without regard to case; the file is the
+  // name given, never another whose name differs only in case.
   ASSERT_TRUE(ResolveNewFileName("DATA\\STEAM.LKT", native, root_));
-  EXPECT_EQ(native, Path("data/Steam.lkt"));  // overwrites the existing file, not a twin
+  EXPECT_EQ(native, Path("data/STEAM.LKT"));
+  bool exists = true;
+  ASSERT_TRUE(FindFileToWrite(root_ + "/DATA/steam.LKT", native, exists));
+  EXPECT_EQ(native, Path("data/steam.LKT"));
+  EXPECT_FALSE(exists);
+  ASSERT_TRUE(FindFileToWrite(Path("Data/Steam.lkt"), native, exists));
+  EXPECT_EQ(native, Path("data/Steam.lkt"));
+  EXPECT_TRUE(exists);
+  // Reading still takes the case variant when the exact name is missing.
+  ASSERT_TRUE(ResolveFileName("DATA\\STEAM.LKT", native, root_));
+  EXPECT_EQ(native, Path("data/Steam.lkt"));
   EXPECT_FALSE(ResolveNewFileName("NOFOLDER\\NEW.TXT", native, root_));
   EXPECT_EQ(ErrorNo, 374);
   ClearErrorState();
-  EXPECT_FALSE(FindNewFile("DATA", native, root_));  // a folder is no file to write
+  EXPECT_FALSE(FindNewFile("data", native, root_));  // a folder is no file to write
+  ASSERT_TRUE(FindNewFile("DATA", native, root_));   // nor is it a file of another case
+  EXPECT_EQ(native, Path("DATA"));
   EXPECT_EQ(ErrorNo, 0);
 }
 

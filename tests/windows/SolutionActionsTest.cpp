@@ -201,12 +201,15 @@ TEST_F(SolutionActionsTest, SaveReplacesOrAppendsWithAnEmptyLineAfterEachSave) {
   const std::string once = "A=1.00 [m]\r\nT$='abc' \r\n\r\n";
   ASSERT_TRUE(SaveSolution(file, false));
   EXPECT_EQ(ReadAll(file), once);
-  // An existing file spelled in other letter case is appended to.
-  ASSERT_TRUE(SaveSolution("'" + dir_.string() + "/OUT.TXT'", true));
+  ASSERT_TRUE(SaveSolution(file, true));
   EXPECT_EQ(ReadAll(file), once + once);
   ASSERT_TRUE(SaveSolution(file, false));
   EXPECT_EQ(ReadAll(file), once);
-  EXPECT_FALSE(fs::exists(dir_ / "OUT.TXT"));
+  // A name spelled in other letter case is another file, appended to or not.
+  ASSERT_TRUE(SaveSolution("'" + dir_.string() + "/OUT.TXT'", true));
+  EXPECT_EQ(ReadAll(file), once);
+  EXPECT_EQ(ReadAll((dir_ / "OUT.TXT").string()), once);
+  fs::remove(dir_ / "OUT.TXT");
 
   // Hidden variables while a macro runs; array elements when the Arrays table is off.
   MacroRunning = true;
