@@ -59,11 +59,9 @@ struct MadeDocument {
   const char* macro;
 };
 
-const char* const IntegralModel = "$IntegralTable t:0.1 y\r\ny = INTEGRAL(2*t, t, 0, 1)\r\n";
-
 const MadeDocument MadeDocuments[] = {
     // The table grows ahead of its steps; the room it had is no part of the document.
-    {"an Integral table", IntegralModel, "SOLVE\n"},
+    {"an Integral table", "$IntegralTable t:0.1 y\r\ny = INTEGRAL(2*t, t, 0, 1)\r\n", "SOLVE\n"},
     {"an Integral table of a fixed step", "$IntegralAutoStep Fixed=20\r\n$IntegralTable t:0.1 y\r\ny = INTEGRAL(2*t, t, 0, 1)\r\n",
      "SOLVE\n"},
     // A group whose first member is gone: the members it could not link
