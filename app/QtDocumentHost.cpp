@@ -48,6 +48,21 @@ Integer ReopenedFrontWindow() {
   return std::abs(DocumentWindows.Active) == ReportWindowNo && report != nullptr && report->IsVisible ? ReportWindowNo : 1;
 }
 
+// Whether a save keeps a plot: a reopen shows the Plot window only then.
+bool AnyPlotStored() {
+  for (const auto& plot : PlotList)
+    if (plot && PlotIsStored(*plot)) return true;
+  return false;
+}
+
+// Whether window windowNo is stored shown, as a reopen shows it: the results
+// windows stay closed until a solve, and the Plot window without a plot.
+bool StoredShown(Integer windowNo, const TGForm& form) {
+  if (windowNo == SolutionWindowNo || windowNo == ResidualsWindowNo || windowNo == 5) return false;
+  if (windowNo == PlotWindowNo && !AnyPlotStored()) return false;
+  return form.IsVisible;
+}
+
 // 1 for the window a reopen puts in front; the other shown windows from 2
 // on, in their stacking order (the reader shows the highest number first).
 SmallInt StoredWindowOrder(Integer windowNo) {
@@ -60,12 +75,10 @@ SmallInt StoredWindowOrder(Integer windowNo) {
   SmallInt order = 2;
   for (qsizetype i = stack.size() - 1; i >= 0; --i) {
     if (stack[i] == form->SubWindow()) return order;
-    const TGForm* other = nullptr;
-    for (Integer n = 1; n <= DocumentWindowCount && other == nullptr; ++n)
-      if (WindowTable[n] != nullptr && WindowTable[n]->SubWindow() == stack[i]) other = WindowTable[n];
-    if (other == nullptr || other == WindowTable[front] || !stack[i]->isVisible()) continue;
-    if (other == WindowTable[SolutionWindowNo] || other == WindowTable[ResidualsWindowNo] || other == WindowTable[5])
-      continue;
+    Integer other = 0;
+    for (Integer n = 1; n <= DocumentWindowCount && other == 0; ++n)
+      if (WindowTable[n] != nullptr && WindowTable[n]->SubWindow() == stack[i]) other = n;
+    if (other == 0 || other == front || !stack[i]->isVisible() || !StoredShown(other, *WindowTable[other])) continue;
     ++order;
   }
   return 2;
@@ -228,11 +241,9 @@ Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& re
     rec.Right = ToSmallInt(rec.Right - 1);
     rec.Bottom = ToSmallInt(rec.Bottom - 1);
   }
-  // Stored as a reopen shows them: the results windows stay closed until a
-  // solve, and the Equations window comes up in front, under a Report
-  // window saved active.
-  const Boolean reopenedClosed = windowNo == SolutionWindowNo || windowNo == ResidualsWindowNo || windowNo == 5;
-  rec.Shown = !reopenedClosed && form->IsVisible;
+  // Stored as a reopen shows them; the Equations window comes up in front,
+  // under a Report window saved active.
+  rec.Shown = StoredShown(windowNo, *form);
   if (windowNo == PlotWindowNo) {
     const Integer stored = StoredPlotNumber(CurrentPlotNo);
     rec.Extra3 = static_cast<SmallInt>(stored > 0 ? stored : CurrentPlotNo);
@@ -259,10 +270,13 @@ void TQtDocumentHost::ShowDocumentWindows() {
     main_->SyncTableWindows(kind, false);
     windows.push_back(TableKindToWindowType(kind));
   }
+  // The Plot and Report windows come back where they were stored, shown or
+  // not: a window left where the session put it saves another record.
   if (TPlotForm* plot = PlotForm()) {
     plot->RebuildTabs(DocumentWindows.CurrentPlot);
-    if (!PlotList.empty()) windows.push_back(PlotWindowNo);
+    windows.push_back(PlotWindowNo);
   }
+  if (ReportForm() != nullptr) windows.push_back(ReportWindowNo);
   DiagramDocumentRead();
   TDiagramForm* diagram = MainDiagramForm();
   if (diagram != nullptr) windows.push_back(DiagramWindowNo);
@@ -286,7 +300,9 @@ void TQtDocumentHost::ShowDocumentWindows() {
     const DocumentWindowState::Placement& p = DocumentWindows.Placements[n];
     QWidget* frame = form->SubWindow() ? static_cast<QWidget*>(form->SubWindow()) : form;
     if (p.Width > 0 && p.Height > 0) frame->setGeometry(p.Left, p.Top, p.Width, p.Height);
-    if (n != equationsWindowNo && DocumentWindows.OrderValue[n] > 0) form->Show();
+    if (n == equationsWindowNo || DocumentWindows.OrderValue[n] <= 0) continue;
+    if (n == PlotWindowNo && PlotList.empty()) continue;
+    form->Show();
   }
   if (TReportForm* report = ReportForm()) {
     report->SyncFromDocument();

@@ -387,7 +387,9 @@ Boolean ReadObjectSection(BinaryReader& r) {
 
 void WriteObjectSection(BinaryWriter& w) { WriteObjectList(w, DiagramLists.ObjectList, true); }
 
-void ResolveGroups() {
+namespace {
+
+void LinkGroupMembers() {
   TDiagramLists& d = DiagramLists;
   for (const auto& g : d.ObjectList) {
     if (g->ObjectType != PGroup || !g->HasGroupList) continue;
@@ -447,5 +449,21 @@ void ResolveGroups() {
         return;
       }
     }
+  }
+}
+
+}  // namespace
+
+void ResolveGroups() {
+  LinkGroupMembers();
+  // A member left unlinked (its item is gone, or the reading stopped at a
+  // member that is) belongs to nothing: kept as its index, it would name
+  // whatever item comes to stand there in the next save's lists.
+  for (const auto& g : DiagramLists.ObjectList) {
+    if (g->ObjectType != PGroup) continue;
+    for (GroupMemberEntry& e : g->GroupMembers)
+      if (e.EntryKind != GroupMemberEntry::Marker && !e.Object && !e.Text && !e.Button && !e.CheckBox &&
+          !e.RadioGroup)
+        e.Index = -1;
   }
 }

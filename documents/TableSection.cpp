@@ -195,7 +195,10 @@ void WriteImage(BinaryWriter& w, const MultipleTableRec& t) {
   w.WriteZeros(4 * 4);    // WH, WW, FirstLink, ExtraLink
   w.WriteShortString(t.Name);
   w.WriteShortString(t.Description);
-  w.WriteInteger(static_cast<Integer>(t.RowInfo.size()));
+  // The row information the table holds is one entry a row: how much room a
+  // session gave it (an Integral table grows ahead of its rows) is not the
+  // document's, and a reader sizes it anew.
+  w.WriteInteger(std::max<Integer>(t.NR, 0));
   w.WriteZeros(4 + 16 + 4 + 4 + 3);  // RowInfoPtr, SelRect, ECol, ERow, print and hint flags
   w.WriteBoolean(t.PrintDescription);
   w.WriteBoolean(t.ShowMTRUncertainty);

@@ -186,4 +186,32 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   expectSaved("saved by another process");
 }
 
+// A bold text made through the Diagram's text dialog, saved here: the
+// program opens it in another process and saves the same bytes (the windows
+// it never showed come back where they were stored, not where it puts them).
+TEST_F(DiagramDocumentRoundTrip, ABoldTextMadeInTheWindowsSavesTheSameBytesOnceAnotherProcessReopensIt) {
+  equations->Editor->SetPlainText("x = 2");
+  main->RunMenuCommand("ChecKFormat1");
+  dialogs.Expect("DiagTextDlg", [](QDialog& dialog) {
+    auto& d = static_cast<TDiagTextDlg&>(dialog);
+    d.TextRB->click();
+    d.TextEdit->setText("Pump station");
+    d.BoldBox->setChecked(true);
+    d.OKBtnClick();
+    return d.result();
+  });
+  ASSERT_TRUE(EditDiagramTextItem(*diagramForm, nullptr));
+  ASSERT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  ASSERT_EQ(DiagramLists.TextList[0]->StyleNo, 1);
+  const std::string first = SaveAs("first.zov");
+  EXPECT_EQ(RunProgram("first.zov", "second.zov"), first.size());
+  const std::string second = temp.Read("second.zov");
+  EXPECT_TRUE(second == first) << Parting(first, second);
+  OpenDocument("second.zov");
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(DiagramLists.TextList[0]->StyleNo, 1);
+  EXPECT_EQ(DiagramLists.TextList[0]->theText.view(), "Pump station");
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // A document made by macro commands in the running program (a table run,
 // an XY plot, a property plot, a Lookup table, arrays, a solve) saves the
 // same bytes at its first save as after a reopen: in the process that made
-// it, and in another process that opens it from the command line.
+// it, and in another process that opens it from the command line. So do
+// documents one process makes and another opens and saves.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <string>
@@ -49,6 +51,52 @@ class DocumentRoundTripProcess : public ::testing::Test {
   std::string folder;
   QProcessEnvironment env;
 };
+
+// What one process starts from and what its macro does before it saves.
+struct MadeDocument {
+  const char* what;
+  const char* start;  // a model text, or a document's path below the sources
+  const char* macro;
+};
+
+const MadeDocument MadeDocuments[] = {
+    // The table grows ahead of its steps; the room it had is no part of the document.
+    {"an Integral table", "$IntegralTable t:0.1 y\r\ny = INTEGRAL(2*t, t, 0, 1)\r\n", "SOLVE\n"},
+    {"an Integral table of a fixed step", "$IntegralAutoStep Fixed=20\r\n$IntegralTable t:0.1 y\r\ny = INTEGRAL(2*t, t, 0, 1)\r\n",
+     "SOLVE\n"},
+    // A group whose first member is gone: the members it could not link
+    // belong to nothing, not to the items the next lists hold in their places.
+    {"a group naming a lost Diagram item", "@tests/fuzz/findings/document-2febd942.zov", ""},
+    // Windows shown, the Plot window among them with no plot to keep: each
+    // comes back shown and where it was, or is stored as a reopen shows it.
+    {"windows shown",
+     "P = 3\r\nx^3 + x = P\r\nDUPLICATE i=1,3\r\n  T[i] = i*x\r\nEND\r\n",
+     "NEWTABLE 'Table 1' ROW 3 P x\nNEWLOOKUP 'Steel' ROWS 2 COLS 2\nNEWPLOT TABLE='Table 1' X=P Y=x\n"
+     "SHOWWINDOW Diagram\nSHOWWINDOW Lookup\nSHOWWINDOW Arrays\nSHOWWINDOW Plot\nSHOWWINDOW Parametric\nSOLVE\n"},
+};
+
+TEST_F(DocumentRoundTripProcess, ADocumentOneProcessMadeSavesTheSameBytesOnceAnotherReopensIt) {
+  for (const MadeDocument& made : MadeDocuments) {
+    SCOPED_TRACE(made.what);
+    for (const char* stale : {"/a.zov", "/b.zov"}) QFile::remove(QString::fromStdString(folder + stale));
+    const std::string start = made.start;
+    if (start.starts_with("@")) {
+      const std::string source = std::string(ZOV_SOURCE_DIR) + "/" + start.substr(1);
+      QFile::remove(QString::fromStdString(folder + "/start.zov"));
+      ASSERT_TRUE(QFile::copy(QString::fromStdString(source), QString::fromStdString(folder + "/start.zov")));
+      QFile::setPermissions(QString::fromStdString(folder + "/start.zov"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+      Run("start.zov", std::string(made.macro) + "SAVE '" + folder + "/a.zov'\nQUIT\n");
+    } else {
+      temp.Write("work/model.txt", start);
+      Run("model.txt", std::string(made.macro) + "SAVE '" + folder + "/a.zov'\nQUIT\n");
+    }
+    Run("a.zov", "SAVE '" + folder + "/b.zov'\nQUIT\n");
+    const std::string a = temp.Read("work/a.zov");
+    const std::string b = temp.Read("work/b.zov");
+    ASSERT_GT(a.size(), 1000u);
+    EXPECT_TRUE(b == a) << PartingPlace(a, b);
+  }
+}
 
 TEST_F(DocumentRoundTripProcess, AMacroMadeDocumentSavesTheSameBytesOnceReopenedHereAndInAnotherProcess) {
   Run("made.zov",

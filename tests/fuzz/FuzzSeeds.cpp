@@ -162,10 +162,11 @@ const std::string& EverythingDocumentSeed() {
 
 std::vector<std::string> DocumentSeeds() {
   // Then documents a coverage-guided run found whose tables the reader took
-  // apart without a word.
+  // apart without a word, and one whose group names a Diagram item it lost.
   return {FileBytes(SourcePath("examples/Pump.ZOV")), RichDocumentSeed(), EverythingDocumentSeed(),
           FileBytes(SourcePath("tests/fuzz/findings/document-82444a49.zov")),
-          FileBytes(SourcePath("tests/fuzz/findings/document-b17bf22f.zov"))};
+          FileBytes(SourcePath("tests/fuzz/findings/document-b17bf22f.zov")),
+          FileBytes(SourcePath("tests/fuzz/findings/document-2febd942.zov"))};
 }
 
 std::vector<std::string> LibrarySeeds() {
