@@ -264,7 +264,6 @@ void RaiseMacroError(const std::string& text) {
 }
 
 
-bool MacroRunUnattended() { return MacroStart || QuietMode || !MacroHost().CanAskUser(); }
 
 std::string MacroStatementSeparator() { return DecimalSeparator == ',' ? ": " : ";"; }
 char MacroListSeparator() { return DecimalSeparator == ',' ? ';' : ','; }

@@ -117,9 +117,6 @@ std::string MacroErrorMessage();
 // The Stop button: the run ends after the current statement with error 58.
 void RequestMacroStop();
 
-// The run is unattended: MacroStart or QuietMode is set, or nobody can be
-// asked (MacroHost().CanAskUser() false).
-bool MacroRunUnattended();
 
 // The statement separator of the number settings (";" or ": " with comma
 // notation) and the list separator ("," or ";").

@@ -247,15 +247,11 @@ TEST_F(ProgramStartFixture, SolveTableStartSolvesTheDocumentsTableAndEnds) {
   CloseAllTableStores();
   ui_.texts.clear();
 
-  bool asked = false;
-  dialogs_.Expect("SolveTableDlg", [&](QDialog& d) {
-    asked = true;
-    auto& dlg = static_cast<TSolveTableDlg&>(d);
-    dlg.OKBtnClick();
-    return dlg.result();
-  });
-  EXPECT_EQ(Start({"/SOLVETABLE", QString::fromStdString(document)}), nullptr);
-  EXPECT_TRUE(asked);
+  // Nobody is there to answer the Solve Table dialog: the start takes its
+  // choices as it opens (a dialog shown would be a failure of the script).
+  int status = -1;
+  EXPECT_EQ(Start({"/SOLVETABLE", QString::fromStdString(document)}, &status), nullptr);
+  EXPECT_EQ(status, 0);
   // No question about saving the solved document, nor any other message.
   EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
   std::vector<std::string> lines;
@@ -371,7 +367,7 @@ class TimerEventCounter : public QObject {
 // and then no timer fires until something happens.
 TEST_F(ProgramStartFixture, TheIdleProgramWakesOnlyForEvents) {
   const int flashTime = QApplication::cursorFlashTime();
-  ScopedValue<Boolean> offscreen(NoDisplay, true);
+  ui_.showsWindows = false;
   TZOV_D* main = Start();
   ASSERT_NE(main, nullptr);
   TypeText(Editor(), "x = 1");
