@@ -172,14 +172,19 @@ TEST_F(ProgramStartFixture, TypedModelReachesTheEngineWithItsPositions) {
 
 TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   int status = 0;
+  // A /SOLVE start has nobody to answer: it reports on standard error.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Start({"/SOLVE", "model.zov"}, &status), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
-  ASSERT_GE(ui_.texts.size(), 1u);
+  EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
   // The document is missing: the reader says so, once.
-  EXPECT_NE(ui_.texts.front().find("model.zov was not found."), std::string::npos);
-  for (const std::string& text : ui_.texts) EXPECT_EQ(text.find("Unexpected I/O error"), std::string::npos) << text;
+  const std::size_t missing = said.find("model.zov was not found.");
+  EXPECT_NE(missing, std::string::npos) << said;
+  EXPECT_EQ(said.find("model.zov was not found.", missing + 1), std::string::npos) << said;
+  EXPECT_EQ(said.find("Unexpected I/O error"), std::string::npos) << said;
   // Nothing is solved in place of the missing document.
-  EXPECT_EQ(ui_.texts.back().find("not available"), std::string::npos) << ui_.texts.back();
+  EXPECT_EQ(said.find("not available"), std::string::npos) << said;
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");  // started hidden: no placement written
   ui_.texts.clear();
 

@@ -390,6 +390,7 @@ TEST_F(MacroFileCommandsTest, AFailedTableSaveIsReportedOnce) {
       CloseAllTableStores();
       ui.texts.clear();
       MacroStart = !window;
+      ui.showsWindows = window;  // a person sits at the Macro window
       if (window) {
         files.windowLines = c.lines;
         RunMacro("MacroWindow");
