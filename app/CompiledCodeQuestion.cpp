@@ -4,11 +4,9 @@
 #include <QCheckBox>
 #include <QMessageBox>
 
-#include "shell/ShellState.h"
 #include "uikit/QtConversions.h"
 
 CompiledCodeAnswer AskAboutCompiledCode(const std::string& question, const std::string& folder) {
-  if (StartSolveMode != 0) return CompiledCodeAnswer::CannotAsk;
   QMessageBox box(QMessageBox::Warning, "ZOV", QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
                   QApplication::activeWindow());
   box.setObjectName("CompiledCodeQuestion");

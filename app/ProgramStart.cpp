@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QToolBar>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 #include "app/MacroCommandHooks.h"
+#include "analysis/TableSolve.h"
 #include "app/AutomationServer.h"
 #include "app/CompiledCodeQuestion.h"
 #include "app/DistributableRun.h"
@@ -32,6 +34,7 @@
 #include "core/Numeric.h"
 #include "core/ScopedValue.h"
 #include "core/ServiceState.h"
+#include "core/UiHost.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "documents/DefaultsFile.h"
@@ -132,7 +135,7 @@ void ExitWithoutQuestion(TZOV_D& main) {
 // the run reports. Each text that does not name the file of the step, when it
 // has one, is told as that file's.
 bool StartStep(const std::function<bool()>& step, const std::string& failure, const std::string& file = {}) {
-  const bool unattended = !PersonCanAnswer();
+  const bool unattended = !Ui().PersonCanAnswer();
   std::vector<std::string> said;
   ScopedValue<Boolean> quiet(QuietMode, QuietMode || unattended);
   if (unattended) SetAlertObserver([&said](const std::string& text, AlertDialogType) { said.push_back(text); });
@@ -174,6 +177,23 @@ void PollCommandLineMacro() {
   if (TicksApart(macroServedTick, now) < MacroServeIntervalMs) return;
   macroServedTick = now;
   macroServer->ServeWhileMacroRuns();
+}
+
+// The /SOLVE or /SOLVETABLE of the command line: true when the model was
+// compiled and solved, every run of the table too.
+bool SolveForStart(TZOV_D& main) {
+  return StartStep(
+      [&main] {
+        ResidualCheckFailed = false;
+        if (StartSolveMode == 2) {
+          main.SolveTable1Click();
+          const TableRunLists& runs = LastTableRunLists();
+          return ErrorNo <= 0 && runs.Failed.empty() && runs.Constrained.empty();
+        }
+        main.Solve1Click();
+        return ErrorNo <= 0 && ModelSolved && !SolutionFailed && !ResidualCheckFailed;
+      },
+      StartSolveMode == 2 ? "The table could not be solved." : "The model could not be solved.");
 }
 
 // The macro file of the command line, unattended; its end ends the program.
@@ -239,7 +259,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
 
   QApplication::setWindowIcon(ProgramIcon());
   // Nobody sees a caret blink offscreen: the idle program does not wake for it.
-  if (NoDisplay) QApplication::setCursorFlashTime(0);
+  if (!Ui().ShowsWindows()) QApplication::setCursorFlashTime(0);
   auto main = std::make_unique<TZOV_D>();
   main->FormCreate();
   // The macro commands reach the windows through MainForm(): installed once the window is there.
@@ -250,10 +270,11 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   StartHidden = false;
   CommandLineDocument.clear();
   ParseCommandLine(params);
-  // A macro file plays unattended from the start: nothing may wait for a
-  // person, not even a question about the document it opens first or about
-  // another copy running.
-  if (MacroStart) QuietMode = true;
+  // A macro file, /SOLVE and /SOLVETABLE run unattended from the start:
+  // nothing may wait for a person, not even a question about the document
+  // opened first or about another copy running.
+  const Boolean quietAtStart = QuietMode;
+  if (MacroStart || StartSolveMode != 0) QuietMode = true;
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(arguments)) return nullptr;
@@ -279,7 +300,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   {
     TAboutBox box(main.get());
     if (main->Speedbar != nullptr && (ActiveFormatInfo.HideSpeedbar || RunningDistributable)) main->Speedbar->hide();
-    const bool showBox = options.StartBox && !MacroStart && !StartHidden && !NoDisplay && ShowStartBox;
+    const bool showBox = options.StartBox && !MacroStart && !StartHidden && Ui().ShowsWindows() && ShowStartBox;
     if (showBox) box.show();
     const Boolean distributable = RunningDistributable;
     RunningDistributable = false;
@@ -301,6 +322,16 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (!MacroStart) ShowEquationsWindow(*main);
   DocumentUnchanged = true;
 
+  // /SOLVE and /SOLVETABLE without a document have nothing to solve, and
+  // nobody to tell but standard error.
+  if (StartSolveMode != 0 && CommandLineDocument.empty() && !RunningDistributable) {
+    ReportOnStandardError("/SOLVE and /SOLVETABLE need the document to solve.");
+    DocumentUnchanged = true;
+    ExitWithoutQuestion(*main);
+    QuietMode = quietAtStart;
+    if (options.ExitStatus != nullptr) *options.ExitStatus = 1;
+    return nullptr;
+  }
   // A document named beside the macro file is opened for it.
   if (CommandLineDocument.empty() || RunningDistributable) {
     if (!ProgramFileForRead("HELLO.TXT").empty()) main->ReadaFile(ProgramFolder + "\\HELLO.TXT");
@@ -311,16 +342,18 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
       CommandLineDocument = JoinFileName(GetCurrentFolder(), CommandLineDocument);
     const std::string folder = ExtractFileDir(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
-    const bool unattended = !PersonCanAnswer();
+    const bool unattended = !Ui().PersonCanAnswer();
     const bool read = ReadCommandLineDocument(*main);
     if (StartSolveMode == 1 || StartSolveMode == 2) {
       // Solve or Solve Table, then end without the save question; a
       // document that could not be read is not replaced by a solve of
-      // whatever model was there before.
-      if (read) StartSolveMode == 2 ? main->SolveTable1Click() : main->Solve1Click();
+      // whatever model was there before. A solve that failed ends the
+      // program with its reason on standard error, as a macro's does.
+      const bool solved = read && SolveForStart(*main);
       DocumentUnchanged = true;
       main->Exit1Click();
-      if (!read && options.ExitStatus != nullptr) *options.ExitStatus = 1;
+      QuietMode = quietAtStart;
+      if (options.ExitStatus != nullptr) *options.ExitStatus = solved ? 0 : 1;
       return nullptr;
     }
     // A macro plays on the document it was given or not at all, and a start
@@ -335,11 +368,13 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     }
   }
 
+  // A distributable program takes no /SOLVE: it starts as a person's.
+  if (StartSolveMode != 0 && !MacroStart) QuietMode = quietAtStart;
   if (!IsCtrlKeyDown()) {
     ClearErrorState();
     // A macro reports the model's errors as its statements meet them; a
     // start that nobody sees and that has no macro ends on them.
-    if (MacroStart || PersonCanAnswer()) {
+    if (MacroStart || Ui().PersonCanAnswer()) {
       CompileIfChanged(false);
     } else if (!StartStep(
                    [] {
@@ -427,14 +462,54 @@ void PostTrim(void (*task)()) { RunWhenQuiet(task, QuietBeforeTrimMs); }
 
 }  // namespace
 
+namespace {
+
+// The toolkit's platform list was ours: it ends in "offscreen".
+bool DisplayFallbackSet = false;
+
+}  // namespace
+
+void PrepareDisplay(int argc, char* argv[]) {
+  // A platform named by whoever started the program is theirs to choose.
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0) return;
+  // The toolkit's own order (Wayland first where a session says so, then
+  // X), and offscreen where none of them opens: the toolkit would end the
+  // process instead.
+  QByteArray order;
+  if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland") order += "wayland;";
+  if (!qEnvironmentVariableIsEmpty("DISPLAY")) order += "xcb;";
+  order += "offscreen";
+  qputenv("QT_QPA_PLATFORM", order);
+  DisplayFallbackSet = true;
+}
+
 int RunProgram(QApplication& app) {
-  // Offscreen nobody sees a box: whatever would wait in one is said on
-  // standard error instead.
   const QString platform = QGuiApplication::platformName();
-  NoDisplay = platform == "offscreen" || platform == "minimal";
+  if (DisplayFallbackSet) {
+    // Programs this one starts choose for themselves.
+    qunsetenv("QT_QPA_PLATFORM");
+    // No display opened. A run nobody attends goes on without one; a start
+    // that is to show a window cannot.
+    if (platform == "offscreen" && !CommandLineRunsUnattended(EngineParameters(app.arguments()))) {
+      const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+      const std::string reason = display.isEmpty() && wayland.isEmpty()
+                                     ? "no display is set (DISPLAY, WAYLAND_DISPLAY)"
+                                     : "the display " + (display.isEmpty() ? wayland : display).toStdString() +
+                                           " cannot be opened";
+      std::fprintf(stderr,
+                   "ZOV: No window can be opened: %s; a macro file, /SOLVE or /SOLVETABLE runs without one.\n",
+                   reason.c_str());
+      return 1;
+    }
+  }
   SetIdleTaskPoster(&PostTrim);
   LayHeapOutForModels();
   QtUiHost uiHost;
+  // Offscreen nobody sees a box: whatever would wait in one takes its
+  // unattended answer and is said on standard error instead.
+  uiHost.SetShowsWindows(platform != "offscreen" && platform != "minimal");
   SetUiHost(&uiHost);
   SetCompiledCodeAsker(&AskAboutCompiledCode);
   SetProgressViewFactory(&TProgressDlg::Create);

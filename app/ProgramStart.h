@@ -27,6 +27,12 @@ struct ProgramStartOptions {
 // must end.
 std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments,
                                      const ProgramStartOptions& options = {});
+// Before the toolkit starts: where the starter named no platform, the
+// toolkit falls back to drawing offscreen when no display opens, so that a
+// run nobody attends (a macro file, /SOLVE, /SOLVETABLE) needs none.
+// RunProgram then ends a start that is to show a window with a line on
+// standard error and status 1.
+void PrepareDisplay(int argc, char* argv[]);
 // main's body: the user-interface host, StartProgram, the message loop, the end.
 int RunProgram(QApplication& app);
 // Runs task once, when the event loop next waits for input: not inside the

@@ -119,12 +119,6 @@ void TQtMacroHost::RepaintCurrentWindow() {
   if (ActiveChildWindow != nullptr) ActiveChildWindow->repaint();
 }
 
-bool TQtMacroHost::CanAskUser() {
-  if (QuietMode || MacroStart) return false;
-  const QString platform = QGuiApplication::platformName();
-  return platform != "offscreen" && platform != "minimal";
-}
-
 int TQtMacroHost::MessageDialog(const std::string& message, const std::vector<std::string>& captions) {
   const auto caption = [&captions](std::size_t i) { return i < captions.size() ? captions[i] : std::string(); };
   const int result = ShowMacroMessage(MainForm(), caption(0), caption(1), caption(2), message);

@@ -24,7 +24,6 @@ class TQtMacroHost : public TMacroHost {
   void RepaintCurrentWindow() override;
 
   // A person can answer: a screen, and neither quiet nor unattended.
-  bool CanAskUser() override;
   int MessageDialog(const std::string& message, const std::vector<std::string>& captions) override;
 
   bool TableWindowExists(MacroTableKind kind) override;

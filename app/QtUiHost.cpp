@@ -21,7 +21,6 @@
 #include <QWidget>
 
 #include "app/TAlert2.h"
-#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
@@ -88,27 +87,18 @@ QMessageBox::Icon DialogIcon(AlertDialogType type) {
 
 }  // namespace
 
-namespace {
-
-// No box waits unseen: without a display its text goes to standard error and
-// it takes the answer nobody chose.
-bool SaidUnseen(const std::string& text) {
-  if (!NoDisplay) return false;
-  std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
-  return true;
+int QtUiHost::AskPerson(const Question& q) {
+  if (!q.caption.empty()) return ShowQuestionDialog(q.text, q.caption, q.buttons);
+  return RunMessageBox(QStringFromCp1252(q.text), DialogCaption(q.type), DialogIcon(q.type), q.buttons,
+                       q.helpContext, q.keepsWork);
 }
-
-}  // namespace
 
 int QtUiHost::ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                                 int helpContext) {
-  if (SaidUnseen(text)) return DefaultAlertAnswer(buttons);
-  return RunMessageBox(QStringFromCp1252(text), DialogCaption(type), DialogIcon(type), buttons, helpContext,
-                       AlertKeepsWorkByDefault());
+  return RunMessageBox(QStringFromCp1252(text), DialogCaption(type), DialogIcon(type), buttons, helpContext);
 }
 
 int QtUiHost::ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) {
-  if (SaidUnseen(text)) return DefaultAlertAnswer(buttons);
   return RunMessageBox(QStringFromCp1252(text), QStringFromCp1252(caption), QMessageBox::Question, buttons, 0);
 }
 
@@ -171,7 +161,6 @@ void QtUiHost::OpenHelp(int helpContext) {
 
 int QtUiHost::ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
                                 bool hasWarnings, bool doShowWarnings) {
-  if (SaidUnseen(text)) return DefaultAlertAnswer(abOK);
   FilterSuspension suspension(filter_);
   TAlert2 form(DialogParent());
   form.HasWarnings = hasWarnings;

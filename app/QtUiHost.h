@@ -25,6 +25,11 @@ class QtUiHost : public UiHost, public TAbortAreaHost {
   explicit QtUiHost(QWidget* mainWindow = nullptr);
   ~QtUiHost() override;
 
+  // False where the program draws offscreen: nobody sees its boxes.
+  bool ShowsWindows() override { return showsWindows_; }
+  void SetShowsWindows(bool shows) { showsWindows_ = shows; }
+  // A question that keeps the user's work has that answer as its default button.
+  int AskPerson(const Question& q) override;
   int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                         int helpContext) override;
   int ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) override;
@@ -82,5 +87,6 @@ class QtUiHost : public UiHost, public TAbortAreaHost {
   std::unique_ptr<QSoundEffect> sound_;
   AbortInputFilter filter_;
   int calculationDepth_ = 0;
+  bool showsWindows_ = true;
   bool cursorOverridden_ = false;
 };

@@ -1,3 +1,4 @@
+#include "core/UiHost.h"
 #include "app/TWarnMultCopy.h"
 
 #include <QCheckBox>
@@ -105,7 +106,7 @@ bool CheckOtherInstances(const QStringList& arguments) {
   // becomes a copy of its own and says so where its caller reads.
   bool unasked = false;
   const bool go = CheckOtherInstances(params, IsAltKeyDown(), ProcessSlots(), [&unasked](Boolean& noMoreWarnings) {
-    if (!PersonCanAnswer()) {
+    if (!Ui().PersonCanAnswer()) {
       unasked = true;
       return true;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 #include <QTextDocument>
 
+#include "core/UiHost.h"
 #include "analysis/AnalysisResults.h"
 #include "analysis/MinMaxRoad.h"
 #include "analysis/TableSolve.h"
@@ -220,7 +221,14 @@ void TZOV_D::SolveTable1Click() {
     int result = mrCancel;
     {
       TSolveTableDlg dlg(this);
-      result = ModalDialogs().Execute(dlg);
+      // A /SOLVETABLE start has nobody to choose: the dialog's choices as it
+      // opens are its answer. Any other run nobody attends cancels it.
+      if (StartSolveMode == 2 && !Ui().PersonCanAnswer()) {
+        dlg.OKBtnClick();
+        result = dlg.result() == QDialog::Accepted ? mrOK : mrCancel;
+      } else {
+        result = ModalDialogs().Execute(dlg);
+      }
     }
     // Cancelled, nothing was solved: the table stays where it was, and so
     // does the document's changed mark.
@@ -542,7 +550,7 @@ void TZOV_D::CheckFormat1Click() {
 
 void TZOV_D::UpdateGuesses1Click() {
   if (RefuseWhenBusy()) return;
-  if (!MacroOrRequestRunning() && AskBeforeDestroying(GetMessageText(241), YesNoInformation, false) != mrYes)
+  if (Ui().PersonCanAnswer() && AskBeforeDestroying(GetMessageText(241), YesNoInformation, false) != mrYes)
     return;
   UpdateGuesses(-1);
   // The guesses are saved with the document: Exit asks about them.
@@ -552,7 +560,7 @@ void TZOV_D::UpdateGuesses1Click() {
 
 void TZOV_D::ResetGuesses1Click() {
   if (RefuseWhenBusy()) return;
-  if (MacroOrRequestRunning()) {
+  if (!Ui().PersonCanAnswer()) {
     if (ResetGuesses(0)) MarkChanged();
     return;
   }
@@ -565,7 +573,7 @@ void TZOV_D::ResetGuesses1Click() {
 
 void TZOV_D::ResetLimits1Click() {
   if (RefuseWhenBusy()) return;
-  if (!MacroOrRequestRunning()) {
+  if (Ui().PersonCanAnswer()) {
     ErrorArgs[1] = "limits";
     if (AskBeforeDestroying(GetMessageText(242), YesNoInformation, false) != mrYes) return;
   }

@@ -10,6 +10,7 @@ int main(int argc, char* argv[]) {
   const int answered = AnswerWithoutProgram(argc, argv);
   if (answered >= 0) return answered;
   InstallQtMessageFilter();
+  PrepareDisplay(argc, argv);
   QApplication app(argc, argv);
   return RunProgram(app);
 }

@@ -1,3 +1,4 @@
+#include "core/UiHost.h"
 #include "core/CompiledCodeTrust.h"
 
 #include <climits>
@@ -103,9 +104,9 @@ bool MayLoadCompiledCode(const std::string& nativeFile, std::string& refusal) {
 
   TrustState& s = ReadState();
   if (auto known = s.answers.find(folder); known != s.answers.end()) return known->second;
-  // Nobody to ask: a served request, a quiet run or a macro started from
-  // outside loads only what the preferences trust.
-  const CompiledCodeAnswer answer = !Asker || QuietMode || DDERunning || MacroStart
+  // Nobody to ask (a served request, a quiet run, a macro started from
+  // outside, no display): only what the preferences trust is loaded.
+  const CompiledCodeAnswer answer = !Asker || !Ui().PersonCanAnswer(Asking::Person)
                                         ? CompiledCodeAnswer::CannotAsk
                                         : Asker(CompiledCodeQuestion(folder), folder);
   if (answer == CompiledCodeAnswer::CannotAsk) {

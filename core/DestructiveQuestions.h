@@ -4,11 +4,7 @@
 
 #include <string>
 
-#include "core/Types.h"
-
 // ShowAlert for such a question: the box's default button is the answer
-// that decides nothing (DefaultAlertAnswer of the kind's buttons).
+// that decides nothing (DefaultAlertAnswer of the kind's buttons), which is
+// also what a run nobody attends takes.
 int AskBeforeDestroying(const std::string& text, int kind, bool withSound);
-// Whether the alert being shown now is such a question; hosts make its
-// keeping answer the default button.
-Boolean AlertKeepsWorkByDefault();

@@ -1,7 +1,8 @@
 #include "core/Messages.h"
 
+#include <cstdio>
+
 #include "core/BeepThrottle.h"
-#include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/Globals.h"
@@ -10,6 +11,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/Ticks.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "platform/StopSignals.h"
@@ -117,7 +119,17 @@ void SetAlertObserver(std::function<void(const std::string& text, AlertDialogTyp
 
 void SetAbortPollHook(std::function<void()> hook) { abortPollHook = std::move(hook); }
 
-int ShowAlert(const std::string& text, int kind, bool withSound) {
+namespace {
+
+// Nobody can answer: the question takes its unattended answer, and a run
+// that reports elsewhere (quiet) leaves its text to the log and the caller;
+// otherwise it is said on standard error.
+int AnsweredUnattended(const Question& q) {
+  if (!QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(q.text).c_str());
+  return q.UnattendedAnswer();
+}
+
+int PutAlert(const std::string& text, int kind, bool withSound, bool keepsWork) {
   bool processMessages = kind >= 0;
   const KindRow& row = KindOf(kind);
   unsigned buttons = row.buttons;
@@ -133,32 +145,51 @@ int ShowAlert(const std::string& text, int kind, bool withSound) {
   bool helpButton = ErrorHelpContext > 0;
   if (helpButton) buttons |= abHelp;
 
-  if ((QuietMode || MacroOrRequestRunning()) && MacroLogOpen) LogLine(AlertTitlePrefix(row.type) + text);
+  const bool personAnswers = Ui().PersonCanAnswer(Asking::Person);
+  if (!Ui().PersonCanAnswer(Asking::Program) && MacroLogOpen) LogLine(AlertTitlePrefix(row.type) + text);
   if (alertObserver) alertObserver(text, row.type);
 
-  // Nobody can answer in quiet mode: callers get the answer that decides nothing.
-  if (QuietMode) return DefaultAlertAnswer(row.buttons);
+  Question q;
+  q.text = text;
+  q.type = row.type;
+  q.buttons = buttons;
+  q.helpContext = ErrorHelpContext;
+  q.keepsWork = keepsWork;
+  // The help button is no answer: without a person the answer is the kind's own.
+  q.unattendedAnswer = DefaultAlertAnswer(row.buttons);
+  if (!personAnswers) return AnsweredUnattended(q);
 
   int result;
   // The warnings alert has no answer that keeps the work: a question that
   // destroys it is always its own box.
-  if (!AlertKeepsWorkByDefault() && WarningList && WarningList->size() > 1 && (buttons & abOK)) {
+  if (!keepsWork && WarningList && WarningList->size() > 1 && (buttons & abOK)) {
     if (ErrorHelpContext == 0) ErrorHelpContext = 494;
     result = Ui().ShowWarningsAlert(text, ErrorHelpContext, helpButton, Ui().WarningsWindowHasLines(),
                                     Ui().AlwaysDisplayWarnings());
     if (result == mrYes) Ui().ShowTraceback();
   } else {
-    result = Ui().ShowMessageDialog(text, row.type, buttons, ErrorHelpContext);
+    result = Ui().AskPerson(q);
   }
   ErrorHelpContext = 0;
   return result;
 }
 
+}  // namespace
+
+int ShowAlert(const std::string& text, int kind, bool withSound) { return PutAlert(text, kind, withSound, false); }
+
+int ShowAlertKeepingWork(const std::string& text, int kind, bool withSound) {
+  return PutAlert(text, kind, withSound, true);
+}
+
 int ShowQuestion(const std::string& text, const std::string& caption) {
-  const unsigned buttons = abYes | abNo | abCancel;
+  Question q;
+  q.text = text;
+  q.caption = caption;
+  q.buttons = abYes | abNo | abCancel;
   Ui().ProcessPendingMessages();
-  if (QuietMode) return DefaultAlertAnswer(buttons);
-  return Ui().ShowQuestionDialog(text, caption, buttons);
+  if (!Ui().PersonCanAnswer(Asking::Person)) return AnsweredUnattended(q);
+  return Ui().AskPerson(q);
 }
 
 std::string ForeignLinkMessage(const std::string& fileName) {

@@ -24,9 +24,15 @@ extern std::string (*MessageFollowUpLine)(Integer id);
 std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args);
 
 // Shows one alert of the given kind (0..9; a negative kind does not let
-// pending messages run first) and returns the modal result. In quiet mode no
-// dialog is shown and the answer is DefaultAlertAnswer of the kind's buttons.
+// pending messages run first) and returns the modal result. Where nobody can
+// answer (UiHost::PersonCanAnswer) no dialog is shown and the answer is
+// DefaultAlertAnswer of the kind's buttons; the text goes to the macro log
+// when one is open, and to standard error unless the run is quiet.
 int ShowAlert(const std::string& text, int kind, bool withSound);
+// ShowAlert for a question whose first answer deletes or replaces the user's
+// work: the answer that decides nothing, which keeps it, is also the box's
+// default button.
+int ShowAlertKeepingWork(const std::string& text, int kind, bool withSound);
 // The one-button kinds by name.
 constexpr int ErrorAlert = 0, InformationAlert = 1, WarningAlert = 4;
 
@@ -34,8 +40,8 @@ constexpr int ErrorAlert = 0, InformationAlert = 1, WarningAlert = 4;
 // automation server answers a client with the last error). Empty: none.
 void SetAlertObserver(std::function<void(const std::string& text, AlertDialogType type)> observer);
 
-// A question with Yes, No and Cancel under caption. In quiet mode no box is
-// shown and the answer is Cancel.
+// A question with Yes, No and Cancel under caption. Where nobody can answer
+// no box is shown and the answer is Cancel.
 int ShowQuestion(const std::string& text, const std::string& caption);
 
 // "Warning: ", "Information: " or "Error: ".

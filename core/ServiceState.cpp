@@ -23,7 +23,6 @@ Boolean UseDiagramInput = true;
 Boolean MacroRunning = false;
 Boolean MacroStart = false;
 Boolean DDERunning = false;
-Boolean NoDisplay = false;
 Boolean MacroSubscriptMode = false;
 std::string MacroLogFile;
 Boolean MacroLogOpen = false;
@@ -54,5 +53,3 @@ void ResetServiceState() {
 }
 
 bool MacroOrRequestRunning() { return MacroRunning || MacroStart || DDERunning; }
-
-bool PersonCanAnswer() { return !MacroOrRequestRunning() && !QuietMode && !NoDisplay; }

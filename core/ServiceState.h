@@ -69,9 +69,6 @@ extern Boolean MacroStart;
 // Set while the automation server serves a request (and only then): the
 // compile and progress windows, solver prompts and automatic saving stay quiet.
 extern Boolean DDERunning;
-// Set at the program's start when no display shows it (offscreen): nobody
-// sees a box there.
-extern Boolean NoDisplay;
 // Set while the macro command ASSIGN compiles its assignment.
 extern Boolean MacroSubscriptMode;
 // The macro log: its file and whether it is open (LOG ON ... LOG OFF).
@@ -79,13 +76,10 @@ extern std::string MacroLogFile;
 extern Boolean MacroLogOpen;
 
 // A macro plays (the Macro window's, a macro file's, the command line's, a
-// Diagram button's) or a socket request is served: the run stops for no
-// question and takes the answer a macro gets.
+// Diagram button's) or a socket request is served: what the run does goes
+// to its log, and the model's MACRO condition holds. Whether anybody may be
+// asked is UiHost::PersonCanAnswer's to say, never this.
 bool MacroOrRequestRunning();
-// A person can be asked and waited for: no macro or request runs, the
-// program is not quiet and a display shows it. Every "may we ask?" test asks
-// this (or MacroOrRequestRunning, its part about runs).
-bool PersonCanAnswer();
 
 // Every flag and counter above back to its start-up value.
 void ResetServiceState();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ErrorState.h"
+#include "core/ServiceState.h"
 
 int DefaultAlertAnswer(unsigned buttons) {
   if (buttons & abCancel) return mrCancel;
@@ -24,8 +25,23 @@ int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool, bool) {
   return mrOK;
 }
 
+bool UiHost::PersonCanAnswer(Asking asking) {
+  if (!ShowsWindows() || QuietMode || MacroStart || DDERunning) return false;
+  return asking == Asking::Person || !MacroRunning;
+}
+
+int UiHost::AskPerson(const Question& q) {
+  if (q.caption.empty()) return ShowMessageDialog(q.text, q.type, q.buttons, q.helpContext);
+  return ShowQuestionDialog(q.text, q.caption, q.buttons);
+}
+
 namespace {
-UiHost headlessHost;
+// Shows nothing: every question takes its unattended answer.
+class HeadlessUiHost final : public UiHost {
+ public:
+  bool ShowsWindows() override { return false; }
+};
+HeadlessUiHost headlessHost;
 UiHost* currentHost = &headlessHost;
 }  // namespace
 

@@ -34,9 +34,50 @@ enum class ScreenCursor {
   ProgramHourglass   // the program's own hourglass (the second busy phase)
 };
 
+// Who answers a question the engine puts, besides a person.
+enum class Asking {
+  // The program's own question: a playing macro or a served request answers
+  // it as the macro language says, so it waits for nobody while one runs.
+  Program,
+  // An alert, or what a macro statement asks on purpose (MESSAGEDIALOG, a
+  // "?" file name): a person watching a macro play from the Macro window
+  // answers it.
+  Person
+};
+
+// A question (or alert) and what it takes when nobody can answer it.
+struct Question {
+  std::string text;
+  std::string caption;  // a question box's own caption; empty: the message dialog's
+  AlertDialogType type = AlertDialogType::Confirmation;
+  unsigned buttons = abOK;
+  int helpContext = 0;
+  // The answer of a run nobody attends; mrNone: the answer that decides
+  // nothing (DefaultAlertAnswer of the buttons).
+  int unattendedAnswer = mrNone;
+  // That answer keeps the user's work: a person gets it as the default button.
+  bool keepsWork = false;
+
+  int UnattendedAnswer() const { return unattendedAnswer != mrNone ? unattendedAnswer : DefaultAlertAnswer(buttons); }
+};
+
 class UiHost {
  public:
   virtual ~UiHost() = default;
+
+  // Somebody can see what this host shows: a display shows the program's
+  // windows. The headless host shows nothing.
+  virtual bool ShowsWindows() { return true; }
+  // The one rule for "can a person answer?": the host shows windows and no
+  // run that nobody attends goes on (quiet mode, a macro started from the
+  // command line, the socket or a Diagram button, a socket request); for the
+  // program's own questions no macro plays either. Where it says no, a
+  // question takes its unattended answer and no box waits.
+  bool PersonCanAnswer(Asking asking = Asking::Program);
+  // Puts q to the person; called only where PersonCanAnswer says one can
+  // answer. By default the message dialog, or the question box when q has a
+  // caption.
+  virtual int AskPerson(const Question& q);
 
   // The platform's standard message dialog; returns the modal result. A
   // helpContext above 0 goes with an abHelp button.

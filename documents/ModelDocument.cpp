@@ -720,7 +720,7 @@ void InvertDocumentText(std::string& buffer, std::size_t length) {
 }
 
 Boolean ConfirmClearDocument(const std::string& fileName, const std::function<Boolean()>& save) {
-  if (MacroOrRequestRunning() || LibraryLoading) return true;
+  if (!Ui().PersonCanAnswer() || LibraryLoading) return true;
   if (DocumentUnchanged) return true;
   std::string text;
   if (fileName.empty()) {

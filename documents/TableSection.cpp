@@ -451,7 +451,7 @@ void WriteTablesOfKind(BinaryWriter& w, Integer kind) {
   TTableStore* store = TableStores[kind];
   Boolean answer = true;
   if (kind == TableKindIntegral && store) {
-    if (!IntegralTablesAsked && !TablesSaveTemporary && PersonCanAnswer()) {
+    if (!IntegralTablesAsked && !TablesSaveTemporary && Ui().PersonCanAnswer()) {
       SaveIntegralTables = ShowAlert(GetMessageText(704), 6, true) == mrYes;
       IntegralTablesAsked = true;
     }

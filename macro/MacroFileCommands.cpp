@@ -1,3 +1,4 @@
+#include "core/UiHost.h"
 #include "macro/MacroFileCommands.h"
 
 #include <sys/stat.h>
@@ -193,7 +194,7 @@ bool SaveCommandArguments(const char* keyword, Integer tableKind, MacroStatement
     const std::string title = "Save " + (tableKind >= 1 && tableKind <= 3 ? TableKindName(tableKind).str() : "?");
     // Nobody answers a dialog in an unattended run: the statement fails. A
     // person who cancels it saves nothing, and that is no error.
-    if (MacroRunUnattended() || !MacroSaveFileDialog) {
+    if (!Ui().PersonCanAnswer(Asking::Person) || !MacroSaveFileDialog) {
       SetError(UnattendedFileDialogError, {command});
       return false;
     }
@@ -318,7 +319,7 @@ void SaveMacroCommand(MacroStatement& s) {
   if (name.empty()) {
     // Played from the Macro window the user is asked for a name (Save As);
     // nobody is there to ask in an unattended run, and nothing is saved.
-    if (MacroRunning && !MacroRunUnattended())
+    if (MacroRunning && Ui().PersonCanAnswer(Asking::Person))
       MacroHost().SaveDocument("");
     else
       SetError(UntitledSaveError);

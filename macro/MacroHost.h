@@ -55,8 +55,6 @@ class TMacroHost {
   virtual void RepaintCurrentWindow() {}
 
   // ---- the message dialog of MESSAGEDIALOG ----
-  // Somebody can answer a modal dialog (a screen, not quiet, not offscreen).
-  virtual bool CanAskUser() { return false; }
   // Shows message with the buttons of the captions (two or three; an empty
   // caption hides its button) and returns 1 (left), 2 (right) or 3 (middle).
   // Called only when somebody is there to answer: unattended runs answer

@@ -299,7 +299,6 @@ void RaiseMacroError(const std::string& text) {
 }
 
 
-bool MacroRunUnattended() { return MacroStart || QuietMode || !MacroHost().CanAskUser(); }
 
 std::string MacroStatementSeparator() { return DecimalSeparator == ',' ? ": " : ";"; }
 char MacroListSeparator() { return DecimalSeparator == ',' ? ';' : ','; }

@@ -126,9 +126,6 @@ void StopMacroRun(const std::string& reason);
 // stopped from outside; nullptr for none. It must be cheap.
 void SetMacroLinePoll(void (*poll)());
 
-// The run is unattended: MacroStart or QuietMode is set, or nobody can be
-// asked (MacroHost().CanAskUser() false).
-bool MacroRunUnattended();
 
 // The statement separator of the number settings (";" or ": " with comma
 // notation) and the list separator ("," or ";").

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/UiHost.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
@@ -276,7 +277,7 @@ void OpenLookupMacroCommand(MacroStatement& s) {
       filter = ext == "CSV" ? 3 : ext == "LKT" ? 1 : ext == "TXT" ? 2 : ext == "DAT" ? 4 : 5;
     }
     std::string chosen;
-    if (!MacroRunUnattended() && MacroCommandHooks().OpenFileDialog)
+    if (Ui().PersonCanAnswer(Asking::Person) && MacroCommandHooks().OpenFileDialog)
       chosen = MacroCommandHooks().OpenFileDialog(
           "Open Lookup File", "LKT",
           "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|DAT data "

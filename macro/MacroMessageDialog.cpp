@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/UiHost.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/TextUtils.h"
@@ -79,7 +80,7 @@ void MessageDialogMacroStatement(MacroStatement& s) {
   if (ErrorNo != 0) return;
 
   int result;
-  if (MacroRunUnattended()) {
+  if (!Ui().PersonCanAnswer(Asking::Person)) {
     MacroLog(message, s);
     result = captions[1].empty() ? 1 : 2;
   } else {

@@ -92,6 +92,14 @@ void ParseCommandLine(const std::vector<std::string>& params) {
   }
 }
 
+Boolean CommandLineRunsUnattended(const std::vector<std::string>& params) {
+  for (const std::string& parameter : params) {
+    const std::string key = CommandLineKey(parameter);
+    if (key == "/SOLVE" || key == "/SOLVETABLE" || UpperExtension(key) == ".ZMF") return true;
+  }
+  return false;
+}
+
 SmallInt ParseFileIndexOption(const std::vector<std::string>& params) {
   SmallInt result = 1;
   for (const std::string& parameter : params) {

@@ -26,6 +26,9 @@ Boolean IsFileIndexOption(const std::string& parameter);
 // params: the switch table parameter by parameter, then the joining rule (no
 // switch seen: the document is every parameter joined with single blanks).
 void ParseCommandLine(const std::vector<std::string>& params);
+// The parameters ask for a run nobody attends: a macro file, /SOLVE or
+// /SOLVETABLE. Such a run needs no window.
+Boolean CommandLineRunsUnattended(const std::vector<std::string>& params);
 
 // The document index 1..100 chosen by a "/n" option (three characters at
 // most after "/"; a number above 100 or an unreadable one gives 1; a

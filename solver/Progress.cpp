@@ -250,7 +250,7 @@ void TCalculationProgress::Complete() {
   // A window that is not on the screen has no Continue button to wait for,
   // and nobody presses it during an automation request, a command-line macro
   // or a /SOLVE start: those calculations must not stall.
-  const Boolean unattended = DDERunning || MacroStart || QuietMode || HideWindows || MacroDisplayOff;
+  const Boolean unattended = !Ui().PersonCanAnswer(Asking::Person) || HideWindows || MacroDisplayOff;
 
   if (!(MacroDisplayOff || HideWindows)) {
     ShowIt = true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "compiler/CompileEnvironment.h"
+#include "core/UiHost.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -40,7 +41,8 @@ void CheckResiduals(Boolean quiet) {
       SetError(ConstrainedEquationError);
       ResidualCheckFailed = true;
       if (quiet) return;
-      if (CompileEnv().DistributableProgram()) {
+      // The offer of more information is put only to a person who can take it.
+      if (CompileEnv().DistributableProgram() || !Ui().PersonCanAnswer(Asking::Person)) {
         ShowAlert(GetMessageText(ConstrainedEquationError), ErrorAlertKind, true);
       } else {
         const std::string text = GetMessageText(ConstrainedEquationError) + GetMessageText(MoreInformationQuestion);

@@ -15,6 +15,7 @@
 #include "core/Folders.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/UiHost.h"
 #include "core/SystemFiles.h"
 #include "platform/FileNames.h"
 #include "uikit/QtConversions.h"
@@ -56,11 +57,11 @@ QString TakeFront(std::deque<QString>& queue, QStringList& failures, const char*
 }
 
 // Nobody answers a dialog in an unattended run (a macro from the command
-// line, a request of the automation server): it is not shown and answers as
-// its Cancel, which the macro log records. The dialogs a macro reaches on
-// purpose take their defaults before they get here.
+// line, a request of the automation server, no display): it is not shown and
+// answers as its Cancel, which the macro log records. The dialogs a macro
+// reaches on purpose take their defaults before they get here.
 bool NobodyToAnswer(const QString& title) {
-  if (!QuietMode) return false;
+  if (Ui().PersonCanAnswer(Asking::Person)) return false;
   if (MacroLogOpen)
     LogLine("Nobody can answer the dialog \"" + Cp1252FromQString(title) +
             "\" in an unattended run: it was cancelled.");

@@ -21,6 +21,8 @@
 #include "app/TAlert2.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/CompiledCodeTrust.h"
+#include "core/DestructiveQuestions.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -259,9 +261,16 @@ TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
     EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), c.answer);
     EXPECT_EQ(shown.toStdString(), question);
   }
-  // A solve from the command line shows nothing and loads nothing.
+  // A solve from the command line runs quiet: the question is not put and
+  // nothing loads.
   StartSolveMode = 1;
-  EXPECT_EQ(AskAboutCompiledCode(question, "/home/u/Downloads"), CompiledCodeAnswer::CannotAsk);
+  QuietMode = true;
+  SetCompiledCodeAsker(&AskAboutCompiledCode);
+  std::string refusal;
+  EXPECT_FALSE(MayLoadCompiledCode("/home/u/Downloads/LIB.so", refusal));
+  EXPECT_NE(refusal.find("was not loaded"), std::string::npos) << refusal;
+  SetCompiledCodeAsker(nullptr);
+  QuietMode = false;
   StartSolveMode = 0;
 }
 

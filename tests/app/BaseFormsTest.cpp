@@ -482,7 +482,9 @@ TEST(ModalDialogs, AFilterStandsForItsOneExtension) {
   };
   for (const auto& c : cases) EXPECT_EQ(FilterSuffix(c.filter), c.suffix) << c.filter;
 
-  // The dialog itself: PNG chosen after it opened, "x" typed.
+  // The dialog itself, before a person: PNG chosen after it opened, "x" typed.
+  RecordingUi person;
+  ScopedUiHost screen(person);
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   QTimer::singleShot(0, [] {

@@ -172,14 +172,19 @@ TEST_F(ProgramStartFixture, TypedModelReachesTheEngineWithItsPositions) {
 
 TEST_F(ProgramStartFixture, CommandLineRequestsThatNeedLaterSubsystemsSaySo) {
   int status = 0;
+  // A /SOLVE start has nobody to answer: it reports on standard error.
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Start({"/SOLVE", "model.zov"}, &status), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(status, 1);
-  ASSERT_GE(ui_.texts.size(), 1u);
+  EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
   // The document is missing: the reader says so, once.
-  EXPECT_NE(ui_.texts.front().find("model.zov was not found."), std::string::npos);
-  for (const std::string& text : ui_.texts) EXPECT_EQ(text.find("Unexpected I/O error"), std::string::npos) << text;
+  const std::size_t missing = said.find("model.zov was not found.");
+  EXPECT_NE(missing, std::string::npos) << said;
+  EXPECT_EQ(said.find("model.zov was not found.", missing + 1), std::string::npos) << said;
+  EXPECT_EQ(said.find("Unexpected I/O error"), std::string::npos) << said;
   // Nothing is solved in place of the missing document.
-  EXPECT_EQ(ui_.texts.back().find("not available"), std::string::npos) << ui_.texts.back();
+  EXPECT_EQ(said.find("not available"), std::string::npos) << said;
   EXPECT_EQ(temp_.Read("config/zov/ZOV.ini"), "");  // started hidden: no placement written
   ui_.texts.clear();
 
@@ -247,15 +252,11 @@ TEST_F(ProgramStartFixture, SolveTableStartSolvesTheDocumentsTableAndEnds) {
   CloseAllTableStores();
   ui_.texts.clear();
 
-  bool asked = false;
-  dialogs_.Expect("SolveTableDlg", [&](QDialog& d) {
-    asked = true;
-    auto& dlg = static_cast<TSolveTableDlg&>(d);
-    dlg.OKBtnClick();
-    return dlg.result();
-  });
-  EXPECT_EQ(Start({"/SOLVETABLE", QString::fromStdString(document)}), nullptr);
-  EXPECT_TRUE(asked);
+  // Nobody is there to answer the Solve Table dialog: the start takes its
+  // choices as it opens (a dialog shown would be a failure of the script).
+  int status = -1;
+  EXPECT_EQ(Start({"/SOLVETABLE", QString::fromStdString(document)}, &status), nullptr);
+  EXPECT_EQ(status, 0);
   // No question about saving the solved document, nor any other message.
   EXPECT_TRUE(ui_.texts.empty()) << ui_.texts.front();
   std::vector<std::string> lines;
@@ -371,7 +372,7 @@ class TimerEventCounter : public QObject {
 // and then no timer fires until something happens.
 TEST_F(ProgramStartFixture, TheIdleProgramWakesOnlyForEvents) {
   const int flashTime = QApplication::cursorFlashTime();
-  ScopedValue<Boolean> offscreen(NoDisplay, true);
+  ui_.showsWindows = false;
   TZOV_D* main = Start();
   ASSERT_NE(main, nullptr);
   TypeText(Editor(), "x = 1");

@@ -572,4 +572,119 @@ TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {
   if (!WaitForProgramEnd(zov, 30)) zov.kill();
 }
 
+// A display number no X server answers on.
+std::string DeadDisplay() {
+  for (int n = 99;; ++n)
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+        !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      return ":" + std::to_string(n);
+}
+
+// The lines of standard error.
+std::vector<std::string> ErrorLines(const std::string& errors) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < errors.size();) {
+    const std::size_t end = errors.find('\n', at);
+    lines.push_back(errors.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Without a display (none named, or one where no server answers) a run
+// nobody attends needs none: a macro file plays and writes its log and its
+// output, /SOLVE and /SOLVETABLE solve. A start that is to show a window
+// says in one line why it cannot and ends with exit code 1.
+TEST_F(UnattendedMacro, RunsWithoutADisplayAndAPlainStartSaysItNeedsOne) {
+  temp.Write("model.txt", "y = x + 1\r\nx = 2\r\n");
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Path("solution.txt") + "'\n");
+  temp.Write("table.txt", "y = x + 1\r\n");
+  temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW 3 x y\nALTERVAL 'Table 1' x FIRST 1 INC 1\nSAVE '" +
+                              temp.Path("table.zov") + "'\n");
+  for (const std::string& display : {std::string(), DeadDisplay()}) {
+    QProcessEnvironment env = Environment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
+    if (!display.empty()) env.insert("DISPLAY", QString::fromStdString(display));
+    const std::string what = display.empty() ? "no display" : "display " + display;
+    std::filesystem::remove(temp.Path("solution.txt"));
+    std::filesystem::remove(temp.Path("ZOVMacro.log"));
+
+    Outcome o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))},
+                    30000, env);
+    ASSERT_TRUE(o.Finished) << what;
+    EXPECT_EQ(o.ExitCode, 0) << what << ": " << o.Errors;
+    EXPECT_EQ(Saved("solution.txt", "y"), 3) << what << ": " << o.Errors;
+    EXPECT_NE(o.Log.find("Solving "), std::string::npos) << what << ": " << o.Log;
+
+    o = Run({"/SOLVE", QString::fromStdString(temp.Path("model.txt"))}, 30000, env);
+    ASSERT_TRUE(o.Finished) << what;
+    EXPECT_EQ(o.ExitCode, 0) << what << ": " << o.Errors;
+    EXPECT_EQ(o.Errors, "") << what;
+
+    o = Run({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))}, 30000,
+            env);
+    ASSERT_TRUE(o.Finished) << what;
+    ASSERT_EQ(o.ExitCode, 0) << what << ": " << o.Errors << o.Log;
+    o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000, env);
+    ASSERT_TRUE(o.Finished) << what;
+    EXPECT_EQ(o.ExitCode, 0) << what << ": " << o.Errors;
+    EXPECT_EQ(o.Errors, "") << what;
+
+    for (const char* start : {"/NOSPLASH", ""}) {
+      QStringList arguments = {QString::fromStdString(temp.Path("model.txt"))};
+      if (*start) arguments.prepend(start);
+      o = Run(arguments, 30000, env);
+      ASSERT_TRUE(o.Finished) << what << " " << start;
+      EXPECT_EQ(o.ExitCode, 1) << what << " " << start << ": " << o.Errors;
+      const std::vector<std::string> lines = ErrorLines(o.Errors);
+      ASSERT_EQ(lines.size(), 1u) << what << " " << start << ": " << o.Errors;
+      EXPECT_TRUE(lines[0].starts_with("ZOV: No window can be opened")) << lines[0];
+    }
+  }
+}
+
+// /SOLVE and /SOLVETABLE end with exit code 1 and the reason on standard
+// error when the model does not compile or its solve fails, as a macro's
+// SOLVE does; they ask nothing. A solve that succeeds ends with 0.
+TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
+  struct Case {
+    const char* what;
+    const char* model;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {"solved", "x = 2", 0, ""},
+      {"does not compile", "x = y = 2", 1, "ZOV: "},
+      {"no real root", "x^2 + 1 = 0", 1, "ZOV: "},
+      {"constrained", "exp(x) = -1", 1, "One or more equations are constrained"},
+  };
+  for (const Case& c : cases) {
+    temp.Write("model.txt", std::string(c.model) + "\r\n");
+    const Outcome o = Run({"/SOLVE", QString::fromStdString(temp.Path("model.txt"))}, 30000);
+    ASSERT_TRUE(o.Finished) << c.what << ": still waiting after " << o.Ms << " ms";
+    EXPECT_EQ(o.ExitCode, c.exitCode) << c.what << ": " << o.Errors;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(o.Errors, "") << c.what;
+      continue;
+    }
+    EXPECT_NE(o.Errors.find(c.said), std::string::npos) << c.what << ": " << o.Errors;
+    EXPECT_EQ(o.Errors.find("Would you like"), std::string::npos) << c.what << ": " << o.Errors;
+  }
+
+  // A table one of whose runs fails.
+  temp.Write("table.txt", "x^2 = P\r\n");
+  temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW 3 P x\nALTERVAL 'Table 1' P FIRST -1 INC 2\nSAVE '" +
+                              temp.Path("table.zov") + "'\n");
+  Outcome o = Run({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))},
+                  30000);
+  ASSERT_TRUE(o.Finished);
+  ASSERT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished) << "still waiting after " << o.Ms << " ms";
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_NE(o.Errors.find("ZOV: "), std::string::npos) << o.Errors;
+  EXPECT_EQ(o.Errors.find("Would you like"), std::string::npos) << o.Errors;
+}
+
 }  // namespace unattended_macro_test

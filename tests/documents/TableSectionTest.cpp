@@ -354,21 +354,24 @@ TEST_F(TableSection, IntegralTablesAreSavedOnlyWhenTheAnswerIsYes) {
   RecordingUi ui;
   ScopedUiHost host(ui);
   ui.answer = mrNo;
+  Boolean offscreen = false;
   struct Run {
     const char* what;
     Boolean* flag;
   } runs[] = {{"quiet mode", &QuietMode},      {"the Macro window", &MacroRunning},
               {"a macro file", &MacroStart},   {"a socket request", &DDERunning},
-              {"no display", &NoDisplay}};
+              {"no display", &offscreen}};
   QuietMode = false;
   for (const Run& run : runs) {
     ScopedValue<Boolean> set(*run.flag, true);
+    ui.showsWindows = !offscreen;
     BinaryWriter w;
     WriteTablesOfKind(w, TableKindIntegral);
     EXPECT_EQ(w.Bytes(), temp.Bytes()) << run.what;
     EXPECT_FALSE(IntegralTablesAsked) << run.what;
   }
   EXPECT_TRUE(ui.texts.empty());
+  ui.showsWindows = true;
   // A person is asked once, and the No holds for the session's saves.
   for (int save = 0; save < 2; ++save) {
     BinaryWriter w;

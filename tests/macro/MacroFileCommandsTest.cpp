@@ -255,7 +255,7 @@ TEST_F(MacroFileCommandsTest, SaveArgumentsAndTheExtensionRules) {
   EXPECT_FALSE(other.Handled);
 
   // With somebody to ask, "?.CSV" opens the dialog with the CSV filter.
-  files.canAsk = true;
+  ui.showsWindows = true;
   std::string asked;
   MacroSaveFileDialog = [&](const std::string& title, const std::string& ext, const std::string&, Integer index) {
     asked = title + "|" + ext + "|" + std::to_string(index);
@@ -293,7 +293,7 @@ TEST_F(MacroFileCommandsTest, SaveCommandsWriteTheTableTheyName) {
   // The named table is current afterwards, as its tab.
   EXPECT_EQ(TableStores[TableKindParametric]->TableName.str(), "First");
 
-  files.canAsk = true;
+  ui.showsWindows = true;
   int asked = 0;
   MacroSaveFileDialog = [&](const std::string&, const std::string&, const std::string&, Integer) {
     ++asked;
@@ -393,6 +393,7 @@ TEST_F(MacroFileCommandsTest, AFailedTableSaveIsReportedOnce) {
       CloseAllTableStores();
       ui.texts.clear();
       MacroStart = !window;
+      ui.showsWindows = window;  // a person sits at the Macro window
       if (window) {
         files.windowLines = c.lines;
         RunMacro("MacroWindow");

@@ -35,7 +35,6 @@ class RecordingMacroHost : public TMacroHost {
   std::vector<std::string> MacroWindowLines() override { return windowLines; }
   void SelectMacroLine(Integer index) override { selectedLine = index; }
   void RepaintWindows() override { ++repaints; }
-  bool CanAskUser() override { return canAsk; }
   int MessageDialog(const std::string& message, const std::vector<std::string>& captions) override {
     dialogs.emplace_back(message, captions);
     return dialogAnswer;
@@ -58,7 +57,6 @@ class RecordingMacroHost : public TMacroHost {
   std::vector<std::string> windowLines;
   Integer selectedLine = -1;
   int repaints = 0;
-  bool canAsk = false;
   int dialogAnswer = 1;
   std::vector<std::pair<std::string, std::vector<std::string>>> dialogs;
   int pumped = 0;
@@ -76,6 +74,8 @@ class MacroTest : public SolvedModelTest {
     heldFolder_ = GetCurrentFolder();
     SetCurrentFolder(folder.Root());
     SetMacroHost(&host);
+    // Nobody sits at the screen unless a test says so.
+    ui.showsWindows = false;
     MacroStart = MacroRunning = false;
     MacroLogOpen = false;
     MacroLogFile.clear();

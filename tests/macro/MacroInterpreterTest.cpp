@@ -249,7 +249,9 @@ TEST_F(MacroTest, MacroFilesAndTheMacroWindow) {
   RunMacro(folder.Path("big.zmf"));
   EXPECT_EQ(Message(), "The macro file " + folder.Path("big.zmf") + " cannot be read.");
 
-  // From the window an error selects its line and is shown, not logged.
+  // From the window an error selects its line and is shown to the person
+  // there, not logged.
+  ui.showsWindows = true;
   host.windowLines = {"X = 1", "REPEAT", "X = X + 1", "UNTIL X > 2", "QUIT", "MYCMD"};
   RunMacro("MacroWindow");
   EXPECT_EQ(Message(), "Unrecognized command: MYCMD.");

@@ -255,7 +255,7 @@ TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
     EXPECT_EQ(Message(), c.message) << c.statement;
   }
   // Answered: the file's base name goes to the string variable.
-  host.canAsk = true;
+  ui.showsWindows = true;
   folder.Write("Other.CSV", "7,8\r\n");
   Integer filter = 0;
   MacroCommandHooks().OpenFileDialog = [&](const std::string&, const std::string&, const std::string&, Integer f) {

@@ -231,7 +231,7 @@ TEST_F(MacroTest, MessageDialogUnattendedAndAttended) {
                               "All is well", "MESSAGEDIALOG Result (final)", "Result (final)",
                               "MESSAGEDIALOG([OK], Done (all))", "Done (all)"}));
 
-  host.canAsk = true;
+  ui.showsWindows = true;
   host.dialogAnswer = 1;
   RunMacroLine("S$ = 'Go on?'; X = MESSAGEDIALOG([Go, Stop, Later], S$)", false);
   EXPECT_EQ(ErrorNo, 0) << Message();

@@ -20,6 +20,7 @@
 #include "solver/Progress.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverState.h"
+#include "support/RecordingUi.h"
 
 using namespace solvertest;
 
@@ -42,6 +43,10 @@ class SolveEndToEndTest : public ::testing::Test {
     EndModel();
     ResetSolverState();
   }
+
+  // A person at the screen, who could press Continue.
+  RecordingUi person;
+  ScopedUiHost screen{person};
 
   static void Model(const std::vector<std::string>& lines) {
     CompileModel(lines);

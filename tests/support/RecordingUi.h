@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/BeepThrottle.h"
-#include "core/DestructiveQuestions.h"
 #include "core/UiHost.h"
 
 class RecordingUi : public UiHost {
@@ -29,7 +28,7 @@ class RecordingUi : public UiHost {
 
   int ShowMessageDialog(const std::string& text, AlertDialogType type, unsigned buttons,
                         int helpContext) override {
-    dialogs.push_back({text, type, buttons, helpContext, std::string(), AlertKeepsWorkByDefault()});
+    dialogs.push_back({text, type, buttons, helpContext, std::string(), false});
     texts.push_back(text);
     if (!answers.empty()) {
       int next = answers.front();
@@ -37,6 +36,13 @@ class RecordingUi : public UiHost {
       return next;
     }
     return answer ? answer : DefaultAlertAnswer(buttons);
+  }
+  bool ShowsWindows() override { return showsWindows; }
+  int AskPerson(const Question& q) override {
+    ++asked;
+    const int result = UiHost::AskPerson(q);
+    dialogs.back().destructive = q.keepsWork;
+    return result;
   }
   int ShowQuestionDialog(const std::string& text, const std::string& caption, unsigned buttons) override {
     const int result = ShowMessageDialog(text, AlertDialogType::Confirmation, buttons, 0);
@@ -103,6 +109,9 @@ class RecordingUi : public UiHost {
   std::vector<WarningsAlert> warningAlerts;
   std::vector<std::string> texts;  // the text of every alert of both forms, in order
 
+  // False: nobody sees this host, and every question takes its unattended answer.
+  bool showsWindows = true;
+  int asked = 0;  // questions put to the person
   int tracebacks = 0, processed = 0, polls = 0, beeps = 0;
   std::deque<PolledInput> inputs;  // what the abort polls take, in order; then nothing
   std::vector<ScreenCursor> cursors;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "support/RunningProgramFixture.h"
+#include "support/RecordingUi.h"
 #include "app/QtMacroHost.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -362,8 +363,14 @@ TEST_F(MacroWindowTest, MessageDialogButtons) {
     return message.result();
   });
   EXPECT_EQ(host.MessageDialog("Finished, see www.example.com", {"Done", "", ""}), 1);
-  // Offscreen nobody is there to answer: the interpreter answers itself.
-  EXPECT_FALSE(host.CanAskUser());
+  // Where nobody sees the program the interpreter answers itself: no box opens.
+  {
+    RecordingUi offscreen;
+    offscreen.showsWindows = false;
+    ScopedUiHost screen(offscreen);
+    RunMacroLine("X = MESSAGEDIALOG([Yes, No], Continue?)", false);
+    EXPECT_EQ(offscreen.asked, 0);
+  }
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 

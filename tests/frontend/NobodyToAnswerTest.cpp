@@ -1,0 +1,110 @@
+// Whether a person can answer is one rule, the user-interface host's: where
+// the host shows nothing, each question of the engine takes the answer it
+// carries for a run nobody attends and none is put to the host; with a
+// person at the screen the same questions are put.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CompileDriverFixture.h"
+#include "core/CompiledCodeTrust.h"
+#include "core/DestructiveQuestions.h"
+#include "core/Messages.h"
+#include "core/ServiceState.h"
+#include "macro/MacroHost.h"
+#include "macro/MacroInterpreter.h"
+#include "tests/support/TempFolder.h"
+
+namespace nobody_to_answer_test {
+
+class CountingMacroHost : public TMacroHost {
+ public:
+  int MessageDialog(const std::string&, const std::vector<std::string>&) override {
+    ++dialogs;
+    return 1;
+  }
+  int dialogs = 0;
+};
+
+class NobodyToAnswer : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    SetMacroHost(&macroHost);
+    SetCompiledCodeAsker([this](const std::string&, const std::string&) {
+      ++compiledCodeQuestions;
+      return CompiledCodeAnswer::Load;
+    });
+    SetAlertObserver([this](const std::string& text, AlertDialogType) { said.push_back(text); });
+  }
+  void TearDown() override {
+    SetAlertObserver({});
+    SetCompiledCodeAsker(nullptr);
+    SetMacroHost(nullptr);
+    ModelFixture::TearDown();
+  }
+
+  CountingMacroHost macroHost;
+  int compiledCodeQuestions = 0;
+  std::vector<std::string> said;
+  TempFolder code{"zov-code-"};
+};
+
+TEST_F(NobodyToAnswer, EachQuestionTakesItsOwnAnswerWhereTheHostShowsNothing) {
+  struct Case {
+    const char* what;
+    std::function<int()> ask;
+    int unattended;  // its answer when nobody can give one
+  } cases[] = {
+      {"error alert", [] { return ShowAlert("Bad.", ErrorAlert, false); }, mrOK},
+      {"yes/no alert", [] { return ShowAlert("Go on?", 6, false); }, mrNo},
+      {"question", [] { return ShowQuestion("Save the changes?", "Save"); }, mrCancel},
+      {"destroying the work", [] { return AskBeforeDestroying("Delete the table?", 6, false); }, mrNo},
+      {"compiled code",
+       [this] {
+         std::string refusal;
+         return MayLoadCompiledCode(code.Path("LIB.so"), refusal) ? mrYes : mrNo;
+       },
+       mrNo},
+      {"MESSAGEDIALOG",
+       [this] {
+         RunMacroLine("X = MESSAGEDIALOG([Yes, No], Go on?)", false);
+         return macroHost.dialogs > 0 ? mrYes : mrNo;
+       },
+       mrNo},
+  };
+  for (const Case& c : cases) {
+    ui.showsWindows = false;
+    ui.asked = 0;
+    macroHost.dialogs = 0;
+    compiledCodeQuestions = 0;
+    EXPECT_EQ(c.ask(), c.unattended) << c.what;
+    EXPECT_EQ(ui.asked + macroHost.dialogs + compiledCodeQuestions, 0) << c.what;
+    ReloadCompiledCodeTrust();
+
+    // A person at the screen is asked.
+    ui.showsWindows = true;
+    c.ask();
+    EXPECT_EQ(ui.asked + macroHost.dialogs + compiledCodeQuestions, 1) << c.what;
+    ReloadCompiledCodeTrust();
+  }
+}
+
+// The constrained solve offers more information only to a person who can
+// take it up.
+TEST_F(NobodyToAnswer, AConstrainedSolveOffersMoreOnlyToAPerson) {
+  for (const bool person : {false, true}) {
+    ui.showsWindows = person;
+    ui.asked = 0;
+    said.clear();
+    Solve({"exp(x) = -1"});
+    ASSERT_FALSE(said.empty()) << person;
+    EXPECT_NE(said.back().find("constrained"), std::string::npos) << said.back();
+    EXPECT_EQ(said.back().find("Would you like more information?") != std::string::npos, person) << said.back();
+    EXPECT_EQ(ui.asked, person ? 1 : 0);
+  }
+}
+
+}  // namespace nobody_to_answer_test
