@@ -24,7 +24,7 @@
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
-#include "diagram/DiagramRun.h"
+#include "documents/StateSections.h"
 #include "diagram/records/DiagramItems.h"
 #include "frontend/DiagramInputs.h"
 #include "frontend/CompileDriver.h"
@@ -46,7 +46,6 @@
 #include "tables/TableStore.h"
 #include "units/ModelUnitChecks.h"
 #include "units/UnitCheck.h"
-#include "windows/SolutionLayout.h"
 
 Boolean UpdateRunGuesses = true;
 Boolean TableStopOnError = false;
@@ -418,8 +417,7 @@ class DiagramInputValuesKept {
       }
     if (!mixed) return;
     SolutionOutOfDate = true;
-    SolutionValid = false;
-    FrontEndHost().SetSolutionCaption(SolutionCaptionText());
+    FrontEndHost().RefreshSolutionCaption();
   }
   DiagramInputValuesKept(const DiagramInputValuesKept&) = delete;
   DiagramInputValuesKept& operator=(const DiagramInputValuesKept&) = delete;
@@ -1006,4 +1004,7 @@ void ResetTableSolveState() {
 namespace {
 [[maybe_unused]] const bool TableSolveResetRegistered =
     (RegisterDocumentResetHook(DocumentResetStep::AnalysisResults, ResetTableSolveState), true);
+[[maybe_unused]] const bool SessionOptionsRegistered = (SessionSolveTableOptions() = [] {
+  return Integer((UpdateRunGuesses ? 1 : 0) | (TableStopOnError ? 2 : 0) | (UseDiagramInput ? 4 : 0));
+}, true);
 }  // namespace

@@ -66,7 +66,7 @@ void SetDiagramInputCommitter(std::function<Boolean()> commit) { Committer() = s
 
 Boolean CommitDiagramInput() { return Committer() ? Committer()() : true; }
 
-Boolean DiagramSolutionValid() { return SolutionValid && ModelSolved; }
+Boolean DiagramSolutionValid() { return SolutionValid && ModelSolved && !SolutionOutOfDate; }
 void NoteDiagramSolved() {
   SolutionValid = true;
   SolutionOutOfDate = false;

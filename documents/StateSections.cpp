@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "analysis/TableSolve.h"
 #include "compiler/CompileEnvironment.h"
 #include "core/AnalysisSettings.h"
 #include "core/BinaryStream.h"
@@ -210,9 +209,14 @@ void ParametricWindowExtras(DocumentWindowRec& rec) {
   const Integer first = t->FirstR < 1 ? 1 : t->FirstR;
   const Integer last = t->LastR < 1 ? t->NR : t->LastR;
   rec.Extra1 = static_cast<Integer>(word(first) | (word(last) << 16));
-  rec.Extra3 = static_cast<SmallInt>((UpdateRunGuesses ? 1 : 0) | (TableStopOnError ? 2 : 0) | (UseDiagramInput ? 4 : 0));
+  if (SessionSolveTableOptions()) rec.Extra3 = static_cast<SmallInt>(SessionSolveTableOptions()());
 }
 }  // namespace
+
+std::function<Integer()>& SessionSolveTableOptions() {
+  static std::function<Integer()> options;
+  return options;
+}
 
 void WriteWindowsSection(BinaryWriter& w) {
   w.WriteSmallInt(static_cast<SmallInt>(DocumentWindowCount));
