@@ -24,7 +24,9 @@
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
+#include "documents/StateSections.h"
 #include "diagram/records/DiagramItems.h"
+#include "frontend/DiagramInputs.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Directives.h"
@@ -402,9 +404,20 @@ class DiagramInputValuesKept {
         kept_.push_back({item->VarNo, v->Name.str(), v->Value});
     }
   }
+  // An input given back a value other than the one the last run left beside
+  // the run's results makes a mixed set: those results are marked out of
+  // date (grey in the Diagram, the Solution window's caption) until the next
+  // calculation.
   ~DiagramInputValuesKept() {
+    Boolean mixed = false;
     for (const Kept& k : kept_)
-      if (VariableHndl v = BlockVariableAt(MainBlock, k.VarNo); v && v->Name.str() == k.Name) v->Value = k.Value;
+      if (VariableHndl v = BlockVariableAt(MainBlock, k.VarNo); v && v->Name.str() == k.Name) {
+        if (v->Value != k.Value) mixed = true;
+        v->Value = k.Value;
+      }
+    if (!mixed) return;
+    SolutionOutOfDate = true;
+    FrontEndHost().RefreshSolutionCaption();
   }
   DiagramInputValuesKept(const DiagramInputValuesKept&) = delete;
   DiagramInputValuesKept& operator=(const DiagramInputValuesKept&) = delete;
@@ -416,6 +429,60 @@ class DiagramInputValuesKept {
     Extended Value;
   };
   std::vector<Kept> kept_;
+};
+
+// The Diagram's inputs whose variables a column of the table gives in the
+// run range, while the Diagram's inputs are taken: the runs take the table's
+// values for them, which is said once before the first run.
+std::vector<Integer> DiagramInputsTheTableGives() {
+  std::vector<Integer> given;
+  TTableStore* s = Parametric();
+  if (!s || !DiagramVisible || !DiagramInputsRequested || !DiagramInputsInUse()) return given;
+  for (const auto& item : DiagramLists.TextList) {
+    if (!item || item->TextType != inputvar || item->Hidden || item->VarNo <= 0) continue;
+    const Integer varNo = item->VarNo;
+    if (std::find(given.begin(), given.end(), varNo) != given.end()) continue;
+    for (TDataLink* link = s->FirstDataLink; link; link = link->Next) {
+      if (link->VarNo != varNo) continue;
+      Boolean entered = false;
+      for (Integer run = RunRangeFirst; run <= RunRangeLast && !entered; ++run) entered = CellIsInput(link, run);
+      if (entered) given.push_back(varNo);
+      break;
+    }
+  }
+  return given;
+}
+
+void SayTableGivesDiagramInputs(const std::vector<Integer>& given) {
+  std::string names;
+  for (Integer varNo : given) {
+    VariableHndl v = BlockVariableAt(MainBlock, varNo);
+    if (!v) continue;
+    if (!names.empty()) names += ", ";
+    names += v->Name.str();
+  }
+  if (names.empty()) return;
+  TTableStore* s = Parametric();
+  const std::string table = s ? s->TableName.str() : std::string();
+  ShowAlert(names + (given.size() == 1 ? " is" : " are") + " set both by a column of Parametric table '" + table +
+                "' and by the Diagram's input: the runs take the table's values. Untick \"Use input from "
+                "Diagram\" in the Solve Table dialog to leave the Diagram's inputs out of table runs.",
+            OkWarning, false);
+}
+
+// For the length of a table solve the Diagram leaves the variables the table
+// gives to the table.
+class TableGivesDiagramInputs {
+ public:
+  explicit TableGivesDiagramInputs(std::vector<Integer> given) : held_(std::move(TableGivenDiagramInputs)) {
+    TableGivenDiagramInputs = std::move(given);
+  }
+  ~TableGivesDiagramInputs() { TableGivenDiagramInputs = std::move(held_); }
+  TableGivesDiagramInputs(const TableGivesDiagramInputs&) = delete;
+  TableGivesDiagramInputs& operator=(const TableGivesDiagramInputs&) = delete;
+
+ private:
+  std::vector<Integer> held_;
 };
 
 // What the run loop keeps from run to run.
@@ -562,6 +629,10 @@ void SolveTableRuns(TFrontEndHost& host) {
   ExportFirstRun = RunRangeFirst;
   ExportLastRun = RunRangeLast;
 
+  const std::vector<Integer> given = DiagramInputsTheTableGives();
+  SayTableGivesDiagramInputs(given);
+  const TableGivesDiagramInputs tableGives(given);
+
   Integer run = RunRangeBackwards ? RunRangeLast + 1 : RunRangeFirst - 1;
   TableRunNo = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
   CompileForTable();
@@ -694,6 +765,7 @@ void SolveParametricTable() {
     CloseTableStore(TableKindIntegral);
     host.IntegralTableFreed();
   }
+  SolutionOutOfDate = false;
   const DiagramInputValuesKept inputs;
   const Boolean heldBusy = CalculationInProgress;
   CalculationInProgress = true;
@@ -748,6 +820,30 @@ std::string SolveTableMacroLine(const std::string& name, Integer first, Integer 
   return "SolveTable " + MacroQuotedText(name) + " Rows=" + std::to_string(first) + ".." + std::to_string(last);
 }
 
+std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last,
+                                const TableSolveChoices& choices) {
+  const auto yes = [](Boolean b) { return std::string(b ? "Yes" : "No"); };
+  return SolveTableMacroLine(name, first, last) + " UpdateGuesses=" + yes(choices.UpdateGuesses) +
+         " StopOnError=" + yes(choices.StopOnError) + " DiagramInput=" + yes(choices.DiagramInput) +
+         " Reverse=" + yes(choices.Reverse);
+}
+
+TableSolveChoices CurrentTableSolveChoices() {
+  TableSolveChoices c;
+  c.UpdateGuesses = UpdateRunGuesses;
+  c.StopOnError = TableStopOnError;
+  c.DiagramInput = DiagramInputsInUse();
+  c.Reverse = RunRangeBackwards;
+  return c;
+}
+
+void ApplyTableSolveChoices(const TableSolveChoices& choices) {
+  UpdateRunGuesses = choices.UpdateGuesses;
+  TableStopOnError = choices.StopOnError;
+  UseDiagramInput = choices.DiagramInput;
+  RunRangeBackwards = choices.Reverse;
+}
+
 void ChooseRunRange(Integer rows, Integer firstEntered, Integer lastEntered, Integer& first, Integer& last) {
   first = (firstEntered < 1 || firstEntered > rows) ? 1 : firstEntered;
   last = lastEntered < first ? first : std::min(lastEntered, rows);
@@ -765,7 +861,7 @@ void SolveChosenTables(const std::vector<Integer>& ids,
     if (!t) continue;
     s->SelectTable(id);
     ChooseRunRange(t->NR, t->FirstR, t->LastR < 1 ? t->NR : t->LastR, RunRangeFirst, RunRangeLast);
-    if (record) record(SolveTableMacroLine(t->Name.str(), RunRangeFirst, RunRangeLast));
+    if (record) record(SolveTableMacroLine(t->Name.str(), RunRangeFirst, RunRangeLast, CurrentTableSolveChoices()));
     // The ± of an earlier uncertainty study do not belong to the new runs.
     for (TDataLink* link = s->FirstDataLink; link; link = link->Next) link->UncertData.clear();
     s->ShowUncertainty = false;
@@ -899,6 +995,7 @@ void ResetTableSolveState() {
   UseDiagramInput = true;
   ShowUnitWarnings = true;
   RunRangeBackwards = false;
+  SolutionOutOfDate = false;
   DiagramAnimating = false;
   AnimationPass = 0;
   TableRunNo = 0;
@@ -907,4 +1004,7 @@ void ResetTableSolveState() {
 namespace {
 [[maybe_unused]] const bool TableSolveResetRegistered =
     (RegisterDocumentResetHook(DocumentResetStep::AnalysisResults, ResetTableSolveState), true);
+[[maybe_unused]] const bool SessionOptionsRegistered = (SessionSolveTableOptions() = [] {
+  return Integer((UpdateRunGuesses ? 1 : 0) | (TableStopOnError ? 2 : 0) | (UseDiagramInput ? 4 : 0));
+}, true);
 }  // namespace

@@ -100,8 +100,25 @@ std::vector<Integer> RunVariableCandidates();
 // 0 when none.
 Integer ReportTableUnitCheck();
 
-// "SolveTable 'name' Rows=first..last", the recorded line of a table solve.
+// The choices of the Solve Table dialog that change the runs' numbers.
+struct TableSolveChoices {
+  Boolean UpdateGuesses = true;  // UpdateRunGuesses
+  Boolean StopOnError = false;   // TableStopOnError
+  Boolean DiagramInput = true;   // the Diagram's inputs are taken
+  Boolean Reverse = false;       // RunRangeBackwards
+};
+// The choices the next table solve runs with (a calculation from the
+// Diagram takes its inputs whatever the option says).
+TableSolveChoices CurrentTableSolveChoices();
+// Sets the options as the dialog does ("Use input from Diagram" included).
+void ApplyTableSolveChoices(const TableSolveChoices& choices);
+
+// "SolveTable 'name' Rows=first..last", the recorded line of a table solve;
+// with the choices, followed by "UpdateGuesses=Yes StopOnError=No
+// DiagramInput=Yes Reverse=No" (each Yes or No), which a replay sets again.
 std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last);
+std::string SolveTableMacroLine(const std::string& name, Integer first, Integer last,
+                                const TableSolveChoices& choices);
 // The run range of a table solve from the dialog's entries: the first run
 // within 1..rows (else 1), the last not below the first and not above rows.
 void ChooseRunRange(Integer rows, Integer firstEntered, Integer lastEntered, Integer& first, Integer& last);

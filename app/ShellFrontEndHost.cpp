@@ -30,6 +30,7 @@
 #include "windows/ui/TResidualForm.h"
 #include "reports/ui/TFormattedForm.h"
 #include "windows/ui/TSolutionForm.h"
+#include "windows/SolutionLayout.h"
 #include "plots/ui/TPlotForm.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -72,6 +73,8 @@ void TShellFrontEndHost::ShowWarningsModal() {
 void TShellFrontEndHost::SetSolutionCaption(const std::string& caption) {
   if (TSolutionForm* form = main_ ? main_->SolutionForm() : nullptr) form->SetCaptionText(caption);
 }
+
+void TShellFrontEndHost::RefreshSolutionCaption() { SetSolutionCaption(SolutionCaptionText()); }
 
 void TShellFrontEndHost::CloseFormattedEquations() {
   TFormattedForm* formatted = FormattedForm();

@@ -23,6 +23,7 @@ class TShellFrontEndHost : public TFrontEndHost {
   bool DiagramHasInputOrOutput() override;
   bool DiagramWindowActive() override;
   void SetSolutionCaption(const std::string& caption) override;
+  void RefreshSolutionCaption() override;
   void ShowResidualsWindow() override;
   bool ResidualsWindowVisible() override;
   // A compile or a settings change closes the Formatted Equations window.

@@ -19,6 +19,7 @@
 #include "analysis/UncertaintyStudy.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "analysis/ui/TSolveTableDlg.h"
+#include "core/ScopedValue.h"
 #include "analysis/ui/TUncert.h"
 #include "app/HeldValues.h"
 #include "app/TZOV_D.h"
@@ -133,8 +134,9 @@ void TZOV_D::Solve1Click() {
   // A refused diagram input stops the command; the user corrects it first.
   if (!TakeDiagramInputs()) return;
   // A Solve asked in the Diagram window solves with the Diagram's inputs,
-  // whatever the last table run chose.
-  if (qobject_cast<TDiagramForm*>(ActiveChildWindow) != nullptr) UseDiagramInput = true;
+  // whatever the last table run chose, and leaves that choice as it was.
+  const ScopedValue<Boolean> fromDiagram(
+      DiagramCalculation, DiagramCalculation || qobject_cast<TDiagramForm*>(ActiveChildWindow) != nullptr);
   ResetRunState();
   // A solve runs also without an active child window (an unattended start
   // with the Equations window hidden): the caller must see its outcome.
@@ -217,6 +219,9 @@ void TZOV_D::SolveTable1Click() {
                           DebugForm()->State().Mode == ChkUnitsMode;
   {
     CommandGuard command;
+    // The dialog's "Use input from Diagram" decides, also for a table run
+    // asked by a Calculate button.
+    const ScopedValue<Boolean> dialogDecides(DiagramCalculation, false);
     StartAnalysisCommand();
     int result = mrCancel;
     {
@@ -475,7 +480,8 @@ Boolean TZOV_D::SolveTableFromButton(Integer mode) {
     }
     RunRangeFirst = first;
     RunRangeLast = last;
-    UseDiagramInput = true;
+    // A button's table run takes the Diagram's inputs; the dialog's option stays the person's.
+    const ScopedValue<Boolean> fromDiagram(DiagramCalculation, true);
     SelectedTableCount = 0;
     if (mode == static_cast<Integer>(CalcTableMode::Plain)) {
       SolveChosenTables({store->MultipleTableID}, [](const std::string& line) { RecordMacroLine(line); });

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/TZOV_D.h"
+#include "core/ScopedValue.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "documents/DistributableProgram.h"
@@ -131,7 +132,7 @@ void TZOV_D::DoDiagramUpdate() {
   TEquationForm* equations = EquationForm();
   ErrorNo = 0;
   // A control of the Diagram recalculates with the Diagram's inputs.
-  UseDiagramInput = true;
+  const ScopedValue<Boolean> fromDiagram(DiagramCalculation, true);
   SetDiagramInputsRequested(true);
   CompiledModelCurrent = false;
   int selStart = 0, selLength = 0, firstLine = 0;
@@ -245,8 +246,8 @@ void TZOV_D::InstallDiagramButtons() {
 void TZOV_D::DoCalcButtonSolve(Integer tag, Integer tableID, Boolean skip) {
   TGForm* front = ActiveChildWindow;
   // The Diagram's own Calculate uses the Diagram's inputs, whatever the last
-  // table run chose.
-  UseDiagramInput = true;
+  // table run chose, and leaves that choice as the person made it.
+  const ScopedValue<Boolean> fromDiagram(DiagramCalculation, true);
   CalcButtonCommands c;
   c.Solve = [this] { Solve1Click(); };
   c.SolveTable = [this] { SolveTable1Click(); };

@@ -178,7 +178,7 @@ void CompileSummaryText(const BlockRec& block, Integer parametricCount, std::str
   const Integer P = parametricCount;
   const Integer V = block.NAlphaVar - I;
   const Integer diagramItems = DiagramVisibleInputItems ? DiagramVisibleInputItems() : 0;
-  const bool diagramInUse = isMain && diagramItems > 0 && UseDiagramInput;
+  const bool diagramInUse = isMain && diagramItems > 0 && DiagramInputsInUse();
 
   const Integer F0 = block.NAlphaVar - P - E - I - D - M;
   const Integer F = F0 - block.NEqnIntegralVars;
@@ -245,7 +245,7 @@ void CompileSummaryText(const BlockRec& block, Integer parametricCount, std::str
   if (s.size() > 255) s.resize(255);
   // A table run without the Diagram's inputs leaves them off: say so, and where.
   if (F > 0 && !UnderspecifiedNotReported && !MinMaxMode && isMain && !french && diagramItems > 0 &&
-      !UseDiagramInput)
+      !DiagramInputsInUse())
     s += "  The Diagram's inputs are not in use: check \"Use input from Diagram\" in the Solve Table dialog "
          "(Calculate menu) to use them, or calculate from the Diagram window.";
   text = s;

@@ -160,6 +160,8 @@ void SecantBisectStep(Integer iteration, Extended& x, Extended& f, Boolean& bise
 
 Boolean IsTableRunInRange(Integer runNo) {
   if (WindowTable[4] == nullptr) return false;  // the Parametric table
+  // Run 0 is no table run: a plain solve beside a Parametric table.
+  if (runNo < 1) return false;
   if (RunRangeBackwards) return runNo >= RunRangeFirst;
   return runNo < RunRangeLast;
 }

@@ -19,6 +19,8 @@ Boolean MinMaxMode = false;
 Boolean MinMaxRunning = false;
 Boolean UncertaintyRunning = false;
 Boolean UseDiagramInput = true;
+Boolean DiagramCalculation = false;
+Boolean SolutionOutOfDate = false;
 
 Boolean MacroRunning = false;
 Boolean MacroStart = false;
@@ -44,6 +46,8 @@ void ResetServiceState() {
   MinMaxRunning = false;
   UncertaintyRunning = false;
   UseDiagramInput = true;
+  DiagramCalculation = false;
+  SolutionOutOfDate = false;
   MacroRunning = false;
   MacroStart = false;
   DDERunning = false;

@@ -58,6 +58,17 @@ extern Boolean MinMaxRunning;
 extern Boolean UncertaintyRunning;
 // The option "Use input from Diagram" of the table-solve dialog; on by default.
 extern Boolean UseDiagramInput;
+// Set while a calculation asked in the Diagram window runs (its Calculate,
+// Solve with the Diagram in front, a control's recalculation): it takes the
+// Diagram's inputs whatever the option says, and leaves the option as the
+// person set it.
+extern Boolean DiagramCalculation;
+// The compile takes the Diagram's inputs (while the window is shown).
+inline Boolean DiagramInputsInUse() { return UseDiagramInput || DiagramCalculation; }
+// A table run left its last run's results on view beside Diagram inputs
+// that have the person's values again: they are out of date until the next
+// calculation (the Solution window's caption says so).
+extern Boolean SolutionOutOfDate;
 
 // ---- macro language ------------------------------------------------------------------
 

@@ -66,8 +66,11 @@ void SetDiagramInputCommitter(std::function<Boolean()> commit) { Committer() = s
 
 Boolean CommitDiagramInput() { return Committer() ? Committer()() : true; }
 
-Boolean DiagramSolutionValid() { return SolutionValid && ModelSolved; }
-void NoteDiagramSolved() { SolutionValid = true; }
+Boolean DiagramSolutionValid() { return SolutionValid && ModelSolved && !SolutionOutOfDate; }
+void NoteDiagramSolved() {
+  SolutionValid = true;
+  SolutionOutOfDate = false;
+}
 void MarkDiagramChanged() {
   DocumentUnchanged = false;
   SolutionValid = false;

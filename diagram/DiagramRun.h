@@ -20,7 +20,8 @@
 // ModelSolved, which also keeps the Solution window and Update Guesses
 // available while the user types a new input.
 extern Boolean SolutionValid;
-// SolutionValid and ModelSolved: outputs are current (not grey).
+// SolutionValid and ModelSolved, and no table run left the outputs out of
+// date: outputs are current (not grey).
 Boolean DiagramSolutionValid();
 // After a successful solve.
 void NoteDiagramSolved();

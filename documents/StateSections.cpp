@@ -198,6 +198,26 @@ Boolean ReadMinMaxSection(BinaryReader& r) {
 
 // ---- windows -------------------------------------------------------------------------------
 
+namespace {
+// The Parametric window's record carries the session's table solve: the
+// current table's run range and the Solve Table options as now chosen.
+void ParametricWindowExtras(DocumentWindowRec& rec) {
+  TTableStore* store = TableStores[TableKindParametric];
+  MultipleTableRec* t = store ? store->Table(store->MultipleTableID) : nullptr;
+  if (t == nullptr) return;
+  const auto word = [](Integer v) { return static_cast<Cardinal>(std::clamp<Integer>(v, 0, 32767)); };
+  const Integer first = t->FirstR < 1 ? 1 : t->FirstR;
+  const Integer last = t->LastR < 1 ? t->NR : t->LastR;
+  rec.Extra1 = static_cast<Integer>(word(first) | (word(last) << 16));
+  if (SessionSolveTableOptions()) rec.Extra3 = static_cast<SmallInt>(SessionSolveTableOptions()());
+}
+}  // namespace
+
+std::function<Integer()>& SessionSolveTableOptions() {
+  static std::function<Integer()> options;
+  return options;
+}
+
 void WriteWindowsSection(BinaryWriter& w) {
   w.WriteSmallInt(static_cast<SmallInt>(DocumentWindowCount));
   for (Integer i = 1; i <= DocumentWindowCount; ++i) {
@@ -205,6 +225,7 @@ void WriteWindowsSection(BinaryWriter& w) {
     if (!DocumentHost().GetWindowRecord(i, rec)) rec = DocumentWindowRec{};
     // The condition-number limit is the model's, whatever the window gives.
     if (i == WindowEquations) rec.Extra3 = ActiveFormatInfo.ConditionNumberMaxExp;
+    if (i == WindowParametric) ParametricWindowExtras(rec);
     WriteWindowRec(w, rec);
   }
   Integer active = DocumentWindows.Active;

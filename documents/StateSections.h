@@ -10,6 +10,8 @@
 // message) and the reader returns false.
 #pragma once
 
+#include <functional>
+
 #include <cstddef>
 #include <vector>
 
@@ -55,6 +57,10 @@ struct DocumentWindowState {
   DocumentWindowState();
 };
 extern DocumentWindowState DocumentWindows;
+// The Solve Table options of the session (1 update guesses, 2 stop on error,
+// 4 Diagram input) that the Parametric window's record carries; the table
+// solve installs it.
+std::function<Integer()>& SessionSolveTableOptions();
 
 // ---- min/max (section 9) -----------------------------------------------------------------
 

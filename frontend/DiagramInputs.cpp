@@ -1,5 +1,6 @@
 #include "frontend/DiagramInputs.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "compiler/BlockVariables.h"
@@ -18,6 +19,7 @@
 #include "frontend/TableDirectives.h"
 
 std::deque<PendingStatementRec> PendingStatements;
+std::vector<Integer> TableGivenDiagramInputs;
 std::vector<DiagramStringInput> DiagramStringInputs;
 Integer DiagramStringInputCount = 0;
 
@@ -183,7 +185,7 @@ void CollectDiagramInputs() {
   if (!DiagramVisible || !DiagramInputsRequested) return;
   // Without "Use input from Diagram" the equations (and a table's columns)
   // alone give the inputs.
-  if (!UseDiagramInput) return;
+  if (!DiagramInputsInUse()) return;
 
   for (const auto& button : DiagramLists.ButtonList) {
     if (!button) continue;
@@ -222,6 +224,9 @@ void CollectDiagramInputs() {
 
   for (const auto& item : DiagramLists.TextList) {
     if (!item || item->TextType != inputvar || InputSkipped(*item)) continue;
+    if (std::find(TableGivenDiagramInputs.begin(), TableGivenDiagramInputs.end(), Integer(item->VarNo)) !=
+        TableGivenDiagramInputs.end())
+      continue;
     if (!CollectInput(*item)) return;
   }
 

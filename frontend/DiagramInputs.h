@@ -34,9 +34,13 @@ extern std::vector<DiagramStringInput> DiagramStringInputs;
 // statements + string inputs, core/CompileSummary.h).
 extern Integer DiagramStringInputCount;
 
+// The variables whose values a table solve's columns give: their Diagram
+// inputs stay out of its runs (the solve said so before its first run).
+extern std::vector<Integer> TableGivenDiagramInputs;
+
 // Fills PendingStatements, the string inputs and the counts from the Diagram
 // window (diagram/records/DiagramItems.h); nothing unless the window is shown and
-// the inputs were asked for, nor while UseDiagramInput is off. ErrorNo 177 (with its alert text prepared) for
+// the inputs were asked for, nor while DiagramInputsInUse() is false. ErrorNo 177 (with its alert text prepared) for
 // an input of a variable the model sets already.
 void CollectDiagramInputs();
 // Queues a statement with its controlling variable; a text that is neither

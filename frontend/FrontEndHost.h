@@ -61,6 +61,8 @@ class TFrontEndHost {
   // The Equations window is the active window.
   virtual bool EquationsWindowActive() { return false; }
   virtual void SetSolutionCaption(const std::string& caption) {}
+  // The Solution window's caption as its state now gives it (out of date included).
+  virtual void RefreshSolutionCaption() {}
   // Selected tab of the Lookup table window, -1 without the window.
   virtual Integer LookupSelectedTab();
   virtual void SelectLookupTab(Integer tab);

@@ -42,6 +42,41 @@ bool RowsAssignmentAhead(const std::string& upperRest) {
   return !after.empty() && after[0] == '=';
 }
 
+constexpr const char* SolveTableChoiceWords[] = {"UPDATEGUESSES", "STOPONERROR", "DIAGRAMINPUT", "REVERSE"};
+
+bool SolveTableChoiceWord(const std::string& token) {
+  const std::string upper = AsciiUpperText(token);
+  for (const char* w : SolveTableChoiceWords)
+    if (upper == w) return true;
+  return false;
+}
+
+// "UpdateGuesses=Yes StopOnError=No DiagramInput=No Reverse=No" after the
+// runs of SOLVETABLE, in any order and letter case, each word at most once;
+// false for anything else.
+bool ReadSolveTableChoices(TokenReader& r, TableSolveChoices& choices) {
+  struct Word {
+    const char* Name;
+    Boolean TableSolveChoices::*Field;
+    bool Seen = false;
+  } words[] = {{"UPDATEGUESSES", &TableSolveChoices::UpdateGuesses},
+               {"STOPONERROR", &TableSolveChoices::StopOnError},
+               {"DIAGRAMINPUT", &TableSolveChoices::DiagramInput},
+               {"REVERSE", &TableSolveChoices::Reverse}};
+  for (std::string key = AsciiUpperText(r.Next()); !key.empty(); key = AsciiUpperText(r.Next())) {
+    Word* word = nullptr;
+    for (Word& w : words)
+      if (key == w.Name) word = &w;
+    if (word == nullptr || word->Seen) return false;
+    word->Seen = true;
+    const std::string value = AsciiUpperText(r.Next());
+    if (value == "YES") choices.*(word->Field) = true;
+    else if (value == "NO") choices.*(word->Field) = false;
+    else return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- NEWTABLE ------------------------------------------------------------------------------------
@@ -271,8 +306,16 @@ void SolveTableMacroCommand(MacroStatement& s) {
       out = RoundedValue(*var);
     }
   };
-  std::string token = AsciiUpperText(r.Next());
-  if (token.starts_with("ROW") || token.starts_with("RUN")) token = AsciiUpperText(r.Next());
+  // The next token, left for the choices when it is one of their words.
+  auto take = [&r]() {
+    TokenReader ahead = r;
+    std::string token = ahead.Next();
+    if (SolveTableChoiceWord(token)) return std::string();
+    r = ahead;
+    return token;
+  };
+  std::string token = AsciiUpperText(take());
+  if (token.starts_with("ROW") || token.starts_with("RUN")) token = AsciiUpperText(take());
   if (!token.empty()) {
     const std::size_t dots = token.find("..");
     if (dots != std::string::npos) {
@@ -280,12 +323,20 @@ void SolveTableMacroCommand(MacroStatement& s) {
       part(token.substr(dots + 2), last);
     } else {
       part(token, first);
-      part(r.Next(), last);
+      part(take(), last);
     }
+  }
+  // The dialog's choices, as a recording writes them: each word once with
+  // Yes or No. Without them the options stay as they are.
+  TableSolveChoices choices = CurrentTableSolveChoices();
+  if (!ReadSolveTableChoices(r, choices)) {
+    Unrecognized(s);
+    return;
   }
   first = std::clamp<Integer>(first, 1, std::max<Integer>(rows, 1));
   last = std::clamp<Integer>(last, 1, std::max<Integer>(rows, 1));
   if (first > last) first = last;
+  ApplyTableSolveChoices(choices);
   MacroLog("Solving Table '" + name + "'  Runs " + std::to_string(first) + ".." + std::to_string(last), s);
   if (MultipleTableRec* t = store->Table(n)) {
     t->FirstR = first;

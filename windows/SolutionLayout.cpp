@@ -1424,7 +1424,9 @@ Boolean ListedInInstance(const VariableRec& v, Integer b, Integer n) {
 // ---- texts -------------------------------------------------------------------------------------
 
 std::string SolutionCaptionText() {
-  return ActiveFormatInfo.doComplex ? "Solution (Complex Mode)" : "Solution";
+  const std::string caption = ActiveFormatInfo.doComplex ? "Solution (Complex Mode)" : "Solution";
+  if (SolutionOutOfDate) return caption + " - out of date: the last table run's results beside the Diagram's inputs";
+  return caption;
 }
 
 std::string CalculationTimeText(Cardinal milliseconds) {

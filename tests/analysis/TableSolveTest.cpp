@@ -607,8 +607,8 @@ TEST_F(TableSolveTest, EndReportShowsTheFirstFailedRunsMessage) {
 }
 
 // A Diagram input of a column's variable: without "Use input from Diagram"
-// the column gives every run its value; with it each run fails, and the end
-// report is the table's own (run 1's message), not a Diagram input error.
+// the column gives every run its value; with it the table says once, before
+// its runs, that the column's values win, and every run takes them.
 TEST_F(TableSolveTest, DiagramInputOfAColumnFollowsTheDialogsChoice) {
   MakeTable("q = 1000*V_dot", 3, {"V_dot", "q"});
   for (Integer r = 1; r <= 3; ++r) Enter(1, r, 0.01 * r);
@@ -634,11 +634,13 @@ TEST_F(TableSolveTest, DiagramInputOfAColumnFollowsTheDialogsChoice) {
       // The runs gave V_dot their values; the Diagram's input is the user's again.
       EXPECT_EQ(MainVariable("V_dot")->Value, 0.02L);
     } else {
-      EXPECT_EQ(LastTableRunLists().Failed, "1 2 3 ");
+      EXPECT_EQ(LastTableRunLists().Failed, "");
       ASSERT_EQ(ui.texts.size(), 1u);
-      EXPECT_EQ(ui.texts[0], "Run 1: V_dot is previously set to a value in the Equations window or the "
-                             "Diagram window.\n\nOne or more errors occurred in runs 1 2 3 of Table 1.");
-      EXPECT_TRUE(Empty(2, 1));
+      EXPECT_EQ(ui.texts[0], "V_dot is set both by a column of Parametric table 'Table 1' and by the Diagram's "
+                             "input: the runs take the table's values. Untick \"Use input from Diagram\" in the "
+                             "Solve Table dialog to leave the Diagram's inputs out of table runs.");
+      for (Integer r = 1; r <= 3; ++r) EXPECT_NEAR(double(Cell(2, r)), 10.0 * r, 1e-9) << r;
+      EXPECT_EQ(MainVariable("V_dot")->Value, 0.02L);
     }
   }
 }

@@ -218,6 +218,20 @@ TEST_F(UnattendedMacro, ASaveKeepsTheIntegralTable) {
   EXPECT_NE(table.find("0.25"), std::string::npos) << table;
 }
 
+// A plain Solve beside a Parametric table writes the Integral table all the
+// same: only the runs of a table solve before its last leave it alone.
+TEST_F(UnattendedMacro, APlainSolveBesideAParametricTableWritesTheIntegralTable) {
+  const Outcome o = Play({"x = 2", "y = 2*x + 1", "z = INTEGRAL(y, t, 0, 1)", "$IntegralTable t:0.5 z"},
+                         {"NEWTABLE 'Other' 3 w", "SOLVE", "SAVEINT '{folder}/i1.csv'"}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  std::string table = ReadFileText(temp.Path("i1.csv"));
+  std::string rows;
+  for (char c : table)
+    if (c != '\r' && c != ' ') rows += c;
+  EXPECT_NE(rows.find("0,0\n0.5,2.5\n1,5"), std::string::npos) << table;
+}
+
 // Offscreen nobody sees a box: a start whose document cannot be opened says
 // why on standard error and ends with exit code 1, without a macro too.
 TEST_F(UnattendedMacro, AStartNobodySeesEndsOnADocumentItCannotOpen) {

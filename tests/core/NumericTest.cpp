@@ -167,6 +167,8 @@ TEST_F(NumericTest, TableRunRange) {
   WindowTable[4] = reinterpret_cast<TGForm*>(&anyForm);  // never dereferenced
   EXPECT_TRUE(IsTableRunInRange(3));
   EXPECT_FALSE(IsTableRunInRange(10));
+  // Outside a table solve the run is 0: a plain solve is in no range.
+  EXPECT_FALSE(IsTableRunInRange(0));
   RunRangeBackwards = true;
   RunRangeFirst = 5;
   EXPECT_TRUE(IsTableRunInRange(5));

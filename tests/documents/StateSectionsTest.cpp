@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/TableSolve.h"
 #include "compiler/CompileEnvironment.h"
 #include "core/AnalysisSettings.h"
 #include "core/BinaryStream.h"
@@ -225,6 +226,38 @@ TEST_F(StateSectionsTest, AnOffDiagramInputOptionIsNotReadBack) {
   EXPECT_EQ(DocumentWindows.SolveTableOptions, 3);
   EXPECT_TRUE(UseDiagramInput);
   UseDiagramInput = held;
+}
+
+// The Parametric window's record carries the session's table solve: the
+// current table's run range and the Solve Table options chosen now, whatever
+// an earlier read left.
+TEST_F(StateSectionsTest, TheParametricRecordCarriesTheSessionsTableSolve) {
+  const Boolean guesses = UpdateRunGuesses, stop = TableStopOnError, diagram = UseDiagramInput;
+  MultipleTableRec* t = MultipleTableSetup(TableKindParametric, "Table 1", 5, 1);
+  ASSERT_NE(t, nullptr);
+  const struct {
+    Boolean guesses, stop, diagram;
+    Integer first, last, options;
+  } cases[] = {{false, true, false, 2, 4, 2}, {true, false, true, 1, 5, 5}, {true, true, true, 3, 3, 7}};
+  for (const auto& c : cases) {
+    UpdateRunGuesses = c.guesses;
+    TableStopOnError = c.stop;
+    UseDiagramInput = c.diagram;
+    t->FirstR = c.first;
+    t->LastR = c.last;
+    BinaryWriter w;
+    WriteWindowsSection(w);
+    const std::vector<Byte> bytes = w.Bytes();
+    BinaryReader r(bytes);
+    ASSERT_TRUE(ReadWindowsSection(r, 0));
+    EXPECT_EQ(DocumentWindows.FirstRun, c.first);
+    EXPECT_EQ(DocumentWindows.LastRun, c.last);
+    EXPECT_TRUE(DocumentWindows.SolveTableOptionsRead);
+    EXPECT_EQ(DocumentWindows.SolveTableOptions, c.options);
+  }
+  UpdateRunGuesses = guesses;
+  TableStopOnError = stop;
+  UseDiagramInput = diagram;
 }
 
 TEST_F(StateSectionsTest, EveryRecordedWindowComesBackFrontMostLast) {

@@ -166,4 +166,73 @@ TEST_F(MacroTableCommandsTest, SolveTableSolvesTheChosenRuns) {
   EXPECT_EQ(Column(TableKindParametric, 2), "- - - - - - - - - -");
 }
 
+// The Solve Table dialog's choices after the runs: each word sets its option
+// as the dialog does and the runs go by it; the form without them leaves the
+// options as they were; a word the command does not know, a word twice or a
+// value other than Yes or No is refused and solves nothing.
+TEST_F(MacroTableCommandsTest, SolveTableTakesTheDialogsChoices) {
+  Run({"NEWTABLE 'Table 1' ROW 5 P x y", "ALTERVAL 'Table 1' P FIRST 1 LAST 5"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  struct Held {
+    Boolean guesses = UpdateRunGuesses, stop = TableStopOnError, diagram = UseDiagramInput, reverse = RunRangeBackwards;
+    ~Held() {
+      UpdateRunGuesses = guesses;
+      TableStopOnError = stop;
+      UseDiagramInput = diagram;
+      RunRangeBackwards = reverse;
+    }
+  } held;
+  struct Case {
+    const char* statement;
+    const char* message;  // empty: solved
+    const char* options;  // update guesses, stop on error, Diagram input, reverse afterwards
+    const char* solved;   // x of runs 1..5
+  } cases[] = {
+      {"SolveTable 'Table 1' Rows=2..3 UpdateGuesses=No StopOnError=Yes DiagramInput=No Reverse=Yes", "", "0 1 0 1",
+       "- 1 1.213412 - -"},
+      // The form without the words keeps the options the last line set.
+      {"SOLVETABLE 'Table 1' ROWS 1..2", "", "0 1 0 1", "0.682328 1 - - -"},
+      {"solvetable 'Table 1' 4 5 reverse = no diagraminput=YES", "", "0 1 1 0", "- - - 1.378797 1.51598"},
+      {"SOLVETABLE 'Table 1' StopOnError=No", "", "0 0 1 0", "0.682328 1 1.213412 1.378797 1.51598"},
+      {"SOLVETABLE 'Table 1' 1..5 Reverse=Maybe", "Unrecognized command: SOLVETABLE 'Table 1' 1..5 Reverse=Maybe.",
+       "0 0 1 0", "- - - - -"},
+      {"SOLVETABLE 'Table 1' 1..5 Reverse=Yes Reverse=No",
+       "Unrecognized command: SOLVETABLE 'Table 1' 1..5 Reverse=Yes Reverse=No.", "0 0 1 0", "- - - - -"},
+      {"SOLVETABLE 'Table 1' 1..5 Backwards=Yes", "Unrecognized command: SOLVETABLE 'Table 1' 1..5 Backwards=Yes.",
+       "0 0 1 0", "- - - - -"},
+      {"SOLVETABLE 'Table 1' 1..5 UpdateGuesses", "Unrecognized command: SOLVETABLE 'Table 1' 1..5 UpdateGuesses.",
+       "0 0 1 0", "- - - - -"},
+  };
+  UpdateRunGuesses = true;
+  TableStopOnError = false;
+  UseDiagramInput = true;
+  RunRangeBackwards = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    for (Integer r = 1; r <= 5; ++r) Store(TableKindParametric)->SetmyCell(0, 0, NotSetValue, r, 2, 0);
+    ClearErrorState();
+    Line(c.statement);
+    EXPECT_EQ(ErrorNo > 0 ? Message() : std::string(), c.message);
+    const std::string options = std::to_string(int(UpdateRunGuesses)) + " " + std::to_string(int(TableStopOnError)) +
+                                " " + std::to_string(int(UseDiagramInput)) + " " + std::to_string(int(RunRangeBackwards));
+    EXPECT_EQ(options, c.options);
+    std::string x;
+    for (Integer r = 1; r <= 5; ++r) x += (r > 1 ? " " : "") + Cell(TableKindParametric, r, 2);
+    EXPECT_EQ(x, c.solved);
+  }
+  // The recorded line with the choices reads back to the same choices.
+  const TableSolveChoices chosen{false, true, false, true};
+  const std::string line = SolveTableMacroLine("Table 1", 2, 4, chosen);
+  EXPECT_EQ(line, "SolveTable 'Table 1' Rows=2..4 UpdateGuesses=No StopOnError=Yes DiagramInput=No Reverse=Yes");
+  ApplyTableSolveChoices(TableSolveChoices{});
+  ClearErrorState();
+  Line(line);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  const TableSolveChoices read = CurrentTableSolveChoices();
+  EXPECT_EQ(read.UpdateGuesses, chosen.UpdateGuesses);
+  EXPECT_EQ(read.StopOnError, chosen.StopOnError);
+  EXPECT_EQ(read.DiagramInput, chosen.DiagramInput);
+  EXPECT_EQ(read.Reverse, chosen.Reverse);
+}
+
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(SolveTableDlgTest, OneTableSolvesItsRunsAndRecordsTheLine) {
   dlg.OKBtnClick();
   EXPECT_TRUE(RunRangeBackwards);
   ASSERT_EQ(recorded.size(), 1u);
-  EXPECT_EQ(recorded[0], "SolveTable 'Table 1' Rows=1..10");
+  EXPECT_EQ(recorded[0], "SolveTable 'Table 1' Rows=1..10 UpdateGuesses=Yes StopOnError=No DiagramInput=Yes Reverse=Yes");
   EXPECT_NEAR(double(X(1, 10) * X(1, 10) * X(1, 10) + X(1, 10)), 10.0, 1e-5);
   EXPECT_GE(X(1, 11), NotSetValue);
 }
@@ -85,7 +85,7 @@ TEST_F(SolveTableDlgTest, AllTablesDisableTheRunsAndSolveEachOverItsRange) {
     EXPECT_FALSE(dlg.SpinLast()->isEnabled());
     dlg.OKBtnClick();
   }
-  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=1..4", "SolveTable 'Table 2' Rows=2..3"}));
+  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=1..4 UpdateGuesses=Yes StopOnError=No DiagramInput=Yes Reverse=No", "SolveTable 'Table 2' Rows=2..3 UpdateGuesses=Yes StopOnError=No DiagramInput=Yes Reverse=No"}));
   EXPECT_LT(X(1, 1), NotSetValue);
   EXPECT_GE(X(2, 1), NotSetValue);
   EXPECT_LT(X(2, 3), NotSetValue);
@@ -111,7 +111,7 @@ TEST_F(SolveTableDlgTest, RunVariablesGiveTheRunsAndAreKeptWithTheTable) {
     dlg.OKBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
   }
-  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=3..5"}));
+  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=3..5 UpdateGuesses=Yes StopOnError=No DiagramInput=Yes Reverse=No"}));
   EXPECT_GE(X(1, 2), NotSetValue);
   EXPECT_LT(X(1, 3), NotSetValue);
   EXPECT_LT(X(1, 5), NotSetValue);
@@ -151,7 +151,7 @@ TEST_F(SolveTableDlgTest, RunVariableOutOfRangeAsksAndGoesOnWithTheDefault) {
     dlg.OKBtnClick();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
   }
-  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=1..4"}));
+  EXPECT_EQ(recorded, (std::vector<std::string>{"SolveTable 'Table 1' Rows=1..4 UpdateGuesses=Yes StopOnError=No DiagramInput=Yes Reverse=No"}));
   EXPECT_LT(X(1, 1), NotSetValue);
 }
 

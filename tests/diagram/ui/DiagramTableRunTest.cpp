@@ -12,6 +12,8 @@
 #include "core/Ticks.h"
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
+#include "diagram/DiagramRun.h"
+#include "diagram/DiagramText.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/ui/DiagramControls.h"
 #include "diagram/ui/TDiagramForm.h"
@@ -144,6 +146,91 @@ TEST_F(DiagramTableRunTest, TheDiagramCalculatesWithItsInputsAfterATableRunWitho
   EXPECT_TRUE(Shown("underspecified")) << ui.texts.front();
   EXPECT_TRUE(Shown("The Diagram's inputs are not in use")) << ui.texts.front();
   EXPECT_TRUE(Shown("\"Use input from Diagram\" in the Solve Table dialog")) << ui.texts.front();
+}
+
+// The Diagram's Calculate and Solve in the Diagram use its inputs for their
+// own calculation and leave "Use input from Diagram" as the person set it:
+// the next Solve Table, just OK, runs the table without them again.
+TEST_F(DiagramTableRunTest, TheDiagramsCalculationsLeaveTheBoxAsThePersonSetIt) {
+  TTableStore* store = ModelWithTable();
+  ASSERT_NE(store, nullptr);
+  TPlotButton* calc = AddInputAndCalculateButton();
+  SolveTable([](TSolveTableDlg& dlg) { dlg.UseDiagramW()->setChecked(false); });
+  PressCalculate(calc);
+  EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
+  EXPECT_FALSE(UseDiagramInput);
+  ActiveChildWindow = diagramForm;
+  main->RunMenuCommand("Solve1");
+  EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
+  EXPECT_FALSE(UseDiagramInput);
+  for (Integer r = 0; r < 3; ++r) store->FirstDataLink->Next->Data[r] = NotSetValue;
+  ui.texts.clear();
+  SolveTable([](TSolveTableDlg& dlg) { EXPECT_FALSE(dlg.UseDiagramW()->isChecked()); });
+  EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+  for (Integer r = 0; r < 3; ++r) EXPECT_NEAR(double(store->FirstDataLink->Next->Data[r]), 0.04 * (r + 1), 1e-15) << r;
+}
+
+// A variable that a column of the table and an input of the Diagram both
+// set: the table says so once before its runs, naming the variable and the
+// box, and each run takes the table's value. Afterwards the Diagram's input
+// has the person's value again beside the last run's result: the outputs
+// are out of date (grey, and the Solution window's caption says so) until
+// the next calculation.
+TEST_F(DiagramTableRunTest, AVariableTheTableAndTheDiagramBothSetTakesTheTablesValues) {
+  TTableStore* store = ModelWithTable();
+  ASSERT_NE(store, nullptr);
+  TPlotButton* calc = AddInputAndCalculateButton();
+  PressCalculate(calc);
+  ASSERT_TRUE(DiagramSolutionValid());
+  ui.texts.clear();
+  SolveTable([](TSolveTableDlg& dlg) { EXPECT_TRUE(dlg.UseDiagramW()->isChecked()); });
+  Integer said = 0;
+  for (const std::string& text : ui.texts)
+    if (text.find("V is set both by a column of Parametric table") != std::string::npos) {
+      ++said;
+      EXPECT_NE(text.find("\"Use input from Diagram\""), std::string::npos) << text;
+    }
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(ui.texts.size(), 1u) << ui.texts.back();
+  for (Integer r = 0; r < 3; ++r) EXPECT_NEAR(double(store->FirstDataLink->Next->Data[r]), 0.04 * (r + 1), 1e-15) << r;
+
+  EXPECT_EQ(Var("V")->Value, 0.0293L);
+  EXPECT_FALSE(DiagramSolutionValid());
+  const Integer w = FindVariable("W");
+  EXPECT_NE(OutputDisplayText(w, DiagramSolutionValid(), false, true, false).find(GreyCode), std::string::npos);
+  EXPECT_NE(SolutionCaptionText().find("out of date"), std::string::npos) << SolutionCaptionText();
+  if (TSolutionForm* solution = main->SolutionForm())
+    EXPECT_NE(solution->windowTitle().toStdString().find("out of date"), std::string::npos);
+
+  PressCalculate(calc);
+  EXPECT_NEAR(double(Var("W")->Value), 0.0586, 1e-15);
+  EXPECT_TRUE(DiagramSolutionValid());
+  EXPECT_EQ(SolutionCaptionText(), "Solution");
+}
+
+// Without the Diagram's inputs the runs give the Diagram's variable the
+// column's values; the input has the person's value again afterwards, beside
+// the last run's result: out of date until the next calculation.
+TEST_F(DiagramTableRunTest, ATableRunWithoutTheDiagramsInputsLeavesItsOutputsOutOfDate) {
+  TTableStore* store = ModelWithTable();
+  ASSERT_NE(store, nullptr);
+  TPlotButton* calc = AddInputAndCalculateButton();
+  PressCalculate(calc);
+  ActiveChildWindow = equations;
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(DiagramSolutionValid());
+  SolveTable([](TSolveTableDlg& dlg) { dlg.UseDiagramW()->setChecked(false); });
+  EXPECT_EQ(Var("V")->Value, 0.0293L);
+  EXPECT_NEAR(double(Var("W")->Value), 0.12, 1e-15);
+  EXPECT_FALSE(DiagramSolutionValid());
+  EXPECT_NE(SolutionCaptionText().find("out of date"), std::string::npos);
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_NE(solution, nullptr);
+  EXPECT_NE(solution->windowTitle().toStdString().find("out of date"), std::string::npos)
+      << solution->windowTitle().toStdString();
+  PressCalculate(calc);
+  EXPECT_TRUE(DiagramSolutionValid());
+  EXPECT_EQ(solution->windowTitle().toStdString(), "Solution");
 }
 
 // A slider input of V beside a table whose column gives V: after a table

@@ -2,6 +2,7 @@
 // commands, Min/Max, Uncertainty, the plots), played back on a new document,
 // gives the same document: the tables' cells, the plots' curves and the
 // solution.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 
 #include "support/ListPicks.h"
 #include "support/RunningProgramFixture.h"
+#include "analysis/TableSolve.h"
 #include "analysis/ui/TMinMaxDlg.h"
 #include "analysis/ui/TSolveTableDlg.h"
 #include "analysis/ui/TUncert.h"
@@ -309,6 +311,52 @@ TEST_F(MacroRecordReplayTest, EachMenuRoadReplaysToTheSameDocument) {
     for (const auto& d : ui.dialogs) ADD_FAILURE() << d.text << "\n" << text;
     EXPECT_EQ(Snapshot(), recorded) << text;
   }
+}
+
+// Solve Table records the dialog's choices with its runs, and a replay in a
+// session whose options are the program's defaults solves as the person did:
+// stopped at the failing run, the runs after it left empty.
+TEST_F(MacroRecordReplayTest, ARecordedSolveTableReplaysWithTheDialogsChoices) {
+  Open("roots.txt", "y = sqrt(P)\n");
+  NewTable({"P", "y"}, 4);
+  TTableStore* store = TableStores[TableKindParametric];
+  ASSERT_NE(store, nullptr);
+  const double p[] = {4, -1, 9, 16};
+  for (Integer r = 1; r <= 4; ++r) store->SetmyCell(1, 0, p[r - 1], r, 1, 1);
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("table.zmf")));
+  main->MakeMacro1Click();
+  TMacroWindow* window = MacroWindow;
+  ASSERT_NE(window, nullptr);
+  window->SetLines({});
+  dialogs.Expect("SolveTableDlg", [](QDialog& d) {
+    auto& dlg = static_cast<TSolveTableDlg&>(d);
+    dlg.StoponErrorBox()->setChecked(true);
+    dlg.UpdateGuessBox()->setChecked(false);
+    dlg.OKBtnClick();
+    return dlg.result();
+  });
+  main->SolveTable1Click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  const std::string solved = Snapshot();
+  EXPECT_NE(solved.find("column y: 2 inf inf inf"), std::string::npos) << solved;
+  const Lines lines = window->Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "SolveTable 'Table 1' Rows=1..4 UpdateGuesses=No StopOnError=Yes DiagramInput=Yes Reverse=No");
+
+  // A fresh start's options, the results gone.
+  MacroRecording = false;
+  ResetTableSolveState();
+  TableStopOnError = false;
+  for (Integer r = 1; r <= 4; ++r) store->SetmyCell(1, 0, NotSetValue, r, 2, 0);
+  ClearErrorState();
+  ui.dialogs.clear();
+  window->SetLines(lines);
+  window->PlayBClick();
+  EXPECT_EQ(Snapshot(), solved);
+  EXPECT_FALSE(UpdateRunGuesses);
+  EXPECT_TRUE(TableStopOnError);
+  TableStopOnError = false;
+  UpdateRunGuesses = true;
 }
 
 // File names with quotes and blanks, as the File and Tables menus record
