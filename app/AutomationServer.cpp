@@ -213,12 +213,41 @@ void TAutomationServer::UpdateWatch() {
     watch_->start();
 }
 
+void TAutomationServer::TakeArrivedInput() {
+  // What the system holds for a connection is not yet in its state: a line
+  // that has arrived, or the end of a client that has gone.
+  std::vector<pollfd> fds;
+  std::vector<QPointer<QLocalSocket>> sockets;
+  for (const auto& [socket, connection] : connections_) {
+    if (socket->state() != QLocalSocket::ConnectedState || socket->socketDescriptor() < 0) continue;
+    fds.push_back({int(socket->socketDescriptor()), POLLIN, 0});
+    sockets.emplace_back(socket);
+  }
+  if (fds.empty() || ::poll(fds.data(), nfds_t(fds.size()), 0) <= 0) return;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    const QPointer<QLocalSocket>& socket = sockets[i];
+    if (fds[i].revents == 0 || socket.isNull() || socket->state() != QLocalSocket::ConnectedState) continue;
+    // Reads into the socket, whose readyRead takes the lines, or sees it end.
+    socket->waitForReadyRead(0);
+    if (!socket.isNull()) ReadRequests(socket);
+  }
+}
+
 bool TAutomationServer::DropIdlestConnection() {
+  TakeArrivedInput();
+  // Connections whose client has gone make room first, all of them.
+  std::vector<QLocalSocket*> gone;
+  for (const auto& [socket, connection] : connections_)
+    if (socket->state() != QLocalSocket::ConnectedState && socket != runningSocket_) gone.push_back(socket);
+  // Each goes once it is unconnected; one still closing sends its last reply.
+  for (QLocalSocket* socket : gone) connections_.erase(socket);
+  if (!gone.empty()) return true;
   QLocalSocket* idlest = nullptr;
   std::uint64_t since = 0;
   for (const auto& [socket, connection] : connections_) {
     // Waiting for a reply, or in the middle of a line: not idle.
-    if (connection.Queued > 0 || socket == runningSocket_ || connection.Skipping || !connection.Input.isEmpty())
+    if (connection.Queued > 0 || socket == runningSocket_ || connection.Skipping || !connection.Input.isEmpty() ||
+        socket->bytesAvailable() > 0)
       continue;
     if (idlest == nullptr || connection.Turn < since) {
       idlest = socket;

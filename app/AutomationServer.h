@@ -74,8 +74,12 @@ class TAutomationServer : public QObject {
   void Reply(QLocalSocket* socket, const std::string& text);
   void KeepListening();
   void DropLateConnections();
-  // Closes the connection idle longest (nothing queued, no reply due, no
-  // line begun); false when every one is busy.
+  // Takes in what each connection has sent that the event loop has not yet
+  // delivered, and sees which clients have gone.
+  void TakeArrivedInput();
+  // Makes room: frees the places of clients that have gone, else closes the
+  // connection idle longest (nothing arrived unread, nothing queued, no reply
+  // due, no line begun); false when every one is busy.
   bool DropIdlestConnection();
   void WatchAccepts();
   void UpdateWatch();

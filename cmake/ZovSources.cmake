@@ -46,9 +46,8 @@ option(ZOV_UNITY_TESTS "Compile the tests in batches of eight files" ON)
 # test_<folder>_ui of its ui/ subfolder with the user interface; app/ and uikit/
 # are user interface as a whole.
 function(zov_add_test_folders)
-  # Tests never touch the user's home: they get one of their own in the build tree.
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/.config ${CMAKE_BINARY_DIR}/test-home/run)
-  file(CHMOD ${CMAKE_BINARY_DIR}/test-home/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # Tests never touch the user's home: each gets one of its own below this.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home)
   file(GLOB children RELATIVE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/*)
   foreach(child ${children})
     if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/tests/${child})
@@ -74,7 +73,7 @@ endfunction()
 # interface when needs_ui is set and with the engine alone otherwise, and its tests.
 function(zov_add_test_executable name needs_ui)
   set(target test_${name})
-  add_executable(${target} ${ARGN})
+  add_executable(${target} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/TestHome.cpp)
   # Eight test files compile as one: most of a test file's compile time is
   # GoogleTest's and the engine's headers, read once per batch this way. A
   # file's local names must then differ from its batch neighbours'
@@ -85,6 +84,8 @@ function(zov_add_test_executable name needs_ui)
     # warns of every fixture that holds a type of the file's own anonymous
     # namespace, which is only a header's fault.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    # Compiled alone, so that its names meet no test file's.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/TestHome.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # "if (c) EXPECT_EQ(...);" is the usual table-test idiom. The code under test
@@ -104,20 +105,24 @@ function(zov_add_test_executable name needs_ui)
     target_compile_definitions(${target} PRIVATE ZOV_EXECUTABLE="$<TARGET_FILE:zov>"
                                                  ZOV_PROGRAM_EXECUTABLE="$<TARGET_FILE:zov_program>")
   endif()
-  set(environment "QT_QPA_PLATFORM=offscreen;HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/.config;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-home/run")
+  # Each test runs in a home of its own with its scheduling, set once ctest
+  # has discovered the tests (cmake/TestHomes.cmake).
   set(waiting "${ZOV_WAITING_TESTS_${name}}")
   set(long "${ZOV_LONG_TESTS_${name}}")
+  set(homes "include([==[${CMAKE_SOURCE_DIR}/cmake/TestHomes.cmake]==])\n")
+  set(root "${CMAKE_BINARY_DIR}/test-home")
   set(apart)
   if(waiting)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${waiting}"
-      PROPERTIES ENVIRONMENT "${environment}" COST 10000
-      DISCOVERY_TIMEOUT 60)
+      TEST_LIST ${target}_waiting DISCOVERY_TIMEOUT 60)
+    string(APPEND homes "zov_give_test_homes(${target} [==[${root}]==] ${target}_waiting COST 10000)\n")
     list(APPEND apart "${waiting}")
   endif()
   if(long)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${long}"
-      PROPERTIES ENVIRONMENT "${environment}" COST 10000 RESOURCE_GROUPS "cpus:1"
-      DISCOVERY_TIMEOUT 60)
+      TEST_LIST ${target}_long DISCOVERY_TIMEOUT 60)
+    string(APPEND homes
+      "zov_give_test_homes(${target} [==[${root}]==] ${target}_long COST 10000 RESOURCE_GROUPS cpus:1)\n")
     list(APPEND apart "${long}")
   endif()
   set(others)
@@ -126,6 +131,9 @@ function(zov_add_test_executable name needs_ui)
     set(others TEST_FILTER "-${apart}")
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${others}
-    PROPERTIES ENVIRONMENT "${environment}" RESOURCE_GROUPS "cpus:1"
-    DISCOVERY_TIMEOUT 60)
+    TEST_LIST ${target}_others DISCOVERY_TIMEOUT 60)
+  string(APPEND homes "zov_give_test_homes(${target} [==[${root}]==] ${target}_others RESOURCE_GROUPS cpus:1)\n")
+  # After the discovery's own include files, which define the test lists.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_homes.cmake "${homes}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_homes.cmake)
 endfunction()

@@ -4,6 +4,7 @@
 // the calling block under names of that call ("@tag\call.") and binds the
 // copies of its parameters to the arguments, so its equations join the
 // caller's system.
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -389,7 +390,8 @@ Boolean CompileModuleCall(std::string& text, const std::string& name) {
   if (!CheckCallCounts(*block, text, counts, inputs, outputs)) return true;
   if (!CopyModuleVariables(*block, text)) return true;
 
-  FunctionRefHndl ref = new FunctionRefRec;
+  // Owned here until the call's last equation takes it.
+  std::unique_ptr<FunctionRefRec> ref = std::make_unique<FunctionRefRec>();
   ref->FuncName = block->Name.view();
   ref->theFuncNo = -20;
   ref->NIns = inputs;
@@ -397,6 +399,10 @@ Boolean CompileModuleCall(std::string& text, const std::string& name) {
 
   std::string inputText, outputText;
   SplitCall(*block, text, counts, inputText, outputText);
+  if (inputText.size() < static_cast<std::size_t>(open)) {
+    SetError(UnmatchedParenthesesError);
+    return true;
+  }
   // Every argument after the "(", inputs then outputs.
   std::string arguments = inputText.substr(static_cast<std::size_t>(open)) + ListSeparator + outputText;
   MarkRanges(arguments);
@@ -412,7 +418,7 @@ Boolean CompileModuleCall(std::string& text, const std::string& name) {
     Integer key = 0;
     NextArgument(pendingNames, argument, 255, key, arguments);
     if (ErrorNo != 0) break;
-    AddFunctionRefArg(ref, key);
+    AddFunctionRefArg(ref.get(), key);
     VariableHndl parameter = BlockVariableAt(*block, block->VarNoIns[p]);
     VariableHndl copy = parameter ? BlockVariableAt(CurrentBlock, parameter->Extra) : nullptr;
     if (!copy) {
@@ -441,14 +447,13 @@ Boolean CompileModuleCall(std::string& text, const std::string& name) {
     keptStrings.insert(keptStrings.end(), e.StrArray.begin(), e.StrArray.end());
   }
   if (ErrorNo != 0 || last == nullptr) {
-    delete ref;
     if (ErrorNo == 0) InstantiateModuleEquations(*block);
     return true;
   }
   last->EHide = false;
   FunctionRefHndl* link = &last->FirstFuncRefHndl;
   while (*link) link = &(*link)->next;
-  *link = ref;
+  *link = ref.release();
   if (last->CallBlockNo >= 0) {
     last->CallBlockNo = -block->Tag;
     EquationRecHndl held = CurrentEqnHndl;

@@ -14,6 +14,7 @@
 #include "compiler/Names.h"
 #include "core/ErrorState.h"
 #include "core/ExternalRoutines.h"
+#include "core/MessageTable.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
@@ -191,6 +192,11 @@ CallArgumentCounts CountCallArguments(std::string text, Integer startPos, Intege
   if (ErrorNo != 0) return counts;
   if (quoted) {
     SetError(162);
+    return counts;
+  }
+  // The text ended inside the call's parentheses.
+  if (!colon && depth > 0) {
+    SetError(UnmatchedParenthesesError);
     return counts;
   }
   counts.InputValues = values + 1;

@@ -13,10 +13,11 @@ void TMemoryEditorText::SetText(std::string_view text) {
   std::string line;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '\r') {
+    // CR, LF and CR LF each end a line, as in the Equations window.
+    if (c == '\r' || c == '\n') {
       lines_.push_back(line);
       line.clear();
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       line += c;
     }

@@ -64,7 +64,7 @@ class TEquationEditorText {
 class TMemoryEditorText : public TEquationEditorText {
  public:
   TMemoryEditorText() = default;
-  // Splits at CR; a LF right after a CR is dropped (CR LF read as one end).
+  // Splits at CR, LF and CR LF, as the Equations window does.
   explicit TMemoryEditorText(std::string_view text) { SetText(text); }
   void SetText(std::string_view text) override;
   std::string Text() const override;

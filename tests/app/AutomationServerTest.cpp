@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -607,64 +608,64 @@ TEST_F(AutomationProgram, AbortFromAnotherConnectionStopsARunawayCalculation) {
 // At the cap the connection idle longest makes room for a new one; only
 // when none is idle is the new one told so and closed. A failed accept (no
 // descriptor left) does not end the server: it serves again once it can.
+// The server reads what has arrived before it judges a connection idle, so
+// no step here depends on how soon it gets to the sockets.
 TEST_F(AutomationProgram, ConnectionsBeyondTheCapAreRefusedAndTheServerLivesOn) {
+  const std::string model = temp.Write("slow.txt", "y = 1 + INTEGRAL(dydt, t, 0, 1, 1E-12)\r\ndydt = -y\r\n");
   Start();
   if (HasFatalFailure()) return;
-  // Each held connection is answered once, so the server counts it; a busy
-  // one then begins a line.
+  // Each held connection is answered once, so the server counts it.
   std::vector<std::unique_ptr<QLocalSocket>> held;
-  auto hold = [&](bool busy) {
+  auto hold = [&] {
     held.push_back(std::make_unique<QLocalSocket>());
     QLocalSocket& socket = *held.back();
     if (!Connect(socket)) return false;
     socket.write("W\n");
-    if (ReadLine(socket, 10000, Pid()) != "Error Unknown command W.") return false;
-    if (busy) socket.write("W");
-    return !busy || socket.waitForBytesWritten(5000);
+    return ReadLine(socket, 10000, Pid()) == "Error Unknown command W.";
   };
   std::string reply;
   auto freeAll = [&] {
-    // The places come free as the server sees the connections end.
+    // The places of clients that have gone are free for the next one.
     held.clear();
-    WaitWhileWorking(
-        [&] {
-          Send("HELLO", reply);
-          return reply != "Error Too many connections.";
-        },
-        [] { QThread::msleep(20); }, Pid(), 30, 20, 5);
+    EXPECT_EQ(Send("HELLO", reply), AutomationError);
     EXPECT_EQ(reply, "Error Unknown command HELLO.");
   };
-  // Each new client takes the place of the one idle longest (an earlier
-  // connection the server has not yet seen end, else the oldest held).
-  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold(false)) << i;
+  // Each new client takes the place of the one idle longest: the oldest held
+  // (a client that has gone frees its place first).
+  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold()) << i;
   for (std::size_t i = 0; i < 3; ++i) {
-    if (i > 0) ASSERT_TRUE(hold(false));  // the cap again
-    EXPECT_EQ(Send("HELLO", reply, 10000), AutomationError);
+    if (i > 0) ASSERT_TRUE(hold());  // the cap again
+    EXPECT_EQ(Send("HELLO", reply), AutomationError);
     EXPECT_EQ(reply, "Error Unknown command HELLO.");
   }
   std::size_t closed = 0;
   while (closed < held.size() && (held[closed]->state() == QLocalSocket::UnconnectedState ||
                                   held[closed]->waitForDisconnected(1000)))
     ++closed;
-  EXPECT_LE(closed, 3u);
+  EXPECT_EQ(closed, 3u);
   for (std::size_t i = closed; i < held.size(); ++i) {
     held[i]->write("W\n");
     EXPECT_EQ(ReadLine(*held[i], 10000, Pid()).toStdString(), "Error Unknown command W.") << i << " of the newer ones closed";
   }
   freeAll();
 
-  // Connections that each wait for the end of a line are not idle: at the
-  // cap a new one is told so and closed. (Places the server frees as it sees
-  // earlier connections end are taken first.)
-  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) ASSERT_TRUE(hold(true)) << i;
-  for (int room = 0; room < 8 && Send("HELLO", reply, 10000) == AutomationError &&
-                     reply == "Error Unknown command HELLO.";
-       ++room)
-    ASSERT_TRUE(hold(true));
+  // Connections that each wait for a reply are not idle, however long they
+  // wait: at the cap a new one is told so and closed. The first runs a
+  // calculation without end; the others' requests wait behind it.
+  for (std::size_t i = 0; i < MaxAutomationConnections; ++i) {
+    held.push_back(std::make_unique<QLocalSocket>());
+    ASSERT_TRUE(Connect(*held.back())) << i;
+    held.back()->write(i == 0 ? QByteArray::fromStdString("RUN " + model + "\n") : QByteArray("W\n"));
+    ASSERT_TRUE(held.back()->waitForBytesWritten(LongTimeoutMs)) << i;
+  }
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Send("HELLO", reply), AutomationError);
     EXPECT_EQ(reply, "Error Too many connections.");
   }
+  held[1]->write("ABORT\n");
+  ASSERT_TRUE(held[1]->waitForBytesWritten(LongTimeoutMs));
+  EXPECT_EQ(ReadLine(*held[0], 20000, Pid()).toStdString(), "Error Calculations cancelled by user.");
+  EXPECT_EQ(ReadLine(*held[63], 20000, Pid()).toStdString(), "Error Unknown command W.");
   freeAll();
 
   // Descriptors run out: accepting fails.
@@ -1359,6 +1360,89 @@ TEST_F(AutomationServer, ARequestStartsTheWaitOfAWaitingTrimAnew) {
   EXPECT_EQ(ask("SOLVE\n"), "CalcsDone");
   EXPECT_EQ(idlePosts.size(), 3u);
   SetIdleTaskPoster(nullptr);
+}
+
+// At the cap a newcomer takes the place of a connection that is truly idle:
+// not one whose line has arrived but was not yet read, nor a live one while a
+// client that has gone still holds a place. The server accepts before its
+// event loop delivers what the others sent, as a busy machine has it.
+TEST_F(AutomationServer, AtTheCapWhatHasArrivedIsReadBeforeAConnectionCountsAsIdle) {
+  struct Case {
+    const char* what;
+    std::size_t client;   // the client that acts before the newcomer comes
+    const char* sends;    // nullptr: it closes its connection
+    std::size_t dropped;  // the client whose connection makes room; none: the cap
+  };
+  const std::size_t none = MaxAutomationConnections;
+  const Case cases[] = {
+      {"a whole line arrived", 0, "W\n", 1},
+      {"a line begun", 0, "W", 1},
+      {"a client gone", 5, nullptr, none},
+  };
+  auto pump = [](const std::function<bool()>& done) {
+    return WaitWhileWorking(done, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }, 0, 60, 20,
+                            10);
+  };
+  auto answer = [&](QLocalSocket& client) {
+    QByteArray reply;
+    pump([&] {
+      reply += client.readAll();
+      return reply.contains('\n') || client.state() != QLocalSocket::ConnectedState;
+    });
+    return reply.left(reply.indexOf('\n')).toStdString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder temp;
+    const QString path = QString::fromStdString(temp.Path("zov.sock"));
+    auto* capped = new TAutomationServer(*main);
+    ASSERT_TRUE(capped->Listen(path));
+    auto* listener = capped->findChild<QLocalServer*>("AutomationServer");
+    ASSERT_NE(listener, nullptr);
+    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    for (std::size_t i = 0; i < MaxAutomationConnections; ++i) {
+      clients.push_back(std::make_unique<QLocalSocket>());
+      clients.back()->connectToServer(path);
+      ASSERT_TRUE(clients.back()->waitForConnected(LongTimeoutMs));
+      clients.back()->write("W\n");
+      clients.back()->flush();
+      ASSERT_EQ(answer(*clients.back()), "Error Unknown command W.") << i;
+    }
+    QLocalSocket& actor = *clients[c.client];
+    if (c.sends != nullptr) {
+      actor.write(c.sends);
+      ASSERT_TRUE(actor.flush());
+    } else {
+      actor.abort();
+    }
+    QLocalSocket newcomer;
+    newcomer.connectToServer(path);
+    ASSERT_TRUE(newcomer.waitForConnected(LongTimeoutMs));
+    bool timedOut = false;
+    listener->waitForNewConnection(0, &timedOut);
+    ASSERT_FALSE(timedOut);
+    newcomer.write("W\n");
+    newcomer.flush();
+    EXPECT_EQ(answer(newcomer), "Error Unknown command W.");
+    if (c.sends != nullptr) {
+      if (std::string(c.sends).back() != '\n') actor.write("\n");
+      actor.flush();
+      EXPECT_EQ(answer(actor), "Error Unknown command W.") << "the connection with input was dropped";
+    }
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+      if (i == c.client) continue;
+      if (i == c.dropped) {
+        EXPECT_EQ(answer(*clients[i]), "") << i;
+        EXPECT_EQ(clients[i]->state(), QLocalSocket::UnconnectedState) << i;
+        continue;
+      }
+      clients[i]->write("W\n");
+      clients[i]->flush();
+      EXPECT_EQ(answer(*clients[i]), "Error Unknown command W.") << i;
+    }
+    clients.clear();
+    delete capped;
+  }
 }
 
 // A failure is answered with the message the window shows. A RUN that

@@ -17,6 +17,7 @@
 #include "frontend/SolveStep.h"
 #include "frontend/TextPass.h"
 #include "solver/BlockCalls.h"
+#include "support/LineEnds.h"
 #include "support/RecordingUi.h"
 #include "support/CpuTime.h"
 #include "support/TimeBounds.h"
@@ -664,3 +665,32 @@ TEST_F(BlocksAndLoopsTest, SubprogramFailingWhileCompilingKeepsTheMainProgram) {
 }
 
 }  // namespace
+
+// A CALL whose parentheses never close is refused as unmatched, whatever ends
+// its lines (the last line with or without an end), and the compile frees
+// what the call made before it stopped.
+TEST_F(BlocksAndLoopsTest, ACallLeftOpenIsUnmatchedUnderEveryLineEnd) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"no argument", {"MODULE M(a)", "END", "CALL M("}},
+      {"a line after it", {"MODULE M(a)", "END", "CALL M(", "x = 1"}},
+      {"arguments", {"MODULE M(a, b)", "a = b", "END", "CALL M(3, w"}},
+      {"inputs and outputs", {"MODULE M(a : b)", "b = a", "END", "CALL M(3 : w"}},
+  };
+  for (const LineEnd& end : LineEnds) {
+    for (const Case& c : cases) {
+      for (bool lastEnded : {false, true}) {
+        SCOPED_TRACE(std::string(end.What) + ", " + c.what + (lastEnded ? ", last line ended" : ""));
+        std::string text;
+        for (std::size_t k = 0; k < c.lines.size(); ++k)
+          text += c.lines[k] + (k + 1 < c.lines.size() || lastEnded ? end.End : "");
+        CompileText(text);
+        EXPECT_EQ(ErrorNo, UnmatchedParenthesesError) << Message();
+        ClearErrorState();
+      }
+    }
+  }
+}

@@ -130,6 +130,10 @@ std::vector<std::string> ModelTextSeeds() {
       "PROCEDURE P(a :$T1 = 300 [\x01\x00\x00\n1 = 100 [\xff\xff\xff\xff\xff\xff\xff\xffv = COMPL"
       "EX\xe6\xe6\xe6\xe6\xe6\xe6\xe6\xe6\xe6\t, c)\r  r := a + 0\r  c := a - 2\rE\xe6\xe6\xe6KD."
       ".\r"s);
+  // Calls left open that once ended in an internal error and left the call's
+  // record behind.
+  for (const char* name : {"model-leak-min.txt", "model-leak-9a54858a.txt"})
+    seeds.push_back(FileBytes(SourcePath(std::string("tests/fuzz/findings/") + name)));
   const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
   const std::size_t start = pump.find('{');
   if (start != std::string::npos) {
