@@ -2,7 +2,8 @@
 """Checks what ctest will run with: every test has a home of its own below
 the build tree's test-home folder (HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and
 ZOV_TEST_HOME agree), and every test either holds a "cpus" slot or is one of
-the waiting tests that start first (a COST and no slot).
+the waiting tests that start first (a high COST and no slot); every test
+names its COST (0: ctest orders it by the times it measured).
 
 usage: check-test-homes.py CTEST BUILD_DIR
 """
@@ -36,6 +37,8 @@ def main():
             if home in owners:
                 faults.append(f"{name}: shares its home with {owners[home]}")
             owners[home] = name
+        if "COST" not in props:
+            faults.append(f"{name}: no COST (its place in ctest's order)")
         slots = props.get("RESOURCE_GROUPS")
         if not slots and not props.get("COST"):
             faults.append(f"{name}: neither holds a slot nor starts first")
