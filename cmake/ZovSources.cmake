@@ -132,7 +132,7 @@ function(zov_add_test_executable name needs_ui)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST ${others}
     TEST_LIST ${target}_others DISCOVERY_TIMEOUT 60)
-  string(APPEND homes "zov_give_test_homes(${target} [==[${root}]==] ${target}_others COST 0 RESOURCE_GROUPS cpus:1)\n")
+  string(APPEND homes "zov_give_test_homes(${target} [==[${root}]==] ${target}_others COST 1 RESOURCE_GROUPS cpus:1)\n")
   # After the discovery's own include files, which define the test lists.
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_homes.cmake "${homes}")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_homes.cmake)

@@ -3,7 +3,7 @@
 the build tree's test-home folder (HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR and
 ZOV_TEST_HOME agree), and every test either holds a "cpus" slot or is one of
 the waiting tests that start first (a high COST and no slot); every test
-names its COST (0: ctest orders it by the times it measured).
+names its COST (1 for those that hold a slot).
 
 usage: check-test-homes.py CTEST BUILD_DIR
 """
