@@ -151,6 +151,12 @@ void TZOV_D::Solve1Click() {
       if (WindowTable[windowNo] != nullptr) WindowTable[windowNo]->Hide();
     // Hidden first: the Solution window gives the mode back as it goes.
     DoingUncertainty = false;
+    // Solve in the Diagram takes the Diagram's inputs: the recording says
+    // which window was in front, so that its replay solves the same way.
+    if (auto* diagram = qobject_cast<TDiagramForm*>(frontWindow); diagram != nullptr && MacroRecording)
+      RecordMacroLine(diagram == MainDiagramForm()
+                          ? std::string("ShowWindow Diagram")
+                          : "ShowWindow Diagram " + MacroQuotedText(Cp1252FromQString(diagram->windowTitle())));
     RecordMacroLine("Solve");
     StartWarnings();
     CompileOnly = false;

@@ -243,10 +243,10 @@ void CompileSummaryText(const BlockRec& block, Integer parametricCount, std::str
   }
 
   if (s.size() > 255) s.resize(255);
-  // A table run without the Diagram's inputs leaves them off: say so, and where.
+  // A table run without the Diagram's inputs leaves them off: say so, and where,
+  // short enough that the common summaries keep it within an error's 255 characters.
   if (F > 0 && !UnderspecifiedNotReported && !MinMaxMode && isMain && !french && diagramItems > 0 &&
       !DiagramInputsInUse())
-    s += "  The Diagram's inputs are not in use: check \"Use input from Diagram\" in the Solve Table dialog "
-         "(Calculate menu) to use them, or calculate from the Diagram window.";
+    s += "  The Diagram's inputs are not in use: see \"Use input from Diagram\" in the Solve Table dialog.";
   text = s;
 }

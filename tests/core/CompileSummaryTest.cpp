@@ -162,8 +162,8 @@ TEST_F(CompileSummaryTest, ClausesNameWhatFixesTheVariables) {
   EXPECT_EQ(Summary(Main(), 0),
             "There are 3 equations and 9 variables in complex number mode with 1 variable used "
             "for integration and 1 set with $IMPORT.  The problem is underspecified and cannot be "
-            "solved.  The Diagram's inputs are not in use: check \"Use input from Diagram\" in the Solve "
-            "Table dialog (Calculate menu) to use them, or calculate from the Diagram window.");
+            "solved.  The Diagram's inputs are not in use: see \"Use input from Diagram\" in the Solve "
+            "Table dialog.");
   EXPECT_EQ(CompileDegreesOfFreedom, 9 - 3 - 2 - 1 - 1);
 }
 

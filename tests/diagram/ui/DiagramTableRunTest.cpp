@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 
+#include "core/ModelLifecycle.h"
 #include "analysis/ui/TSolveTableDlg.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -146,6 +147,25 @@ TEST_F(DiagramTableRunTest, TheDiagramCalculatesWithItsInputsAfterATableRunWitho
   EXPECT_TRUE(Shown("underspecified")) << ui.texts.front();
   EXPECT_TRUE(Shown("The Diagram's inputs are not in use")) << ui.texts.front();
   EXPECT_TRUE(Shown("\"Use input from Diagram\" in the Solve Table dialog")) << ui.texts.front();
+}
+
+// A recorded Solve says that the Diagram was in front, so that a replay takes
+// the Diagram's inputs as the person's Solve did; with the Equations window
+// in front it is Solve alone.
+TEST_F(DiagramTableRunTest, ARecordedSolveInTheDiagramRecordsTheDiagramInFront) {
+  ASSERT_NE(ModelWithTable(), nullptr);
+  AddInputAndCalculateButton();
+  std::vector<std::string> recorded;
+  const auto heldHook = MacroMemoAddHook;
+  MacroMemoAddHook = [&recorded](const std::string& line) { recorded.push_back(line); };
+  MacroRecording = true;
+  ActiveChildWindow = diagramForm;
+  main->RunMenuCommand("Solve1");
+  ActiveChildWindow = equations;
+  main->RunMenuCommand("Solve1");
+  MacroRecording = false;
+  MacroMemoAddHook = heldHook;
+  EXPECT_EQ(recorded, (std::vector<std::string>{"ShowWindow Diagram", "Solve", "Solve"}));
 }
 
 // The Diagram's Calculate and Solve in the Diagram use its inputs for their
