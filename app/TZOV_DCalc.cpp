@@ -154,9 +154,7 @@ void TZOV_D::Solve1Click() {
     // Solve in the Diagram takes the Diagram's inputs: the recording says
     // which window was in front, so that its replay solves the same way.
     if (auto* diagram = qobject_cast<TDiagramForm*>(frontWindow); diagram != nullptr && MacroRecording)
-      RecordMacroLine(diagram == MainDiagramForm()
-                          ? std::string("ShowWindow Diagram")
-                          : "ShowWindow Diagram " + MacroQuotedText(Cp1252FromQString(diagram->windowTitle())));
+      RecordMacroLine(ShowDiagramMacroLine(diagram));
     RecordMacroLine("Solve");
     StartWarnings();
     CompileOnly = false;

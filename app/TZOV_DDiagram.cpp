@@ -81,8 +81,7 @@ void TZOV_D::ShowDiagramWindow(Integer tag) {
     if (!RunningDistributable) form->HideorShowToolBar();
     return;
   }
-  RecordMacroLine(tag <= 0 ? std::string("ShowWindow Diagram")
-                           : "ShowWindow Diagram " + MacroQuotedText(Cp1252FromQString(form->windowTitle())));
+  RecordMacroLine(ShowDiagramMacroLine(form));
   if (TDiagramForm* active = ActiveDiagram(); active != nullptr && !active->UnloadHide()) return;
   // Inputs and outputs name the model's variables: a model not solved is
   // compiled first, and what was solved stays available.

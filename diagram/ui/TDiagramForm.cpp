@@ -1091,6 +1091,11 @@ void TDiagramForm::InvalidateAllWindows() {
 
 TDiagramForm* MainDiagramForm() { return qobject_cast<TDiagramForm*>(WindowTable[::DiagramWindowNo]); }
 
+std::string ShowDiagramMacroLine(const TDiagramForm* form) {
+  if (form == nullptr || form == MainDiagramForm()) return "ShowWindow Diagram";
+  return "ShowWindow Diagram " + MacroQuotedText(Cp1252FromQString(form->windowTitle()));
+}
+
 Integer HotAreaWindowNo(Integer entry) {
   if (entry < 1 || entry > static_cast<Integer>(DiagramLists.HotAreaList.size())) return 0;
   const auto& h = DiagramLists.HotAreaList[static_cast<std::size_t>(entry - 1)];

@@ -336,6 +336,9 @@ class TDiagramForm : public TGForm {
 
 // The main Diagram window (WindowTable[7]); nullptr before it is made.
 TDiagramForm* MainDiagramForm();
+// The macro line that brings form to the front: the main window, or a child
+// window by its caption.
+std::string ShowDiagramMacroLine(const TDiagramForm* form);
 // The child window number windowNo (a hot area's WindowNo), made on first
 // use; nullptr when no hot area opens that window.
 TDiagramForm* DiagramChildForm(Integer windowNo, Boolean create = true);
