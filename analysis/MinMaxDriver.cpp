@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "analysis/AnalysisResults.h"
 #include "analysis/MinMaxRun.h"
@@ -12,6 +14,7 @@
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "core/Ticks.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
@@ -48,6 +51,24 @@ std::vector<SmallInt> SaveIndependentsInUse() {
     saved.push_back(v ? v->InUse : 0);
   }
   return saved;
+}
+
+// A point at infinity (a search without bounds runs off) is no optimum,
+// whatever the method reports.
+bool FiniteValue(Extended v) { return std::isfinite(v) && std::fabs(v) < NotSetValue; }
+
+void RefuseNonFiniteOptimum() {
+  std::vector<Integer> varNos{MinMaxSettings.ObjectiveVar};
+  const Integer n = std::min<Integer>(MinMaxSettings.IndepCount, MinMaxIndependentListSize);
+  for (Integer i = 1; i <= n; ++i) varNos.push_back(MinMaxSettings.IndepVars[i]);
+  for (Integer varNo : varNos) {
+    VariableHndl v = MainVar(varNo);
+    if (!v || FiniteValue(v->Value)) continue;
+    ErrorText = "The min/max search found no finite optimum: " + v->Name.str() + " = " +
+                TrimText(FormatMinMaxLogNumber(v->Value)) + ".  Set finite bounds for the independent variables.";
+    SetError(ExplainedError);
+    return;
+  }
 }
 
 }  // namespace
@@ -228,6 +249,7 @@ void FinishMinMaxRun(TMinMaxRun& run, const std::vector<SmallInt>& savedInUse) {
   for (std::size_t k = 0; k < savedInUse.size(); ++k)
     if (VariableHndl v = Indep(static_cast<Integer>(k) + 1)) v->InUse = savedInUse[k];
   ModelSolved = false;
+  if (ErrorNo <= 0) RefuseNonFiniteOptimum();
   if (ErrorNo > 0) {
     ValuesComputed = true;
   } else if (MinMaxSettings.Method == 3 && run.N > 1) {

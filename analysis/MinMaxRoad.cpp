@@ -191,6 +191,12 @@ Boolean CheckBoundsSet(const std::vector<Integer>& varNos) {
   return true;
 }
 
+std::string BoundsNotSetStatement() {
+  const std::string text = GetMessageText(BoundsNotSetMessage);
+  const std::size_t question = text.find(".  ");
+  return question == std::string::npos ? text : text.substr(0, question + 1);
+}
+
 std::string MinMaxCommandLine(Boolean tableMode, const std::string& tableName) {
   const MinMaxSettingsRec& m = MinMaxSettings;
   std::string s = m.Maximize ? "MAXIMIZE" : "MINIMIZE";

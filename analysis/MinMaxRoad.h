@@ -42,6 +42,8 @@ std::string SelectIndependentText(Integer degreesOfFreedom);
 // upper when neither is linked). While they do, a guess outside them becomes
 // their midpoint.
 Boolean CheckBoundsSet(const std::vector<Integer>& varNos);
+// Message 240 without its question, where nobody can answer it (a macro).
+std::string BoundsNotSetStatement();
 
 // The recorded command of the current settings: MINIMIZE, MAXIMIZE or their
 // TABLE forms, the method, the table and rows in table mode, the objective

@@ -251,6 +251,7 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   // A file the reader refuses (missing, unreadable, no document) leaves
   // everything as it was; the reader gives its messages. A document damaged
   // after its front is open as far as it was read, with the error set.
+  const std::string opened = OpenedDocumentName(name);
   ReadModelDocument(false, name);
   if (LastReadKeptModel) return false;
   DeleteAutoSaveFile(AutoSaveFileName);
@@ -263,8 +264,8 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
     setCaption();
     return false;
   }
-  FileName = name;
-  RecordMacroLine(GetMessageText(502) + MacroQuotedName(name));
+  FileName = opened;
+  RecordMacroLine(GetMessageText(502) + MacroQuotedName(FileName));
   BringUpEquations(*this);
   // A Report window saved active stays in front of the equations.
   if (std::abs(DocumentWindows.Active) == ReportWindowNo && WindowTable[ReportWindowNo] != nullptr)

@@ -520,7 +520,19 @@ Boolean ShowMixedDocument(const std::string& name, const std::string& native) {
 
 }  // namespace
 
-Boolean ReadModelDocument(Boolean merge, const std::string& name) {
+std::string OpenedDocumentName(const std::string& name) {
+  std::string native;
+  if (!FindFile(name, native, {}, FileKind::File)) return name;
+  const std::string found = ExtractFileName(native);
+  if (found == ExtractFileName(NativeSpelling(name))) return name;
+  return ExtractFilePath(name) + NameFromNative(found);
+}
+
+Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
+  // A new document takes the name of the file it comes from, which a plain
+  // save then replaces.
+  const std::string name =
+      merge || LibraryLoading || RunningDistributable ? givenName : OpenedDocumentName(givenName);
   LastReadKeptModel = true;
   DocumentKind kind = DocumentKindOfName(name, false);
   if (kind == DocumentKind::Compressed && !UnzipAvailable) {

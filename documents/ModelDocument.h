@@ -154,6 +154,9 @@ Boolean SaveModelDocument(const std::string& name, Boolean temporary);
 // library loading (LibraryLoading): reset, caption, Save item caption, document
 // name. False when nothing or only part was read (error set).
 Boolean ReadModelDocument(Boolean merge, const std::string& name);
+// The name of the file a read of `name` opens: `name`, or where only a file
+// of another letter case stands, its folder part with the file's own name.
+std::string OpenedDocumentName(const std::string& name);
 // Complements bytes 0..length of buffer (255 - b): the text of documents
 // stored inside a distributable program.
 void InvertDocumentText(std::string& buffer, std::size_t length);

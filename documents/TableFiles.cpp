@@ -885,14 +885,27 @@ Integer OpenFixedColumns(const std::string& content, const std::string& name, co
   return ErrorNo;
 }
 
+// The file that stands under exactly the name given (not another letter
+// case, not a library folder's); empty when there is none.
+std::string FileUnderExactName(const std::string& name) {
+  std::string exact;
+  bool exists = false;
+  return FindFileToWrite(name, exact, exists) && exists ? exact : std::string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code failed;
+  return !a.empty() && std::filesystem::equivalent(a, b, failed) && !failed;
+}
+
 Integer OpenDelimited(std::string content, const std::string& name, const std::string& native,
-                      const LookupFormatOptions& o, Boolean fromDirective) {
+                      const LookupFormatOptions& o, Boolean fromDirective, Boolean fixOnDisk) {
   if (o.FixLineEnds) {
     std::string fixed;
     std::size_t at = 0;
     std::string_view line;
     while (NextTextLine(content, at, line)) fixed.append(line).append("\r\n");
-    if (WriteNativeFileReplacing(native, fixed) != 0) {
+    if (fixOnDisk && WriteNativeFileReplacing(native, fixed) != 0) {
       SetError(105, {name});
       return 105;
     }
@@ -997,9 +1010,12 @@ Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileNam
   std::string content, native;
   Integer code = 0;
   TableTextWatch watch(ext == ".TXT", formatFileName);
+  // Found before the search, which moves the current folder to where it finds a file.
+  const std::string exact = FileUnderExactName(name);
   if (!LoadTableFile(name, content, native, code, &watch)) return code != 0 ? code : Failed();
   if (watch.Counted()) return OpenTextLookup(content, name, watch.Rows(), watch.Columns(), fromDirective);
-  return OpenDelimited(std::move(content), name, native, watch.Options(), fromDirective);
+  // Only the user's file of exactly that name has its line ends fixed on disk.
+  return OpenDelimited(std::move(content), name, native, watch.Options(), fromDirective, SameFile(exact, native));
 }
 
 void LookupNameFromFile(std::string_view fileName, Boolean fromDirective) {

@@ -84,6 +84,11 @@ void MinMaxMacroCommand(MacroStatement& s) {
     if (n == 0) return;
     independents.push_back(n);
   }
+  // The dialog refuses a search without bounds; so does its command.
+  if (!CheckBoundsSet(independents)) {
+    RaiseMacroError(BoundsNotSetStatement());
+    return;
+  }
   MinMaxSettings.Maximize = words.Maximize ? 1 : 0;
   MinMaxSettings.ObjectiveVar = static_cast<SmallInt>(objective);
   MinMaxSettings.IndepCount = static_cast<SmallInt>(independents.size());

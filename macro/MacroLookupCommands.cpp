@@ -325,7 +325,8 @@ void OpenLookupMacroCommand(MacroStatement& s) {
     }
   }
   std::string native;
-  if (file.empty() || file[0] == '?' || !FileExistsOnPath(file, &native)) {
+  // The reader searches again from where the statement stands.
+  if (file.empty() || file[0] == '?' || !FileExistsWithSearch(file, &native)) {
     SetError(LookupNotFoundError, {file});
     return;
   }

@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/Numeric.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -198,6 +199,56 @@ bool EvaluateMarked(const std::string& text) {
   return text[chosen] == AndMark ? a && b : a || b;
 }
 
+// A letter (any byte past ASCII counts as one), then letters, digits and
+// underscores: a name as the compiler takes it.
+bool PlainName(std::string_view word) {
+  const auto letter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+  };
+  if (word.empty() || !letter(word[0])) return false;
+  return std::all_of(word.begin(), word.end(),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_'; });
+}
+
+// In "A[i] = ...", a subscript that is a name stands for that variable's
+// value, as ASSIGN reads it: "A[i]" is no variable of its own. False, with
+// the error, when the name has no value to give.
+bool ResolveTargetSubscripts(std::string& text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) return true;
+  const std::string target = TrimText(std::string_view(text).substr(0, equals));
+  const std::size_t open = target.find('[');
+  if (open == std::string::npos || target.back() != ']' || !PlainName(target.substr(0, open))) return true;
+  const std::string inner = target.substr(open + 1, target.size() - open - 2);
+  std::string resolved;
+  bool changed = false;
+  for (std::size_t from = 0;;) {
+    const std::size_t sep = inner.find(ListSeparator, from);
+    const std::string part = TrimText(std::string_view(inner).substr(from, sep == std::string::npos ? std::string::npos
+                                                                                                     : sep - from));
+    if (!PlainName(part)) {
+      if (part.empty() || part.find_first_of("[]") != std::string::npos) return true;
+      resolved += part;
+    } else {
+      const Integer n = MainBlock != nullptr ? FindMainVariable(part) : 0;
+      const VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
+      const Extended value = v != nullptr ? RoundValue(v->Value) : NotSetValue;
+      if (v == nullptr || v->InUse == 0 || !(std::fabs(value) < 2147483647.0L)) {
+        ErrorText = "Index " + part + " of variable " + target + " is not defined.";
+        SetError(ExplainedError);
+        return false;
+      }
+      resolved += std::to_string(static_cast<Integer>(value));
+      changed = true;
+    }
+    if (sep == std::string::npos) break;
+    resolved += ListSeparator;
+    from = sep + 1;
+  }
+  if (changed) text = target.substr(0, open + 1) + resolved + "]" + text.substr(equals);
+  return true;
+}
+
 }  // namespace
 
 Integer ParenDepth(std::string_view text) {
@@ -242,6 +293,10 @@ void AssignmentMacroStatement(MacroStatement& s) {
   const std::string written = s.Text;
   std::string text = s.Text;
   if (s.Upper.starts_with("ASSIGN ")) text.erase(0, 7);
+  if (!ResolveTargetSubscripts(text)) {
+    s.Handled = true;
+    return;
+  }
   EquationRecHndl head = CompileMacroText(text);
   s.Handled = true;
   // A new name past the variable limit is an assignment all the same: the

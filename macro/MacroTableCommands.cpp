@@ -15,6 +15,7 @@
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
+#include "core/VariableLookup.h"
 #include "frontend/FrontEndHost.h"
 #include "macro/MacroArguments.h"
 #include "macro/MacroCommandWords.h"
@@ -42,39 +43,32 @@ bool RowsAssignmentAhead(const std::string& upperRest) {
   return !after.empty() && after[0] == '=';
 }
 
-constexpr const char* SolveTableChoiceWords[] = {"UPDATEGUESSES", "STOPONERROR", "DIAGRAMINPUT", "REVERSE"};
+// The Solve Table dialog's choices as SOLVETABLE writes them.
+struct SolveTableChoiceWord {
+  const char* Name;
+  Boolean TableSolveChoices::*Field;
+};
+constexpr SolveTableChoiceWord SolveTableChoiceWords[] = {{"UPDATEGUESSES", &TableSolveChoices::UpdateGuesses},
+                                                         {"STOPONERROR", &TableSolveChoices::StopOnError},
+                                                         {"DIAGRAMINPUT", &TableSolveChoices::DiagramInput},
+                                                         {"REVERSE", &TableSolveChoices::Reverse}};
 
-bool SolveTableChoiceWord(const std::string& token) {
+// The index of the choice word, -1 for any other token.
+int SolveTableChoiceIndex(const std::string& token) {
   const std::string upper = AsciiUpperText(token);
-  for (const char* w : SolveTableChoiceWords)
-    if (upper == w) return true;
-  return false;
+  for (std::size_t k = 0; k < std::size(SolveTableChoiceWords); ++k)
+    if (upper == SolveTableChoiceWords[k].Name) return static_cast<int>(k);
+  return -1;
 }
 
-// "UpdateGuesses=Yes StopOnError=No DiagramInput=No Reverse=No" after the
-// runs of SOLVETABLE, in any order and letter case, each word at most once;
-// false for anything else.
-bool ReadSolveTableChoices(TokenReader& r, TableSolveChoices& choices) {
-  struct Word {
-    const char* Name;
-    Boolean TableSolveChoices::*Field;
-    bool Seen = false;
-  } words[] = {{"UPDATEGUESSES", &TableSolveChoices::UpdateGuesses},
-               {"STOPONERROR", &TableSolveChoices::StopOnError},
-               {"DIAGRAMINPUT", &TableSolveChoices::DiagramInput},
-               {"REVERSE", &TableSolveChoices::Reverse}};
-  for (std::string key = AsciiUpperText(r.Next()); !key.empty(); key = AsciiUpperText(r.Next())) {
-    Word* word = nullptr;
-    for (Word& w : words)
-      if (key == w.Name) word = &w;
-    if (word == nullptr || word->Seen) return false;
-    word->Seen = true;
-    const std::string value = AsciiUpperText(r.Next());
-    if (value == "YES") choices.*(word->Field) = true;
-    else if (value == "NO") choices.*(word->Field) = false;
-    else return false;
-  }
-  return true;
+// "ROWS", "RUNS", "ROW", "RUN": the word before the run range.
+bool RunRangeWord(const std::string& token) {
+  const std::string upper = AsciiUpperText(token);
+  return upper.starts_with("ROW") || upper.starts_with("RUN");
+}
+
+void RefuseSolveTableWord(const std::string& word, const std::string& why) {
+  RaiseMacroError("Unrecognized word in SOLVETABLE command: " + word + why + ".");
 }
 
 }  // namespace
@@ -306,32 +300,47 @@ void SolveTableMacroCommand(MacroStatement& s) {
       out = RoundedValue(*var);
     }
   };
-  // The next token, left for the choices when it is one of their words.
+  // The next token, left where it is when it is a choice.
   auto take = [&r]() {
     TokenReader ahead = r;
     std::string token = ahead.Next();
-    if (SolveTableChoiceWord(token)) return std::string();
+    if (SolveTableChoiceIndex(token) >= 0) return std::string();
     r = ahead;
     return token;
   };
-  std::string token = AsciiUpperText(take());
-  if (token.starts_with("ROW") || token.starts_with("RUN")) token = AsciiUpperText(take());
-  if (!token.empty()) {
-    const std::size_t dots = token.find("..");
+  // The runs ("ROWS a..b", "a b", "Rows=a..b") and the dialog's choices, each
+  // Yes or No, come in any order and letter case, each at most once. Without
+  // the choices the options stay as they are.
+  TableSolveChoices choices = CurrentTableSolveChoices();
+  bool seen[std::size(SolveTableChoiceWords)] = {};
+  bool runsRead = false;
+  for (std::string word = r.Next(); !word.empty(); word = r.Next()) {
+    const int choice = SolveTableChoiceIndex(word);
+    if (choice >= 0) {
+      if (seen[choice]) return RefuseSolveTableWord(word, " (given twice)");
+      seen[choice] = true;
+      const std::string value = r.Next();
+      const std::string upper = AsciiUpperText(value);
+      if (upper != "YES" && upper != "NO")
+        return RefuseSolveTableWord(value.empty() ? word : value, " (" + word + " takes Yes or No)");
+      choices.*(SolveTableChoiceWords[choice].Field) = upper == "YES";
+      continue;
+    }
+    if (runsRead) return RefuseSolveTableWord(word, "");
+    runsRead = true;
+    std::string range = word;
+    if (RunRangeWord(range)) {
+      range = take();
+      if (range.empty()) continue;
+    }
+    const std::size_t dots = range.find("..");
     if (dots != std::string::npos) {
-      part(token.substr(0, dots), first);
-      part(token.substr(dots + 2), last);
+      part(range.substr(0, dots), first);
+      part(range.substr(dots + 2), last);
     } else {
-      part(token, first);
+      part(range, first);
       part(take(), last);
     }
-  }
-  // The dialog's choices, as a recording writes them: each word once with
-  // Yes or No. Without them the options stay as they are.
-  TableSolveChoices choices = CurrentTableSolveChoices();
-  if (!ReadSolveTableChoices(r, choices)) {
-    Unrecognized(s);
-    return;
   }
   first = std::clamp<Integer>(first, 1, std::max<Integer>(rows, 1));
   last = std::clamp<Integer>(last, 1, std::max<Integer>(rows, 1));
@@ -355,13 +364,14 @@ void SolveTableMacroCommand(MacroStatement& s) {
 
 namespace {
 
-// A letter, then letters, digits and underscores only.
-bool BareName(std::string_view word) {
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (word.empty() || !letter(word[0])) return false;
-  for (const char c : word)
-    if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
-  return true;
+// Whether the model has an array of that name (an element "name[...]").
+bool ModelArrayNamed(std::string_view name) {
+  if (MainBlock == nullptr) return false;
+  const std::string prefix = AsciiUpperText(name) + "[";
+  for (Integer v = 1; v <= MainBlock->NVars; ++v)
+    if (const VariableRec* var = BlockVariableAt(MainBlock, v))
+      if (AsciiUpperText(var->Name.view().substr(0, prefix.size())) == prefix) return true;
+  return false;
 }
 
 }  // namespace
@@ -393,9 +403,10 @@ void TableCellMacroStatement(MacroStatement& s) {
   }
   if (close == std::string::npos || sep2 == std::string::npos) return;
   const std::string inner = s.Text.substr(open + 1, close - open - 1);
-  MacroLog(s.Text, s);
   std::string table = TrimText(inner.substr(0, sep1));
   const bool named = !table.empty() && (table.front() == '\'' || table.back() == '$');
+  // Logged once, by whichever statement takes it.
+  if (named) MacroLog(s.Text, s);
   if (table.size() >= 2 && table.front() == '\'' && table.back() == '\'') {
     if (!UnquoteFileArgument(table)) {
       s.Handled = true;
@@ -412,12 +423,12 @@ void TableCellMacroStatement(MacroStatement& s) {
     table = text;
   }
   const Integer n = TableNumberByName(kind, table);
-  // A plain word may be an index of an array of that name, which takes the
-  // statement, when it has a value: a number, a variable, an expression. A
-  // quoted name, a string's text or a bare name no variable has names a
-  // table only.
-  if (n < 1 && !named && !(BareName(table) && MainVariable(table) == nullptr)) return;
+  // Unquoted, and no table of that name: the element of a model array named
+  // as the table kind, when the model has one, takes the statement. Every
+  // other cell names a table, and a missing one is an error.
+  if (n < 1 && !named && ModelArrayNamed(s.Text.substr(0, open))) return;
   s.Handled = true;
+  if (!named) MacroLog(s.Text, s);
   if (n < 1) {
     SetNoSuchTableError(kind, table);
     return;

@@ -252,6 +252,20 @@ TEST_F(MinMaxRoadTest, EscapeWithStopIfErrorEndsTheRunAtTheBestPointSoFar) {
   AbortFlag = false;
 }
 
+// Without bounds the golden-section search runs off to infinity and stops
+// at its call limit there. A road that skips the dialog's check must not take
+// that point for an optimum.
+TEST_F(MinMaxRoadTest, AnOptimumAtInfinityIsAnError) {
+  mmHost.setup = [] {
+    Choose("y", {"x"}, false, 1);
+    MinMaxSettings.MaxCalls = 400;
+  };
+  MinMaxSolve("y = (x - 2)^2 + 1");
+  EXPECT_EQ(ErrorNo, 100);
+  EXPECT_TRUE(ErrorText.str().starts_with("The min/max search found no finite optimum: x = ")) << ErrorText.str();
+  EXPECT_FALSE(ModelSolved);
+}
+
 TEST_F(MinMaxRoadTest, ARunWithoutIndependentVariablesIsRefused) {
   CompileText(Parabola);
   Choose("y", {}, true, 1);

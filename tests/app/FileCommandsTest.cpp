@@ -183,6 +183,23 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   EXPECT_NE(temp_.Read("work/MODEL.TXT").find("y = x + 1"), std::string::npos);
 }
 
+// A document found under another letter case is that file: it is the one a
+// plain Save replaces, and no second file of the name asked for appears.
+TEST_F(FileCommands, OpenFindingACaseVariantTakesTheFilesName) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  temp_.Write("work/m.txt", "x = 2\r\n");
+  main->OpenFileName(Name("work/M.txt"));
+  ASSERT_EQ(Text(), "x = 2\r");
+  EXPECT_EQ(main->FileName, Name("work/m.txt"));
+  EXPECT_EQ(DocumentFileName, Name("work/m.txt"));
+  EXPECT_EQ(main->windowTitle().toStdString(), "m.txt: " + Name("work/m.txt"));
+  Type("y = x");
+  main->RunMenuCommand("SaveButton1");
+  EXPECT_FALSE(fs::exists(temp_.Path("work/M.txt")));
+  EXPECT_NE(temp_.Read("work/m.txt").find("y = x"), std::string::npos);
+}
+
 // What is printed after New is untitled: neither the job nor the offered PDF
 // file takes the name of the document that went.
 TEST_F(FileCommands, NewForgetsTheNameThePrintOutTakes) {

@@ -101,6 +101,10 @@ std::vector<std::string> MacroTableSeeds() {
       "Parametric['a//b',1,X[2]]=1\nLookup['Steel]',1,1]=2\nParametric['x,1,1]=3\nParametric[Nope,1,1]=3\n"
       "SAVETABLE 'Nope' n.csv\nPaste Parametric 'Nope' R1 C1\nVARINFO X UNITS='it''s' // u\n"
       "DEFVARINFO T UNITS='a''//b\nSolveTable 'Nope' 1..2\n",
+      // The runs among the choices, in any order; cells of arrays and of tables alike.
+      "SOLVETABLE 'Table 1' reverse=YES Rows=2..3 UpdateGuesses=No\nSOLVETABLE 'Table 1' StopOnError=Yes ROWS 4 5\n"
+      "SOLVETABLE 'Table 1' 1..2 Rows=3..4\nSOLVETABLE 'Table 1' Reverse\nN = 2\nX[N] = 7\nX[Nope] = 1\n"
+      "PARAMETRIC[X,1,1]=5\nPARAMETRIC[D\xE9" "bit,1,X]=5\n",
   };
 }
 

@@ -39,6 +39,22 @@ TEST_F(MacroAnalysisCommandsTest, MinimizeFindsTheMinimum) {
   EXPECT_NEAR(static_cast<double>(MainVariable("Z")->Value), 1.0, 1e-6);
 }
 
+// As the dialog, the command refuses a search over a variable without
+// bounds; with them it runs.
+TEST_F(MacroAnalysisCommandsTest, MinimizeWithoutBoundsIsRefused) {
+  SolveText("Z = (X - 2)^2 + 1");
+  for (const char* bounds : {"VARINFO X GUESS=1", "VARINFO X LOWER=0", "VARINFO X UPPER=5"}) {
+    VariableRec* x = MainVariable("X");
+    x->Lower = DefaultLowerBound;
+    x->Upper = DefaultUpperBound;
+    const Extended before = x->Value;
+    ClearErrorState();
+    Run({bounds, "MINIMIZE /Method=Golden Z X"});
+    EXPECT_EQ(Message(), "The lower and upper bounds of each independent variable must be set.") << bounds;
+    EXPECT_EQ(MainVariable("X")->Value, before) << bounds;
+  }
+}
+
 TEST_F(MacroAnalysisCommandsTest, MinMaxRefusals) {
   SolveText("Z = (X - 2)^2 + (Y - 1)^2");
   ClearErrorState();

@@ -3,7 +3,9 @@
 
 #include "MacroCommandsFixture.h"
 #include "macro/MacroArguments.h"
+#include "core/ScopedValue.h"
 #include "core/Settings.h"
+#include "core/SystemFiles.h"
 #include "units/UnitCheck.h"
 #include "units/UnitConversionFactor.h"
 #include "units/UnitsFixture.h"
@@ -134,17 +136,22 @@ TEST_F(MacroLookupCommandsTest, CellAssignments) {
       // A name no table has: never the current table's cell.
       {"PARAMETRIC['Table 9',1,1]=5", TableKindParametric, 1, 1, "-", "Parametric table 'Table 9' does not exist."},
       {"LOOKUP['Iron',1,1]=5", TableKindLookup, 1, 1, "11", "Lookup table 'Iron' does not exist."},
-      // Unquoted, a bare name no variable has names a table too; a variable
-      // is an index of an array of that name.
+      // Unquoted, a bare name names a table too, whatever its letters and
+      // whether a variable has that name (the model has no array PARAMETRIC).
       {"PARAMETRIC[NoSuch,1,X]=5", TableKindParametric, 1, 1, "-", "Parametric table 'NoSuch' does not exist."},
       {"LOOKUP[Iron,1,1]=5", TableKindLookup, 1, 1, "11", "Lookup table 'Iron' does not exist."},
-      {"PARAMETRIC[X,1,1]=5", TableKindParametric, 1, 1, "-", ""},
+      {"PARAMETRIC[X,1,1]=5", TableKindParametric, 1, 1, "-", "Parametric table 'X' does not exist."},
+      {"PARAMETRIC[D\xE9" "bit,1,X]=5", TableKindParametric, 1, 1, "-",
+       "Parametric table 'D\xE9" "bit' does not exist."},
       {"LOOKUP[Steel,1,1]=12", TableKindLookup, 1, 1, "12", ""},
   };
   for (const Case& c : cases) {
-    Line(c.statement);
+    Run({c.statement});
     std::string message = ErrorNo > 0 ? Message() : std::string();
     EXPECT_EQ(message, c.message) << c.statement;
+    // Logged once, before its error if any.
+    EXPECT_EQ(LogBody().front(), c.statement);
+    EXPECT_NE(LogBody().size() > 1 ? LogBody()[1] : std::string(), c.statement);
     TTableStore* s = Store(c.kind);
     s->SelectTable(1);
     EXPECT_EQ(Cell(c.kind, c.row, c.col), c.cell) << c.statement;
@@ -269,6 +276,33 @@ TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
   EXPECT_TRUE(MacroStringVariable("F$", name));
   EXPECT_EQ(name, "Other");
   EXPECT_EQ(Store(TableKindLookup)->Tables.size(), 2u);
+}
+
+// FIXLFCR mends the line ends on disk only in the file of exactly the name
+// given; a file of another letter case or in a library folder is read
+// mended and left as it is.
+TEST_F(MacroLookupCommandsTest, FixedLineEndsRewriteOnlyTheFileNamed) {
+  ScopedValue<std::vector<std::string>> libraries(LibraryFolders, {});
+  AddLibraryFolder(folder.MakeFolder("lib"));
+  const std::string lf = "1,2\n3,4\n", crlf = "1,2\r\n3,4\r\n";
+  const struct {
+    const char* statement;
+    const char* file;
+    const std::string& after;
+  } cases[] = {
+      {"OPENLOOKUP 'DATA.CSV' /FORMAT='FIXLFCR'", "data.csv", lf},
+      {"OPENLOOKUP 'shared.csv' /FORMAT='FIXLFCR'", "lib/shared.csv", lf},
+      {"OPENLOOKUP 'data.csv' /FORMAT='FIXLFCR'", "data.csv", crlf},
+  };
+  for (const auto& c : cases) {
+    folder.Write("data.csv", lf);
+    folder.Write("lib/shared.csv", lf);
+    SetCurrentFolder(folder.Root());
+    Line(c.statement);
+    ASSERT_EQ(ErrorNo, 0) << c.statement << ": " << Message();
+    EXPECT_EQ(Column(TableKindLookup, 2), "2 4") << c.statement;
+    EXPECT_EQ(folder.Read(c.file), c.after) << c.statement;
+  }
 }
 
 // The unit check finds the tables of the Lookup window as the solver does,

@@ -231,6 +231,11 @@ TEST_F(MacroReplayTest, SettingsLinesReplay) {
   MinMaxSettings.IndepVars[1] = static_cast<SmallInt>(No("x"));
   MinMaxSettings.IndepVars[2] = static_cast<SmallInt>(No("P"));
   const std::string line = MinMaxCommandLine(false, "");
+  // The dialog records the line once every variable has its bounds.
+  for (const char* name : {"x", "P"}) {
+    MainVariable(name)->Lower = 0;
+    MainVariable(name)->Upper = 10;
+  }
   MinMaxSettings = MinMaxSettingsRec();
   Line(line);
   EXPECT_EQ(MinMaxSettings.Maximize, 1) << line;

@@ -38,6 +38,34 @@ TEST_F(MacroTest, Assignments) {
   EXPECT_TRUE(MacroRun.Variables.empty());
 }
 
+// A subscript of the element assigned that is a name stands for that
+// variable's value; a name without one is an error naming it, and nothing is
+// assigned. A model array named as a table kind takes its elements' lines.
+TEST_F(MacroTest, ArrayElementTargetsTakeTheirSubscriptsValues) {
+  SolveText("X[1] = 1\rX[2] = 2\rPARAMETRIC[1,2] = 0\ry = X[1] + X[2]");
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  Run({"N = 2", "X[N] = 7", "PARAMETRIC[1,N] = 4"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X[2]"), 7);
+  EXPECT_EQ(Value("PARAMETRIC[1,2]"), 4);
+  EXPECT_EQ(LogBody(), (Lines{"N = 2", "X[N] = 7", "PARAMETRIC[1,N] = 4"}));
+  const struct {
+    const char* line;
+    const char* message;
+  } refused[] = {
+      {"X[NoSuch] = 5", "Index NoSuch of variable X[NoSuch] is not defined."},
+      {"ASSIGN X[NoSuch] = 5", "Index NoSuch of variable X[NoSuch] is not defined."},
+      {"PARAMETRIC[1,NoSuch] = 5", "Index NoSuch of variable PARAMETRIC[1,NoSuch] is not defined."},
+  };
+  for (const auto& r : refused) {
+    Run({r.line, "W = 1"});
+    EXPECT_EQ(Message(), r.message) << r.line;
+    EXPECT_EQ(MainVariable("W"), nullptr) << r.line << ": the run went on";
+    EXPECT_EQ(Value("X[2]"), 7) << r.line;
+    EXPECT_EQ(Value("PARAMETRIC[1,2]"), 4) << r.line;
+  }
+}
+
 // Past the variable limit, an assignment to a new name says the limit (as
 // SOLVE does), not that the command is unknown; ONERROR catches it.
 TEST_F(MacroTest, AnAssignmentPastTheVariableLimitSaysTheLimit) {

@@ -194,14 +194,21 @@ TEST_F(MacroTableCommandsTest, SolveTableTakesTheDialogsChoices) {
       {"SOLVETABLE 'Table 1' ROWS 1..2", "", "0 1 0 1", "0.682328 1 - - -"},
       {"solvetable 'Table 1' 4 5 reverse = no diagraminput=YES", "", "0 1 1 0", "- - - 1.378797 1.51598"},
       {"SOLVETABLE 'Table 1' StopOnError=No", "", "0 0 1 0", "0.682328 1 1.213412 1.378797 1.51598"},
-      {"SOLVETABLE 'Table 1' 1..5 Reverse=Maybe", "Unrecognized command: SOLVETABLE 'Table 1' 1..5 Reverse=Maybe.",
-       "0 0 1 0", "- - - - -"},
+      // The runs may stand after the choices or between them.
+      {"SOLVETABLE 'Table 1' reverse=YES Rows=2..3 UpdateGuesses=No", "", "0 0 1 1", "- 1 1.213412 - -"},
+      {"SOLVETABLE 'Table 1' StopOnError=Yes ROWS 4 5 Reverse=No", "", "0 1 1 0", "- - - 1.378797 1.51598"},
+      {"SOLVETABLE 'Table 1' DiagramInput=No 1..2 StopOnError=No", "", "0 0 0 0", "0.682328 1 - - -"},
+      {"SOLVETABLE 'Table 1' 1..5 Reverse=Maybe",
+       "Unrecognized word in SOLVETABLE command: Maybe (Reverse takes Yes or No).", "0 0 0 0", "- - - - -"},
       {"SOLVETABLE 'Table 1' 1..5 Reverse=Yes Reverse=No",
-       "Unrecognized command: SOLVETABLE 'Table 1' 1..5 Reverse=Yes Reverse=No.", "0 0 1 0", "- - - - -"},
-      {"SOLVETABLE 'Table 1' 1..5 Backwards=Yes", "Unrecognized command: SOLVETABLE 'Table 1' 1..5 Backwards=Yes.",
-       "0 0 1 0", "- - - - -"},
-      {"SOLVETABLE 'Table 1' 1..5 UpdateGuesses", "Unrecognized command: SOLVETABLE 'Table 1' 1..5 UpdateGuesses.",
-       "0 0 1 0", "- - - - -"},
+       "Unrecognized word in SOLVETABLE command: Reverse (given twice).", "0 0 0 0", "- - - - -"},
+      {"SOLVETABLE 'Table 1' 1..5 Backwards=Yes", "Unrecognized word in SOLVETABLE command: Backwards.", "0 0 0 0",
+       "- - - - -"},
+      {"SOLVETABLE 'Table 1' 1..5 UpdateGuesses",
+       "Unrecognized word in SOLVETABLE command: UpdateGuesses (UpdateGuesses takes Yes or No).", "0 0 0 0",
+       "- - - - -"},
+      {"SOLVETABLE 'Table 1' Reverse=No 1..2 Rows=3..4",
+       "Unrecognized word in SOLVETABLE command: Rows.", "0 0 0 0", "- - - - -"},
   };
   UpdateRunGuesses = true;
   TableStopOnError = false;
