@@ -39,6 +39,7 @@
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
 #include "app/QtMacroHost.h"
+#include "core/AddressSanitizer.h"
 #include "core/ModelLifecycle.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/ui/TMacroWindow.h"
@@ -735,11 +736,7 @@ TEST_F(AutomationProgram, ALineWithoutEndIsCutOffAndOthersAreServed) {
   EXPECT_GE(served, 2);
   EXPECT_GT(sent, std::size_t(8) << 20) << "the server did not take the line";
   // The address checker's quarantine keeps freed blocks up to 256 MB.
-#ifdef __SANITIZE_ADDRESS__
-  const long boundKb = 320 * 1024L;
-#else
-  const long boundKb = 64 * 1024L;
-#endif
+  const long boundKb = (AddressSanitizerBuild ? 320 : 64) * 1024L;
   EXPECT_LT(residentKb() - before, boundKb) << sent << " bytes sent";
 
   // Cut off: the error, then the end of the connection.
