@@ -163,27 +163,42 @@ Boolean AnimationRuns() { return DiagramAnimation || DiagramAnimating; }
 
 Boolean Distributable() { return CompileEnv().DistributableProgram(); }
 
+// The message of a failed solve up to the sentence that offers a window.
+std::string WithoutWindowOffer(std::string text) {
+  std::size_t cut = text.find("The Residuals");
+  if (cut == std::string::npos) {
+    const std::size_t offer = text.rfind(" Window may provide useful information");
+    if (offer != std::string::npos) cut = text.rfind("The ", offer);
+  }
+  if (cut != std::string::npos) text.erase(cut);
+  return text;
+}
+
 // No convergence or an inconsistency: the message with the offer of the
-// Residuals window; the solve then counts as cancelled.
+// Residuals window; the solve then counts as cancelled, as the person has
+// seen why. A macro or a request instead ends with the failure itself,
+// which nobody is offered a window for.
 void OfferResidualsWindow(TFrontEndHost& host) {
   std::string text = GetMessageText(ErrorNo);
+  SecondPassRequested = false;
+  if (!Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning()) {
+    text = WithoutWindowOffer(text);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    ErrorText = text;
+    ErrorHelpContext = 0;
+    SetError(ExplainedError);
+    return;
+  }
   if (Distributable()) {
     // A distributable program has no window to offer: the text ends before
     // the sentence that names it (whichever window the solver named).
-    std::size_t cut = text.find("The Residuals");
-    if (cut == std::string::npos) {
-      const std::size_t offer = text.rfind(" Window may provide useful information");
-      if (offer != std::string::npos) cut = text.rfind("The ", offer);
-    }
-    if (cut != std::string::npos) text.erase(cut);
     ErrorHelpContext = 0;
-    ShowAlert(text, ErrorAlert, true);
+    ShowAlert(WithoutWindowOffer(text), ErrorAlert, true);
   } else {
     const int answer = ShowAlert(text, YesNoError, true);
     ErrorNo = 0;
     if (answer == mrYes) host.ShowResidualsWindow();
   }
-  SecondPassRequested = false;
   SetError(CancelledError);
 }
 
