@@ -182,6 +182,11 @@ void OfferResidualsWindow(TFrontEndHost& host) {
   std::string text = GetMessageText(ErrorNo);
   SecondPassRequested = false;
   if (!Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning()) {
+    // A stop that came as the iterations ran out is still the user's.
+    if (AbortFlag) {
+      SetError(CancelledError);
+      return;
+    }
     text = WithoutWindowOffer(text);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     ErrorText = text;

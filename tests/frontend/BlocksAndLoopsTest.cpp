@@ -485,6 +485,7 @@ TEST_F(BlocksAndLoopsTest, ModuleStringOutputsAreAssigned) {
       {"a string input passed on", {"MODULE M(a$ : b$)", "b$ = a$", "END", "t$ = 'hi'", "CALL M(t$ : y$)"}, "y$", "hi"},
       {"before a number", {"MODULE M(n : r$, q)", "r$ = chr$(64 + n)", "q = n^2", "END", "CALL M(3 : s$, w)"}, "s$", "C"},
       {"after a number", {"MODULE M(n : q, r$)", "q = n^2", "r$ = chr$(64 + n)", "END", "CALL M(4 : w, s$)", "z = w + 1"}, "s$", "D"},
+      {"from a simultaneous solution", {"MODULE M(x : r$)", "r$ = IF$(x, 1.5, 'low', 'equal', 'high')", "END", "x + y = 3", "x * y = 2", "CALL M(x : s$)"}, "s$", "low"},
   };
   for (const Case& c : cases) {
     Solve(c.lines);
