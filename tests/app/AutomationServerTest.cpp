@@ -1476,6 +1476,12 @@ TEST_F(AutomationServer, FailuresAreAnsweredWithTheirMessageAndLeaveNoFalseSolut
   EXPECT_EQ(reply.rfind("Error Convergence not obtained in attempting the solution of this equation.", 0), 0u)
       << reply;
   EXPECT_FALSE(std::isnan(SolutionValue(temp.Read("nc.txt.txt"), "x")));
+  // Equations solved together that fail: the failure, without the window's offer.
+  const std::string together = temp.Write("nb.txt", "x + y = 3\r\nx^2 + y^2 = -1\r\n");
+  EXPECT_EQ(server.Execute("RUN " + together),
+            "Error The problem failed to converge after 250 iterations while solving equations in Block 1. "
+            "Possible causes are improper problem formulation or inappropriate guess values and/or limits.");
+  EXPECT_FALSE(std::isnan(SolutionValue(temp.Read("nb.txt.txt"), "x")));
 
   // Nothing runs: ABORT says so.
   EXPECT_EQ(server.Execute("ABORT"), "Error No calculation is running.");
