@@ -176,24 +176,11 @@ std::string WithoutWindowOffer(std::string text) {
 
 // No convergence or an inconsistency: the message with the offer of the
 // Residuals window; the solve then counts as cancelled, as the person has
-// seen why. A macro or a request instead ends with the failure itself,
-// which nobody is offered a window for.
+// seen why. A macro or a request instead ends with the failure itself.
 void OfferResidualsWindow(TFrontEndHost& host) {
-  std::string text = GetMessageText(ErrorNo);
   SecondPassRequested = false;
-  if (!Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning()) {
-    // A stop that came as the iterations ran out is still the user's.
-    if (AbortFlag) {
-      SetError(CancelledError);
-      return;
-    }
-    text = WithoutWindowOffer(text);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    ErrorText = text;
-    ErrorHelpContext = 0;
-    SetError(ExplainedError);
-    return;
-  }
+  if (FailureWithoutOffer("")) return;
+  const std::string text = GetMessageText(ErrorNo);
   if (Distributable()) {
     // A distributable program has no window to offer: the text ends before
     // the sentence that names it (whichever window the solver named).
@@ -302,6 +289,21 @@ void ReportDegreesOfFreedom(TFrontEndHost& host) {
 }
 
 }  // namespace
+
+bool FailureWithoutOffer(const std::string& prefix) {
+  if (Ui().PersonCanAnswer(Asking::Person) && !MacroOrRequestRunning()) return false;
+  // A stop that came as the iterations ran out is still the user's.
+  if (AbortFlag) {
+    SetError(CancelledError);
+    return true;
+  }
+  std::string text = prefix + WithoutWindowOffer(GetMessageText(ErrorNo));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  ErrorText = text;
+  ErrorHelpContext = 0;
+  SetError(ExplainedError);
+  return true;
+}
 
 void ReportPassError() {
   Integer start = 0, stop = 0, line = 0;
