@@ -440,6 +440,18 @@ void SolveAndPostProcess() {
 namespace {
 
 constexpr Integer MaxIntegralTableColumns = 1000;
+
+// A directive the table cannot be made from: a person is shown why and the
+// solve counts as cancelled; a macro or a request ends with it as its error.
+void RefuseDirective(const std::string& text, int kind) {
+  if (!Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning()) {
+    ErrorText = text;
+    SetError(ExplainedError);
+    return;
+  }
+  ShowAlert(text, kind, true);
+  SetError(CancelledError);
+}
 constexpr Integer IntegralTableRows = 21;
 constexpr Integer IntegralTableHelp = 318;
 
@@ -543,8 +555,7 @@ void AddIntegralTableColumn(std::string name) {
     const std::string text =
         MessageWith(607, {"$IntegralTable  " + GetMessageText(617)});
     ErrorHelpContext = IntegralTableHelp;
-    ShowAlert(text, ErrorAlert, true);
-    SetError(CancelledError);
+    RefuseDirective(text, ErrorAlert);
     return;
   }
   if (name.find('[') != std::string::npos) name = ElementForm(name);
@@ -689,8 +700,7 @@ void SetupIntegralTable() {
     const std::string item = TakeListItem(rest);
     if (item.empty()) {
       if (group.NTableColumns == 0) {
-        ShowAlert(MessageWith(607, {"$IntegralTable"}), OkWarning, true);
-        SetError(CancelledError);
+        RefuseDirective(MessageWith(607, {"$IntegralTable"}), OkWarning);
         break;
       }
     } else if (item.find("..") == std::string::npos) {
