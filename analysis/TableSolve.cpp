@@ -553,7 +553,8 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
       ++lastLists.Blocked;
     }
     if (ErrorNo <= 0) SolveWithIntegrals();
-    if ((ErrorNo == NotConvergedError || ErrorNo == InconsistencyError) && TableStopOnError) {
+    if ((ErrorNo == NotConvergedError || ErrorNo == InconsistencyError) && TableStopOnError &&
+        !FailureWithoutOffer("Run " + std::to_string(run) + ": ")) {
       const std::string text = "Run " + std::to_string(run) + ": " + GetMessageText(ErrorNo);
       if (ShowAlert(text, OkCancelWarning, true) == mrOK) host.ShowResidualsWindow();
       ClearErrorState();

@@ -251,9 +251,10 @@ void RenumberCopiedCode(EquationRec& e, const BlockRec& module) {
   }
   // The copy may share its constants with the module's: only a change makes them its own.
   for (std::size_t i = 0; i < e.ConArray.size(); ++i) {
-    const Integer rounded = static_cast<Integer>(e.ConArray[i] + 0.001L);
-    if (rounded < FirstTableNameCode + 1 || rounded > FirstTableNameCode + 19) continue;
-    const Integer k = rounded - FirstTableNameCode;
+    // Any other constant, however large, is no table name: only these are converted.
+    const Extended shifted = e.ConArray[i] + 0.001L;
+    if (!(shifted >= FirstTableNameCode + 1 && shifted < FirstTableNameCode + 20)) continue;
+    const Integer k = static_cast<Integer>(shifted) - FirstTableNameCode;
     if (k > module.NVars) continue;
     VariableHndl v = BlockVariableAt(module, k);
     if (v && v->isStringVar) e.ConArray.Edit()[i] = FirstTableNameCode + v->Extra;

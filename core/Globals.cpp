@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/AddressSanitizer.h"
 #include "core/LinkedList.h"
 #include "core/ModelLifecycle.h"
 #include "core/PropertyObject.h"
@@ -118,11 +119,7 @@ void GiveBackKeptExtras() { keptExtras.Release(); }
 
 // Under the address sanitizer every record is its own block, so that a use
 // after its free is still seen.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool KeepFreedExtras = false;
-#else
-constexpr bool KeepFreedExtras = true;
-#endif
+constexpr bool KeepFreedExtras = !AddressSanitizerBuild;
 
 }  // namespace
 

@@ -163,27 +163,34 @@ Boolean AnimationRuns() { return DiagramAnimation || DiagramAnimating; }
 
 Boolean Distributable() { return CompileEnv().DistributableProgram(); }
 
+// The message of a failed solve up to the sentence that offers a window.
+std::string WithoutWindowOffer(std::string text) {
+  std::size_t cut = text.find("The Residuals");
+  if (cut == std::string::npos) {
+    const std::size_t offer = text.rfind(" Window may provide useful information");
+    if (offer != std::string::npos) cut = text.rfind("The ", offer);
+  }
+  if (cut != std::string::npos) text.erase(cut);
+  return text;
+}
+
 // No convergence or an inconsistency: the message with the offer of the
-// Residuals window; the solve then counts as cancelled.
+// Residuals window; the solve then counts as cancelled, as the person has
+// seen why. A macro or a request instead ends with the failure itself.
 void OfferResidualsWindow(TFrontEndHost& host) {
-  std::string text = GetMessageText(ErrorNo);
+  SecondPassRequested = false;
+  if (FailureWithoutOffer("")) return;
+  const std::string text = GetMessageText(ErrorNo);
   if (Distributable()) {
     // A distributable program has no window to offer: the text ends before
     // the sentence that names it (whichever window the solver named).
-    std::size_t cut = text.find("The Residuals");
-    if (cut == std::string::npos) {
-      const std::size_t offer = text.rfind(" Window may provide useful information");
-      if (offer != std::string::npos) cut = text.rfind("The ", offer);
-    }
-    if (cut != std::string::npos) text.erase(cut);
     ErrorHelpContext = 0;
-    ShowAlert(text, ErrorAlert, true);
+    ShowAlert(WithoutWindowOffer(text), ErrorAlert, true);
   } else {
     const int answer = ShowAlert(text, YesNoError, true);
     ErrorNo = 0;
     if (answer == mrYes) host.ShowResidualsWindow();
   }
-  SecondPassRequested = false;
   SetError(CancelledError);
 }
 
@@ -282,6 +289,21 @@ void ReportDegreesOfFreedom(TFrontEndHost& host) {
 }
 
 }  // namespace
+
+bool FailureWithoutOffer(const std::string& prefix) {
+  if (Ui().PersonCanAnswer(Asking::Person) && !MacroOrRequestRunning()) return false;
+  // A stop that came as the iterations ran out is still the user's.
+  if (AbortFlag) {
+    SetError(CancelledError);
+    return true;
+  }
+  std::string text = prefix + WithoutWindowOffer(GetMessageText(ErrorNo));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  ErrorText = text;
+  ErrorHelpContext = 0;
+  SetError(ExplainedError);
+  return true;
+}
 
 void ReportPassError() {
   Integer start = 0, stop = 0, line = 0;
@@ -418,6 +440,18 @@ void SolveAndPostProcess() {
 namespace {
 
 constexpr Integer MaxIntegralTableColumns = 1000;
+
+// A directive the table cannot be made from: a person is shown why and the
+// solve counts as cancelled; a macro or a request ends with it as its error.
+void RefuseDirective(const std::string& text, int kind) {
+  if (!Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning()) {
+    ErrorText = text;
+    SetError(ExplainedError);
+    return;
+  }
+  ShowAlert(text, kind, true);
+  SetError(CancelledError);
+}
 constexpr Integer IntegralTableRows = 21;
 constexpr Integer IntegralTableHelp = 318;
 
@@ -521,8 +555,7 @@ void AddIntegralTableColumn(std::string name) {
     const std::string text =
         MessageWith(607, {"$IntegralTable  " + GetMessageText(617)});
     ErrorHelpContext = IntegralTableHelp;
-    ShowAlert(text, ErrorAlert, true);
-    SetError(CancelledError);
+    RefuseDirective(text, ErrorAlert);
     return;
   }
   if (name.find('[') != std::string::npos) name = ElementForm(name);
@@ -667,8 +700,7 @@ void SetupIntegralTable() {
     const std::string item = TakeListItem(rest);
     if (item.empty()) {
       if (group.NTableColumns == 0) {
-        ShowAlert(MessageWith(607, {"$IntegralTable"}), OkWarning, true);
-        SetError(CancelledError);
+        RefuseDirective(MessageWith(607, {"$IntegralTable"}), OkWarning);
         break;
       }
     } else if (item.find("..") == std::string::npos) {

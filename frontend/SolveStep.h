@@ -16,6 +16,12 @@ void SolveAndPostProcess();
 // Reports ErrorNo at the last equation of the current block (0, 0, 0 when it
 // has none).
 void ReportPassError();
+// A solve that failed to converge or met an inconsistency (ErrorNo) where
+// nobody takes the offer of a window: a macro or a request runs, or nobody
+// can answer. Its message after prefix, without the offer, becomes the
+// outcome (error 100; a stop that came meanwhile stays the cancel): true.
+// False, and nothing changed, where a person is to be offered the window.
+bool FailureWithoutOffer(const std::string& prefix);
 
 // ---- $INTEGRALTABLE -------------------------------------------------------------------
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds ZOV with AddressSanitizer and UndefinedBehaviorSanitizer into
+# Builds ZOV with AddressSanitizer and UndefinedBehaviorSanitizer (with the
+# float-to-integer overflow check, which "undefined" leaves out) into
 # build-asan/ and runs every test there. Slower than ./test.sh; arguments go
 # to ctest (for example -R Documents). JOBS sets the parallelism (default 4).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="${JOBS:-4}"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
-if [ ! -f build-asan/build.ninja ]; then
+flags="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
+# A build made with other flags is configured again.
+if [ ! -f build-asan/build.ninja ] || ! grep -qxF "CMAKE_CXX_FLAGS:STRING=$flags" build-asan/CMakeCache.txt; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \

@@ -11,6 +11,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/PostfixCode.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Ticks.h"
@@ -282,6 +283,21 @@ class StepVectorScope {
   Boolean failed_ = false;
 };
 
+// A string variable's value is a pool index: no step of it says how the
+// residual moves. The equation assigns it: the residual is its left side
+// less the right, or, where the string stands alone on the right (a module's
+// string output bound to the caller's variable), the other way round.
+Extended StringDerivative(Integer varNo, const EquationRec& e) {
+  const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
+  Integer end = 0;
+  while (end < n && e.PolArray[static_cast<std::size_t>(end)] != CodeBindingStart) ++end;
+  const auto at = [&](Integer i) { return e.PolArray[static_cast<std::size_t>(i)]; };
+  if (end >= 5 && at(end - 1) == OpEquals && at(end - 3) == CodeVariable && at(end - 2) == varNo &&
+      !(at(0) == CodeVariable && at(1) == varNo))
+    return -1.0;
+  return 1.0;
+}
+
 // PartialDerivative of var, varNo's record, with evaluate() evaluating eqn
 // as EvaluateRowChanged does. Inline in the Jacobian's sweep: a call would
 // pass its long doubles through memory once more for every entry.
@@ -289,7 +305,7 @@ template <class Evaluate>
 [[gnu::always_inline]] inline Extended DerivativeBy(Integer varNo, VariableRec* var, EquationRecHndl eqn,
                                                     Evaluate&& evaluate) {
   if (!var || !eqn) return 1.0;
-  if (var->isStringVar) return 1.0;
+  if (var->isStringVar) return StringDerivative(varNo, *eqn);
 
   const Extended f0 = eqn->Res;
   const Extended x0 = var->Value;

@@ -434,8 +434,21 @@ class TSweepOrder {
   std::vector<bool> inSweep_, inNext_;
 };
 
-Boolean SweepSkips(const EquationRec& e) {
-  return e.Skip || e.Block == NeverSolveSinglyBlock || e.CallBlockNo != 0 || (DeferFunctionCalls && e.CallsFunction);
+// The equation of a module call that binds a string parameter to the
+// caller's string variable: an assignment, solved by itself as every string
+// equation is. Newton's steps have no meaning for string values.
+Boolean BindsStrings(const EquationRec& e, const BlockRec& block) {
+  if (e.CallBlockNo >= 0 || e.NPols < 6 || e.PolArray.size() < 6) return false;
+  const CodeArray& c = e.PolArray;
+  if (c[0] != CodeVariable || c[2] != CodeVariable || c[4] != OpEquals || c[5] != CodeBindingStart) return false;
+  const VariableRec* left = BlockVariableAt(block, c[1]);
+  const VariableRec* right = BlockVariableAt(block, c[3]);
+  return left && right && left->isStringVar && right->isStringVar;
+}
+
+Boolean SweepSkips(const EquationRec& e, const BlockRec& block) {
+  return e.Skip || e.Block == NeverSolveSinglyBlock || (e.CallBlockNo != 0 && !BindsStrings(e, block)) ||
+         (DeferFunctionCalls && e.CallsFunction);
 }
 
 }  // namespace
@@ -470,7 +483,7 @@ void SolveEquationsPass(Boolean blockFirst) {
     TEquationOperands ops;
     auto visit = [&](EquationRecHndl e, Integer pos) {
       tried = solved = false;
-      if (SweepSkips(*e)) return;
+      if (SweepSkips(*e, *block)) return;
       TOperandView view;
       if (!kept.Find(*e, pos, view)) {
         ops.Read(*e);
@@ -534,7 +547,7 @@ void SolveEquationsPass(Boolean blockFirst) {
       EquationRecHndl last = nullptr;
       pos = 0;
       for (EquationRecHndl e = block->FirstEqnHndl; e; e = e->NextEqn, ++pos)
-        if (pos > lastVisited && !SweepSkips(*e) && !e->FirstIntegral) last = e;
+        if (pos > lastVisited && !SweepSkips(*e, *block) && !e->FirstIntegral) last = e;
       if (last) {
         block->LastEqnHndl = last;
         WarningEquation = last;

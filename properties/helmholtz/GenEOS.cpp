@@ -262,28 +262,47 @@ Extended GenEOS::Improve_rho(Extended T, Extended rho, Extended Q) {
   return std::fabs(f0 / Ps) < 0.001L && r2 > 0 ? r2 : rho;
 }
 
+namespace {
+
+// The parts of the range messages: the fluid's temperatures and its name.
+std::string TemperatureRange(const GenEOS& fluid) {
+  return Formatted(fluid.TCorrMin, 4) + " < T [K] < " + Formatted(fluid.TCorrMax, 4);
+}
+std::string ForName(const GenEOS& fluid) { return (" for " + std::string(EntryOf(fluid.ID).Name.view())).substr(0, 35); }
+
+}  // namespace
+
 Extended GenEOS::Delivered(Extended value, const char* what) {
   if (std::isfinite(value)) return value;
+  // A transport property that has no value at a temperature outside the
+  // fluid's range fails for the range, in the words of its warning.
+  const std::string_view property(what);
+  if (property == "Viscosity" || property == "Conductivity") {
+    Extended T = EOSLastState[1];
+    FromUserUnits(1, T);
+    if (T < TCorrMin || T > TCorrMax) {
+      if (HelpContext > 0) ErrorHelpContext = HelpContext;
+      SetError(137, {TemperatureRange(*this), Formatted(T, 4) + " K", ForName(*this)});
+      return -999;
+    }
+  }
   SetError(ConvertFailedError, {std::string(what) + " of " + std::string(EntryOf(ID).Name.view())});
   return -999;
 }
 
 void GenEOS::CheckRange(Integer IType, Extended Value) {
   if (JacobianEvalDepth > 0) return;
-  // The fluid's name for a message, made only when one is given.
-  auto forName = [this] { return (" for " + std::string(EntryOf(ID).Name.view())).substr(0, 35); };
   switch (IType) {
     case 1:
       if (Value < TCorrMin || Value > TCorrMax) {
         if (HelpContext > 0) ErrorHelpContext = HelpContext;
-        Warn(MessageTextWith(137, {Formatted(TCorrMin, 4) + " < T [K] < " + Formatted(TCorrMax, 4),
-                               Formatted(Value, 4) + " K", forName()}));
+        Warn(MessageTextWith(137, {TemperatureRange(*this), Formatted(Value, 4) + " K", ForName(*this)}));
       }
       break;
     case 2:
       if (Value <= 0 || Value > PCorrMax) {
         if (HelpContext > 0) ErrorHelpContext = HelpContext;
-        SetError(140, {"0 < P [kPa] < " + Formatted(PCorrMax, 4), "", forName()});
+        SetError(140, {"0 < P [kPa] < " + Formatted(PCorrMax, 4), "", ForName(*this)});
         if (Value > PCorrMax) {
           ErrorNo = 0;
           Warn(GetMessageText(140));

@@ -11,6 +11,8 @@
 
 #include "analysis/UncertaintyStudy.h"
 #include "core/AnalysisSettings.h"
+#include "core/MessageTable.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
 #include "diagram/records/DiagramItems.h"
@@ -134,6 +136,26 @@ TEST_F(TableSolveTest, ColumnSetByEquationFailsEachEnteringRun) {
   EXPECT_EQ(env.ReportedErrors.back().Id, 44);
   EXPECT_FALSE(Empty(2, 1));
   EXPECT_TRUE(Empty(2, 3));
+}
+
+// A run whose equations solved together fail, in a table that stops at an
+// error: a person is offered the Residuals window and the table counts as
+// cancelled; a macro or a run nobody attends ends with the run's failure.
+TEST_F(TableSolveTest, ARunFailingInAnUnattendedTableIsTheFailureNotACancel) {
+  MakeTable("x + y = P\rx^2 + y^2 = P - 10", 3, {"P", "x", "y"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, 3 + r);
+  TableStopOnError = true;
+  for (Boolean* road : {&MacroStart, &DDERunning, &MacroRunning}) {
+    ScopedValue<Boolean> unattended(*road, true);
+    SolveParametricTable();
+    EXPECT_EQ(ErrorNo, ExplainedError) << GetMessageText(ErrorNo);
+    const std::string text = GetMessageText(ErrorNo);
+    EXPECT_EQ(text.rfind("Run 1: ", 0), 0u) << text;
+    EXPECT_NE(text.find("Block 1. Possible causes are improper problem formulation"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Window"), std::string::npos) << text;
+    EXPECT_TRUE(Empty(2, 2));
+    ClearErrorState();
+  }
 }
 
 TEST_F(TableSolveTest, OneRunForwardsAndBackwardsAndGuessesKept) {

@@ -39,6 +39,7 @@
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
 #include "app/QtMacroHost.h"
+#include "core/AddressSanitizer.h"
 #include "core/ModelLifecycle.h"
 #include "macro/MacroInterpreter.h"
 #include "macro/ui/TMacroWindow.h"
@@ -735,11 +736,7 @@ TEST_F(AutomationProgram, ALineWithoutEndIsCutOffAndOthersAreServed) {
   EXPECT_GE(served, 2);
   EXPECT_GT(sent, std::size_t(8) << 20) << "the server did not take the line";
   // The address checker's quarantine keeps freed blocks up to 256 MB.
-#ifdef __SANITIZE_ADDRESS__
-  const long boundKb = 320 * 1024L;
-#else
-  const long boundKb = 64 * 1024L;
-#endif
+  const long boundKb = (AddressSanitizerBuild ? 320 : 64) * 1024L;
   EXPECT_LT(residentKb() - before, boundKb) << sent << " bytes sent";
 
   // Cut off: the error, then the end of the connection.
@@ -1479,6 +1476,12 @@ TEST_F(AutomationServer, FailuresAreAnsweredWithTheirMessageAndLeaveNoFalseSolut
   EXPECT_EQ(reply.rfind("Error Convergence not obtained in attempting the solution of this equation.", 0), 0u)
       << reply;
   EXPECT_FALSE(std::isnan(SolutionValue(temp.Read("nc.txt.txt"), "x")));
+  // Equations solved together that fail: the failure, without the window's offer.
+  const std::string together = temp.Write("nb.txt", "x + y = 3\r\nx^2 + y^2 = -1\r\n");
+  EXPECT_EQ(server.Execute("RUN " + together),
+            "Error The problem failed to converge after 250 iterations while solving equations in Block 1. "
+            "Possible causes are improper problem formulation or inappropriate guess values and/or limits.");
+  EXPECT_FALSE(std::isnan(SolutionValue(temp.Read("nb.txt.txt"), "x")));
 
   // Nothing runs: ABORT says so.
   EXPECT_EQ(server.Execute("ABORT"), "Error No calculation is running.");

@@ -193,7 +193,9 @@ TEST_F(CompiledLineSamenessTest, CompiledLinesKeepTheirCodeConstantsAndNames) {
 // strings, constants or parts; numbers in every spelling; signs that fold or
 // collide; units, quotes, calls, CONVERT, comments, labels, stray marks and
 // blanks. About one line in four is then damaged by a character put in,
-// taken out or changed.
+// taken out or changed. Two draws never meet in one expression: the order
+// in which a call's operands are evaluated is each compiler's own, and the
+// pinned lines were drawn last operand first.
 class RandomLines {
  public:
   explicit RandomLines(std::uint64_t seed) : state_(seed) {}
@@ -238,7 +240,10 @@ class RandomLines {
     if (kind == 0) name = "n" + std::to_string(Below(30000));
     if (kind == 1 && wild_) name = "abcdefghij_klmnopqrst_uvwxyz_0123456789";
     if (kind == 2) name = std::string(30, 'k');
-    if (kind >= 3 && kind <= 6) name = Pick({"T", "t", "A", "b", "Xx"}) + Subscript();
+    if (kind >= 3 && kind <= 6) {
+      const std::string subscript = Subscript();
+      name = Pick({"T", "t", "A", "b", "Xx"}) + subscript;
+    }
     if (kind == 7 && wild_) name += Pick({"_r", "_i", "$", "#", "..", "_"});
     return name;
   }
@@ -286,7 +291,8 @@ class RandomLines {
   }
 
   std::string Units() {
-    return std::string(Blanks(1)) + "[" + Pick({"m", "m/s", "kJ/kg-K", "m^2", "s", "", "W", "kg m", "1/s", "C"}) + "]";
+    const std::string unit = Pick({"m", "m/s", "kJ/kg-K", "m^2", "s", "", "W", "kg m", "1/s", "C"});
+    return Blanks(1) + "[" + unit + "]";
   }
 
   std::string Operand(int depth, bool first) {
@@ -302,19 +308,29 @@ class RandomLines {
       s += Number();
       if (Below(8) == 0) s += Units();
     } else if (kind == 5 || kind == 6) {
-      s += "(" + Blanks(1) + Expression(depth + 1) + Blanks(1) + ")";
+      const std::string after = Blanks(1);
+      const std::string inner = Expression(depth + 1);
+      s += "(" + Blanks(1) + inner + after + ")";
       if (Below(6) == 0) s += Units();
     } else if (kind == 7 || kind == 8) {
       if (!wild_) {
         const bool two = Below(3) == 0;
         s += two ? Pick({"max", "MIN"}) : Pick({"sin", "EXP", "ln", "abs", "Sqrt"});
         s += "(" + Expression(depth + 1);
-        if (two) s += (mark_ == ',' ? ";" : ",") + Blanks(1) + Expression(depth + 1);
+        if (two) {
+          const std::string second = Expression(depth + 1);
+          s += (mark_ == ',' ? ";" : ",") + Blanks(1) + second;
+        }
       } else {
         s += Pick({"sin", "EXP", "ln", "abs", "max", "min", "sum", "f", "Sqrt", "convert", "CONVERT", "lookup", "integral"});
-        s += Blanks(1) + "(" + Expression(depth + 1);
+        const std::string first = Expression(depth + 1);
+        s += Blanks(1) + "(" + first;
         const unsigned more = Below(3);
-        for (unsigned k = 0; k < more; ++k) s += Pick({",", ", ", ";", ",,"}) + Blanks(1) + Expression(depth + 1);
+        for (unsigned k = 0; k < more; ++k) {
+          const std::string next = Expression(depth + 1);
+          const std::string blanks = Blanks(1);
+          s += Pick({",", ", ", ";", ",,"}) + blanks + next;
+        }
       }
       s += ")";
     } else if (kind == 9) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/AddressSanitizer.h"
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
 #include "core/Globals.h"
@@ -261,20 +262,14 @@ TEST(RecordsExtras, FreedVariableExtrasServeTheNextAndTheTrimGivesThemBack) {
   for (VariableRec& v : vars) v.SetExtra(&VariableExtrasRec::SolnRect, TRect{1, 2, 3, 4});
   vars.front().SetExtra(&VariableExtrasRec::KeyVarNo, 7);
   vars.clear();
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(KeptVariableExtras(), kept);
-#else
-  EXPECT_EQ(KeptVariableExtras(), kept + 100);
-#endif
+  EXPECT_EQ(KeptVariableExtras(), AddressSanitizerBuild ? kept : kept + 100);
   VariableRec again;
   again.SetExtra(&VariableExtrasRec::Show, 0);
   const VariableExtrasRec fresh;
   VariableExtrasRec expected = fresh;
   expected.Show = 0;
   EXPECT_EQ(again.Extras(), expected);
-#if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(KeptVariableExtras(), kept + 99);
-#endif
+  if (!AddressSanitizerBuild) EXPECT_EQ(KeptVariableExtras(), kept + 99);
   ReturnFreedMemory();
   EXPECT_EQ(KeptVariableExtras(), 0u);
 }

@@ -12,6 +12,7 @@
 #include "core/PostfixCode.h"
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
+#include "core/StringPool.h"
 #include "core/Ticks.h"
 #include "frontend/Definitions.h"
 #include "frontend/SolveStep.h"
@@ -457,12 +458,41 @@ TEST_F(BlocksAndLoopsTest, WholeModelsOfTheLanguage) {
       {"COMMON in a subprogram", {"SUBPROGRAM S(x : y)", "$COMMON g", "y = x*g", "END", "g = 2", "CALL S(3 : z)"}, "z", 6},
       {"module with COMMON", {"MODULE M(x : y)", "$COMMON g", "y = x*g", "END", "g = 2", "CALL M(4 : z)"}, "z", 8},
       {"DUPLICATE in a module", {"MODULE M(x : s)", "DUPLICATE i=1,3", "y[i] = i*x", "END", "s = y[1] + y[2] + y[3]", "END", "CALL M(2 : t)"}, "t", 12},
+      {"module constant beyond any integer", {"MODULE M(a : b)", "b = a * 1e10", "END", "CALL M(2 : x)"}, "x", 2e10},
       {"subprogram inside the caller's Newton iteration", {"SUBPROGRAM root(c : x)", "x^2 = c", "END", "CALL root(c : r)", "c + r = 6"}, "r", 2},
   };
   for (const Case& c : cases) {
     Solve(c.lines);
     ASSERT_EQ(ErrorNo, 0) << c.what << ": " << Message();
     EXPECT_NEAR(Value(c.name), c.value, 1e-6) << c.what;
+  }
+}
+
+// A module's string output is assigned, as a string equation of the main
+// program is, whether or not its binding ends the call; Newton's steps would
+// move the string's pool index and never settle.
+TEST_F(BlocksAndLoopsTest, ModuleStringOutputsAreAssigned) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* name;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"a constant", {"MODULE M(n : r$)", "r$ = 'abc'", "END", "CALL M(3 : s$)"}, "s$", "abc"},
+      {"set from the input", {"MODULE M(n : r$)", "r$ = chr$(64 + n)", "END", "CALL M(3 : s$)"}, "s$", "C"},
+      {"chosen by the input", {"MODULE M(n : r$)", "r$ = IF$(n, 2, 'low', 'equal', 'high')", "END", "CALL M(1 : s$)"}, "s$", "low"},
+      {"a string input passed on", {"MODULE M(a$ : b$)", "b$ = a$", "END", "t$ = 'hi'", "CALL M(t$ : y$)"}, "y$", "hi"},
+      {"before a number", {"MODULE M(n : r$, q)", "r$ = chr$(64 + n)", "q = n^2", "END", "CALL M(3 : s$, w)"}, "s$", "C"},
+      {"after a number", {"MODULE M(n : q, r$)", "q = n^2", "r$ = chr$(64 + n)", "END", "CALL M(4 : w, s$)", "z = w + 1"}, "s$", "D"},
+      {"from a simultaneous solution", {"MODULE M(x : r$)", "r$ = IF$(x, 1.5, 'low', 'equal', 'high')", "END", "x + y = 3", "x * y = 2", "CALL M(x : s$)"}, "s$", "low"},
+  };
+  for (const Case& c : cases) {
+    Solve(c.lines);
+    ASSERT_EQ(ErrorNo, 0) << c.what << ": " << Message();
+    VariableHndl v = Var(c.name);
+    ASSERT_NE(v, nullptr) << c.what;
+    EXPECT_EQ(PooledString(static_cast<Integer>(v->Value)), c.value) << c.what;
   }
 }
 

@@ -11,7 +11,9 @@
 #include "CompileDriverFixture.h"
 #include "core/CompiledCodeTrust.h"
 #include "core/DestructiveQuestions.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
@@ -104,6 +106,45 @@ TEST_F(NobodyToAnswer, AConstrainedSolveOffersMoreOnlyToAPerson) {
     EXPECT_NE(said.back().find("constrained"), std::string::npos) << said.back();
     EXPECT_EQ(said.back().find("Would you like more information?") != std::string::npos, person) << said.back();
     EXPECT_EQ(ui.asked, person ? 1 : 0);
+  }
+}
+
+// A solve that fails to converge or meets an inconsistency offers a window
+// to a person at the screen and then counts as cancelled. A run nobody
+// attends, and a macro in its window, end with the failure itself instead,
+// without the offer: never as "cancelled by user".
+TEST_F(NobodyToAnswer, AFailedSolveIsTheFailureWhereNobodyTakesTheOffer) {
+  const std::string causes =
+      "Possible causes are improper problem formulation or inappropriate guess values and/or limits.";
+  struct Model {
+    std::vector<std::string> lines;
+    std::string message;
+  } models[] = {
+      {{"x + y = 3", "x + y = 4"}, "An inconsistency has been encountered in Block 1. " + causes},
+      {{"x + y = 3", "x^2 + y^2 = -1"},
+       "The problem failed to converge after 250 iterations while solving equations in Block 1. " + causes},
+  };
+  struct Road {
+    const char* what;
+    Boolean* flag;
+    bool showsWindows;
+  } roads[] = {
+      {"a host that shows nothing", nullptr, false},
+      {"a macro from the command line", &MacroStart, true},
+      {"a socket request", &DDERunning, true},
+      {"the Macro window", &MacroRunning, true},
+  };
+  for (const Model& m : models) {
+    for (const Road& r : roads) {
+      ui.showsWindows = r.showsWindows;
+      said.clear();
+      ScopedValue<Boolean> running(r.flag ? *r.flag : QuietMode, r.flag ? true : QuietMode);
+      Solve(m.lines);
+      EXPECT_NE(ErrorNo, CancelledError) << r.what;
+      EXPECT_EQ(GetMessageText(ErrorNo), m.message) << r.what;
+      for (const std::string& s : said) EXPECT_EQ(s.find("Window?"), std::string::npos) << r.what << ": " << s;
+      ClearErrorState();
+    }
   }
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "CompileDriverFixture.h"
 #include "core/EvalContext.h"
@@ -121,11 +122,14 @@ TEST_F(PropertyModelTest, R22RefrigerationCycle) {
 }
 
 // The simple record's saturated-liquid viscosity against the program's own
-// R22 over the record's liquid range (-103 to 86 C).
+// R22 every 5 K over the record's liquid range (170 to 360 K), and where its
+// error peaks near the top.
 TEST_F(PropertyModelTest, R22SimpleRecordLiquidViscosityFollowsR22) {
   RegisterHelmholtzFluidFactory(CreateHelmholtzFluid);
   std::string text;
-  const int temperatures[] = {-103, -80, -60, -40, -20, 0, 20, 40, 60, 80, 86};
+  std::vector<double> temperatures;
+  for (int kelvin = 170; kelvin <= 360; kelvin += 5) temperatures.push_back(kelvin - 273.15);
+  temperatures.push_back(343 - 273.15);
   for (size_t i = 0; i < std::size(temperatures); ++i) {
     const std::string T = std::to_string(temperatures[i]), n = std::to_string(i);
     text += "mu_" + n + " = Viscosity(R22, T=" + T + ", x=0)\r";

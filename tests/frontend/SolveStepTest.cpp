@@ -7,6 +7,8 @@
 #include "compiler/BlockVariables.h"
 #include "core/AnalysisSettings.h"
 #include "core/IntegralRecords.h"
+#include "core/MessageTable.h"
+#include "core/ScopedValue.h"
 #include "core/Ticks.h"
 #include "frontend/MinMaxServices.h"
 #include "frontend/SolveStep.h"
@@ -655,6 +657,29 @@ TEST_F(IntegralTableTest, MissingColumnsAndEmptyLists) {
   EXPECT_EQ(ErrorNo, 58);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].text, "Syntax error in the $IntegralTable directive.\nForm: $IntegralTable t:step, vars");
+}
+
+// Where nobody is shown why, the directive's error is the outcome, not a
+// cancel.
+TEST_F(IntegralTableTest, AnUnattendedRunEndsWithTheDirectivesError) {
+  struct Case {
+    const char* directive;
+    std::string error;
+  } cases[] = {
+      {"t:1 x, a+b", "Syntax error in the $IntegralTable  " + GetMessageText(617) +
+                         " directive.\nForm: $IntegralTable t:step, vars"},
+      {"t:1", "Syntax error in the $IntegralTable directive.\nForm: $IntegralTable t:step, vars"},
+  };
+  for (const Case& c : cases) {
+    ScopedValue<Boolean> unattended(MacroStart, true);
+    ui.dialogs.clear();
+    Setup(c.directive);
+    EXPECT_EQ(ErrorNo, ExplainedError) << c.directive;
+    EXPECT_EQ(GetMessageText(ErrorNo), c.error) << c.directive;
+    EXPECT_TRUE(ui.dialogs.empty()) << c.directive;
+    EXPECT_TRUE(solveHost.tables.empty());
+    ClearErrorState();
+  }
 }
 
 TEST_F(IntegralTableTest, OnlyAnIntegrationVariableGetsATable) {

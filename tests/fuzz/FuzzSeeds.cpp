@@ -131,8 +131,9 @@ std::vector<std::string> ModelTextSeeds() {
       "EX\xe6\xe6\xe6\xe6\xe6\xe6\xe6\xe6\xe6\t, c)\r  r := a + 0\r  c := a - 2\rE\xe6\xe6\xe6KD."
       ".\r"s);
   // Calls left open that once ended in an internal error and left the call's
-  // record behind.
-  for (const char* name : {"model-leak-min.txt", "model-leak-9a54858a.txt"})
+  // record behind; a module constant far outside any integer, once converted
+  // to one when the module was copied.
+  for (const char* name : {"model-leak-min.txt", "model-leak-9a54858a.txt", "model-float-cast-13533b4f.txt"})
     seeds.push_back(FileBytes(SourcePath(std::string("tests/fuzz/findings/") + name)));
   const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
   const std::size_t start = pump.find('{');

@@ -146,6 +146,23 @@ TEST_F(HelmholtzFluidCasesTest, HeliumViscosityIsContinuousWhereItsFormsMeet) {
   ClearErrorState();
 }
 
+// Below its range helium's viscosity has no value (at 1 K its correlation
+// divides by ln T): the call fails with the range message its state warned
+// with, not as an unexpected error.
+TEST_F(HelmholtzFluidCasesTest, HeliumViscosityWithoutAValueBelowItsRangeGivesTheRange) {
+  GenEOS* he = Fluid(33);
+  const Inputs cold{{cT, 1}, {cP, 100}};
+  EXPECT_EQ(Call(he, &PropertyObject::Viscosity, cold), -999);
+  EXPECT_EQ(ErrorNo, 137);
+  EXPECT_EQ(GetMessageText(ErrorNo),
+            "Temperature is out of range for Helium.  The allowable range is 2.177 < T [K] < 1500. The "
+            "temperature provided to this function is 1 K.");
+  ClearErrorState();
+  // Where a value exists outside the range, it stands, with the warning.
+  EXPECT_GT(Call(he, &PropertyObject::Viscosity, {{cT, 1.5L}, {cP, 100}}), 0);
+  EXPECT_EQ(ErrorNo, 0);
+}
+
 TEST_F(HelmholtzFluidCasesTest, CarbonDioxideConductivityHasNoCriticalEnhancementFrom445K) {
   GenEOS* co2 = Fluid(43);
   EXPECT_EQ(co2->ID, 29);

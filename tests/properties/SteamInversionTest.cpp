@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/AddressSanitizer.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -142,11 +143,7 @@ TEST_F(SteamInversionTest, ColdWaterFromPressureAndEntropy) {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double SlowFactor = 20;
-#else
-constexpr double SlowFactor = 1;
-#endif
+constexpr double SlowFactor = AddressSanitizerBuild ? 20 : 1;
 
 // Inputs no state has: every search gives up within its bounds, the nested
 // ones too, so the call fails in a fraction of a second.

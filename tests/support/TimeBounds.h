@@ -3,8 +3,6 @@
 // times the work: its bounds are this many times wider.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int TimeBoundFactor = 4;
-#else
-inline constexpr int TimeBoundFactor = 1;
-#endif
+#include "core/AddressSanitizer.h"
+
+inline constexpr int TimeBoundFactor = AddressSanitizerBuild ? 4 : 1;

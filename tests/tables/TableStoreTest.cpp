@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/AddressSanitizer.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
@@ -378,9 +379,8 @@ TEST_F(TableStoreTest, LookupColumnsAreCheckedBeforeAnythingChanges) {
 // stays. Run in a child process whose address space is capped a little above
 // what one new column needs.
 TEST_F(TableStoreTest, RowsThatDoNotFitLeaveEveryColumnAsItWas) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
-#endif
+  if (AddressSanitizerBuild)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not fit under an address-space cap";
   TTableStore* s = NumberedLookup(3, 2);
   ASSERT_NE(s, nullptr);
   auto partWayFailure = [&]() -> int {
