@@ -220,7 +220,8 @@ TEST_F(TableDirectivesTest, WritesInPlaceNameTheWholeCopyAndWarnOfAFailedClose) 
     }
     const std::vector<std::string> copies = CutWriteCopiesOf(folder.Path(file));
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(heard(" was not saved: input/output error; it is left unfinished, its whole new version kept beside it as " +
+    EXPECT_TRUE(heard(" was not saved: input/output error; it is left unfinished, its whole new version kept "
+                      "beside it as " +
                       std::filesystem::path(copies[0]).filename().string() + "."));
 
     ClearErrorState();

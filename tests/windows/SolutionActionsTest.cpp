@@ -321,7 +321,8 @@ TEST_F(SolutionActionsTest, ASaveInPlaceNamesItsWholeCopyAndWarnsOfAFailedClose)
   }
   QuietMode = quiet;
   EXPECT_EQ(ReadAll(other), "A=1.00 \r\n\r\n");
-  EXPECT_EQ(ui.texts, std::vector<std::string>{file + " was saved, but closing it reported an error: input/output error."});
+  EXPECT_EQ(ui.texts,
+            std::vector<std::string>{file + " was saved, but closing it reported an error: input/output error."});
 }
 
 // ---- selection ---------------------------------------------------------------------------------------

@@ -176,7 +176,8 @@ TEST_F(PrintJobTest, APdfNotWrittenSaysWhyAndAFailedCloseWarns) {
     EXPECT_EQ(RunPrintJob(target, "t", [](TQtPrintTarget&) { PrintLines(3); }), PrintOutcome::Printed);
   }
   EXPECT_EQ(FileBytes(temp.Path("other.pdf")).substr(0, 4), "%PDF");
-  EXPECT_EQ(ui.texts, std::vector<std::string>{pdf + " was saved, but closing it reported an error: input/output error."});
+  EXPECT_EQ(ui.texts,
+            std::vector<std::string>{pdf + " was saved, but closing it reported an error: input/output error."});
 }
 
 // A section printing n lines, noting each item it printed.
