@@ -342,9 +342,10 @@ std::int32_t NewFileFailureCode(std::string_view name) {
   return FolderExistsNoCase(name) ? IoAccessDenied : IoPathNotFound;
 }
 
-bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
-  std::string native;
-  const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, bytes) : NewFileFailureCode(name);
+std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
+                              std::string& reason) {
+  reason.clear();
+  const std::int32_t code = WriteNativeFileReplacing(native, bytes);
   if (code == 0) {
     // The bytes are whole on disk under every name of the file: it is saved,
     // and the person hears what the system still reported.
@@ -353,10 +354,24 @@ bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
       if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
       ShowAlert(text, WarningAlert, false);
     }
-    return true;
+    return 0;
   }
+  reason = IoFailureReason(code);
+  // The file's other names show it unfinished: the one whole version is the copy.
+  if (const std::string copy = ReplacingWriteKeptCopy(); !copy.empty())
+    reason += "; it is left unfinished, its whole new version kept beside it as " +
+              ExtractFileName(NameFromNative(copy));
+  return code;
+}
+
+bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
+  std::string native, reason;
+  const std::int32_t code = FindNewFile(name, native) ? ReplaceNamedFile(name, native, bytes, reason)
+                                                      : NewFileFailureCode(name);
+  if (code == 0) return true;
+  if (reason.empty()) reason = IoFailureReason(code);
   // A running macro reports its statement's error once, as the run ends.
-  if (MacroOrRequestRunning()) SetNotSavedError(name, IoFailureReason(code));
-  else ShowNotSavedError(name, code);
+  if (MacroOrRequestRunning()) SetNotSavedError(name, reason);
+  else ShowNotSavedError(name, reason);
   return false;
 }

@@ -108,6 +108,14 @@ bool ResolveNewFileName(std::string_view name, std::string& nativePath,
 // The I/O code of a file FindNewFile cannot give: a folder stands under its
 // name (refused as the replacing write refuses it), or its folder is missing.
 std::int32_t NewFileFailureCode(std::string_view name);
+// The replacing write of a file a person named, found at native: 0, or the
+// I/O code with reason set to what the person hears of it (IoFailureReason,
+// and where the whole new version is kept when a write in place could not
+// leave the file whole). A close that failed after the bytes were saved is
+// told as a warning (on standard error too when nobody sees it). Every writer
+// of such a file writes through it.
+std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
+                              std::string& reason);
 // Replaces the file of that name by the bytes (the replacing write: the old
 // file stays whole when it fails). A failure sets error NotSavedError naming
 // the file and the reason, shows it (unless a macro runs: the run reports it)

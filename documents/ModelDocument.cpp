@@ -82,7 +82,8 @@ Boolean CtrlShiftHeld() { return Ui().CtrlKeyDown() && Ui().ShiftKeyDown(); }
 void ShowErrorText(const std::string& text) {
   SetError(100);
   ErrorText = text;
-  ShowAlert(GetMessageText(100), 0, true);
+  // Shown whole: a long path must not cut off where the whole copy is.
+  ShowAlert(text, 0, true);
 }
 
 // The mode letters of a header: "X" (and its older "W") real, "C" and "c" complex.

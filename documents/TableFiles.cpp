@@ -1119,10 +1119,12 @@ namespace {
 
 enum class TableSaveResult { Done, NoTable, NoFile, WriteFailed };
 
-// Writes the current table of kind; reports nothing. code: the I/O code of a
-// write that failed.
+// Writes the current table of kind; reports nothing but a close that failed
+// after the bytes were saved. code and reason: the I/O code of a write that
+// failed, and what the person hears of it (ReplaceNamedFile).
 TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean noQuotes, Boolean append,
-                               Boolean transpose, Boolean columnNames, Boolean lookupFormat, Integer& code) {
+                               Boolean transpose, Boolean columnNames, Boolean lookupFormat, Integer& code,
+                               std::string& reason) {
   code = 0;
   const std::string ext = UpperExt(name);
   TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
@@ -1156,7 +1158,7 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
     appending = append && exists;
     bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
   }
-  code = appending ? AppendNativeFile(native, bytes) : WriteNativeFileReplacing(native, bytes);
+  code = appending ? AppendNativeFile(native, bytes) : ReplaceNamedFile(name, native, bytes, reason);
   if (code != 0) return TableSaveResult::WriteFailed;
   if (kind == TableKindLookup) {
     BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;
@@ -1178,8 +1180,9 @@ Boolean SaveTableFile(std::string_view fileName, Integer kind, Boolean noQuotes,
                       Boolean columnNames, Boolean lookupFormat, Boolean shown) {
   const std::string name = Unquoted(fileName);
   Integer code = 0;
+  std::string reason;
   const TableSaveResult result =
-      WriteTableFile(name, kind, noQuotes, append, transpose, columnNames, lookupFormat, code);
+      WriteTableFile(name, kind, noQuotes, append, transpose, columnNames, lookupFormat, code, reason);
   if (result == TableSaveResult::Done) return true;
   if (result == TableSaveResult::NoTable) {
     // Nothing to write is no fault of the file: say so.
@@ -1188,11 +1191,15 @@ Boolean SaveTableFile(std::string_view fileName, Integer kind, Boolean noQuotes,
     if (shown) ShowAlert(GetMessageText(ExplainedError), 0, true);
     return false;
   }
+  // The file left unfinished by its replacing write: where its whole new version is.
+  const bool unfinished = !reason.empty() && !ReplacingWriteKeptCopy().empty();
+  if (reason.empty()) reason = IoFailureReason(result == TableSaveResult::NoFile ? IoPathNotFound : code);
   if (!shown) {
-    SetNotSavedError(name, IoFailureReason(result == TableSaveResult::NoFile ? IoPathNotFound : code));
+    SetNotSavedError(name, reason);
     return false;
   }
-  if (code != 0 && code != 123) ShowIOError(code, name);
+  if (unfinished) ShowNotSavedError(name, reason);
+  else if (code != 0 && code != 123) ShowIOError(code, name);
   SetError(105, {name});
   ShowAlert(GetMessageText(105), 0, true);
   return false;

@@ -883,9 +883,11 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
       continue;
     }
     e.Buffer += e.Line ? std::string(1, e.Separator) : std::string("\r\n");
-    const Integer code = createNew ? WriteNativeFileReplacing(native, e.Buffer) : AppendNativeFile(native, e.Buffer);
+    std::string reason;
+    const Integer code =
+        createNew ? ReplaceNamedFile(target, native, e.Buffer, reason) : AppendNativeFile(native, e.Buffer);
     if (code != 0) {
-      SetNotSavedError(target, IoFailureReason(code));
+      SetNotSavedError(target, reason.empty() ? IoFailureReason(code) : reason);
       return;
     }
   }

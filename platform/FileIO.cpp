@@ -520,6 +520,84 @@ bool FirstReplacingWriteOf(const std::string& native) {
   return seen.insert(native).second;
 }
 
+// The longest name a mark records: a longer one is not recorded.
+constexpr std::size_t RecordedNameLimit = PATH_MAX;
+
+// The name an in-place write recorded after the mark of the file (the name
+// whose folder holds its whole copy); empty when the file carries no mark or
+// the mark no name. marked: the first byte is the mark.
+std::string RecordedWriteName(const std::string& native, bool& marked) {
+  marked = false;
+  const int fd = open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string front(RecordedNameLimit + 2, '\0');
+  struct stat st {};
+  const ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? pread(fd, front.data(), front.size(), 0) : -1;
+  close(fd);
+  if (n <= 0 || front[0] != InPlaceWriteMark) return {};
+  marked = true;
+  const std::size_t end = front.find('\0', 1);
+  if (end == std::string::npos || end >= static_cast<std::size_t>(n) || end < 2 || front[1] != '/') return {};
+  return front.substr(1, end - 1);
+}
+
+// True when the path itself (no link followed) is a name of the file.
+bool IsNameOf(const std::string& path, const struct stat& file) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+}
+
+// The names besides native that a file of several names may have been
+// written under: the one its mark records, and those in native's own folder.
+// Only names shown to be the same file count: the mark is the file's bytes,
+// which anyone may have written.
+std::vector<std::string> OtherNamesOf(const std::string& native, const struct stat& file, bool onlyMarked) {
+  std::vector<std::string> names;
+  if (file.st_nlink < 2) return names;
+  bool marked = false;
+  const std::string recorded = RecordedWriteName(native, marked);
+  if (onlyMarked && !marked) return names;
+  if (!recorded.empty() && IsNameOf(recorded, file)) names.push_back(recorded);
+  const std::string base = BaseNameOf(native);
+  DIR* dir = opendir(FolderOf(native).c_str());
+  if (dir == nullptr) return names;
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    struct stat st {};
+    if (base == entry->d_name || fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+      names.push_back(FolderPrefixOf(native) + entry->d_name);
+  }
+  closedir(dir);
+  return names;
+}
+
+struct FoundCopy {
+  std::string path;
+  struct stat st;
+};
+
+// The whole copies of cut in-place writes of the file (CutWriteCopiesOf),
+// newest first: beside native and, for a file whose mark shows a write did
+// not end (or always, allOthers), beside its other names.
+std::vector<FoundCopy> CutCopiesOfNames(const std::string& native, bool allOthers) {
+  struct stat file {};
+  if (stat(native.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return {};
+  std::vector<std::string> names{native};
+  for (std::string& other : OtherNamesOf(native, file, !allOthers)) names.push_back(std::move(other));
+  std::vector<FoundCopy> found;
+  for (const std::string& name : names)
+    ForEachTemporaryOf(name, [&](int dirFd, const char* entry, const struct stat& st) {
+      const bool seen = std::any_of(found.begin(), found.end(), [&](const FoundCopy& f) {
+        return f.st.st_dev == st.st_dev && f.st.st_ino == st.st_ino;
+      });
+      if (!seen && IsCutWriteCopy(dirFd, entry, st, name)) found.push_back({FolderPrefixOf(name) + entry, st});
+    });
+  std::sort(found.begin(), found.end(),
+            [](const FoundCopy& a, const FoundCopy& b) { return Before(b.st.st_mtim, a.st.st_mtim); });
+  return found;
+}
+
 }  // namespace
 
 int RemoveStaleTemporaries(const std::string& native) {
@@ -535,19 +613,15 @@ std::vector<std::string> CutWriteCopiesOf(const std::string& named) {
   std::string native = named;
   std::int32_t code = 0;
   if (!ResolveOwnLinks(native, code)) return {};
-  std::vector<std::pair<struct timespec, std::string>> found;
-  ForEachTemporaryOf(native, [&](int dirFd, const char* entry, const struct stat& st) {
-    if (IsCutWriteCopy(dirFd, entry, st, native)) found.emplace_back(st.st_mtim, FolderPrefixOf(native) + entry);
-  });
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return Before(b.first, a.first); });
   std::vector<std::string> copies;
-  for (auto& f : found) copies.push_back(std::move(f.second));
+  for (FoundCopy& f : CutCopiesOfNames(native, false)) copies.push_back(std::move(f.path));
   return copies;
 }
 
 namespace {
 
 thread_local std::int32_t CloseFailureAfterWrite = 0;
+thread_local std::string KeptCopyAfterWrite;
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
@@ -564,14 +638,27 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
 
 // Puts the bytes over the open file. Its first byte is the mark until the
 // rest is on disk: a write cut on its way leaves a file that says so, not one
-// that mixes two versions unseen.
-bool PutInPlace(int fd, std::string_view bytes) {
-  static constexpr char Mark = InPlaceWriteMark;
+// that mixes two versions unseen. Behind the mark stands the name the write
+// was given, ended by a zero byte, until the new bytes cover it: an open by
+// another name of the file learns where the whole copy lies.
+bool PutInPlace(int fd, std::string_view bytes, const std::string& name) {
   if (bytes.empty()) return ftruncate(fd, 0) == 0 && fsync(fd) == 0;
-  return WriteAllAt(fd, std::string_view(&Mark, 1), 0) && fsync(fd) == 0 &&
-         !Faulted(ReplacingWriteStep::InPlaceWrite) && WriteAllAt(fd, bytes.substr(1), 1) &&
+  std::string head(1, InPlaceWriteMark);
+  if (!name.empty() && name.size() <= RecordedNameLimit && name.find('\0') == std::string::npos)
+    head.append(name).push_back('\0');
+  const std::size_t covered = std::min(head.size(), bytes.size());
+  return WriteAllAt(fd, head, 0) && fsync(fd) == 0 && !Faulted(ReplacingWriteStep::InPlaceWrite) &&
+         WriteAllAt(fd, bytes.substr(covered), static_cast<off_t>(covered)) &&
          ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0 &&
+         WriteAllAt(fd, bytes.substr(1, covered - 1), 1) && fsync(fd) == 0 &&
          WriteAllAt(fd, bytes.substr(0, 1), 0) && fsync(fd) == 0;
+}
+
+// The name recorded behind the mark: absolute, whoever opens the other name.
+std::string AbsoluteName(const std::string& native) {
+  if (!native.empty() && native[0] == '/') return native;
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + '/' + native : std::string();
 }
 
 // Writes the bytes over a file of several names (hard links) in place, so that
@@ -594,16 +681,18 @@ std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, con
     unlink(temp.c_str());
     return code;
   }
-  bool whole = PutInPlace(fd, bytes);
+  const std::string name = AbsoluteName(native);
+  bool whole = PutInPlace(fd, bytes, name);
   if (!whole) {
     code = IOResultOfWriteErrno(errno);
-    whole = PutInPlace(fd, std::string_view(reinterpret_cast<const char*>(old.data()), old.size()));
+    whole = PutInPlace(fd, std::string_view(reinterpret_cast<const char*>(old.data()), old.size()), name);
   }
   // The bytes are on disk before the close: a close that fails after the
   // new ones went whole leaves them saved, and the failure is only told.
   const bool closed = ::close(fd) == 0 && !Faulted(ReplacingWriteStep::CloseInPlace);
   if (!closed && code == 0) CloseFailureAfterWrite = IOResultOfWriteErrno(errno);
   if (whole) unlink(temp.c_str());
+  else KeptCopyAfterWrite = temp;
   return code;
 }
 
@@ -611,10 +700,13 @@ std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, con
 
 std::int32_t ReplacingWriteCloseFailure() { return CloseFailureAfterWrite; }
 
+std::string ReplacingWriteKeptCopy() { return KeptCopyAfterWrite; }
+
 std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view bytes) {
   // The user's own links lead to the file they name, which is replaced;
   // another user's link is not followed.
   CloseFailureAfterWrite = 0;
+  KeptCopyAfterWrite.clear();
   std::string native = named;
   std::int32_t refused = 0;
   if (!ResolveOwnLinks(native, refused)) return refused;
@@ -633,6 +725,10 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     if (!S_ISREG(old.st_mode)) return IoAccessDenied;
     if ((old.st_mode & 0222) == 0 || access(native.c_str(), W_OK) != 0) return IoAccessDenied;
   }
+  // The copies of earlier writes that were cut are the newer work only until
+  // the file is whole again: this write retires them once it is.
+  const std::vector<FoundCopy> earlier =
+      exists && old.st_nlink > 1 ? CutCopiesOfNames(native, true) : std::vector<FoundCopy>();
 
   std::string temp;
   errno = 0;
@@ -653,7 +749,13 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     unlink(temp.c_str());
     return IOResultOfWriteErrno(e);
   }
-  if (exists && old.st_nlink > 1) return WriteInPlace(native, bytes, temp);
+  if (exists && old.st_nlink > 1) {
+    const std::int32_t code = WriteInPlace(native, bytes, temp);
+    if (code == 0)
+      for (const FoundCopy& copy : earlier)
+        if (IsNameOf(copy.path, copy.st)) unlink(copy.path.c_str());
+    return code;
+  }
   if (Faulted(ReplacingWriteStep::Rename) || rename(temp.c_str(), native.c_str()) != 0) {
     e = errno;
     unlink(temp.c_str());

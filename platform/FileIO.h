@@ -97,9 +97,13 @@ void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 // replaced (another user's link: IoForeignLink). A file of several hard links
 // is written in place once the temporary file holds the bytes, so that every
 // name shows the new bytes; a failed write puts the old ones back. While it is
-// written in place its first byte is InPlaceWriteMark; a close that fails
-// once the new bytes are whole on disk leaves them saved (0) and is told by
-// ReplacingWriteCloseFailure.
+// written in place its first byte is InPlaceWriteMark, followed by the name
+// written (absolute, ended by a zero byte); a close that fails once the new
+// bytes are whole on disk leaves them saved (0) and is told by
+// ReplacingWriteCloseFailure. A write that cannot leave the file whole keeps
+// the temporary file (ReplacingWriteKeptCopy); one that ends whole removes the
+// copies that cut writes of the file left (CutWriteCopiesOf, beside any of
+// its names as that finds them for a marked file), being newer than them.
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
 inline std::int32_t WriteNativeFileReplacing(const std::string& native, const std::vector<std::uint8_t>& bytes) {
   return WriteNativeFileReplacing(
@@ -113,6 +117,10 @@ constexpr char InPlaceWriteMark = '\0';
 // The I/O code of a close that failed after the last replacing write of this
 // thread had put its bytes whole on disk (they are saved); 0 when none did.
 std::int32_t ReplacingWriteCloseFailure();
+// The native path of the temporary file holding the whole bytes that the last
+// replacing write of this thread failed to put in place, the file left marked
+// as unfinished; empty when it left none.
+std::string ReplacingWriteKeptCopy();
 
 // The start of the names of a file's temporary files: the file's name, or for
 // a name too long to take the 11 bytes more within the file system's limit of
@@ -129,7 +137,9 @@ int RemoveStaleTemporaries(const std::string& native);
 // The temporary files of the target, newest first, that hold the whole new
 // bytes of an in-place write (a file of several names) that was cut: written
 // before the target was last changed, and not what the target holds. Such a
-// copy is the one whole version of the file there is.
+// copy is the one whole version of the file there is. For a target whose first
+// byte is the mark, those beside its other names count too: the name its mark
+// records, and those in its own folder, when they are names of the same file.
 std::vector<std::string> CutWriteCopiesOf(const std::string& native);
 
 // Tests only: every replacing write fails at this step with the system error

@@ -14,6 +14,7 @@
 #include "core/DisplayNames.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/SystemFiles.h"
 #include "documents/ModelDocument.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -124,18 +125,21 @@ void TQtPrintTarget::CloseOutput(bool keep) {
   if (keep) {
     std::vector<std::uint8_t> bytes;
     std::int32_t code = 0;
+    const QFileInfo file(QFile::decodeName(pdfPath_.c_str()));
+    const std::string shown = Cp1252FromQString(file.filePath());
+    std::string reason;
     if (!ReadRegularFile(tempPath_, bytes, code, MaxPdfBytes)) {
-      Failure = "The PDF file " + pdfPath_ + " could not be written (I/O error " + std::to_string(code) + ").";
-    } else if (const std::int32_t w = WriteNativeFileReplacing(pdfPath_, bytes); w != 0) {
-      const QFileInfo file(QFile::decodeName(pdfPath_.c_str()));
+      reason = code == IoReadError ? "the pages printed are larger than " + std::to_string(MaxPdfBytes >> 20) +
+                                         " MB or could not be read back"
+                                   : "the pages printed could not be read back";
+    } else if (ReplaceNamedFile(shown, pdfPath_, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                                   bytes.size()),
+                                reason) != 0) {
       const QFileInfo folder(file.absolutePath());
-      const char* why = !folder.isDir()                  ? "the folder does not exist"
-                        : file.exists() && file.isDir() ? "a folder has that name"
-                        : !folder.isWritable()           ? "access to the folder is denied"
-                                                         : "it could not be written";
-      Failure = "Nothing was printed: the file " + Cp1252FromQString(file.filePath()) + " could not be written (" +
-                why + ", I/O error " + std::to_string(w) + ").";
+      if (!folder.isDir()) reason = "the folder does not exist";
+      else if (file.exists() && file.isDir()) reason = "a folder has that name";
     }
+    if (!reason.empty()) Failure = "Nothing was printed: the file " + shown + " could not be written: " + reason + ".";
   }
   QFile::remove(QFile::decodeName(tempPath_.c_str()));
   tempPath_.clear();

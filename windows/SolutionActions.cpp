@@ -667,9 +667,11 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
     text += CRLF;
   }
 
-  const Integer code = exists && doAppend ? AppendNativeFile(native, text) : WriteNativeFileReplacing(native, text);
+  std::string reason;
+  const Integer code =
+      exists && doAppend ? AppendNativeFile(native, text) : ReplaceNamedFile(plain, native, text, reason);
   if (code != 0) {
-    SetNotSavedError(plain, IoFailureReason(code));
+    SetNotSavedError(plain, reason.empty() ? IoFailureReason(code) : reason);
     return false;
   }
   return true;

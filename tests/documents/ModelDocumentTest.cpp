@@ -667,6 +667,79 @@ TEST_F(ModelDocumentFileTest, ADocumentMixedByACutSaveInPlaceNamesTheWholeCopy) 
   QuietMode = true;
 }
 
+// A save in place cut on its way leaves the file marked under every name: its
+// failure names the whole copy, and so does an open by any name of the file,
+// in the document's folder or another.
+TEST_F(ModelDocumentFileTest, ACutSaveNamesItsWholeCopyToEveryNameOfTheDocument) {
+  SetEditorText("A = 1");
+  ASSERT_TRUE(SaveModelDocument(Name("Cut.zov"), false));
+  std::filesystem::create_directory(Name("sub"));
+  ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("Other.zov").c_str()), 0);
+  ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("sub/Third.zov").c_str()), 0);
+  QuietMode = false;
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  SetEditorText("A = 2");
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+    EXPECT_FALSE(SaveModelDocument(Name("Cut.zov"), false));
+  }
+  const std::vector<std::string> copies = CutWriteCopiesOf(Name("Cut.zov"));
+  ASSERT_EQ(copies.size(), 1u);
+  const std::string copyName = std::filesystem::path(copies[0]).filename().string();
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find(" was not saved: input/output error; it is left unfinished, its whole new version kept "
+                             "beside it as " + copyName + "."),
+            std::string::npos)
+      << ui.texts[0];
+  for (const char* name : {"Cut.zov", "Other.zov", "sub/Third.zov"}) {
+    SCOPED_TRACE(name);
+    ui.texts.clear();
+    EXPECT_FALSE(ReadModelDocument(false, Name(name)));
+    EXPECT_EQ(ui.texts, std::vector<std::string>{
+                            Name(name) +
+                            " is not a ZOV document: a save of it in place did not end, or it is damaged.  Its last "
+                            "save was cut short; the whole document of that save is kept in " +
+                            copies[0] + " (rename it to a .zov name to open it)."});
+  }
+  QuietMode = true;
+}
+
+// A copy beside a document of several names is named while it can be the
+// newer work: a save of the document that ends whole retires it, and every
+// name opens again.
+TEST_F(ModelDocumentFileTest, AWholeSaveRetiresTheCopyOfAnEarlierCutSave) {
+  SetEditorText("A = 1");
+  ASSERT_TRUE(SaveModelDocument(Name("old.zov"), false));
+  SetEditorText("A = 2");
+  ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
+  const std::string copy = Name("a.zov.AbCdEf.tmp");
+  std::filesystem::rename(Name("old.zov"), copy);
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 60;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  ASSERT_EQ(link(Name("a.zov").c_str(), Name("b.zov").c_str()), 0);
+  QuietMode = false;
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  EXPECT_FALSE(ReadModelDocument(false, Name("a.zov")));
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find(" may mix its old and new versions"), std::string::npos) << ui.texts[0];
+
+  ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  for (const char* name : {"a.zov", "b.zov"}) {
+    SCOPED_TRACE(name);
+    ui.texts.clear();
+    EXPECT_TRUE(ReadModelDocument(false, Name(name)));
+    EXPECT_TRUE(ui.texts.empty()) << ui.texts[0];
+    EXPECT_EQ(EditorText(), "A = 2");
+  }
+  QuietMode = true;
+}
+
 // A save in place whose close fails once the new bytes are whole on disk is a
 // save: both names hold the new document, and the warning says what the
 // close reported.

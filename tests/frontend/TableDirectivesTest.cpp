@@ -1,6 +1,8 @@
 // The table-data directives run from model text: $OPENLOOKUP and $IMPORT
 // while compiling, $SAVELOOKUP/$SAVETABLE, $COPYTOLOOKUP and $EXPORT after
 // the solution.
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,9 +16,11 @@
 #include "documents/TableFiles.h"
 #include "frontend/Directives.h"
 #include "frontend/TableDirectives.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
+#include "tests/support/ReplacingWriteFault.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -188,6 +192,50 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(ReadFileText(from), "7,2\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("back.csv")));
+}
+
+// An export or a table saved into a file of several names is written in
+// place: a write that cannot end names the whole copy of the file, and a close
+// that fails once the bytes are whole saves it with a warning.
+TEST_F(TableDirectivesTest, WritesInPlaceNameTheWholeCopyAndWarnOfAFailedClose) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Data[0] = 5;
+  const auto heard = [&](const std::string& part) {
+    if (GetMessageText(ErrorNo).find(part) != std::string::npos) return true;
+    for (const std::string& text : ui.texts)
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  };
+  for (const std::string& directive :
+       {"$EXPORT 'e.csv' A", "$SAVETABLE LOOKUP:Lk 't.csv'", "$SAVELOOKUP Lk 'l.txt'"}) {
+    SCOPED_TRACE(directive);
+    const std::string file = directive.substr(directive.find('\'') + 1, 5);
+    folder.Write(file, "old");
+    ASSERT_EQ(link(folder.Path(file).c_str(), folder.Path("other " + file).c_str()), 0);
+    ui.texts.clear();
+    {
+      ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+      Solve("A = 1.5\r" + directive);
+    }
+    const std::vector<std::string> copies = CutWriteCopiesOf(folder.Path(file));
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(heard(" was not saved: input/output error; it is left unfinished, its whole new version kept "
+                      "beside it as " +
+                      std::filesystem::path(copies[0]).filename().string() + "."));
+
+    ClearErrorState();
+    ui.texts.clear();
+    {
+      ScopedReplacingWriteFault fault(ReplacingWriteStep::CloseInPlace, EIO);
+      Solve("A = 1.5\r" + directive);
+    }
+    EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_TRUE(heard(" was saved, but closing it reported an error: input/output error."));
+    EXPECT_NE(Written(file)[0], InPlaceWriteMark);
+    EXPECT_EQ(Written("other " + file), Written(file));
+    EXPECT_FALSE(std::filesystem::exists(copies[0]));
+  }
 }
 
 // Only the file part keeps its case: designations, options, variable names and

@@ -404,10 +404,59 @@ TEST(FileIO, TheWholeCopyOfACutInPlaceWriteIsKept) {
   EXPECT_EQ(RemoveStaleTemporaries(temp.Path("late.zov")), 1);
   EXPECT_EQ(RemoveStaleTemporaries(cut), 0);
 
-  // The next save of the cut file keeps the copy and puts whole bytes in.
+  // The next save of the cut file puts whole bytes in: the copy is older
+  // work then, and goes.
   EXPECT_EQ(WriteNativeFileReplacing(cut, std::string_view("saved again")), 0);
   EXPECT_EQ(temp.Read("other name.zov"), "saved again");
-  EXPECT_EQ(temp.Read("cut.zov.Abc123.tmp"), whole);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_TRUE(CutWriteCopiesOf(cut).empty());
+}
+
+// A cut in-place write leaves the file marked, and behind the mark the name
+// it was written under: every name of the file, in its folder or elsewhere,
+// finds the whole copy beside that name. The next write that ends whole, by
+// any name, retires the copy. A mark that names another file names nothing.
+TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameUntilAWholeWrite) {
+  TempFolder temp;
+  temp.MakeFolder("sub");
+  struct Case {
+    const char* what;
+    std::string other;
+  } cases[] = {{"in its folder", temp.Path("b.zov")}, {"in another folder", temp.Path("sub/b.zov")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string a = temp.Write("a.zov", "old contents, longer than the name behind the mark " + temp.Root());
+    ASSERT_EQ(link(a.c_str(), c.other.c_str()), 0);
+    {
+      ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+      EXPECT_EQ(WriteNativeFileReplacing(a, std::string_view("new contents!")), IoSystemErrorBase + EIO);
+    }
+    const std::string copy = ReplacingWriteKeptCopy();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(ReadFileText(copy), "new contents!");
+    EXPECT_EQ(ReadFileText(c.other)[0], InPlaceWriteMark);
+    EXPECT_EQ(CutWriteCopiesOf(a), std::vector<std::string>{copy});
+    EXPECT_EQ(CutWriteCopiesOf(c.other), std::vector<std::string>{copy});
+
+    EXPECT_EQ(WriteNativeFileReplacing(c.other, std::string_view("saved whole")), 0);
+    EXPECT_TRUE(ReplacingWriteKeptCopy().empty());
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_EQ(temp.Read("a.zov"), "saved whole");
+    EXPECT_TRUE(CutWriteCopiesOf(a).empty());
+    std::filesystem::remove(a);
+    std::filesystem::remove(c.other);
+  }
+
+  // x.zov has a copy of its own; y.zov's mark names x.zov.
+  const std::string x = temp.Write("x.zov", "x as cut");
+  ASSERT_EQ(link(x.c_str(), temp.Path("x2.zov").c_str()), 0);
+  const std::string copy = temp.Write("x.zov.Abc123.tmp", "x whole");
+  MakeOld(copy);
+  const std::string y = temp.Write("y.zov", std::string(1, InPlaceWriteMark) + x + std::string(1, '\0') + "rest");
+  ASSERT_EQ(link(y.c_str(), temp.Path("sub/y2.zov").c_str()), 0);
+  EXPECT_TRUE(CutWriteCopiesOf(temp.Path("sub/y2.zov")).empty());
+  EXPECT_EQ(WriteNativeFileReplacing(temp.Path("sub/y2.zov"), std::string_view("y whole")), 0);
+  EXPECT_EQ(CutWriteCopiesOf(x), std::vector<std::string>{copy});
 }
 
 // An in-place write marks the file's first byte until the rest is on disk:

@@ -21,6 +21,7 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "platform/FileIO.h"
+#include "support/RecordingUi.h"
 #include "support/ReplacingWriteFault.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
@@ -285,6 +286,43 @@ TEST_F(SolutionActionsTest, AFailedSaveSaysWhyAsSaveSaysIt) {
     EXPECT_EQ(ErrorNo, NotSavedError) << c.reason;
     EXPECT_EQ(GetMessageText(ErrorNo), c.name + " was not saved: " + c.reason + ".");
   }
+}
+
+// A solution saved into a file of several names is written in place: a write
+// that cannot end names the whole copy, and a close that fails once the bytes
+// are whole saves it with a warning.
+TEST_F(SolutionActionsTest, ASaveInPlaceNamesItsWholeCopyAndWarnsOfAFailedClose) {
+  Add(*MainBlock, "A", 1);
+  const std::string dir = TempDir();
+  const std::string file = dir + "/sol.txt", other = dir + "/other.txt";
+  { std::ofstream(file) << "old\n"; }
+  ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  const Boolean quiet = QuietMode;
+  QuietMode = false;
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+    EXPECT_FALSE(SaveSolution(file, false));
+  }
+  const std::vector<std::string> copies = CutWriteCopiesOf(file);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ErrorNo, NotSavedError);
+  EXPECT_NE(GetMessageText(ErrorNo).find(" was not saved: input/output error; it is left unfinished, its whole new "
+                                         "version kept beside it as " +
+                                         fs::path(copies[0]).filename().string() + "."),
+            std::string::npos)
+      << GetMessageText(ErrorNo);
+
+  ClearErrorState();
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::CloseInPlace, EIO);
+    EXPECT_TRUE(SaveSolution(file, false));
+  }
+  QuietMode = quiet;
+  EXPECT_EQ(ReadAll(other), "A=1.00 \r\n\r\n");
+  EXPECT_EQ(ui.texts,
+            std::vector<std::string>{file + " was saved, but closing it reported an error: input/output error."});
 }
 
 // ---- selection ---------------------------------------------------------------------------------------

@@ -2,21 +2,27 @@
 // window's tabs follow them and MODIFYAXIS goes through the modify-axis
 // dialog, unseen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/QtMacroHost.h"
 #include "app/QtMacroPlotHost.h"
 #include "core/MessageTable.h"
+#include "core/Messages.h"
 #include "macro/MacroInterpreter.h"
+#include "platform/FileIO.h"
 #include "plots/PlotWindowState.h"
 #include "plots/ui/TPlotForm.h"
 #include "tables/TableStore.h"
+#include "support/ReplacingWriteFault.h"
 #include "support/RunningProgramFixture.h"
 
 namespace {
@@ -161,6 +167,28 @@ TEST_F(MacroPlotAppTest, SavePlotWritesUnderTheNameGivenOrNotAtAll) {
   EXPECT_NE(temp.Read("q.SVG").find("<svg"), std::string::npos);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(temp.Path("q.svg"))));
   EXPECT_EQ(temp.Read("q.jpeg").substr(0, 3), "\xFF\xD8\xFF");
+}
+
+// A picture saved into a file of several names is written in place: a write
+// that cannot end names the whole copy of the picture.
+TEST_F(MacroPlotAppTest, ASavePlotInPlaceThatCannotEndNamesTheWholeCopy) {
+  const std::string file = temp.Write("linked.svg", "old");
+  ASSERT_EQ(link(file.c_str(), temp.Path("other.svg").c_str()), 0);
+  Run({"NEWPLOT TABLE='Data' X=x Y=y"});
+  ASSERT_EQ(ErrorNo, 0) << ErrorText.str();
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+    Run({"SAVEPLOT 1 '" + file + "'"});
+  }
+  const std::vector<std::string> copies = CutWriteCopiesOf(file);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_NE(temp.Read(std::filesystem::path(copies[0]).filename().string()).find("<svg"), std::string::npos);
+  EXPECT_EQ(ErrorNo, NotSavedError);
+  EXPECT_NE(GetMessageText(ErrorNo).find("input/output error; it is left unfinished, its whole new version kept "
+                                         "beside it as " +
+                                         std::filesystem::path(copies[0]).filename().string() + "."),
+            std::string::npos)
+      << GetMessageText(ErrorNo);
 }
 
 }  // namespace

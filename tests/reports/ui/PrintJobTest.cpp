@@ -1,6 +1,9 @@
 // Print jobs on the Qt targets, the Print dialog, the preview and the
 // selection list, offscreen.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +28,7 @@
 #include "uikit/TPrintDlg.h"
 #include "uikit/TPrintSelectDlg.h"
 #include "support/RecordingUi.h"
+#include "support/ReplacingWriteFault.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
 #include "tests/support/ProgramEnvironment.h"
@@ -137,6 +141,43 @@ TEST_F(PrintJobTest, UnwritablePdfPathEndsTheJobWithAMessage) {
   EXPECT_EQ(RunPrintJob(target, "t", [](TQtPrintTarget&) { PrintLines(3); }), PrintOutcome::NotWritten);
   EXPECT_NE(target.Failure.find("could not be written"), std::string::npos) << target.Failure;
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+// A PDF that cannot be put in place says why as a save says it, and names
+// the whole copy when a write in place into a file of several names cannot
+// end; a close that fails once the PDF is whole prints it with a warning.
+TEST_F(PrintJobTest, APdfNotWrittenSaysWhyAndAFailedCloseWarns) {
+  const std::string pdf = temp.Write("job.pdf", "old");
+  ASSERT_EQ(link(pdf.c_str(), temp.Path("other.pdf").c_str()), 0);
+  struct Case {
+    ReplacingWriteStep step;
+    int error;
+    std::string said;
+  } cases[] = {
+      {ReplacingWriteStep::Write, ENOSPC, ": the disk is full."},
+      {ReplacingWriteStep::Sync, EIO, ": input/output error."},
+      {ReplacingWriteStep::InPlaceWrite, EIO,
+       ": input/output error; it is left unfinished, its whole new version kept beside it as job.pdf."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    TQtPrintTarget target(pdf);
+    ScopedReplacingWriteFault fault(c.step, c.error);
+    EXPECT_EQ(RunPrintJob(target, "t", [](TQtPrintTarget&) { PrintLines(3); }), PrintOutcome::NotWritten);
+    EXPECT_NE(target.Failure.find("Nothing was printed: the file " + pdf + " could not be written" + c.said),
+              std::string::npos)
+        << target.Failure;
+  }
+
+  ui.texts.clear();
+  TQtPrintTarget target(pdf);
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::CloseInPlace, EIO);
+    EXPECT_EQ(RunPrintJob(target, "t", [](TQtPrintTarget&) { PrintLines(3); }), PrintOutcome::Printed);
+  }
+  EXPECT_EQ(FileBytes(temp.Path("other.pdf")).substr(0, 4), "%PDF");
+  EXPECT_EQ(ui.texts,
+            std::vector<std::string>{pdf + " was saved, but closing it reported an error: input/output error."});
 }
 
 // A section printing n lines, noting each item it printed.
