@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "app/AutomationServer.h"
 #include "app/TZOV_D.h"
@@ -175,4 +179,11 @@ void TQtMacroHost::ProcessMessages() { QCoreApplication::processEvents(); }
 void TQtMacroHost::Sleep(Cardinal ms) {
   QCoreApplication::processEvents();
   QThread::msleep(ms);
+}
+
+void TQtMacroHost::WaitForEvents(Cardinal ms) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(int(std::min<Cardinal>(ms, std::numeric_limits<int>::max())));
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
