@@ -15,6 +15,8 @@
 #include <QCursor>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/CompiledCodeQuestion.h"
 #include "app/QtUiHost.h"
@@ -32,6 +34,7 @@
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/HelpViewer.h"
+#include "units/ui/TConvertInfoDlg.h"
 
 // The QApplication comes from QtTestMain.cpp.
 
@@ -237,6 +240,8 @@ TEST(QtUiHost, ABoxAskedFromAModalDialogBelongsToThatDialog) {
 
 TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   QObject scope;
+  RecordingUi person;
+  ScopedUiHost scopedUi(person);
   const std::string question = CompiledCodeQuestion("/home/u/Downloads");
   EXPECT_EQ(question, "The folder /home/u/Downloads contains compiled code. Load it?");
   struct Case {
@@ -272,6 +277,46 @@ TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   SetCompiledCodeAsker(nullptr);
   QuietMode = false;
   StartSolveMode = 0;
+}
+
+// Where nobody can answer, none of the boxes is shown, whoever calls it:
+// each gives the answer of a run nobody attends.
+TEST(QtUiHost, NoBoxWaitsWhereNobodyCanAnswer) {
+  QObject scope;
+  QtUiHost host;
+  host.SetShowsWindows(false);
+  ScopedUiHost scopedUi(host);
+  struct Case {
+    const char* what;
+    std::function<int()> ask;
+    int answer;
+  } cases[] = {
+      {"message box", [&host] { return host.ShowMessageDialog("Go on?", AlertDialogType::Confirmation, abOK | abCancel, 0); },
+       mrCancel},
+      {"question box", [&host] { return host.ShowQuestionDialog("Save?", "File changed", abYes | abNo | abCancel); },
+       mrCancel},
+      {"warnings alert", [&host] { return host.ShowWarningsAlert("Bad", 494, false, true, false); }, mrOK},
+      {"compiled code",
+       [] { return AskAboutCompiledCode("Load it?", "/home/u/Downloads") == CompiledCodeAnswer::Refuse ? mrNo : mrYes; },
+       mrNo},
+      {"unit conversion",
+       [] {
+         ShowUnitConversionInfo(nullptr);
+         return mrNone;
+       },
+       mrNone},
+  };
+  std::vector<std::string> shown;
+  for (const Case& c : cases) {
+    WhenModal(&scope, [&shown, &c](QWidget* w) {
+      shown.push_back(c.what);
+      if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Rejected);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.ask(), c.answer) << c.what;
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_TRUE(shown.empty()) << shown.front();
 }
 
 // Help opens while the box is up again, so that the help can be a window of
