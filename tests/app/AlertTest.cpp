@@ -15,20 +15,26 @@
 #include <QCursor>
 #include <QTimer>
 #include <functional>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CompiledCodeQuestion.h"
+#include "app/QtMacroHost.h"
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/CompiledCodeTrust.h"
 #include "core/DestructiveQuestions.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "documents/ModelDocument.h"
+#include "macro/MacroHost.h"
+#include "macro/MacroInterpreter.h"
 #include "platform/FileIO.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -317,6 +323,32 @@ TEST(QtUiHost, NoBoxWaitsWhereNobodyCanAnswer) {
     testing::internal::GetCapturedStderr();
   }
   EXPECT_TRUE(shown.empty()) << shown.front();
+}
+
+// A PAUSE nobody attends (a macro a Diagram button started) waits without
+// waking on its own, and Esc pressed meanwhile still ends it.
+TEST(QtMacroHost, EscEndsAPauseThatWaitsWithoutWaking) {
+  QObject scope;
+  QtUiHost host;
+  ScopedUiHost scopedUi(host);
+  TQtMacroHost macroHost;
+  SetMacroHost(&macroHost);
+  QWidget target;
+  target.show();
+  ClearErrorState();
+  MacroStart = true;
+  // From another thread, as the display's input comes: it wakes the wait.
+  std::thread press([&target] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PostKey(&target, Qt::Key_Escape);
+  });
+  RunMacroLine("PAUSE 20", false);
+  press.join();
+  MacroStart = false;
+  SetMacroHost(nullptr);
+  EXPECT_EQ(ErrorNo, CancelledError);
+  AbortFlag = false;
+  ClearErrorState();
 }
 
 // Help opens while the box is up again, so that the help can be a window of
