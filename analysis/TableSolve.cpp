@@ -21,6 +21,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
+#include "core/UiHost.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
@@ -796,7 +797,7 @@ void SolveParametricTable() {
   ModelSolved = ErrorNo <= 0;
   if (ErrorNo == MismatchError) {
     ModelSolved = false;
-    if (QuietMode) {
+    if (!Ui().PersonCanAnswer(Asking::Person)) {
       SetError(100);
       return;
     }

@@ -4,9 +4,11 @@
 #include <QCheckBox>
 #include <QMessageBox>
 
+#include "core/UiHost.h"
 #include "uikit/QtConversions.h"
 
 CompiledCodeAnswer AskAboutCompiledCode(const std::string& question, const std::string& folder) {
+  if (!Ui().PersonCanAnswer(Asking::Person)) return CompiledCodeAnswer::Refuse;
   QMessageBox box(QMessageBox::Warning, "ZOV", QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
                   QApplication::activeWindow());
   box.setObjectName("CompiledCodeQuestion");

@@ -2,9 +2,14 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
 
 #include "app/AutomationServer.h"
+#include "app/QtUiHost.h"
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
@@ -175,4 +180,17 @@ void TQtMacroHost::ProcessMessages() { QCoreApplication::processEvents(); }
 void TQtMacroHost::Sleep(Cardinal ms) {
   QCoreApplication::processEvents();
   QThread::msleep(ms);
+}
+
+void TQtMacroHost::WaitForEvents(Cardinal ms) {
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  deadline.start(int(std::min<Cardinal>(ms, std::numeric_limits<int>::max())));
+  // Esc that comes meanwhile is kept for the next look, as the abort poll
+  // keeps it.
+  auto* host = dynamic_cast<QtUiHost*>(&Ui());
+  QObject* filter = host != nullptr && !host->CalculationFilterInstalled() ? &host->Filter() : nullptr;
+  if (filter != nullptr) QCoreApplication::instance()->installEventFilter(filter);
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (filter != nullptr) QCoreApplication::instance()->removeEventFilter(filter);
 }

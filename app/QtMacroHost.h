@@ -37,6 +37,9 @@ class TQtMacroHost : public TMacroHost {
 
   void ProcessMessages() override;
   void Sleep(Cardinal ms) override;
+  // Blocks in the event loop: a timer ends it at ms, and a request on the
+  // socket, a stop signal's notifier or a key ends it sooner.
+  void WaitForEvents(Cardinal ms) override;
 
   // A macro asked the program to end (QUIT).
   bool ExitRequested = false;

@@ -104,6 +104,11 @@ int QtUiHost::ShowQuestionDialog(const std::string& text, const std::string& cap
 
 int QtUiHost::RunMessageBox(const QString& text, const QString& caption, int icon, unsigned buttons,
                             int helpContext, bool keepsWork) {
+  // A caller that did not ask the rule must not leave a box nobody closes.
+  if (!PersonCanAnswer(Asking::Person)) {
+    std::fprintf(stderr, "ZOV: %s\n", text.toUtf8().constData());
+    return DefaultAlertAnswer(buttons);
+  }
   FilterSuspension suspension(filter_);
   QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::NoButton, DialogParent());
   box.setObjectName("MessageDialog");
@@ -161,6 +166,7 @@ void QtUiHost::OpenHelp(int helpContext) {
 
 int QtUiHost::ShowWarningsAlert(const std::string& text, int helpContext, bool helpButton,
                                 bool hasWarnings, bool doShowWarnings) {
+  if (!PersonCanAnswer(Asking::Person)) return UiHost::ShowWarningsAlert(text, helpContext, helpButton, hasWarnings, doShowWarnings);
   FilterSuspension suspension(filter_);
   TAlert2 form(DialogParent());
   form.HasWarnings = hasWarnings;

@@ -17,6 +17,7 @@
 #include "app/TextbookDialogs.h"
 #include "core/Folders.h"
 #include "core/SystemFiles.h"
+#include "core/UiHost.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DistributableProgram.h"
 #include "frontend/libraries/LibraryScan.h"
@@ -166,6 +167,7 @@ void TAboutBox::ReadExternals() {
 }
 
 void TAboutBox::WaitEvent() {
+  if (!Ui().PersonCanAnswer()) return;
   Loading->hide();
   OKButton->show();
   setCursor(Qt::ArrowCursor);

@@ -269,7 +269,7 @@ void PlaySoundNo(int n) {
   }
   // Nobody listens to an unattended run, and its end must not wait on the
   // audio system: the sound files stay unplayed.
-  if (QuietMode) {
+  if (!Ui().PersonCanAnswer(Asking::Person)) {
     BeepThrottled();
     return;
   }

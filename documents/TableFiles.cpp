@@ -343,7 +343,7 @@ class TableTextReader {
     int skip = o_.SkipLines;
     char sep = OfferedSeparator();
     bool headers = o_.ReadHeader, units = o_.ReadUnits, strings = false;
-    if (QuietMode) {
+    if (!Ui().PersonCanAnswer(Asking::Person)) {
       // Nobody can answer in an unattended run: the dialog's default, the
       // first line read as the column names, and the log says so.
       headers = true;
@@ -400,7 +400,7 @@ class TableTextReader {
   // Text where the reading options allow none: a person declined to make it
   // strings (58); unattended, the default options could not read the file.
   void Declined() {
-    if (QuietMode)
+    if (!Ui().PersonCanAnswer(Asking::Person))
       SetError(749, {o_.FileName});
     else
       SetError(58);

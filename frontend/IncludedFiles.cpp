@@ -17,6 +17,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
+#include "core/UiHost.h"
 #include "documents/DefaultsFile.h"
 #include "documents/VarInfoFile.h"
 #include "frontend/Comments.h"
@@ -49,7 +50,7 @@ Integer FilterIndexFor(const std::string& name) {
 // The model cannot go on without the file: the user declined to locate it (a
 // quiet stop), or, without anyone to ask, "not found" naming it.
 void StopForMissingFile(const std::string& name) {
-  if (QuietMode)
+  if (!Ui().PersonCanAnswer(Asking::Person))
     SetError(374, {std::string_view(name).substr(0, 120)});
   else
     SetError(58);
@@ -60,7 +61,7 @@ void StopForMissingFile(const std::string& name) {
 // A missing file: the user may browse for it. The chosen file (its real
 // name) in found, with its native path; false when the user declined.
 bool LocateMissingFile(const std::string& name, std::string& found, std::string& nativePath) {
-  if (QuietMode) return false;
+  if (!Ui().PersonCanAnswer(Asking::Person)) return false;
   ErrorArgs[1] = std::string_view(name).substr(0, 120);
   if (ShowAlert(GetMessageText(424), 6, true) != mrYes) return false;
   std::string chosen = FrontEndHost().BrowseForFile(name, IncludeFilter, FilterIndexFor(name));

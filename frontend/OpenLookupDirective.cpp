@@ -204,7 +204,7 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
 
   if (!file.empty() && file[0] == '?') {
     if (CompileOnly || UpdatingInputs) return;
-    if (QuietMode) {
+    if (!Ui().PersonCanAnswer(Asking::Person)) {
       // Nobody can browse for it.
       SetError(374, {file});
       return;
@@ -244,7 +244,7 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
   std::string tableName;
   MultipleTableRec* stale = nullptr;
   if (!FindOpenLookupTable(file, tableName, stale)) {
-    if (!FileExistsOnPath(file) && QuietMode) {
+    if (!FileExistsOnPath(file) && !Ui().PersonCanAnswer(Asking::Person)) {
       // Nobody can browse for it.
       SetError(374, {file});
       return;

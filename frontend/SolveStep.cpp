@@ -267,7 +267,7 @@ void ReportDegreesOfFreedom(TFrontEndHost& host) {
   }
   std::string summary;
   CompileSummaryText(*main, SummaryTableColumns(host), summary);
-  if (QuietMode) {
+  if (!Ui().PersonCanAnswer(Asking::Person)) {
     // Nobody can answer: the summary is the outcome.
     if (DiagramAnimation) host.ReleaseAnimationLoop();
     ErrorText = summary;

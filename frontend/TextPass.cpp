@@ -20,6 +20,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
+#include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
@@ -143,7 +144,7 @@ void ReportCountMismatch() {
   if (block)
     CompileSummaryText(*block, SummaryTableColumns(FrontEndHost()), summary);
   SecondPassRequested = false;
-  if (QuietMode) {
+  if (!Ui().PersonCanAnswer(Asking::Person)) {
     // Nobody can answer: the summary is the error, the compiled model goes.
     ClearCompiledModel(1);
     ErrorText = summary;

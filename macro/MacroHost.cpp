@@ -32,6 +32,8 @@ Cardinal TMacroHost::TickCount() { return GetTickCount(); }
 
 void TMacroHost::Sleep(Cardinal ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+void TMacroHost::WaitForEvents(Cardinal ms) { Sleep(ms); }
+
 std::string TMacroHost::CurrentFolder() { return GetCurrentFolder(); }
 
 bool TMacroHost::SetCurrentFolder(const std::string& folder) { return ::SetCurrentFolder(folder); }

@@ -89,6 +89,9 @@ class TMacroHost {
   virtual Cardinal TickCount();
   // Waits a short while (ms) inside PAUSE, so that its loop does not spin.
   virtual void Sleep(Cardinal ms);
+  // Waits up to ms without waking on its own: whatever may end a PAUSE
+  // nobody watches (a request, a signal) ends the wait sooner.
+  virtual void WaitForEvents(Cardinal ms);
 
   // ---- folders ----
   // The current folder, and a change of it (false when refused).

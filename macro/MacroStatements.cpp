@@ -15,6 +15,7 @@
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
+#include "core/UiHost.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
@@ -388,6 +389,9 @@ void PauseMacroStatement(MacroStatement& s) {
   const Cardinal wait = static_cast<Cardinal>(ms);
   TMacroHost& host = MacroHost();
   host.RepaintCurrentWindow();
+  // A person may press Esc or Stop, which the pump sees when it looks; a
+  // run nobody watches is ended only by what wakes the wait.
+  const bool watched = Ui().PersonCanAnswer(Asking::Person);
   const Cardinal start = host.TickCount();
   while (true) {
     const Cardinal elapsed = TicksApart(host.TickCount(), start);
@@ -397,7 +401,10 @@ void PauseMacroStatement(MacroStatement& s) {
     }
     host.ProcessMessages();
     if (elapsed > wait || AbortFlag || MacroRun.StopRequested) break;
-    host.Sleep(std::min<Cardinal>(10, wait - elapsed + 1));
+    if (watched)
+      host.Sleep(std::min<Cardinal>(10, wait - elapsed + 1));
+    else
+      host.WaitForEvents(wait - elapsed + 1);
   }
 }
 

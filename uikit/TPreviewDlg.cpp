@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "reports/records/PrintEngine.h"
+#include "core/UiHost.h"
 #include "uikit/PrintEngine.h"
 
 namespace {
@@ -119,6 +120,11 @@ void TPreviewDlg::SetLastPage() {
 void TPreviewDlg::WaitEvent(TPreviewPrintTarget& target) {
   BackBtn->setEnabled(target.ShownPage > 1);
   if (PreviewCommand > 1) return;
+  // Nobody would turn the pages: the preview ends as its Cancel.
+  if (!ScriptedWait && !Ui().PersonCanAnswer(Asking::Person)) {
+    CancelBtnClick();
+    return;
+  }
   const bool sized = !page_.isNull() && (page_.width() < page_.height()) == (target.Page().width() < target.Page().height());
   page_ = target.Page().copy();
   if (!sized) SetSize();

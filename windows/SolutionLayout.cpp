@@ -32,6 +32,7 @@
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
+#include "diagram/records/DiagramItems.h"
 #include "solver/SolverState.h"
 #include "units/UnitCheck.h"
 #include "windows/DisplayCode.h"
@@ -77,6 +78,17 @@ struct PassInfo {
 PassInfo Pass;
 
 Boolean FormatOn() { return ActiveFormatInfo.ShowSubscripts; }
+
+// A table run left its last run's results beside Diagram inputs that have
+// the person's values again: those results are gray, as the Diagram shows
+// its outputs; the inputs are current.
+Boolean OutOfDateValue(const BlockRec& blk, Integer varNo) {
+  if (!SolutionOutOfDate) return false;
+  if (&blk != MainBlock) return true;
+  for (const auto& item : DiagramLists.TextList)
+    if (item && item->TextType == inputvar && item->VarNo == varNo) return false;
+  return true;
+}
 
 void Advance(Integer n = 1) {
   if (P.s->Printing && P.s->PrintAdvance) P.s->PrintAdvance(n);
@@ -1146,7 +1158,7 @@ Boolean ListBlock(Integer b, Integer n, Integer width) {
     BuildEntry(*blk, varNo, *v, cs, e, true);
     Integer style = hil == HiliteBold ? 6 : 1;
     Boolean complexEntry = blk->doComplex && v->EType != realOnly;
-    if (MayNotBeEvaluated(v->DebugBlock) && !complexEntry) fc = 6;
+    if ((MayNotBeEvaluated(v->DebugBlock) || OutOfDateValue(*blk, varNo)) && !complexEntry) fc = 6;
     v->SetExtra(&VariableExtrasRec::SolnRect, DrawEntry(rowCounter * S + s.LeftMarginChars, e, style, fc, bc, hil, v->isStringVar));
     ++rowCounter;
     if (keyMode) {
@@ -1243,6 +1255,7 @@ void DrawFunctionLocals(Integer width) {
       Integer col = start;
       P.visible = vis;
       Integer style = hil == HiliteBold ? 6 : 1;
+      if (SolutionOutOfDate) fc = 6;
       Integer textW = 0;
       Integer uw = DrawEntryParts(col, e, style, fc, e.Units.empty(), &textW);
       TRect r = EntryRect(start, start, uw + textW);

@@ -345,6 +345,11 @@ void TDiagramAnimationBar::AnimationIntervalBarChange() {
 void TDiagramAnimationBar::WaitWhilePaused() {
   // Play, Step or Stop release Pause; the calculation waits here meanwhile.
   if (waiting_) return;
+  // Nobody would release the pause.
+  if (!Ui().PersonCanAnswer(Asking::Person)) {
+    DiagramAnimationState.Paused = false;
+    return;
+  }
   waiting_ = true;
   QEventLoop loop;
   QTimer poll;

@@ -575,6 +575,20 @@ TEST_F(TableSolveTest, RunWithoutEnoughInputsEndsTheTable) {
   EXPECT_NEAR(double(Cell(2, 1)), 1.0, 1e-9);
 }
 
+// Nobody can take up the offer of the Debug window: the run's summary is the
+// table's error.
+TEST_F(TableSolveTest, RunWithoutEnoughInputsEndsInItsSummaryWhereNobodyCanAnswer) {
+  MakeTable("x^3 + x = P", 3, {"P", "x"});
+  Enter(1, 1, 2);
+  Enter(1, 3, 10);
+  ui.showsWindows = false;
+  SolveParametricTable();
+  EXPECT_EQ(ErrorNo, ExplainedError);
+  EXPECT_EQ(ErrorText.str().rfind("Error in Run 2: ", 0), 0u) << ErrorText.str();
+  EXPECT_EQ(ui.asked, 0);
+  EXPECT_FALSE(ModelSolved);
+}
+
 TEST_F(TableSolveTest, EndReportFollowsTheDialogsChoices) {
   MakeTable("x^3 + x = P\rP = 3", 3, {"P", "x"});
   Enter(1, 2, 5);

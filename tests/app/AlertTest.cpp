@@ -15,23 +15,32 @@
 #include <QCursor>
 #include <QTimer>
 #include <functional>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "app/CompiledCodeQuestion.h"
+#include "app/QtMacroHost.h"
 #include "app/QtUiHost.h"
 #include "app/TAlert2.h"
 #include "core/ErrorState.h"
 #include "core/Folders.h"
 #include "core/CompiledCodeTrust.h"
 #include "core/DestructiveQuestions.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "documents/ModelDocument.h"
+#include "macro/MacroHost.h"
+#include "macro/MacroInterpreter.h"
 #include "platform/FileIO.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/HelpViewer.h"
+#include "units/ui/TConvertInfoDlg.h"
 
 // The QApplication comes from QtTestMain.cpp.
 
@@ -237,6 +246,8 @@ TEST(QtUiHost, ABoxAskedFromAModalDialogBelongsToThatDialog) {
 
 TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   QObject scope;
+  RecordingUi person;
+  ScopedUiHost scopedUi(person);
   const std::string question = CompiledCodeQuestion("/home/u/Downloads");
   EXPECT_EQ(question, "The folder /home/u/Downloads contains compiled code. Load it?");
   struct Case {
@@ -272,6 +283,72 @@ TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   SetCompiledCodeAsker(nullptr);
   QuietMode = false;
   StartSolveMode = 0;
+}
+
+// Where nobody can answer, none of the boxes is shown, whoever calls it:
+// each gives the answer of a run nobody attends.
+TEST(QtUiHost, NoBoxWaitsWhereNobodyCanAnswer) {
+  QObject scope;
+  QtUiHost host;
+  host.SetShowsWindows(false);
+  ScopedUiHost scopedUi(host);
+  struct Case {
+    const char* what;
+    std::function<int()> ask;
+    int answer;
+  } cases[] = {
+      {"message box", [&host] { return host.ShowMessageDialog("Go on?", AlertDialogType::Confirmation, abOK | abCancel, 0); },
+       mrCancel},
+      {"question box", [&host] { return host.ShowQuestionDialog("Save?", "File changed", abYes | abNo | abCancel); },
+       mrCancel},
+      {"warnings alert", [&host] { return host.ShowWarningsAlert("Bad", 494, false, true, false); }, mrOK},
+      {"compiled code",
+       [] { return AskAboutCompiledCode("Load it?", "/home/u/Downloads") == CompiledCodeAnswer::Refuse ? mrNo : mrYes; },
+       mrNo},
+      {"unit conversion",
+       [] {
+         ShowUnitConversionInfo(nullptr);
+         return mrNone;
+       },
+       mrNone},
+  };
+  std::vector<std::string> shown;
+  for (const Case& c : cases) {
+    WhenModal(&scope, [&shown, &c](QWidget* w) {
+      shown.push_back(c.what);
+      if (auto* d = qobject_cast<QDialog*>(w)) d->done(QDialog::Rejected);
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(c.ask(), c.answer) << c.what;
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_TRUE(shown.empty()) << shown.front();
+}
+
+// A PAUSE nobody attends (a macro a Diagram button started) waits without
+// waking on its own, and Esc pressed meanwhile still ends it.
+TEST(QtMacroHost, EscEndsAPauseThatWaitsWithoutWaking) {
+  QObject scope;
+  QtUiHost host;
+  ScopedUiHost scopedUi(host);
+  TQtMacroHost macroHost;
+  SetMacroHost(&macroHost);
+  QWidget target;
+  target.show();
+  ClearErrorState();
+  MacroStart = true;
+  // From another thread, as the display's input comes: it wakes the wait.
+  std::thread press([&target] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PostKey(&target, Qt::Key_Escape);
+  });
+  RunMacroLine("PAUSE 20", false);
+  press.join();
+  MacroStart = false;
+  SetMacroHost(nullptr);
+  EXPECT_EQ(ErrorNo, CancelledError);
+  AbortFlag = false;
+  ClearErrorState();
 }
 
 // Help opens while the box is up again, so that the help can be a window of

@@ -274,20 +274,26 @@ TEST_F(TableFilesTest, TextInNumericColumns) {
 // line after the names) refuses the file as Cancel does, not as a person's
 // No.
 TEST_F(TableFilesTest, UnattendedReadingTakesTheFirstLineAsNames) {
-  QuietMode = true;
-  const std::string named = folder.Write("named.csv", "p,T\r\n1,2\r\n3,4\r\n");
-  ASSERT_EQ(OpenLookupFile(named, "", false), 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(ui.corrections, 0);
-  EXPECT_EQ(Title(1), "p");
-  EXPECT_EQ(Title(2), "T");
-  EXPECT_EQ(TableRows[TableKindLookup], 2);
-  EXPECT_EQ(Cell(2, 2), 4);
-  const size_t tables = Lookup()->Tables.size();
-  const std::string units = folder.Write("units.csv", "p,T\r\nkPa,C\r\n1,2\r\n");
-  EXPECT_EQ(OpenLookupFile(units, "", false), 749);
-  EXPECT_EQ(GetMessageText(749), "The attempt to read Lookup file " + units + " has been aborted.");
-  EXPECT_EQ(Lookup()->Tables.size(), tables);
-  EXPECT_EQ(ui.corrections, 0);
+  // A quiet run, and a host nobody sees.
+  for (const bool quiet : {true, false}) {
+    SCOPED_TRACE(quiet);
+    QuietMode = quiet;
+    ui.showsWindows = quiet;
+    const std::string named = folder.Write("named.csv", "p,T\r\n1,2\r\n3,4\r\n");
+    ASSERT_EQ(OpenLookupFile(named, "", false), 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(ui.corrections, 0);
+    EXPECT_EQ(Title(1), "p");
+    EXPECT_EQ(Title(2), "T");
+    EXPECT_EQ(TableRows[TableKindLookup], 2);
+    EXPECT_EQ(Cell(2, 2), 4);
+    const size_t tables = Lookup()->Tables.size();
+    const std::string units = folder.Write("units.csv", "p,T\r\nkPa,C\r\n1,2\r\n");
+    EXPECT_EQ(OpenLookupFile(units, "", false), 749);
+    EXPECT_EQ(GetMessageText(749), "The attempt to read Lookup file " + units + " has been aborted.");
+    EXPECT_EQ(Lookup()->Tables.size(), tables);
+    EXPECT_EQ(ui.corrections, 0);
+  }
+  ui.showsWindows = true;
 }
 
 // ---- writing text -------------------------------------------------------------------------------

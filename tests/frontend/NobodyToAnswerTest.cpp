@@ -11,12 +11,14 @@
 #include "CompileDriverFixture.h"
 #include "core/CompiledCodeTrust.h"
 #include "core/DestructiveQuestions.h"
+#include "core/Folders.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroInterpreter.h"
+#include "platform/FileNames.h"
 #include "tests/support/TempFolder.h"
 
 namespace nobody_to_answer_test {
@@ -92,6 +94,49 @@ TEST_F(NobodyToAnswer, EachQuestionTakesItsOwnAnswerWhereTheHostShowsNothing) {
     EXPECT_EQ(ui.asked + macroHost.dialogs + compiledCodeQuestions, 1) << c.what;
     ReloadCompiledCodeTrust();
   }
+}
+
+// A step that would put a question or a file dialog ends as a run nobody
+// attends ends it wherever the host shows nothing, not only in a run told to
+// be quiet: the missing file named, the summary as the error, no sound.
+TEST_F(NobodyToAnswer, StepsThatWouldAskEndUnattendedWhereTheHostShowsNothing) {
+  TempFolder program{"zov-program-"};
+  program.Write("Sounds/5.wav", "RIFF....WAVE");
+  const std::string heldProgramFolder = ProgramFolder;
+  ProgramFolder = NameFromNative(program.Root());
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    Integer error;
+  } cases[] = {
+      {"a missing $INCLUDE", [this] { Solve({"x = 1", "$INCLUDE 'missing.txt'", "y = 2"}); }, 374},
+      {"an underspecified model", [this] { Solve({"x + y = z", "x - y = 2*z"}); }, ExplainedError},
+      {"$OPENLOOKUP ?", [this] { Solve({"$OPENLOOKUP ?", "w = 1"}); }, 374},
+      {"a missing $OPENLOOKUP file", [this] { Check({"$OPENLOOKUP 'gone.csv'", "w = 1"}); }, 374},
+      {"a sound", [] { PlaySoundNo(5); }, 0},
+  };
+  QuietMode = false;
+  ui.showsWindows = false;
+  for (const Case& c : cases) {
+    ClearErrorState();
+    ResetBeepThrottle();
+    ui.asked = 0;
+    ui.fileDialogs.clear();
+    ui.played.clear();
+    c.run();
+    EXPECT_EQ(ErrorNo, c.error) << c.what << ": " << GetMessageText(ErrorNo);
+    EXPECT_EQ(ui.asked, 0) << c.what;
+    EXPECT_TRUE(ui.fileDialogs.empty()) << c.what;
+    EXPECT_TRUE(ui.played.empty()) << c.what;
+  }
+  // With a person at the screen the sound plays.
+  ui.showsWindows = true;
+  ui.played.clear();
+  ResetBeepThrottle();
+  PlaySoundNo(5);
+  EXPECT_EQ(ui.played.size(), 1u);
+  ProgramFolder = heldProgramFolder;
+  ClearErrorState();
 }
 
 // The constrained solve offers more information only to a person who can

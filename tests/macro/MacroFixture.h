@@ -3,6 +3,7 @@
 // and the log in a fresh folder.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -47,8 +48,16 @@ class RecordingMacroHost : public TMacroHost {
   bool EscapePressed() override { return escapeAfter > 0 && slept >= escapeAfter; }
   Cardinal TickCount() override { return clock; }
   void Sleep(Cardinal ms) override {
+    ++naps;
     clock += ms;
     slept += ms;
+  }
+  // Ends at ms, or sooner at the Esc the test scripts.
+  void WaitForEvents(Cardinal ms) override {
+    ++waits;
+    const Cardinal step = escapeAfter > slept ? std::min(ms, escapeAfter - slept) : ms;
+    clock += step;
+    slept += step;
   }
 
   std::vector<std::string> calls;
@@ -65,6 +74,7 @@ class RecordingMacroHost : public TMacroHost {
   Cardinal clock = 4000000000u;  // close to the wrap of the count
   Cardinal slept = 0;
   Cardinal escapeAfter = 0;
+  int naps = 0, waits = 0;  // Sleep and WaitForEvents calls
 };
 
 class MacroTest : public SolvedModelTest {

@@ -179,7 +179,8 @@ TEST_F(MacroReplayTest, RecordedNamesWithCommentMarksAndSeparatorsReplay) {
     EXPECT_EQ(ErrorNo, 0) << recorded[0] << ": " << Message();
     store->SelectTable(1);
     EXPECT_EQ(Cell(TableKindParametric, 3, 2), "7.5") << recorded[0];
-    Run({"SolveTable " + MacroQuotedText(name) + " Rows=1..1 // solved"});
+    // The run with the replayed cell: its x makes the model whole.
+    Run({"SolveTable " + MacroQuotedText(name) + " Rows=3..3 // solved"});
     EXPECT_EQ(ErrorNo, 0) << Message();
   }
   SetDecimalSeparator('.');

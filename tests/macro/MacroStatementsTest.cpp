@@ -182,6 +182,26 @@ TEST_F(MacroTest, PauseWaitsOnTheHostsClock) {
   AbortFlag = false;
 }
 
+// Nobody can press Esc or Stop: the wait wakes for nothing of its own, where
+// the one a person watches looks every few milliseconds.
+TEST_F(MacroTest, APauseNobodyWatchesWaitsWithoutWaking) {
+  host.naps = host.waits = 0;
+  host.slept = 0;
+  RunMacroLine("PAUSE 60", false);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(host.naps, 0);
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_GE(host.slept, 60000u);
+
+  ui.showsWindows = true;
+  MacroRunning = true;
+  host.naps = host.waits = 0;
+  RunMacroLine("PAUSE 0.1", false);
+  MacroRunning = false;
+  EXPECT_EQ(host.waits, 0);
+  EXPECT_GE(host.naps, 10);
+}
+
 TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
   ActiveUnitInfo.Units = UnitType::Eng;
   Run({"UNITS SI", "UNITS F PSIA MASS DEG KJ", "SOLVE", "BEEP 3", "QUIT", "X = 1"});

@@ -36,11 +36,11 @@ TEST_F(MacroTableCommandsTest, NewTableReadsItsCountAndColumns) {
     const char* titles;
   } cases[] = {
       {"NEWTABLE", "Error in NEWTABLE command.  Check the format.", "", 0, ""},
-      // The name keeps its letter case.
-      {"NEWTABLE 'Trial' ROW 5 X Y", "", "Trial", 5, "X Y"},
+      // The name keeps its letter case; the columns take the model's names.
+      {"NEWTABLE 'Trial' ROW 5 X Y", "", "Trial", 5, "x y"},
       {"NEWTABLE 'T' ROWS 5 X", "ROWS has not been defined.", "", 0, ""},
       // The line the New Table dialog records.
-      {"NewTable 'Rec'  Runs=4 P x ", "", "Rec", 4, "P X"},
+      {"NewTable 'Rec'  Runs=4 P x ", "", "Rec", 4, "P x"},
       {"NEWTABLE 'T' 5.5 X", "Unrecognized command: NEWTABLE 'T' 5.5 X.", "", 0, ""},
       {"NEWTABLE 'T1' 0 X", "", "", 0, ""},
       {"NEWTABLE 'Big' 2000000 X", "NEWTABLE: the number of runs must lie between 1 and 999999.", "", 0, ""},

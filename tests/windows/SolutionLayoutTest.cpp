@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "core/Warnings.h"
+#include "diagram/records/DiagramItems.h"
 #include "solver/SolverState.h"
 #include "support/RecordingSolutionCanvas.h"
 #include "units/UnitCheck.h"
@@ -427,6 +429,37 @@ TEST_F(SolutionLayoutTest, GrayTypeAfterFirstNotConvergedBlock) {
   EXPECT_EQ(canvas_.Find("c")->Color, gray);
   EXPECT_NE(canvas_.Find("d")->Color, gray);
   EXPECT_NE(canvas_.Find("Variables in gray type may not have been correctly evaluated."), nullptr);
+}
+
+// After a table run the Diagram's inputs have the person's values again
+// beside the last run's results: the results are gray, as the Diagram shows
+// its outputs, the inputs not.
+TEST_F(SolutionLayoutTest, ResultsOutOfDateAfterATableRunAreGray) {
+  Add(MainBlock, "a", 1);
+  Add(MainBlock, "b", 2);
+  FunctionRec* f = AddFunction(3, "f", 0, 1, 50);
+  AddLocal(f, "c", 5);
+  auto input = std::make_unique<DiagramTextRec>();
+  input->TextType = inputvar;
+  input->VarNo = SmallInt(MainBlock->NVars - 1);
+  ASSERT_EQ(MainBlock->Variable[input->VarNo]->Name.str(), "a");
+  DiagramLists.TextList.push_back(std::move(input));
+  const TColor gray = GetFGColor(6);
+  for (const bool outOfDate : {true, false}) {
+    SCOPED_TRACE(outOfDate);
+    SolutionOutOfDate = outOfDate;
+    BuildSolutionTabs(s_);
+    s_.TabIndex = 0;
+    Layout(80);
+    ASSERT_TRUE(canvas_.Find("a") && canvas_.Find("b"));
+    EXPECT_NE(canvas_.Find("a")->Color, gray);
+    EXPECT_EQ(canvas_.Find("b")->Color == gray, outOfDate);
+    s_.TabIndex = 1;
+    Layout(80);
+    ASSERT_NE(canvas_.Find("c"), nullptr);
+    EXPECT_EQ(canvas_.Find("c")->Color == gray, outOfDate);
+  }
+  DiagramLists.TextList.clear();
 }
 
 TEST_F(SolutionLayoutTest, MinMaxSummary) {

@@ -12,6 +12,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/UiHost.h"
+#include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "units/UnitConversionFactor.h"
 
@@ -165,7 +166,7 @@ void TConvertInfoDlg::CopyBtnClick() {
 
 void ShowUnitConversionInfo(QWidget* parent) {
   TConvertInfoDlg dlg(parent);
-  if (dlg.FormActivate()) dlg.exec();
+  if (dlg.FormActivate()) ModalDialogs().Execute(dlg);
   // A failed pair leaves its error for the labels only.
   ClearErrorState();
 }

@@ -15,7 +15,13 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
+#include "core/ServiceState.h"
+#include "core/SystemFiles.h"
+#include "core/UiHost.h"
 #include "core/Warnings.h"
+#include "platform/CodePage1252.h"
 #include "uikit/HelpViewer.h"
 #include "uikit/QtConversions.h"
 #include "windows/HelpTopics.h"
@@ -229,6 +235,15 @@ void TAddHelpDlg::LoadWarnings() {
 }
 
 int TAddHelpDlg::ShowWarnings() {
+  // Nobody would close the box: the warnings go where the run reports, and
+  // the run goes on.
+  if (!Ui().PersonCanAnswer()) {
+    for (const std::string& line : WarningsList().Lines) {
+      std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(line).c_str());
+      if (MacroLogOpen) LogLine(line);
+    }
+    return QDialog::Rejected;
+  }
   LoadWarnings();
   return exec();
 }

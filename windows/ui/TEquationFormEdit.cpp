@@ -181,6 +181,8 @@ void TEquationForm::Replace(Boolean All) {
   TReplaceDialog* dialog = host ? host->ReplaceDialog() : nullptr;
   TOwnerDrawMemo* pane = EquationSearchPane(this);
   if (!dialog || !pane || pane->isReadOnly()) return;
+  // One undo step for the whole command; none where nothing can match.
+  if (FindInText(pane->PlainText(), dialog->FindText, 0, 0) >= 0) SaveUndoSnapshot(*pane);
   ReplaceInPane(*pane, dialog->FindText, dialog->ReplaceText, dialog->RTOptions, All);
   pane->ensureCursorVisible();
 }

@@ -88,6 +88,24 @@ TEST_F(DiagramAnimationBarTest, ShownInBothModesAndInDevelopmentModeItsButtonsOn
   EXPECT_FALSE(DiagramAnimationState.Running);
 }
 
+// Pause holds the animation until a person releases it; where nobody can,
+// it does not hold.
+TEST_F(DiagramAnimationBarTest, PauseHoldsNothingWhereNobodyCanReleaseIt) {
+  QObject scope;
+  bool held = false;
+  QTimer::singleShot(2000, &scope, [this, &held] {
+    held = true;
+    DiagramAnimationState.Paused = false;
+  });
+  ui.showsWindows = false;
+  DiagramAnimationState.Running = true;
+  bar->PauseAnimationB->setChecked(true);
+  bar->PauseAnimationBClick();
+  ui.showsWindows = true;
+  EXPECT_FALSE(held);
+  EXPECT_FALSE(DiagramAnimationState.Paused);
+}
+
 TEST_F(DiagramAnimationBarTest, PlayRunsTheModelOrEveryParametricTable) {
   bar->AnimationStartB->click();
   EXPECT_EQ(solves, 1);

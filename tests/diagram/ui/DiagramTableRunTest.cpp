@@ -23,6 +23,7 @@
 #include "support/PaintCounter.h"
 #include "support/ParametricTables.h"
 #include "support/RecordingSolutionCanvas.h"
+#include "windows/DisplayCode.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/TSolutionForm.h"
 #include <QApplication>
@@ -248,9 +249,20 @@ TEST_F(DiagramTableRunTest, ATableRunWithoutTheDiagramsInputsLeavesItsOutputsOut
   ASSERT_NE(solution, nullptr);
   EXPECT_NE(solution->windowTitle().toStdString().find("out of date"), std::string::npos)
       << solution->windowTitle().toStdString();
+  // The values inside say it too: the run's result gray, the input not.
+  const TColor gray = GetFGColor(6);
+  auto colourOf = [solution](const char* name) {
+    RecordingCanvas canvas;
+    DisplaySolution(solution->State(), canvas, 80);
+    const auto* text = canvas.Find(name);
+    return text ? text->Color : TColor(-1);
+  };
+  EXPECT_EQ(colourOf("W"), gray);
+  EXPECT_NE(colourOf("V"), gray);
   PressCalculate(calc);
   EXPECT_TRUE(DiagramSolutionValid());
   EXPECT_EQ(solution->windowTitle().toStdString(), "Solution");
+  EXPECT_NE(colourOf("W"), gray);
 }
 
 // A slider input of V beside a table whose column gives V: after a table

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include <QTimer>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -341,6 +343,23 @@ TEST_F(PrintJobTest, BadRangeIsRefusedBeforeAnythingPrints) {
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_NE(ui.texts[0].find("nothing was printed"), std::string::npos);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+// Nobody can turn the preview's pages: it ends at once, as its Cancel does.
+TEST_F(PrintJobTest, APreviewNobodyCanTurnEndsAsCancel) {
+  QObject scope;
+  TPrintDlg dlg({LinesSection(1, 150, nullptr)});
+  bool waited = false;
+  QTimer::singleShot(2000, &scope, [&dlg, &waited] {
+    if (dlg.Preview() == nullptr || !dlg.Preview()->isVisible()) return;
+    waited = true;
+    dlg.Preview()->CancelBtn->click();
+  });
+  ui.showsWindows = false;
+  dlg.PreviewButton->click();
+  ui.showsWindows = true;
+  EXPECT_FALSE(waited);
+  EXPECT_TRUE(dlg.Aborted);
 }
 
 TEST_F(PrintJobTest, PreviewStepsBackAndEndsWithDone) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/ServiceState.h"
 #include "core/Warnings.h"
+#include "tests/support/RecordingUi.h"
 #include "windows/ui/TAddHelpDlg.h"
 
 namespace {
@@ -118,6 +121,44 @@ TEST_F(AddHelpDlgTest, DisplayOffWrapsAndGraysNothing) {
   dlg.WarningCB->setChecked(true);
   dlg.CheckBoxClick();
   EXPECT_TRUE(DisplayWarnings);
+}
+
+// A run nobody attends (a /SOLVE, a played macro, no display) does not wait
+// on the box: the warnings go to standard error and the run goes on.
+TEST_F(AddHelpDlgTest, TheBoxWaitsForNobodyWhereNobodyCanCloseIt) {
+  struct Case {
+    const char* what;
+    bool quiet, showsWindows, macroRunning;
+  } cases[] = {{"a quiet run", true, true, false},
+               {"no display", false, false, false},
+               {"a macro playing", false, true, true}};
+  WarningsList().Lines = {"x is large", "y is small"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingUi ui;
+    ui.showsWindows = c.showsWindows;
+    ScopedUiHost scoped(ui);
+    QuietMode = c.quiet;
+    MacroRunning = c.macroRunning;
+    TAddHelpDlg dlg;
+    bool shown = false;
+    QTimer closer;
+    closer.setSingleShot(true);
+    QObject::connect(&closer, &QTimer::timeout, [&shown] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        shown = true;
+        box->close();
+      }
+    });
+    closer.start(0);
+    testing::internal::CaptureStderr();
+    dlg.ShowWarnings();
+    const std::string said = testing::internal::GetCapturedStderr();
+    QuietMode = MacroRunning = false;
+    EXPECT_FALSE(shown);
+    EXPECT_NE(said.find("x is large\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("y is small\n"), std::string::npos) << said;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "windows/ui/EquationEditFixture.h"
+#include "windows/UndoRing.h"
 #include "windows/ui/FindDialogs.h"
 
 namespace {
@@ -134,6 +135,45 @@ TEST_F(FindReplaceDialogs, ReplaceAllFromTheTopByATextHoldingIt) {
   });
   ModalDialogs().Execute(replace);
   EXPECT_EQ(Text(), "aa aa aa");
+}
+
+// Each command is one step of Undo, which Redo takes again; a command that
+// finds nothing adds no step.
+TEST_F(FindReplaceDialogs, ReplacingIsOneUndoStep) {
+  TReplaceDialog& replace = *main->ReplaceDialog1;
+  struct Case {
+    QPushButton* button;
+    const char* replaced;
+  } cases[] = {{replace.ReplaceAll, "b + b + b"}, {replace.ReplaceBtn, "b + a + a"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replaced);
+    SetText("a + a + a");
+    form->RestartUndo();
+    editor->SetSelection(0, 1);
+    dialogs.Expect("ReplaceDialog", [&](QDialog& d) {
+      d.show();
+      replace.FindWhat->setText("a");
+      replace.ReplaceWith->setText("b");
+      c.button->click();
+      return int(QDialog::Rejected);
+    });
+    ModalDialogs().Execute(replace);
+    EXPECT_EQ(Text(), c.replaced);
+    form->Undo();
+    EXPECT_EQ(Text(), "a + a + a");
+    form->Redo();
+    EXPECT_EQ(Text(), c.replaced);
+  }
+  SetText("x = 1");
+  form->RestartUndo();
+  dialogs.Expect("ReplaceDialog", [&](QDialog& d) {
+    d.show();
+    replace.FindWhat->setText("a");
+    replace.ReplaceAll->click();
+    return int(QDialog::Rejected);
+  });
+  ModalDialogs().Execute(replace);
+  EXPECT_FALSE(CanMUndo());
 }
 
 TEST_F(FindReplaceDialogs, SearchAndReplaceWorkInThePaneWithTheFocus) {
