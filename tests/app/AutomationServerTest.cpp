@@ -1209,8 +1209,8 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   CalculationInProgress = false;
 
   EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
-  // A character the engine's text cannot hold would change the statement.
-  EXPECT_EQ(server.Execute("[SAVESOL \u4e2d.txt]").rfind("Error The macro line holds characters outside", 0), 0u);
+  // A character code page 1252 lacks is run and answered as sent, not as "?".
+  EXPECT_EQ(server.Execute("[MY\u4e2dCMD] "), "Error Unrecognized command: MY\u4e2dCMD.");
   // While the Macro window plays, every request is answered busy.
   MacroRunning = true;
   for (const char* request : {"[X = 1]", "SOLVE", "PLAY run.zmf", "QUIT"})
