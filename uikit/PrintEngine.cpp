@@ -133,7 +133,7 @@ void TQtPrintTarget::CloseOutput(bool keep) {
                         : file.exists() && file.isDir() ? "a folder has that name"
                         : !folder.isWritable()           ? "access to the folder is denied"
                                                          : "it could not be written";
-      Failure = "Nothing was printed: the file " + Cp1252FromQString(file.filePath()) + " could not be written (" +
+      Failure = "Nothing was printed: the file " + NameFromQString(file.filePath()) + " could not be written (" +
                 why + ", I/O error " + std::to_string(w) + ").";
     }
   }
