@@ -90,10 +90,11 @@ std::string FileNotFoundReply(const std::string& fileName) {
   return ErrorReply(text);
 }
 
-// A name the engine's text cannot hold, shown as the client sent it.
+// A name the engine cannot spell (a backslash in it parts folders there),
+// shown as the client sent it.
 std::string UnusableNameReply(const std::string& nameUtf8) {
   return "Error The file name " + ClientText(QString::fromUtf8(nameUtf8).toStdString(), 600) +
-         " holds characters outside code page 1252, which ZOV cannot use in file names.";
+         " holds a backslash, which ZOV takes for a folder separator: it cannot open the file by that name.";
 }
 
 // The reader's message when a document was refused or damaged, naming it.
@@ -540,8 +541,9 @@ std::string TAutomationServer::CommandReply() const {
 }
 
 std::string TAutomationServer::Execute(const std::string& requestLine) {
-  // The one crossing from the client's UTF-8 into the engine's text.
-  const std::string line = Utf8ToCp1252(requestLine);
+  // The one crossing from the client's UTF-8 into the engine's text; the
+  // file names in it keep every character.
+  const std::string line = NameFromUtf8(requestLine);
   const AutomationCommand command = ParseAutomationRequest(line);
   if (command.Kind == AutomationCommandKind::Abort) {
     // A running calculation takes ABORT as it arrives; here it can only be
@@ -563,13 +565,6 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
     int& depth;
     ~Leave() { --depth; }
   } leave{executing_};
-  const bool fileCommand =
-      command.Kind == AutomationCommandKind::Run || command.Kind == AutomationCommandKind::Play;
-  // A macro line that lost characters would run another statement than sent.
-  if (command.Kind == AutomationCommandKind::MacroLine && Cp1252ToUtf8(line) != requestLine)
-    return "Error The macro line holds characters outside code page 1252, which ZOV cannot use.";
-  if (fileCommand && Cp1252ToUtf8(line) != requestLine)
-    return UnusableNameReply(ParseAutomationRequest(requestLine).Argument);
   switch (command.Kind) {
     case AutomationCommandKind::Unknown:
       return command.Word.empty() ? ErrorReply("Empty request.")
@@ -615,7 +610,7 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   if (!FileExistsOnPath(fileName, &native)) return FileNotFoundReply(fileName);
   if (RefuseWhenBusy()) return CommandReply();
   // The engine's name of the file found, which may lie in a library folder;
-  // a folder the engine's text cannot spell cannot be opened by name.
+  // a folder the engine cannot spell cannot be opened by name.
   const std::string name = NameFromNative(native);
   if (NativeSpelling(name) != native) return UnusableNameReply(native);
 

@@ -68,7 +68,7 @@ namespace {
 // The parameters after the program's own name, as engine text.
 std::vector<std::string> EngineParameters(const QStringList& arguments) {
   std::vector<std::string> params;
-  for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(Cp1252FromQString(arguments[i]));
+  for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(NameFromQString(arguments[i]));
   return params;
 }
 

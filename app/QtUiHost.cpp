@@ -262,7 +262,7 @@ std::string QtUiHost::FileDialog(bool save, const std::string& title, const std:
                                                       filterIndex)
                         : ModalDialogs().OpenFileName(parent, QStringFromCp1252(title), folder,
                                                       QStringFromCp1252(filter), QStringFromCp1252(defaultExt));
-  return Cp1252FromQString(chosen);
+  return NameFromQString(chosen);
 }
 
 bool QtUiHost::CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,

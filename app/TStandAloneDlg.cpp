@@ -239,13 +239,13 @@ TStandAloneDlg::TStandAloneDlg(const std::string& documentName, QWidget* parent)
     Notebook->setCurrentIndex(0);
     const QString name = ModalDialogs().SaveFileName(this, "Save Make Distributable Information File", {}, {},
                                                      "Make Distributable Info (.MDI)|*.MDI", "*.MDI");
-    if (!name.isEmpty()) SaveMdiFile(Cp1252FromQString(name));
+    if (!name.isEmpty()) SaveMdiFile(NameFromQString(name));
   });
   connect(OpenVarInfoFile, &QToolButton::clicked, this, [this] {
     Notebook->setCurrentIndex(0);
     const QString name = ModalDialogs().OpenFileName(this, "Load Make Distributable Information File.", {},
                                                      "Make Distributable Information File(.MDI)|*.MDI", ".MDI");
-    if (!name.isEmpty()) LoadMdiFile(Cp1252FromQString(name));
+    if (!name.isEmpty()) LoadMdiFile(NameFromQString(name));
   });
   // Browse serves the field last entered that it can fill.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -393,7 +393,7 @@ void TStandAloneDlg::BrowseClick() {
     const QStringList files =
         dialogs.OpenFileNames(this, "Open", {}, "ZOV files (.ZOV)|*.ZOV", "ZOV");
     for (const QString& file : files) {
-      AddLibraryFolder(Cp1252FromQString(QFileInfo(file).path()));
+      AddLibraryFolder(NameFromQString(QFileInfo(file).path()));
       FN1->setText(file);
       MN1->setText(NameUpToDot(file));
       GetFileInfo(FileSpin->value());
@@ -413,13 +413,13 @@ void TStandAloneDlg::BrowseClick() {
         "HTML files (.HTM)|*.HTM|Help files (.CHM)|*.CHM|Portable Document Files (.PDF)|*.PDF|Text files (.TXT)|*.TXT",
         "CHM");
     if (file.isEmpty()) return;
-    AddLibraryFolder(Cp1252FromQString(QFileInfo(file).path()));
-    FH1->setText(QStringFromCp1252(RelativeHelpPath(Cp1252FromQString(file))));
+    AddLibraryFolder(NameFromQString(QFileInfo(file).path()));
+    FH1->setText(QStringFromCp1252(RelativeHelpPath(NameFromQString(file))));
   } else if (bEdit_ == FigureNameEdit) {
     const QString file = dialogs.OpenFileName(
         this, "Open", {}, "Bitmap files (.BMP)|*.BMP|JPEG files (.JPG)|*.JPG|Window metafiles (.WMF)|*.WMF", "JPG");
     if (file.isEmpty()) return;
-    AddLibraryFolder(Cp1252FromQString(QFileInfo(file).path()));
+    AddLibraryFolder(NameFromQString(QFileInfo(file).path()));
     FigureNameEdit->setText(file);
   }
 }

@@ -101,7 +101,7 @@ TLockFileSlots& ProcessSlots() {
 
 bool CheckOtherInstances(const QStringList& arguments) {
   std::vector<std::string> params;
-  for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(Cp1252FromQString(arguments[i]));
+  for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(NameFromQString(arguments[i]));
   // A start that plays a macro or shows nothing has nobody to answer: it
   // becomes a copy of its own and says so where its caller reads.
   bool unasked = false;

@@ -297,14 +297,14 @@ void TZOV_D::OpenLookupTable1Click() {
       "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files (*.CSV)|*.CSV|All types (*.*)|*.*",
       "LKT", &LookupOpenFilterIndex);
   if (files.isEmpty()) return;
-  AddLibraryFolder(ExtractFilePath(Cp1252FromQString(files.first())));
+  AddLibraryFolder(ExtractFilePath(NameFromQString(files.first())));
   DocumentUnchanged = false;
   TableUndoOf(TableKindLookup).DisposeUndo();
   ClearErrorState();
   Integer code = 0;
   std::string failed;
   for (const QString& f : files) {
-    const std::string file = Cp1252FromQString(f);
+    const std::string file = NameFromQString(f);
     code = OpenLookupFile(file, "", false);
     if (code == 0 && ErrorNo <= 0) {
       RecordMacroLine("OpenLookup " + MacroQuotedName(file));
@@ -339,7 +339,7 @@ void TZOV_D::StoreParametricTable1Click() {
                                                    QStringFromCp1252(name + ".par"),
                                                    "Parametric table files (*.par)|*.par", ".PAR");
   if (path.isEmpty()) return;
-  const std::string file = Cp1252FromQString(path);
+  const std::string file = NameFromQString(path);
   if (!RegisterEdit(*s, form->Model()->Edit)) return;
   const QWidget* frame = OuterFrame(form);
   const Integer geometry[4] = {frame->y(), frame->x(), frame->width(), frame->height()};
@@ -357,7 +357,7 @@ void TZOV_D::RetrieveParametricTable1Click() {
   const QString path = ModalDialogs().OpenFileName(this, "Retrieve Parametric Table from File", QString(),
                                                    "Parametric table files (*.par)|*.par", ".PAR");
   if (path.isEmpty()) return;
-  const std::string file = Cp1252FromQString(path);
+  const std::string file = NameFromQString(path);
   AddLibraryFolder(ExtractFilePath(file));
   RegisterTypedCell(TableKindParametric);
   ClearErrorState();

@@ -4,6 +4,7 @@
 #include "core/Separators.h"
 #include "core/SystemFiles.h"
 #include "documents/EquationsTextSection.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
@@ -19,4 +20,6 @@ std::string PlainTextDocumentImage() {
 
 Boolean WriteDocumentFile(const std::string& name, std::string_view bytes) { return SaveFileReplacing(name, bytes); }
 
-Boolean WritePlainTextDocument(const std::string& name) { return WriteDocumentFile(name, PlainTextDocumentImage()); }
+Boolean WritePlainTextDocument(const std::string& name) {
+  return WriteDocumentFile(name, TextFileBytes(PlainTextDocumentImage()));
+}

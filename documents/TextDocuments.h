@@ -13,7 +13,8 @@
 
 // The bytes of the plain-text document of the current Equations text.
 std::string PlainTextDocumentImage();
-// Writes it under name through a temporary file renamed over the old one;
+// Writes it (as TextFileBytes encodes it, so that it reads back as the same
+// text) under name through a temporary file renamed over the old one;
 // a failure sets error NotSavedError naming the file and the reason, shows
 // it and gives false (the old file intact).
 Boolean WritePlainTextDocument(const std::string& name);

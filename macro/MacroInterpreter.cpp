@@ -225,7 +225,8 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
       return;
     }
     UnheldCharacter unheld;
-    if (!ReadPersonTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code, unheld)) {
+    // A macro's file names may hold any character.
+    if (!ReadPersonTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code, unheld, true)) {
       MacroRun.Lines.clear();
       ErrorText = (code == 0 ? "The macro file " + UnheldCharacterMessage(name, unheld)
                              : "The macro file " + name + " cannot be read.")

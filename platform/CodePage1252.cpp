@@ -10,7 +10,32 @@ const char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;  // upper case only: one spelling per escape
+  return -1;
+}
+
+// The lone bytes of a name that is no UTF-8 stand as these code points.
+constexpr char32_t LoneByteBase = 0xDC00;
+
+bool IsLoneByteCode(char32_t cp) { return cp >= LoneByteBase + 0x80 && cp <= LoneByteBase + 0xFF; }
+
 }  // namespace
+
+std::size_t NameEscapeAt(std::string_view text, std::size_t i, char32_t& cp) {
+  if (text[i] != NameEscape || text.size() - i < NameEscapeLength) return 0;
+  cp = 0;
+  for (std::size_t k = 1; k < NameEscapeLength; ++k) {
+    const int v = HexValue(text[i + k]);
+    if (v < 0) return 0;
+    cp = cp << 4 | static_cast<char32_t>(v);
+  }
+  // Only what NameFromUtf8 makes; any other bytes are text as they stand.
+  if (IsLoneByteCode(cp) || cp == 0x81) return NameEscapeLength;
+  if (cp < 0x80 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return UnicodeToCp1252(cp) == '?' ? NameEscapeLength : 0;
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
@@ -45,7 +70,18 @@ char UnicodeToCp1252(char32_t cp) {
 std::string Cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
-  for (char c : text) AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp;
+    if (const std::size_t n = NameEscapeAt(text, i, cp)) {
+      if (IsLoneByteCode(cp))
+        out += static_cast<char>(cp - LoneByteBase);
+      else
+        AppendUtf8(out, cp);
+      i += n - 1;
+      continue;
+    }
+    AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[i])));
+  }
   return out;
 }
 
@@ -100,7 +136,22 @@ std::string Utf8ToCp1252(std::string_view text) {
 std::u16string Cp1252ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  for (char c : text) out += static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp;
+    if (const std::size_t n = NameEscapeAt(text, i, cp)) {
+      if (IsLoneByteCode(cp)) {
+        out += u'\uFFFD';  // a byte with no character can only be shown as unknown
+      } else if (cp >= 0x10000) {
+        out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        out += static_cast<char16_t>(cp);
+      }
+      i += n - 1;
+      continue;
+    }
+    out += static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(text[i])));
+  }
   return out;
 }
 
@@ -188,6 +239,12 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
   return extra + 1;
 }
 
+void AppendNameEscape(std::string& out, char32_t cp) {
+  static const char digits[] = "0123456789ABCDEF";
+  out += NameEscape;
+  for (int shift = 20; shift >= 0; shift -= 4) out += digits[(cp >> shift) & 15];
+}
+
 bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
   anyHigh = false;
   for (std::size_t i = 0; i < s.size();) {
@@ -206,7 +263,7 @@ bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
 
 }  // namespace
 
-bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld) {
+bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld) {
   text.clear();
   bool anyHigh = false;
   if (!IsWellFormedUtf8(bytes, anyHigh) || !anyHigh) {
@@ -228,7 +285,13 @@ bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter
     char32_t cp = 0;
     i += Utf8SequenceAt(bytes, i, cp);
     const char b = UnicodeToCp1252(cp);
-    if (b == '?') {
+    // U+0081 as its byte could start an escape: it is held as one, or not at all.
+    const bool unheldHere = b == '?' || cp == 0x81;
+    if (keepUnheld && unheldHere) {
+      AppendNameEscape(text, cp);
+      continue;
+    }
+    if (unheldHere) {
       text.clear();
       unheld = {cp, line};
       return false;
@@ -244,4 +307,57 @@ std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharac
   for (char32_t v = unheld.CodePoint; v != 0 || hex.size() < 4; v >>= 4) hex.insert(hex.begin(), digits[v & 15]);
   return std::string(fileName) + " holds the character U+" + hex + " in line " + std::to_string(unheld.Line) +
          ", which ZOV cannot hold: its text takes the characters of code page 1252 only.";
+}
+
+std::string NameFromUtf8(std::string_view native) {
+  std::string out;
+  out.reserve(native.size());
+  for (std::size_t i = 0; i < native.size();) {
+    const unsigned char c = static_cast<unsigned char>(native[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t n = Utf8SequenceAt(native, i, cp);
+    if (n == 0) {
+      AppendNameEscape(out, LoneByteBase + c);
+      ++i;
+      continue;
+    }
+    i += n;
+    const char b = UnicodeToCp1252(cp);
+    // U+0081 stands for itself only escaped: its byte leads an escape.
+    if (b == '?' || cp == 0x81)
+      AppendNameEscape(out, cp);
+    else
+      out += b;
+  }
+  return out;
+}
+
+bool HoldsNameEscape(std::string_view text) {
+  for (std::size_t i = text.find(NameEscape); i != std::string_view::npos; i = text.find(NameEscape, i + 1)) {
+    char32_t cp;
+    if (NameEscapeAt(text, i, cp)) return true;
+  }
+  return false;
+}
+
+std::string TextFileBytes(std::string_view text) {
+  bool anyHigh = false;
+  const bool readsAsUtf8 = IsWellFormedUtf8(text, anyHigh) && anyHigh;
+  bool escaped = false, loneByte = false;
+  for (std::size_t i = text.find(NameEscape); i != std::string_view::npos; i = text.find(NameEscape, i + 1)) {
+    char32_t cp;
+    if (!NameEscapeAt(text, i, cp)) continue;
+    escaped = true;
+    loneByte = loneByte || IsLoneByteCode(cp);
+  }
+  // A byte that is no UTF-8 has no UTF-8 spelling: such a text goes as it is.
+  if ((!readsAsUtf8 && !escaped) || loneByte) return std::string(text);
+  std::string bytes = "\xEF\xBB\xBF";
+  bytes += Cp1252ToUtf8(text);
+  return bytes;
 }

@@ -16,10 +16,25 @@ char UnicodeToCp1252(char32_t cp);
 // Appends the UTF-8 bytes of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// A file name keeps every byte the system gives it. In engine text a
+// character of a name that the code page lacks (and U+0081, and a byte that
+// is no UTF-8) stands as NameEscape and six hexadecimal digits of its code
+// point (a lone byte b as U+DC00 + b); the conversions to Unicode below give
+// it back, so the name is shown and opened as it is.
+constexpr char NameEscape = '\x81';
+constexpr std::size_t NameEscapeLength = 7;
+// The engine's text of a native (UTF-8 or other bytes) file name; nothing is lost.
+std::string NameFromUtf8(std::string_view native);
+// The length of the escape at i (0 when there is none); cp gets its code point.
+std::size_t NameEscapeAt(std::string_view text, std::size_t i, char32_t& cp);
+bool HoldsNameEscape(std::string_view text);
+
+// Escapes of names give their character (a lone byte as it was).
 std::string Cp1252ToUtf8(std::string_view text);
 // Malformed UTF-8 and characters outside the code page become '?'.
 std::string Utf8ToCp1252(std::string_view text);
 
+// Escapes of names give their character (a lone byte U+FFFD).
 std::u16string Cp1252ToUtf16(std::string_view text);
 // Lone surrogates and characters outside the code page become '?'.
 std::string Utf16ToCp1252(std::u16string_view text);
@@ -40,7 +55,14 @@ struct UnheldCharacter {
 // Bytes that are valid UTF-8 and not plain ASCII are read as UTF-8 (a leading
 // byte-order mark dropped); any other bytes are taken as cp1252, as they are.
 // False when UTF-8 text holds a character the code page cannot hold: text is
-// then left empty and unheld names the first such character.
-bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld);
+// then left empty and unheld names the first such character. With keepUnheld
+// (a macro, whose file names may hold any character) such a character is kept
+// as a name's escape instead.
+bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld = false);
+// The bytes of a text file ZOV writes, which TextFileToCp1252 reads back as
+// the same text: code page 1252, unless those bytes would be taken for UTF-8
+// or the text holds a character only a name's escape holds; then UTF-8 after
+// a byte-order mark.
+std::string TextFileBytes(std::string_view text);
 // The error for a file (its cp1252 name) holding such a character.
 std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharacter& unheld);

@@ -192,11 +192,11 @@ bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::v
 }
 
 bool ReadPersonTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
-                         std::int32_t& code, UnheldCharacter& unheld) {
+                         std::int32_t& code, UnheldCharacter& unheld, bool keepUnheld) {
   std::vector<std::uint8_t> data;
   if (!ReadRegularFile(native, data, code, maxBytes)) return false;
   std::string text;
-  if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), text, unheld)) {
+  if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), text, unheld, keepUnheld)) {
     code = 0;
     return false;
   }

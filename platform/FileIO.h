@@ -70,9 +70,9 @@ bool ReadNativeTextLines(const std::string& native, std::size_t maxBytes, std::v
 // As ReadNativeTextLines for a text a person writes in an editor (a macro, a
 // model): UTF-8 or cp1252 as TextFileToCp1252 tells them apart. False with
 // code 0 when UTF-8 text holds a character the code page cannot hold; unheld
-// names it.
+// names it. keepUnheld as TextFileToCp1252 takes it.
 bool ReadPersonTextLines(const std::string& native, std::size_t maxBytes, std::vector<std::string>& lines,
-                         std::int32_t& code, UnheldCharacter& unheld);
+                         std::int32_t& code, UnheldCharacter& unheld, bool keepUnheld = false);
 
 // Appends the bytes to the file (made when missing, with the mode any new file
 // gets); 0 or the I/O code. A symbolic link is followed only when it belongs to

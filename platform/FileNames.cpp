@@ -74,8 +74,7 @@ std::vector<std::string> CaseVariants(const std::string& folder, const std::stri
   while (dirent* e = readdir(dir)) {
     std::string entry = e->d_name;
     if (entry == "." || entry == ".." || entry == exact) continue;
-    if (entry.size() < part.size()) continue;  // UTF-8 is never shorter than cp1252
-    if (Cp1252UpperCase(Utf8ToCp1252(entry)) == key) found.push_back(entry);
+    if (Cp1252UpperCase(NameFromUtf8(entry)) == key) found.push_back(entry);
   }
   closedir(dir);
   std::sort(found.begin(), found.end());
@@ -229,7 +228,7 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-std::string NameFromNative(std::string_view nativePath) { return Utf8ToCp1252(nativePath); }
+std::string NameFromNative(std::string_view nativePath) { return NameFromUtf8(nativePath); }
 
 std::string NativeSpelling(std::string_view name) {
   if (IsDriveLetter(name)) name.remove_prefix(2);

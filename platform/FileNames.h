@@ -42,10 +42,11 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern);
 
 // ---- conversions ----------------------------------------------------------
 
-// The engine's text of a native path (characters outside the code page become '?').
+// The engine's text of a native path, every byte kept (NameFromUtf8).
 std::string NameFromNative(std::string_view nativePath);
-// A native spelling of a name without looking at the disk: cp1252 to UTF-8,
-// "\" to "/", a drive letter dropped.
+// A native spelling of a name without looking at the disk: cp1252 to UTF-8
+// (a name's escapes to the bytes they stand for), "\" to "/", a drive letter
+// dropped.
 std::string NativeSpelling(std::string_view name);
 
 // ---- the engine's current folder ------------------------------------------

@@ -126,7 +126,7 @@ void TQtPrintTarget::CloseOutput(bool keep) {
     std::vector<std::uint8_t> bytes;
     std::int32_t code = 0;
     const QFileInfo file(QFile::decodeName(pdfPath_.c_str()));
-    const std::string shown = Cp1252FromQString(file.filePath());
+    const std::string shown = NameFromQString(file.filePath());
     std::string reason;
     if (!ReadRegularFile(tempPath_, bytes, code, MaxPdfBytes)) {
       reason = code == IoReadError ? "the pages printed are larger than " + std::to_string(MaxPdfBytes >> 20) +

@@ -8,6 +8,11 @@ QString QStringFromCp1252(const std::string& text) {
 
 std::string Cp1252FromQString(const QString& text) { return Utf16ToCp1252(text.toStdU16String()); }
 
+std::string NameFromQString(const QString& name) {
+  const QByteArray bytes = name.toUtf8();
+  return NameFromUtf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
 QColor QColorFromBGR(Integer bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 Integer BGRFromQColor(const QColor& colour) {

@@ -173,7 +173,7 @@ TTabInfoDlg::TTabInfoDlg(QWidget* parent, PlotTabActions plotActions)
     const QString chosen =
         ModalDialogs().SaveFileName(this, "Save Table as", QString(), QStringFromCp1252(Title()), filter, "txt", index);
     if (!chosen.isEmpty()) {
-      FileName = Cp1252FromQString(chosen);
+      FileName = NameFromQString(chosen);
       // The chosen file's extension tells the writer's format; a text file
       // keeps the filter that was offered.
       const QString lower = chosen.toLower();
@@ -239,7 +239,7 @@ void TTabInfoDlg::SaveTemplateClick() {
   const QString chosen = ModalDialogs().SaveFileName(this, "Save ZOV Plot Template ", QString(), QString(),
                                                      "ZOV Plot Template (*.ZPT)|*.ZPT", "ZPT");
   if (chosen.isEmpty()) return;
-  const std::string path = Cp1252FromQString(chosen);
+  const std::string path = NameFromQString(chosen);
   if (const std::int32_t code = SavePlotTemplate(path)) {
     ShowIOError(code, path);
     return;
@@ -254,7 +254,7 @@ void TTabInfoDlg::LoadTemplateBtnClick() {
                                                      "ZOV Plot Template File(.ZPT)|*.ZPT", "ZPT");
   if (chosen.isEmpty() || !templates_) return;
   std::string message;
-  if (!templates_->Apply(Cp1252FromQString(chosen), message) && !message.empty()) ShowAlert(message, 4, true);
+  if (!templates_->Apply(NameFromQString(chosen), message) && !message.empty()) ShowAlert(message, 4, true);
 }
 
 void TTabInfoDlg::ShowColour() {

@@ -620,7 +620,7 @@ void TDiagramForm::SaveasJPG() {
   const QString chosen = ModalDialogs().SaveFileName(this, "Save Diagram Window", QString(), QString(),
                                                      "JPEG (*.jpg)|*.jpg|Bitmap (*.bmp)|*.bmp|SVG (*.svg)|*.svg", "jpg", 1);
   if (chosen.isEmpty()) return;
-  SaveWindowPicture(Cp1252FromQString(chosen));
+  SaveWindowPicture(NameFromQString(chosen));
 }
 
 // ---- tool buttons ---------------------------------------------------------------------------------

@@ -207,7 +207,7 @@ void TMacroWindow::ShowStatus(const std::string& text) {
 std::vector<std::string> TMacroWindow::Lines() const {
   std::vector<std::string> lines;
   for (QTextBlock block = MacroMemo->document()->begin(); block.isValid(); block = block.next())
-    lines.push_back(Cp1252FromQString(block.text()));
+    lines.push_back(NameFromQString(block.text()));  // a file name may hold any character
   // An empty editor holds one empty block, which is no line.
   if (lines.size() == 1 && lines.front().empty()) lines.clear();
   return lines;
@@ -257,7 +257,7 @@ void TMacroWindow::LoadMacroFile(const std::string& fileName) {
   std::vector<std::string> lines;
   std::int32_t code = 0;
   UnheldCharacter unheld;
-  if (!ReadPersonTextLines(native, MaxMacroFileBytes, lines, code, unheld)) {
+  if (!ReadPersonTextLines(native, MaxMacroFileBytes, lines, code, unheld, true)) {
     if (code == 0)
       ShowAlert("The macro file " + UnheldCharacterMessage(fileName, unheld), 0, true);
     return;
@@ -282,7 +282,7 @@ void TMacroWindow::LoadMacroFile(const std::string& fileName) {
 Boolean TMacroWindow::SaveIt(const std::string& fileName) const {
   std::string native;
   if (fileName.empty() || !FindNewFile(fileName, native)) return false;
-  return WriteNativeFileReplacing(native, MacroTextBytes(Lines())) == 0;
+  return WriteNativeFileReplacing(native, TextFileBytes(MacroTextBytes(Lines()))) == 0;
 }
 
 void TMacroWindow::SelectLine(Integer lineNo) {
@@ -372,7 +372,7 @@ void TMacroWindow::SaveBClick() {
   state.Height = height();
   std::string native;
   const Integer code = FindNewFile(MacroRun.WindowFileName, native)
-                           ? WriteNativeFileReplacing(native, MacroFileBytes(Lines(), state))
+                           ? WriteNativeFileReplacing(native, TextFileBytes(MacroFileBytes(Lines(), state)))
                            : NewFileFailureCode(MacroRun.WindowFileName);
   if (code == 0)
     MacroMemo->document()->setModified(false);

@@ -56,7 +56,7 @@ bool TPlotSaveDialog::Run(const std::string& proposed) {
                                                      Filter, "bmp", FilterIndex);
   bool done = false;
   if (!chosen.isEmpty()) {
-    FileName = Cp1252FromQString(chosen);
+    FileName = NameFromQString(chosen);
     static const char* const order[FilterCount] = {".bmp", ".jpg", ".tif", ".png", ".svg"};
     const std::string ext = PlotFileExtension(FileName);
     for (int i = 0; i < FilterCount; ++i)

@@ -515,7 +515,7 @@ bool TReportForm::ImportFile(const QString& nativePath) {
   std::int32_t code = 0;
   constexpr std::size_t MaxImportBytes = 64u << 20;
   if (!ReadRegularFile(path, bytes, code, MaxImportBytes)) {
-    const std::string name = Cp1252FromQString(QFileInfo(nativePath).fileName());
+    const std::string name = NameFromQString(QFileInfo(nativePath).fileName());
     if (QFileInfo::exists(nativePath))
       ShowAlert(MessageTextWith(368, {"", name}), 4, true);
     else

@@ -82,7 +82,7 @@ void TSaveTableFileDialog::FilterChanged() {
 std::string TSaveTableFileDialog::ChosenFile() const {
   const QStringList files = selectedFiles();
   if (files.isEmpty() || files.first().isEmpty()) return std::string();
-  std::string name = Cp1252FromQString(files.first());
+  std::string name = NameFromQString(files.first());
   if (ExtractFileExt(name).empty() && !defaultSuffix().isEmpty())
     name += "." + Cp1252FromQString(defaultSuffix());
   return name;

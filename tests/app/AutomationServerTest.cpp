@@ -937,6 +937,7 @@ TEST_F(AutomationProgram, RunTakesAnyNameAndWritesBesideItOnly) {
       {"RUN " + temp.Path("m/notes.zov.txt"), "m/notes.zov.txt.txt"},
       {"RUN " + temp.Path("m/data.zovx"), "m/data.zovx.txt"},
       {"RUN " + temp.Path("m/caf\xC3\xA9.zov"), "m/caf\xC3\xA9.txt"},
+      {"RUN " + temp.Path("m/\xCE\xA9mega.zov"), "m/\xCE\xA9mega.txt"},
       {"RUN " + temp.Path("m/it's.zov"), "m/it's.txt"},
       {"RUN '" + temp.Path("m/say \"hi\".zov") + "'", "m/say \"hi\".txt"},
       {"RUN \"" + temp.Path("m/My Model.zov") + "\"", "m/My Model.txt"},
@@ -951,12 +952,12 @@ TEST_F(AutomationProgram, RunTakesAnyNameAndWritesBesideItOnly) {
   EXPECT_EQ(temp.Read("m/notes.txt"), "keep");
   EXPECT_EQ(temp.Read("m/data.txt"), "keep");
 
-  // A character code page 1252 lacks: a clear error naming the file.
-  std::string reply;
-  EXPECT_EQ(Send("RUN " + temp.Path("m/\xCE\xA9mega.zov"), reply), AutomationError);
-  EXPECT_NE(reply.find("\xCE\xA9mega.zov holds characters outside code page 1252"), std::string::npos) << reply;
-  EXPECT_FALSE(Exists(temp.Path("m/\xCE\xA9mega.txt")));
+  // A character code page 1252 lacks is no other file's "?".
   EXPECT_FALSE(Exists(temp.Path("m/?mega.txt")));
+  std::string reply;
+  EXPECT_EQ(Send("[SAVE '" + temp.Path("m/\xC5\x82\xC3\xB3" "d\xC5\xBA.zov") + "']", reply), AutomationCalcsDone) << reply;
+  EXPECT_TRUE(Exists(temp.Path("m/\xC5\x82\xC3\xB3" "d\xC5\xBA.zov")));
+  EXPECT_FALSE(Exists(temp.Path("m/?\xC3\xB3" "d?.zov")));
 }
 
 TEST_F(AutomationProgram, UnconvergedResidualsAnswerErrorAndStillWriteTheSolution) {
@@ -1205,8 +1206,8 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   CalculationInProgress = false;
 
   EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
-  // A character the engine's text cannot hold would change the statement.
-  EXPECT_EQ(server.Execute("[SAVESOL \u4e2d.txt]").rfind("Error The macro line holds characters outside", 0), 0u);
+  // A character code page 1252 lacks is run and answered as sent, not as "?".
+  EXPECT_EQ(server.Execute("[MY\u4e2dCMD] "), "Error Unrecognized command: MY\u4e2dCMD.");
   // While the Macro window plays, every request is answered busy.
   MacroRunning = true;
   for (const char* request : {"[X = 1]", "SOLVE", "PLAY run.zmf", "QUIT"})

@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/ProgramEnvironment.h"
 #include "support/TempFolder.h"
@@ -45,11 +48,19 @@ class DocumentRoundTripProcess : public ::testing::Test {
     zov.start(ZOV_EXECUTABLE, {QString::fromStdString(folder + "/" + document), QString::fromStdString(folder + "/run.zmf")});
     ASSERT_TRUE(zov.waitForFinished(180000));
     EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit);
+    exitCode = zov.exitCode();
+  }
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   TempFolder temp;
   std::string folder;
   QProcessEnvironment env;
+  int exitCode = -1;
 };
 
 // What one process starts from and what its macro does before it saves.
@@ -118,6 +129,68 @@ TEST_F(DocumentRoundTripProcess, AMacroMadeDocumentSavesTheSameBytesOnceReopened
   ASSERT_GT(first.size(), 1000u);
   EXPECT_TRUE(second == first) << "reopened in the process that made it: " << PartingPlace(first, second);
   EXPECT_TRUE(third == first) << "reopened in another process: " << PartingPlace(first, third);
+}
+
+// A document whose name code page 1252 cannot spell, given on the command
+// line, is the one opened, and a plain SAVE writes it under that name: not
+// under a name with "?" for the letters, which may be another file.
+TEST_F(DocumentRoundTripProcess, ADocumentNamedOutsideTheCodePageIsSavedUnderItsOwnName) {
+  const std::string decoys[] = {"m?odel.txt", "?\xC3\xB3" "d?.zov"};
+  for (const std::string& decoy : decoys) temp.Write("work/" + decoy, "P = 7\r\nx = P\r\n");
+  const struct {
+    const char* what;
+    std::string name;
+    std::string saved;  // how the first save begins
+  } documents[] = {
+      {"a model text", "m\xC5\x82odel.txt", "{$DS.}P = 3"},
+      {"a document", "\xC5\x82\xC3\xB3" "d\xC5\xBA.zov", ""},
+  };
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.what);
+    temp.Write("work/" + d.name, Model);
+    Run(d.name, "SOLVE\nSAVE\nQUIT\n");
+    EXPECT_EQ(exitCode, 0);
+    const std::string first = temp.Read("work/" + d.name);
+    EXPECT_NE(first, Model);
+    EXPECT_EQ(first.rfind(d.saved, 0), 0u) << first.substr(0, 40);
+    Run(d.name, "SAVE\nQUIT\n");
+    EXPECT_EQ(exitCode, 0);
+    const std::string second = temp.Read("work/" + d.name);
+    EXPECT_TRUE(second == first) << PartingPlace(first, second);
+  }
+  for (const std::string& decoy : decoys) EXPECT_EQ(temp.Read("work/" + decoy), "P = 7\r\nx = P\r\n") << decoy;
+  std::vector<std::string> expected = {"made.zov", "run.zmf", "ZOVMacro.log", decoys[0], decoys[1], documents[0].name, documents[1].name};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Listed(), expected);
+}
+
+// A model text ZOV wrote is read back as the text it wrote, and saved again
+// byte for byte: also when its code page 1252 bytes would be UTF-8.
+TEST_F(DocumentRoundTripProcess, AModelTextZovWroteReadsBackAsItWasWritten) {
+  const struct {
+    const char* what;
+    std::string utf8;    // the string in an editor's UTF-8
+    std::string cp1252;  // the same in the program's text
+    bool utf8Written;    // else the text is written in code page 1252
+  } strings[] = {
+      {"bytes that are UTF-8 for a held character", "\xC3\x83\xC2\xA9", "\xC3\xA9", true},
+      {"bytes that are UTF-8 for a character the code page lacks", "\xC3\x97\xC2\xB2", "\xD7\xB2", true},
+      {"bytes that are no UTF-8", "\xC3\xA9 \xC3\xA9", "\xE9 \xE9", false},
+  };
+  for (const auto& s : strings) {
+    SCOPED_TRACE(s.what);
+    for (const char* stale : {"/t.txt", "/sol.txt"}) QFile::remove(QString::fromStdString(folder + stale));
+    temp.Write("work/start.txt", "\xEF\xBB\xBFx = 2\r\nT$ = '" + s.utf8 + "'\r\n");
+    Run("start.txt", "SAVE '" + folder + "/t.txt'\nQUIT\n");
+    EXPECT_EQ(exitCode, 0);
+    const std::string written = temp.Read("work/t.txt");
+    EXPECT_EQ(written.find(s.utf8Written ? s.utf8 : s.cp1252) != std::string::npos, true) << written;
+    Run("t.txt", "SOLVE\nSAVESOL '" + folder + "/sol.txt'\nSAVE\nQUIT\n");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_NE(temp.Read("work/sol.txt").find("'" + s.cp1252 + "'"), std::string::npos) << temp.Read("work/sol.txt");
+    const std::string again = temp.Read("work/t.txt");
+    EXPECT_TRUE(again == written) << PartingPlace(written, again);
+  }
 }
 
 }  // namespace

@@ -505,9 +505,10 @@ TEST_F(UnattendedMacro, EveryWriterWritesExactlyTheNameGiven) {
 }
 
 // A macro or model text in UTF-8, as every editor here writes it, is read as
-// UTF-8: its file names reach the disk as written. One that is no UTF-8 is
-// code page 1252. A UTF-8 character the program cannot hold ends the run
-// naming it, before any statement runs.
+// UTF-8: its file names reach the disk as written, also with characters
+// outside code page 1252. One that is no UTF-8 is code page 1252. A UTF-8
+// character a model cannot hold ends the run naming it, before any
+// statement runs.
 TEST_F(UnattendedMacro, UnicodeMacrosAndModelsWriteTheNamesTheyHold) {
   const std::string kuehler = "K\xC3\xBChler";  // UTF-8
   temp.Write("model.txt", "x = 2\r\nT$ = '" + kuehler + "'\r\n");
@@ -531,13 +532,17 @@ TEST_F(UnattendedMacro, UnicodeMacrosAndModelsWriteTheNamesTheyHold) {
   EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
   EXPECT_EQ(Saved("L\xC3\xB6sung2.txt", "x"), 2) << o.Log;
 
-  // A character outside the code page, in the macro and in the model.
-  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/W\xC5\x82odek.txt'\n");
+  // A character outside the code page: a name in the macro keeps it (and
+  // no file of a name with "?" is written), a model cannot hold it.
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/W\xC5\x82odek.txt'\nSAVE '" + temp.Root() +
+                            "/\xE4\xB8\xAD.zov'\n");
   o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))}, 30000);
   ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
-  EXPECT_NE(o.Errors.find("U+0142 in line 2"), std::string::npos) << o.Errors;
-  EXPECT_FALSE(std::filesystem::exists(temp.Path("W\xC5\x82odek.txt")));
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(Saved("W\xC5\x82odek.txt", "x"), 2) << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("\xE4\xB8\xAD.zov"))) << o.Log;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Root()))
+    EXPECT_EQ(entry.path().filename().string().find('?'), std::string::npos) << entry.path();
   temp.Write("model.txt", "x = 2\r\nT$ = '\xE4\xB8\xAD'\r\n");
   temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/cjk.txt'\n");
   o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))}, 30000);

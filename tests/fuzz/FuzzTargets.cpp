@@ -677,8 +677,15 @@ Result HelpContextTarget(const std::string& bytes) {
 Result PersonTextTarget(const std::string& bytes) {
   std::string text;
   UnheldCharacter unheld;
+  // A macro keeps what a model refuses; what ZOV writes of it reads back the same.
+  std::string macro;
+  if (!TextFileToCp1252(bytes, macro, unheld, true)) return NonFinite("a macro text refused");
+  std::string reread;
+  const std::string written = TextFileBytes(macro);
+  if (!TextFileToCp1252(written, reread, unheld, true) || (reread != macro && written != macro))
+    return NonFinite("a written macro text not read back as it was");
   if (!TextFileToCp1252(bytes, text, unheld)) {
-    if (UnicodeToCp1252(unheld.CodePoint) != '?' || unheld.CodePoint < 0x80 || unheld.Line < 1 ||
+    if ((UnicodeToCp1252(unheld.CodePoint) != '?' && unheld.CodePoint != 0x81) || unheld.CodePoint < 0x80 || unheld.Line < 1 ||
         unheld.Line > bytes.size() + 1 || !text.empty())
       return NonFinite("a refusal that names no unheld character");
     return Refused(UnheldCharacterMessage("text", unheld));

@@ -123,4 +123,80 @@ TEST(CodePage1252, TextFilesAreReadAsUtf8WhenTheyAreUtf8) {
   EXPECT_NE(UnheldCharacterMessage("m.txt", {0x1F600, 1}).find(" U+1F600 in line 1,"), std::string::npos);
 }
 
+// A file name's characters outside the code page come back as they were,
+// for the disk (UTF-8, a stray byte as itself) and for the screen.
+TEST(CodePage1252, NamesKeepEveryCharacter) {
+  const struct {
+    std::string native;
+    std::u16string shown;
+  } names[] = {
+      {"m\xC5\x82odel.txt", u"m\u0142odel.txt"},
+      {"\xC5\x82\xC3\xB3" "d\xC5\xBA", u"\u0142\u00F3d\u017A"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"a\xFF" "b\xC3", u"a\uFFFDb\uFFFD"},
+      {"\xC2\x81" "000142", u"\u0081" "000142"},
+      {"m?odel", u"m?odel"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", u"caf\u00E9 \u20AC"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.native);
+    const std::string name = NameFromUtf8(n.native);
+    EXPECT_EQ(Cp1252ToUtf8(name), n.native);
+    EXPECT_EQ(Cp1252ToUtf16(name), n.shown);
+  }
+  // Held characters stay one byte each; only the others are escaped.
+  EXPECT_EQ(NameFromUtf8("caf\xC3\xA9"), "caf\xE9");
+  EXPECT_NE(NameFromUtf8("m\xC5\x82odel"), NameFromUtf8("m?odel"));
+  EXPECT_TRUE(HoldsNameEscape(NameFromUtf8("m\xC5\x82odel")));
+  EXPECT_FALSE(HoldsNameEscape(NameFromUtf8("caf\xC3\xA9")));
+  // Text that only looks like an escape is text.
+  for (const std::string& text : {std::string("\x81" "0000E9"), std::string("\x81" "00003F"), std::string("\x81" "0001")}) {
+    EXPECT_FALSE(HoldsNameEscape(text));
+    EXPECT_EQ(Cp1252ToUtf16(text).size(), text.size());
+  }
+}
+
+// What ZOV writes it reads back as the same text, and what it opened (a
+// text of its own or of a UTF-8 editor's with a byte-order mark) it writes
+// back byte for byte.
+TEST(CodePage1252, TextFilesReadBackAsWritten) {
+  const std::string texts[] = {
+      "x = 1\r\n",
+      "T$ = '\xC3\xA9'\r\n",       // "Ã©", whose bytes are UTF-8 for "é"
+      "T$ = '\xD7\xB2'\r\n",       // "×²", UTF-8 for a character the code page lacks
+      "{\xEF\xBB\xBF}",              // "ï»¿", a byte-order mark's bytes
+      "T$ = '\xE9' {\xC3\xA9}",     // not UTF-8 as a whole
+      "SAVE 'm\x81" "000142odel.zov'",  // a macro's name outside the code page
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string bytes = TextFileBytes(text);
+    std::string read;
+    UnheldCharacter unheld;
+    ASSERT_TRUE(TextFileToCp1252(bytes, read, unheld, true));
+    EXPECT_EQ(read, text);
+    EXPECT_EQ(TextFileBytes(read), bytes);
+  }
+  // Code page 1252 wherever it cannot be mistaken.
+  EXPECT_EQ(TextFileBytes("T$ = '\xE9'"), "T$ = '\xE9'");
+  EXPECT_EQ(TextFileBytes("T$ = '\xC3\xA9'"), "\xEF\xBB\xBFT$ = '\xC3\x83\xC2\xA9'");
+  const std::string opened[] = {
+      "\xEF\xBB\xBFT$ = '\xC3\x83\xC2\xA9'",
+      "\xEF\xBB\xBFT$ = '\xC3\x97\xC2\xB2'",
+      "T$ = '\xE9\xE9'",
+  };
+  for (const std::string& bytes : opened) {
+    std::string read;
+    UnheldCharacter unheld;
+    ASSERT_TRUE(TextFileToCp1252(bytes, read, unheld));
+    EXPECT_EQ(TextFileBytes(read), bytes);
+  }
+  // Only a macro keeps a character the code page lacks.
+  std::string read;
+  UnheldCharacter unheld;
+  EXPECT_FALSE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", read, unheld));
+  ASSERT_TRUE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", read, unheld, true));
+  EXPECT_EQ(Cp1252ToUtf8(read), "SAVE 'm\xC5\x82odel.zov'");
+}
+
 }  // namespace

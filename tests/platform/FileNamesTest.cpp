@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 
 #include "core/ErrorState.h"
 #include "core/SystemFiles.h"
+#include "platform/CodePage1252.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -108,6 +110,43 @@ TEST_F(FileNamesTest, AccentedNamesMatchTheirUtf8Spelling) {
   std::vector<std::string> listed = ListFolder(root_, "*.TXT");
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0], "caf\xE9.txt");
+}
+
+// Names the code page cannot spell are found, listed and written under
+// their own bytes, never under a spelling with "?" that may be another file.
+TEST_F(FileNamesTest, NamesOutsideTheCodePageKeepTheirBytes) {
+  const std::string names[] = {
+      "m\xC5\x82odel.txt",          // ł
+      "\xC5\x82\xC3\xB3" "d\xC5\xBA.zov",  // łódź, beside a held ó
+      "\xE4\xB8\xAD\xF0\x9F\x98\x80.txt",  // beyond the basic plane
+      "bad\xFF\xC3.txt",            // bytes that are no UTF-8
+      "c1\xC2\x81.txt",             // U+0081, whose byte leads an escape
+  };
+  Touch("m?odel.txt", "other");
+  Touch("sub\xC5\x82/x.txt");
+  for (const std::string& disk : names) {
+    SCOPED_TRACE(disk);
+    Touch(disk, disk);
+    const std::string name = NameFromNative(Path(disk));
+    EXPECT_EQ(NativeSpelling(name), Path(disk));
+    EXPECT_EQ(name.find('?'), std::string::npos);
+    std::string native;
+    ASSERT_TRUE(FindFile(name, native));
+    EXPECT_EQ(native, Path(disk));
+    // The engine's upper-casing of a name finds it as well.
+    ASSERT_TRUE(FindFile(Cp1252UpperCase(name), native));
+    EXPECT_EQ(native, Path(disk));
+    bool exists = false;
+    ASSERT_TRUE(FindFileToWrite(name, native, exists));
+    EXPECT_EQ(native, Path(disk));
+    EXPECT_TRUE(exists);
+    const std::vector<std::string> listed = ListFolder(root_, "*");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), ExtractFileName(name)), listed.end());
+  }
+  std::string native;
+  ASSERT_TRUE(FindFile(NameFromNative(Path("sub\xC5\x82/X.TXT")), native));
+  EXPECT_EQ(native, Path("sub\xC5\x82/x.txt"));
+  EXPECT_EQ(temp_.Read("m?odel.txt"), "other");
 }
 
 TEST_F(FileNamesTest, NewFileNames) {

@@ -172,7 +172,7 @@ void TDVarInfoDlg::StoreClick() {
       ModalDialogs().SaveFileName(this, QString(), QString(), QStringFromCp1252(DefaultVarInfoFileName),
                                   "Default Var Info (*.dvi)|*.dvi|ZOV Preference Files (*.prf)|*.prf", "*.DVI");
   if (file.isEmpty()) return;
-  const std::string name = Cp1252FromQString(file);
+  const std::string name = NameFromQString(file);
   if (HasFileExt(name, ".PRF")) {
     WritePreferences(name);
     return;
@@ -189,7 +189,7 @@ void TDVarInfoDlg::LoadBTNClick() {
                                                    QStringFromCp1252(ExtractFileDir(DefaultVarInfoFileName)),
                                                    "Default Var Info (*.dvi)|*.dvi", "dvi");
   if (file.isEmpty()) return;
-  const std::string name = Cp1252FromQString(file);
+  const std::string name = NameFromQString(file);
   DefaultVarInfoFileName = name.substr(0, 128);
   AddLibraryFolder(ExtractFileDir(name));
   LoadDefaultVarInfoFile(name);

@@ -586,7 +586,7 @@ void TVarInfoDlg::SaveVarInfoFileClick() {
       this, "Save Variable Information", QString(), "*.VAR",
       "Variable Info files (*.VAR)|*.VAR|Text files (*.TXT)|*.TXT|All files (.*)|*.*", "VAR");
   if (file.isEmpty()) return;
-  const std::string name = Cp1252FromQString(file);
+  const std::string name = NameFromQString(file);
   AddLibraryFolder(ExtractFileDir(name));
   std::vector<VarInfoFileEntry> entries;
   if (Model.ShowsMainBlock() && Model.Entries.size() > 1) {
@@ -602,7 +602,7 @@ void TVarInfoDlg::OpenVarInfoFileClick() {
       this, QString(), QString(), "Variable Info Files (*.VAR)|*.VAR|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*",
       "VAR");
   if (file.isEmpty()) return;
-  const std::string name = Cp1252FromQString(file);
+  const std::string name = NameFromQString(file);
   if (!FileExistsWithSearch(name)) return;
   AddLibraryFolder(ExtractFileDir(name));
   ReadVarInfoFile(name, false, false);

@@ -224,6 +224,33 @@ TEST_F(MacroWindowTest, LockedSaveWritesTheWindowLinesAndLoadingHonoursThem) {
   EXPECT_FALSE(window->Modified());
 }
 
+// A macro file the window opened it saves back byte for byte: one it wrote
+// in UTF-8 (its code page 1252 bytes would read as UTF-8, or a file name
+// holds a character the code page lacks) as well as one in code page 1252.
+TEST_F(MacroWindowTest, AnOpenedMacroFileSavesBackItsBytes) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string line;  // its first line in the window, as the engine holds it
+  } files[] = {
+      {"UTF-8 for a held text", "\xEF\xBB\xBFT$ = '\xC3\x83\xC2\xA9'\r\n", "T$ = '\xC3\xA9'"},
+      {"a name outside the code page", "\xEF\xBB\xBFSAVE 'm\xC5\x82odel.zov'\r\n",
+       "SAVE '" + NameFromNative("m\xC5\x82odel.zov") + "'"},
+      {"code page 1252", "T$ = '\xE9'\r\n", "T$ = '\xE9'"},
+  };
+  TMacroWindow* window = OpenMacro(temp.Path("first.zmf"));
+  ASSERT_NE(window, nullptr);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    temp.Write("opened.zmf", f.bytes);
+    window->SetLines({});
+    window->LoadMacroFile(temp.Path("opened.zmf"));
+    EXPECT_EQ(window->Lines(), (Lines{f.line}));
+    ASSERT_TRUE(window->SaveIt(temp.Path("saved.zmf")));
+    EXPECT_EQ(ReadFileText(temp.Path("saved.zmf")), f.bytes);
+  }
+}
+
 TEST_F(MacroWindowTest, PlayRunsTheTextAndQuitThereOnlyLogs) {
   TMacroWindow* window = OpenMacro(temp.Path("p.zmf"));
   ASSERT_NE(window, nullptr);
