@@ -401,8 +401,12 @@ class DiagramInputValuesKept {
     for (const auto& item : DiagramLists.TextList) {
       if (!item || item->TextType != inputvar) continue;
       VariableHndl v = BlockVariableAt(MainBlock, item->VarNo);
-      if (v && v->Value != NotComputedValue && v->Value < NotSetValue && !std::isnan(v->Value))
-        kept_.push_back({item->VarNo, v->Name.str(), v->Value});
+      if (!v) continue;
+      // Compiled but not yet calculated (a document just opened), the
+      // input's value is the one held across the compile.
+      const Extended value = v->Value == NotComputedValue ? v->HoldValue : v->Value;
+      if (value != NotComputedValue && value < NotSetValue && !std::isnan(value))
+        kept_.push_back({item->VarNo, v->Name.str(), value});
     }
   }
   // An input given back a value other than the one the last run left beside
@@ -415,6 +419,7 @@ class DiagramInputValuesKept {
       if (VariableHndl v = BlockVariableAt(MainBlock, k.VarNo); v && v->Name.str() == k.Name) {
         if (v->Value != k.Value) mixed = true;
         v->Value = k.Value;
+        v->HoldValue = k.Value;
       }
     if (!mixed) return;
     SolutionOutOfDate = true;
@@ -641,6 +646,11 @@ void SolveTableRuns(TFrontEndHost& host) {
   if (ErrorNo > 0 || !MainBlock || !CompiledModelCurrent) {
     // The compile pass has shown its error.
     if (MainBlock) MainBlock->LastEqnHndl = nullptr;
+    return;
+  }
+  // The runs would fill no cell and pass for a solved table.
+  if (RefuseModelWithoutEquations()) {
+    MainBlock->LastEqnHndl = nullptr;
     return;
   }
   BlockRec* main = MainBlock;
@@ -1008,5 +1018,10 @@ namespace {
     (RegisterDocumentResetHook(DocumentResetStep::AnalysisResults, ResetTableSolveState), true);
 [[maybe_unused]] const bool SessionOptionsRegistered = (SessionSolveTableOptions() = [] {
   return Integer((UpdateRunGuesses ? 1 : 0) | (TableStopOnError ? 2 : 0) | (UseDiagramInput ? 4 : 0));
+}, true);
+[[maybe_unused]] const bool StoredOptionsRegistered = (TakeSolveTableOptions() = [](Integer options) {
+  UpdateRunGuesses = (options & 1) != 0;
+  TableStopOnError = (options & 2) != 0;
+  UseDiagramInput = (options & 4) != 0;
 }, true);
 }  // namespace

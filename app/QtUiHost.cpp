@@ -1,5 +1,6 @@
 #include "app/QtUiHost.h"
 #include "tables/ui/TFileErrDlg.h"
+#include "macro/RecordingGaps.h"
 
 #include <time.h>
 
@@ -267,8 +268,10 @@ std::string QtUiHost::FileDialog(bool save, const std::string& title, const std:
 
 bool QtUiHost::CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
                                    bool& readUnits, bool& makeStrings) {
-  return AskTableReadingOptions(QApplication::activeWindow(), fileName, skipRows, separator, readHeaders, readUnits,
-                                makeStrings);
+  const bool chosen = AskTableReadingOptions(QApplication::activeWindow(), fileName, skipRows, separator, readHeaders,
+                                             readUnits, makeStrings);
+  if (chosen) NoteTableReadingChosen();
+  return chosen;
 }
 
 namespace {

@@ -273,7 +273,8 @@ void TShellFrontEndHost::IncludeMacroFile(const std::string& path) {
   MacroRun.WindowFileName = name;
   main_->CreateMacroWindow();
   if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.WindowFileName);
-  MacroRecording = true;
+  if (MacroWindow != nullptr) MacroWindow->StartRecording();
+  else MacroRecording = true;
 }
 
 bool TShellFrontEndHost::DiagramHasInputOrOutput() { return TDiagramForm::HasInputOrOutput(); }

@@ -42,6 +42,7 @@
 #include "diagram/ui/TDiagramForm.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/Comments.h"
+#include "compiler/CompileEnvironment.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
@@ -162,6 +163,7 @@ void TZOV_D::Solve1Click() {
     SolutionFailed = false;
     TraceTableMade = false;
     CompileModel(false, true);
+    if (RefuseModelWithoutEquations()) CompileEnv().ReportError(ErrorNo, 0, 0, -4);
     DiagramAnimating = false;
     if (ModelSolved) {
       if (equations) equations->RestartUndo();

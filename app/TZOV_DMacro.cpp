@@ -54,7 +54,8 @@ void TZOV_D::MakeMacro1Click() {
   CreateMacroWindow();
   // A new name gives an empty window.
   if (MacroWindow != nullptr) MacroWindow->LoadMacroFile(MacroRun.WindowFileName);
-  MacroRecording = true;
+  if (MacroWindow != nullptr) MacroWindow->StartRecording();
+  else MacroRecording = true;
 }
 
 void TZOV_D::CreateMacroWindow() {

@@ -218,6 +218,11 @@ std::function<Integer()>& SessionSolveTableOptions() {
   return options;
 }
 
+std::function<void(Integer)>& TakeSolveTableOptions() {
+  static std::function<void(Integer)> take;
+  return take;
+}
+
 void WriteWindowsSection(BinaryWriter& w) {
   w.WriteSmallInt(static_cast<SmallInt>(DocumentWindowCount));
   for (Integer i = 1; i <= DocumentWindowCount; ++i) {
@@ -277,10 +282,6 @@ Boolean ReadWindowsSection(BinaryReader& r, Integer plotCount) {
           s.SolveTableOptions = rec.Extra3 & 7;
           if (!DocumentFrom(6.745L)) s.SolveTableOptions |= 2;
           s.SolveTableOptionsRead = true;
-          // "Use input from Diagram" starts on whatever the file holds: a
-          // file may carry it off without anyone having chosen so (a greyed
-          // box taken for a choice, or no Solve Table options written), and
-          // off the Diagram's inputs reach no solve at all.
         }
       }
     }
@@ -320,6 +321,7 @@ Boolean ReadWindowsSection(BinaryReader& r, Integer plotCount) {
   if (!DocumentFrom(6.086L)) s.OrderValue[WindowEquations] = 1;
   s.Read = true;
   DocumentWindows = s;
+  if (s.SolveTableOptionsRead && TakeSolveTableOptions()) TakeSolveTableOptions()(s.SolveTableOptions);
   return true;
 }
 

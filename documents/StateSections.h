@@ -61,6 +61,9 @@ extern DocumentWindowState DocumentWindows;
 // 4 Diagram input) that the Parametric window's record carries; the table
 // solve installs it.
 std::function<Integer()>& SessionSolveTableOptions();
+// Gives the session the options a document's Parametric record carries, so
+// that its next save writes them again; the table solve installs it.
+std::function<void(Integer)>& TakeSolveTableOptions();
 
 // ---- min/max (section 9) -----------------------------------------------------------------
 

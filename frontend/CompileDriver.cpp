@@ -4,8 +4,10 @@
 
 #include "compiler/BlockVariables.h"
 #include "compiler/CompilerState.h"
+#include "core/CompileSummary.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -143,6 +145,16 @@ void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable)
 
   ReuseOff = ReuseOffNextCompile;
   ReuseOffNextCompile = false;
+}
+
+Boolean RefuseModelWithoutEquations() {
+  if (ErrorNo > 0 || AbortFlag) return false;
+  if (MainBlock && CountModelEquations(*MainBlock) > 0) return false;
+  ModelSolved = false;
+  ErrorText = "The model has no equations: there is nothing to solve.  Type its equations in the Equations window, "
+              "or open its document, first.";
+  SetError(ExplainedError);
+  return true;
 }
 
 void ArrayDimensionCensus() {

@@ -82,6 +82,11 @@ void SolveRemainingUnknowns();
 // Recompiles the main program with every main-program variable held at its
 // solved value (the $DOLAST section, the Parametric-table runs).
 void RecompileMainBlock();
+// After a compile for a Solve or a table run: true, with an explained error
+// ("The model has no equations: ...") set, when the main program holds no
+// equation of the model (a Diagram's inputs alone are none); a solve of
+// nothing must not pass for a solution. False when an error is pending.
+Boolean RefuseModelWithoutEquations();
 // After pass 1 of a model that asks for NARRAYROWS/NARRAYCOLUMNS: the rows
 // and columns of the Arrays table from the shown array elements of the main
 // block; asks for a second pass.

@@ -469,6 +469,14 @@ void PlotCurve(MacroStatement& s, std::string& rest, Boolean overlay) {
     if (named) host.SetPlotCaption(plotNo, plotName);
     if (MacroRunning) host.ShowPlotWindow();
     host.RepaintPlot();
+  } else if (ErrorNo <= 0) {
+    // A curve without points leaves nothing to look at: the macro must not
+    // go on (and save) as if the plot were there.
+    if (!overlay) host.DisposePlot(plotNo);
+    macro_words::TokenReader command(s.Text);
+    std::string text = command.Next();
+    if (named) text += " " + MacroQuotedText(plotName);
+    RaiseMacroError(text + ": " + GetMessageText(NoDataMessage));
   }
   logLine();
 }

@@ -310,8 +310,10 @@ std::string OkCommand::MacroTableName() const {
 void OkCommand::Record(Boolean newPlotFirst) {
   if (!MacroRecording) return;
   const std::string numbered = "Plot " + std::to_string(PlotNumber());
-  const std::string caption = plot_.UserCaption.str();
-  const std::string plotName = newPlotFirst || caption.empty() ? numbered : caption;
+  // A new plot takes the name typed in the dialog at the end of this OK: the
+  // replay names it so, and its later lines find it by that name.
+  const std::string caption = s_.isNewPlot ? c_.TabName.substr(0, 80) : plot_.UserCaption.str();
+  const std::string plotName = caption.empty() ? numbered : caption;
   RecordMacroLine(PlotMacroLine(newPlotFirst, plotName, MacroTableName(), a_));
 }
 

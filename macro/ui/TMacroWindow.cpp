@@ -249,6 +249,27 @@ void TMacroWindow::MacroMemoAdd(const std::string& line) {
   // names its variables first needs it compiled to find them.
   const std::string text = RecordedLineNeedsCheck(Lines(), line) ? "CHECK\n" + line : line;
   cursor.insertText((empty ? QString() : QString("\n")) + QStringFromCp1252(text));
+  const unsigned before = gaps_.Gaps();
+  const unsigned gaps = gaps_.Record(line, CurrentRecordedWorkState());
+  if (gaps != before) PlaceGapNote(gaps);
+}
+
+void TMacroWindow::StartRecording() {
+  gaps_.Start(CurrentRecordedWorkState(), MacroMemo->document()->isEmpty() ? 0 : Lines().size());
+  MacroRecording = true;
+}
+
+void TMacroWindow::PlaceGapNote(unsigned gaps) {
+  const std::vector<std::string> lines = Lines();
+  const bool noted = !lines.empty() && IsRecordingGapNote(lines.front());
+  QTextCursor cursor(MacroMemo->document());
+  cursor.movePosition(QTextCursor::Start);
+  if (noted) {
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(QStringFromCp1252(RecordingGapNote(gaps)));
+  } else {
+    cursor.insertText(QStringFromCp1252(RecordingGapNote(gaps)) + "\n");
+  }
 }
 
 void TMacroWindow::LoadMacroFile(const std::string& fileName) {
@@ -332,7 +353,7 @@ void TMacroWindow::PlayBClick() {
   RunMacro("MACROWINDOW");
   if (MacroWindow != this) return;  // closed while it played
   MacroRunning = false;
-  MacroRecording = true;
+  StartRecording();
   PlayB->setChecked(false);
   Ui().SetScreenCursor(ScreenCursor::Default);
 }

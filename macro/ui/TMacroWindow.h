@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "macro/RecordingGaps.h"
 #include "uikit/TGForm.h"
 #include "windows/TextSearch.h"
 
@@ -32,8 +33,11 @@ class TMacroWindow : public TGForm {
   QAction *doMacroComment, *CutMacro, *CopyMacro, *PasteMacro, *UndoMacro, *SelectAllMacro;
 
   // The recording rule's last part: appends line as the last line when the
-  // editor is enabled, not locked and its own macro is not playing.
+  // editor is enabled, not locked and its own macro is not playing. Work the
+  // line does not carry is named in a note on the first line.
   void MacroMemoAdd(const std::string& line);
+  // Recording starts (again) from the work as it stands.
+  void StartRecording();
   // Loads a macro file (nothing when it is not found); its "//LOCKED" and
   // "//WINDOWSIZE" lines lock and place the window and are not shown.
   void LoadMacroFile(const std::string& fileName);
@@ -76,8 +80,11 @@ class TMacroWindow : public TGForm {
   void PopupMenu(const QPoint& at);
   // The text above the status line, the buttons at the right.
   void PlaceChildren();
+  // Puts the note of the recording's gaps on the first line.
+  void PlaceGapNote(unsigned gaps);
   TMacroHighlighter* highlighter_;
   Boolean destroyed_ = false;
+  TRecordingGaps gaps_;
 };
 
 // The Macro window while it exists; nullptr otherwise.

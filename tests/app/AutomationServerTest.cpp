@@ -42,6 +42,7 @@
 #include "core/AddressSanitizer.h"
 #include "core/ModelLifecycle.h"
 #include "macro/MacroInterpreter.h"
+#include "macro/RecordingGaps.h"
 #include "macro/ui/TMacroWindow.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
@@ -1264,7 +1265,9 @@ TEST_F(AutomationServer, RequestsStayOutOfARecordingAndAPlayedFileIsNeverItsTarg
   ASSERT_NE(MacroWindow, nullptr);
   main->EquationForm()->Editor->SetPlainText("y = 2\r\n");
   main->Solve1Click();
-  const std::vector<std::string> recorded{"Solve"};
+  // The equations typed are no line of it: its first line says so.
+  const std::string note = RecordingGapNote(TypedEquationsGap);
+  const std::vector<std::string> recorded{note, "Solve"};
   ASSERT_EQ(MacroWindow->Lines(), recorded);
 
   EXPECT_EQ(server->Execute("PLAY " + played), "CalcsDone");
@@ -1280,7 +1283,7 @@ TEST_F(AutomationServer, RequestsStayOutOfARecordingAndAPlayedFileIsNeverItsTarg
   EXPECT_EQ(MacroWindow, nullptr);
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_EQ(ui.dialogs[0].text, "Save macro in file " + recording + "?");
-  EXPECT_EQ(temp.Read("rec.zmf"), "Solve\r\n");
+  EXPECT_EQ(temp.Read("rec.zmf"), note + "\r\nSolve\r\n");
   EXPECT_EQ(temp.Read("pp.zmf"), "X = 3\r\nSolve\r\n");
   MacroRun.WindowFileName.clear();
   SetProgramMacroHost(nullptr);

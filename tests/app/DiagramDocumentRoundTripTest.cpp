@@ -23,6 +23,7 @@
 #include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "diagram/DiagramRun.h"
+#include "frontend/CompileDriver.h"
 #include "diagram/DiagramText.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/ui/DiagramControls.h"
@@ -79,11 +80,11 @@ class DiagramDocumentRoundTrip : public OpenDiagramTest {
     EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
     return *DiagramLists.TextList.back();
   }
-  // F3, the table's column giving V_dot in place of the Diagram.
-  void SolveTable() {
-    dialogs.Expect("SolveTableDlg", [](QDialog& d) {
+  // F3, by default the table's column giving V_dot in place of the Diagram.
+  void SolveTable(bool useDiagram = false) {
+    dialogs.Expect("SolveTableDlg", [useDiagram](QDialog& d) {
       auto& dlg = static_cast<TSolveTableDlg&>(d);
-      dlg.UseDiagramW()->setChecked(false);
+      dlg.UseDiagramW()->setChecked(useDiagram);
       dlg.OKBtnClick();
       return dlg.result();
     });
@@ -184,6 +185,58 @@ TEST_F(DiagramDocumentRoundTrip, ASolvedDocumentWithADiagramInputReopensWithItsV
   EXPECT_TRUE(fourth == third) << "in another process: " << Parting(third, fourth);
   OpenDocument("third.zov");
   expectSaved("saved by another process");
+}
+
+// A table run with "Use input from Diagram" ticked leaves the slider's input
+// where the person put it, on a document just opened as in the run that made
+// it (there the input's variable holds its value only as held across the
+// compile of the save).
+TEST_F(DiagramDocumentRoundTrip, ATableRunKeepsTheSlidersValueOnAFreshlyOpenedDocument) {
+  equations->Editor->SetPlainText("W_dot = 4000*V_dot + 12");
+  main->RunMenuCommand("ChecKFormat1");
+  TTableStore* store = ParametricTableOf({"V_dot", "W_dot"}, 3, [](Integer r) { return 1.5 * r; });
+  ASSERT_NE(store, nullptr);
+  main->SyncTableWindows(TableKindParametric, true);
+  DiagramTextRec& input = AddItem(true, "V_dot", 0.3L, 7.7L);
+  AddItem(false, "W_dot");
+  TPlotButton* calc = &AddDiagramButton(CalcBButton, "Calculate", 40, 200);
+  diagramForm->MinMax();
+  diagramForm->SetRunMode(true);
+  diagramForm->Controls()->Sync();
+  diagramForm->Controls()->SliderOf(&input)->setValue(-14);
+  diagramForm->Controls()->WidgetOf(calc)->click();
+  ASSERT_NEAR(double(Var("W_dot")->Value), 13940, 1e-9);
+  SaveAs("made.zov");
+
+  struct After {
+    Extended v;
+    std::string text;
+    Integer position;
+  };
+  const auto tableRun = [&](const char* where) {
+    ui.texts.clear();
+    SolveTable(true);
+    EXPECT_LE(ErrorNo, 0) << where;
+    EXPECT_NEAR(double(store->FirstDataLink->Next->Data[2]), 18012, 1e-9) << where;
+    const DiagramTextRec& in = *DiagramLists.TextList[0];
+    return After{Kept("V_dot"), std::string(in.theText.view()), in.SliderPosition};
+  };
+  const After made = tableRun("in the run that made it");
+  EXPECT_NEAR(double(made.v), 3.482, 1e-15);
+
+  // Opened as the command line of a fresh start opens it (read, not
+  // compiled, no Diagram input asked for yet), then compiled as bringing the
+  // Diagram to the front compiles a model not solved.
+  ASSERT_TRUE(main->ReadaFile(NameFromNative(temp.Path("made.zov"))));
+  store = TableStores[TableKindParametric];
+  ASSERT_NE(store, nullptr);
+  SetDiagramInputsRequested(false);
+  CompiledModelCurrent = false;
+  CompileIfChanged(false);
+  const After reopened = tableRun("reopened");
+  EXPECT_EQ(reopened.v, made.v);
+  EXPECT_EQ(reopened.text, made.text);
+  EXPECT_EQ(reopened.position, made.position);
 }
 
 // A bold text made through the Diagram's text dialog, saved here: the

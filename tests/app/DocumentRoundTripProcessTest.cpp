@@ -78,12 +78,18 @@ const MadeDocument MadeDocuments[] = {
     // A group whose first member is gone: the members it could not link
     // belong to nothing, not to the items the next lists hold in their places.
     {"a group naming a lost Diagram item", "@tests/fuzz/findings/document-2febd942.zov", ""},
-    // Windows shown, the Plot window among them with no plot to keep: each
-    // comes back shown and where it was, or is stored as a reopen shows it.
+    // Windows shown, the Plot window among them: each comes back shown and
+    // where it was, or is stored as a reopen shows it.
     {"windows shown",
      "P = 3\r\nx^3 + x = P\r\nDUPLICATE i=1,3\r\n  T[i] = i*x\r\nEND\r\n",
-     "NEWTABLE 'Table 1' ROW 3 P x\nNEWLOOKUP 'Steel' ROWS 2 COLS 2\nNEWPLOT TABLE='Table 1' X=P Y=x\n"
+     "NEWTABLE 'Table 1' ROW 3 P x\nALTERVAL 'Table 1' x FIRST 1 LAST 3\nNEWLOOKUP 'Steel' ROWS 2 COLS 2\n"
+     "NEWPLOT TABLE='Table 1' X=x Y=x\n"
      "SHOWWINDOW Diagram\nSHOWWINDOW Lookup\nSHOWWINDOW Arrays\nSHOWWINDOW Plot\nSHOWWINDOW Parametric\nSOLVE\n"},
+    // Solve Table options other than a new document's: the reopening
+    // process takes them from the document and writes them again.
+    {"a table solved with options of its own", "x^3 + x = P\r\n",
+     "NEWTABLE 'Table 1' ROW 3 P x\nALTERVAL 'Table 1' P FIRST 1 LAST 3\n"
+     "SOLVETABLE 'Table 1' ROWS 1..3 UpdateGuesses=No StopOnError=Yes DiagramInput=No Reverse=No\n"},
 };
 
 TEST_F(DocumentRoundTripProcess, ADocumentOneProcessMadeSavesTheSameBytesOnceAnotherReopensIt) {
@@ -110,11 +116,12 @@ TEST_F(DocumentRoundTripProcess, ADocumentOneProcessMadeSavesTheSameBytesOnceAno
 }
 
 TEST_F(DocumentRoundTripProcess, AMacroMadeDocumentSavesTheSameBytesOnceReopenedHereAndInAnotherProcess) {
+  // The model sets P, so the runs fill no x: the plot shows the P entered.
   Run("made.zov",
       "NEWTABLE 'Table 1' ROW 5 P x y\n"
       "ALTERVAL 'Table 1' P FIRST 1 LAST 5\n"
       "SOLVETABLE 'Table 1' ROWS 1..5\n"
-      "NEWPLOT TABLE='Table 1' X=P Y=x\n"
+      "NEWPLOT TABLE='Table 1' X=P Y=P\n"
       "NEWLOOKUP 'Steel' ROWS 2 COLS 2\n"
       "PROPPLOT STEAM TS 2 1000 100 0\n"
       "SOLVE\n"

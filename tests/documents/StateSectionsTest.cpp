@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
@@ -211,21 +213,26 @@ TEST_F(StateSectionsTest, WindowsReadOrderValuesActiveRulesAndPerWindowFields) {
   }
 }
 
-// An off of "Use input from Diagram" in the Parametric window's options is
-// not taken: a new or opened document starts with it on.
-TEST_F(StateSectionsTest, AnOffDiagramInputOptionIsNotReadBack) {
-  const Boolean held = UseDiagramInput;
-  UseDiagramInput = true;
-  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 2, 1), nullptr);
+// The Solve Table options of a Parametric record go to the session, off
+// choices among them, so that the next save writes them again; without a
+// Parametric table they are not read.
+TEST_F(StateSectionsTest, TheParametricRecordsSolveTableOptionsGoToTheSession) {
+  std::vector<Integer> taken;
+  const ScopedValue<std::function<void(Integer)>> take(TakeSolveTableOptions(),
+                                                       [&taken](Integer options) { taken.push_back(options); });
   std::vector<DocumentWindowRec> recs(12);
-  recs[3].Extra3 = 3;  // update guesses and stop on error, without the Diagram's inputs
+  recs[3].Extra1 = (3 << 16) | 1;
+  recs[3].Extra3 = 2;  // stop on error alone
   const std::vector<Byte> bytes = WindowsFixture(recs, 1);
+  BinaryReader none(bytes);
+  ASSERT_TRUE(ReadWindowsSection(none, 0));
+  EXPECT_FALSE(DocumentWindows.SolveTableOptionsRead);
+  EXPECT_TRUE(taken.empty());
+
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 1), nullptr);
   BinaryReader r(bytes);
   ASSERT_TRUE(ReadWindowsSection(r, 0));
-  EXPECT_TRUE(DocumentWindows.SolveTableOptionsRead);
-  EXPECT_EQ(DocumentWindows.SolveTableOptions, 3);
-  EXPECT_TRUE(UseDiagramInput);
-  UseDiagramInput = held;
+  EXPECT_EQ(taken, (std::vector<Integer>{2}));
 }
 
 // The Parametric window's record carries the session's table solve: the
@@ -248,12 +255,17 @@ TEST_F(StateSectionsTest, TheParametricRecordCarriesTheSessionsTableSolve) {
     BinaryWriter w;
     WriteWindowsSection(w);
     const std::vector<Byte> bytes = w.Bytes();
+    // A reopen starts from a new document's options and ends with these.
+    ApplyTableSolveChoices(TableSolveChoices{});
     BinaryReader r(bytes);
     ASSERT_TRUE(ReadWindowsSection(r, 0));
     EXPECT_EQ(DocumentWindows.FirstRun, c.first);
     EXPECT_EQ(DocumentWindows.LastRun, c.last);
     EXPECT_TRUE(DocumentWindows.SolveTableOptionsRead);
     EXPECT_EQ(DocumentWindows.SolveTableOptions, c.options);
+    EXPECT_EQ(UpdateRunGuesses, c.guesses);
+    EXPECT_EQ(TableStopOnError, c.stop);
+    EXPECT_EQ(UseDiagramInput, c.diagram);
   }
   UpdateRunGuesses = guesses;
   TableStopOnError = stop;

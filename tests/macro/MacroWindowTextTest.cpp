@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "macro/MacroWindowText.h"
+#include "macro/RecordingGaps.h"
 #include "platform/FileIO.h"
 
 namespace {
@@ -115,6 +116,63 @@ TEST(MacroWindowText, ARecordedLineNeedsCheckAfterAnUncompiledOpen) {
       {{"VARINFO  x   LOWER=0"}, "MINIMIZE cost x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(RecordedLineNeedsCheck(c.before, c.line), c.needs) << c.line;
+}
+
+// A recording names on its first line the work it holds no line for: what
+// was typed or built in the windows between its lines, the model it began
+// on, and how the person chose to read a text Lookup file.
+TEST(MacroWindowText, ARecordingNamesTheWorkItCannotRebuild) {
+  const RecordedWorkState empty{"", "|0,0,0"};
+  const RecordedWorkState typed{"W = 4000*V + 12", "|0,0,0"};
+  const RecordedWorkState slider{"W = 4000*V + 12", "1:1=0.0374@-14;|1,0,0"};
+  struct Step {
+    const char* line;
+    RecordedWorkState after;
+  };
+  const struct Case {
+    const char* label;
+    RecordedWorkState start;
+    std::vector<Step> steps;
+    unsigned gaps;
+  } cases[] = {
+      {"new, typed, built", empty,
+       {{"NEW", empty}, {"OpenLookup 'data.lkt'", typed}, {"NewTable 'T' Runs=3 V W", typed},
+        {"SolveTable 'T' Rows=1..3", slider}, {"Solve", slider}},
+       TypedEquationsGap | DiagramGap},
+      {"opened, only commands", empty,
+       {{"OPEN 'pump.zov'", slider}, {"SolveTable 'T' Rows=1..3", slider}, {"SAVE 'pump.zov'", slider}},
+       0},
+      {"begun on a model", slider, {{"Solve", slider}}, StartingModelGap},
+      {"a library passing through the Equations window", empty,
+       {{"OPEN 'pump.zov'", typed}, {"LoadLib 'twice.lib'", typed}, {"Solve", {"FUNCTIONTWICE(X)", "|0,0,0"}},
+        {"Solve", {"FUNCTIONTWICE(X)", "|0,0,0"}}},
+       0},
+      {"a text Lookup file read as it came", empty, {{"NEW", empty}, {"OpenLookup 'steel.csv'", empty}}, 0},
+      {"a text Lookup file read as chosen", empty,
+       {{"NEW", empty}, {"chosen", empty}, {"OpenLookup 'steel.csv'", empty}, {"OpenLookup 'iron.csv'", empty}},
+       LookupOptionsGap},
+  };
+  for (const Case& c : cases) {
+    TRecordingGaps gaps;
+    gaps.Start(c.start, 0);
+    for (const Step& step : c.steps)
+      if (std::string_view(step.line) == "chosen") NoteTableReadingChosen();
+      else gaps.Record(step.line, step.after);
+    EXPECT_EQ(gaps.Gaps(), c.gaps) << c.label;
+  }
+
+  // The note stays one first line, replaced as gaps are found.
+  Lines lines = {"NEW", "Solve"};
+  PlaceRecordingGapNote(lines, TypedEquationsGap);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(IsRecordingGapNote(lines[0]));
+  EXPECT_NE(lines[0].find("the equations typed"), std::string::npos) << lines[0];
+  EXPECT_EQ(MacroCommentStart(lines[0]), 0u);
+  PlaceRecordingGapNote(lines, TypedEquationsGap | DiagramGap | StartingModelGap | LookupOptionsGap);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("slider values"), std::string::npos) << lines[0];
+  EXPECT_LE(lines[0].size(), 255u);
+  EXPECT_EQ(lines[1], "NEW");
 }
 
 }  // namespace

@@ -278,6 +278,18 @@ TEST_F(PlotSetupTest, MinorTicksDivideTheIntervalIntoOneDigitSteps) {
     EXPECT_EQ(MinorTicksFor(c.interval, c.major), c.minor) << c.interval;
 }
 
+// A name typed for a new plot is the name its recorded lines give, so that a
+// replay names the plot so and its overlay lines find it.
+TEST_F(PlotSetupTest, ANewPlotsRecordedLinesCarryTheNameTypedForIt) {
+  NewPlotOfTable1();
+  c.TabName = "Pump power";
+  ASSERT_TRUE(PlotSetupOk(s, c, host).Done) << (ui.texts.empty() ? "" : ui.texts.back());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("NewPlot Name='Pump power' ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("OverlayPlot Name='Pump power' ")) << lines[1];
+  EXPECT_EQ(s.MPRPtr->UserCaption.str(), "Pump power");
+}
+
 TEST_F(PlotSetupTest, OkMakesACurvePerYColumnWithItsMacroLineAndTitles) {
   NewPlotOfTable1();
   const PlotSetupOkResult r = PlotSetupOk(s, c, host);

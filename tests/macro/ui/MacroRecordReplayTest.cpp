@@ -3,6 +3,7 @@
 // gives the same document: the tables' cells, the plots' curves and the
 // solution.
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,7 +26,9 @@
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "core/MessageTable.h"
 #include "macro/MacroInterpreter.h"
+#include "macro/RecordingGaps.h"
 #include "macro/ui/TMacroWindow.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -37,6 +40,7 @@
 #include "tables/ui/TAlterValuesDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
 #include "tables/ui/TNewTableDlg.h"
+#include "uikit/QtConversions.h"
 #include "windows/ui/TVarInfoDlg.h"
 
 namespace {
@@ -340,8 +344,10 @@ TEST_F(MacroRecordReplayTest, ARecordedSolveTableReplaysWithTheDialogsChoices) {
   const std::string solved = Snapshot();
   EXPECT_NE(solved.find("column y: 2 inf inf inf"), std::string::npos) << solved;
   const Lines lines = window->Lines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "SolveTable 'Table 1' Rows=1..4 UpdateGuesses=No StopOnError=Yes DiagramInput=Yes Reverse=No");
+  // Begun on the model opened before it, the recording says so first.
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], RecordingGapNote(StartingModelGap));
+  EXPECT_EQ(lines[1], "SolveTable 'Table 1' Rows=1..4 UpdateGuesses=No StopOnError=Yes DiagramInput=Yes Reverse=No");
 
   // A fresh start's options, the results gone.
   MacroRecording = false;
@@ -357,6 +363,83 @@ TEST_F(MacroRecordReplayTest, ARecordedSolveTableReplaysWithTheDialogsChoices) {
   EXPECT_TRUE(TableStopOnError);
   TableStopOnError = false;
   UpdateRunGuesses = true;
+}
+
+// Work begun with a new model: the recording names at its top the equations
+// it holds no line for, and played in a fresh start its table run of the
+// empty model is an error that stops it before its SAVE replaces the
+// person's document.
+TEST_F(MacroRecordReplayTest, TypedWorkIsNamedAtTheTopAndItsReplayStopsBeforeTheSave) {
+  DocumentUnchanged = true;
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("work.zmf")));
+  main->MakeMacro1Click();
+  TMacroWindow* window = MacroWindow;
+  ASSERT_NE(window, nullptr);
+  window->SetLines({});
+  main->New1Click();
+  equations->Editor->SetPlainText("x^3 + x = P\ny = P*exp(-x/10)\n");
+  main->RunMenuCommand("ChecKFormat1");
+  NewTable({"P", "x", "y"}, 3);
+  AlterValues("P", 1, 3, "1", 0, "3");
+  SolveTable();
+  Plot(false, 1);
+  const std::string saved = temp.Path("work.zov");
+  dialogs.FileNames.push_back(QString::fromStdString(saved));
+  main->SaveAs1Click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  const std::string bytes = temp.Read("work.zov");
+  ASSERT_FALSE(bytes.empty());
+  const Lines lines = window->Lines();
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  ASSERT_GE(lines.size(), 2u) << text;
+  EXPECT_TRUE(IsRecordingGapNote(lines[0])) << text;
+  EXPECT_NE(lines[0].find("the equations typed"), std::string::npos) << text;
+  EXPECT_EQ(lines[1], "NEW") << text;
+
+  MacroRecording = false;
+  DocumentUnchanged = true;
+  main->New1Click();
+  ClearErrorState();
+  ui.texts.clear();
+  window->SetLines(lines);
+  window->PlayBClick();
+  EXPECT_EQ(ErrorNo, ExplainedError) << text;
+  EXPECT_TRUE(Shown("The model has no equations")) << text;
+  EXPECT_TRUE(temp.Read("work.zov") == bytes) << text;
+}
+
+// A Solve of a model without equations is an error, not a solution of nothing.
+TEST_F(MacroRecordReplayTest, ASolveOfAModelWithoutEquationsIsAnError) {
+  DocumentUnchanged = true;
+  main->New1Click();
+  equations->Editor->SetPlainText("{ nothing yet }\n");
+  ui.texts.clear();
+  main->Solve1Click();
+  EXPECT_EQ(ErrorNo, ExplainedError);
+  EXPECT_FALSE(ModelSolved);
+  EXPECT_TRUE(Shown("The model has no equations"));
+}
+
+// A played NEWPLOT whose columns hold no point is an error naming it, which
+// stops the macro: no bare plot, and the SAVE after it does not run.
+TEST_F(MacroRecordReplayTest, APlayedPlotWithoutDataStopsTheMacroNamingIt) {
+  Open("model.txt", "x^3 + x = P\n");
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("plot.zmf")));
+  main->MakeMacro1Click();
+  TMacroWindow* window = MacroWindow;
+  ASSERT_NE(window, nullptr);
+  MacroRecording = false;
+  const std::string saved = temp.Path("plotted.zov");
+  window->SetLines({"NEWTABLE 'T' ROW 3 P x", "NEWPLOT Name='Empty' TABLE='T' X=P Y=x", "SAVE '" + saved + "'"});
+  ClearErrorState();
+  ui.texts.clear();
+  window->PlayBClick();
+  EXPECT_GT(ErrorNo, 0);
+  EXPECT_NE(Cp1252FromQString(window->StatusLine->text()).find("NEWPLOT 'Empty': No data."), std::string::npos)
+      << Cp1252FromQString(window->StatusLine->text());
+  EXPECT_TRUE(PlotList.empty());
+  EXPECT_FALSE(std::filesystem::exists(saved));
 }
 
 // File names with quotes and blanks, as the File and Tables menus record

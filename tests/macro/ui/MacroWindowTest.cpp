@@ -23,6 +23,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "macro/MacroInterpreter.h"
+#include "macro/RecordingGaps.h"
 #include "macro/ui/TMacroMessage.h"
 #include "macro/ui/TMacroWindow.h"
 #include "platform/FileIO.h"
@@ -86,23 +87,25 @@ TEST_F(MacroWindowTest, OpenOrCreateRecordsUntilClosedAndLockStopsRecording) {
   main->UpdateWindowsMenu();
   EXPECT_TRUE(main->Action("MacroWindow1")->isEnabled());
 
+  // The equations typed are no line of it: its first line says so.
   equations->Editor->SetPlainText("x = 1");
   main->Solve1Click();
-  EXPECT_EQ(window->Lines(), (Lines{"Solve"}));
+  const std::string note = RecordingGapNote(TypedEquationsGap);
+  EXPECT_EQ(window->Lines(), (Lines{note, "Solve"}));
   window->LockBClick();
   EXPECT_TRUE(window->Locked());
   main->Solve1Click();
-  EXPECT_EQ(window->Lines(), (Lines{"Solve"}));
+  EXPECT_EQ(window->Lines(), (Lines{note, "Solve"}));
   window->LockBClick();
   main->Solve1Click();
-  EXPECT_EQ(window->Lines(), (Lines{"Solve", "Solve"}));
+  EXPECT_EQ(window->Lines(), (Lines{note, "Solve", "Solve"}));
 
   // Close Macro: the window goes (its text saved when the user agrees).
   ui.answers.push_back(mrYes);
   main->MakeMacro1Click();
   EXPECT_EQ(MacroWindow, nullptr);
   EXPECT_FALSE(MacroRecording);
-  EXPECT_EQ(ReadFileText(temp.Path("test.zmf")), "Solve\r\nSolve\r\n");
+  EXPECT_EQ(ReadFileText(temp.Path("test.zmf")), note + "\r\nSolve\r\nSolve\r\n");
   main->UpdateWindowsMenu();
   EXPECT_FALSE(main->Action("MacroWindow1")->isEnabled());
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
