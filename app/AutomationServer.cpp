@@ -2,6 +2,8 @@
 
 #include "reports/records/PrintEngine.h"
 
+#include <climits>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,7 +94,7 @@ std::string FileNotFoundReply(const std::string& fileName) {
 
 // A name the engine's text cannot hold, shown as the client sent it.
 std::string UnusableNameReply(const std::string& nameUtf8) {
-  return "Error The file name " + ClientText(QString::fromUtf8(nameUtf8).toStdString(), 600) +
+  return "Error The file name " + ClientText(QString::fromUtf8(nameUtf8).toStdString(), PATH_MAX) +
          " holds characters outside code page 1252, which ZOV cannot use in file names.";
 }
 
