@@ -195,11 +195,13 @@ TEST_F(QtDocumentHostTest, ReportComesBackWithTheDocument) {
 // A document just opened, nothing calculated yet: a variable inserted into
 // the Report shows the value the document was saved with, and its units.
 TEST_F(QtDocumentHostTest, AVariableInsertedBeforeACalculationShowsItsStoredValue) {
-  SetText("x = 2\rW_dot = x*6551.5");
+  SetText("a + b = 3\ra - b = 1\rW_dot = 6551.5*a*b");
   main_->RunMenuCommand("Solve1");
   Integer w = FindVariable("W_dot");
   ASSERT_GT(w, 0);
   MainBlock->Variable[w]->Units = "W";
+  // Changed after the calculation: saved unsolved, the values wait for the next one.
+  SetText("a + b = 3\ra - b = 1\rW_dot = 6551.5*a*b\ry = 1");
   SaveAs("work/Stored.zov");
 
   main_->New1Click();
