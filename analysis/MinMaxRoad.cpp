@@ -84,7 +84,7 @@ Boolean CheckDegreesOfFreedom(Boolean forTable) {
   }
   // The dialog's candidate list reads the partition.
   const Integer pending = ErrorNo;
-  const String255 pendingText = ErrorText;
+  const MessageString pendingText = ErrorText;
   ErrorNo = 0;
   BlockEquations(nullptr);
   if (ErrorNo > 0) {

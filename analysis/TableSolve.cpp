@@ -336,9 +336,9 @@ void ReportRunLists() {
 void SuggestUnitsAgain() {
   if (!ActiveFormatInfo.AutoCheckUnits || !UnitCheckAvailable() || !MainBlock) return;
   const Integer heldNo = ErrorNo;
-  const String255 heldText = ErrorText;
+  const MessageString heldText = ErrorText;
   const Integer heldHelp = ErrorHelpContext;
-  String120 heldArgs[MaxErrorArgs + 1];
+  MessageString heldArgs[MaxErrorArgs + 1];
   std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(heldArgs));
   CurrentBlockScope scope;
   const auto checkChain = [](EquationRecHndl first, Integer funcNo) {
@@ -703,7 +703,7 @@ void SolveTableRuns(TFrontEndHost& host) {
 
   if (ErrorNo > 0) {
     const Integer held = ErrorNo;
-    const String255 heldText = ErrorText;
+    const MessageString heldText = ErrorText;
     host.UpdateArraysTables(false);
     ErrorNo = held;
     ErrorText = heldText;

@@ -2,6 +2,8 @@
 
 #include "reports/records/PrintEngine.h"
 
+#include <climits>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -93,7 +95,7 @@ std::string FileNotFoundReply(const std::string& fileName) {
 // A name the engine cannot spell (a backslash in it parts folders there),
 // shown as the client sent it.
 std::string UnusableNameReply(const std::string& nameUtf8) {
-  return "Error The file name " + ClientText(QString::fromUtf8(nameUtf8).toStdString(), 600) +
+  return "Error The file name " + ClientText(QString::fromUtf8(nameUtf8).toStdString(), PATH_MAX) +
          " holds a backslash, which ZOV takes for a folder separator: it cannot open the file by that name.";
 }
 

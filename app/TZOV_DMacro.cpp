@@ -67,7 +67,7 @@ void TZOV_D::CreateMacroWindow() {
   }
   auto* window = new TMacroWindow(this);
   window->AttachTo(mdiArea_);
-  std::string caption = MessageTextWith(MacroCaptionMessage, {MacroRun.WindowFileName.substr(0, 120)});
+  std::string caption = MessageTextWith(MacroCaptionMessage, {MacroRun.WindowFileName});
   window->setWindowTitle(QStringFromCp1252(caption));
   if (QMdiSubWindow* frame = window->SubWindow()) {
     frame->setWindowTitle(window->windowTitle());

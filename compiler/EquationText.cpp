@@ -379,7 +379,7 @@ bool StringElementOnLeft(std::string_view left) {
 // The 805 warning names the line as the user wrote it (entry 0 of the quoted
 // strings), not the masked working text.
 void WarnDoubleMinus() {
-  const String120 saved = ErrorArgs[1];
+  const MessageString saved = ErrorArgs[1];
   ErrorArgs[1] = QuotedStrings.empty() ? std::string() : QuotedStrings[0];
   AddWarning(GetMessageText(805));
   ErrorArgs[1] = saved;

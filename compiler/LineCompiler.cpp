@@ -138,10 +138,10 @@ EquationRec* CompileWrittenForm(const std::string& text, Integer textPos, Intege
   scratch->doComplex = CurrentBlock->doComplex;
 
   const Integer heldError = ErrorNo;
-  String120 heldArgs[MaxErrorArgs + 1];
+  MessageString heldArgs[MaxErrorArgs + 1];
   std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(heldArgs));
   const Integer heldHelp = ErrorHelpContext;
-  const String255 heldText = ErrorText;
+  const MessageString heldText = ErrorText;
   const std::size_t heldComments = VariableComments.size();
   EquationRec* made = nullptr;
   {

@@ -233,7 +233,7 @@ void CompileSummaryText(const BlockRec& block, Integer parametricCount, std::str
     s += isMain ? std::string(ph.TheProblem) : blockTitle(false);
     s += GetMessageText(62);
   } else if (!isMain && !french) {
-    String120 saved = ErrorArgs[1];
+    MessageString saved = ErrorArgs[1];
     ErrorArgs[1] = blockTitle(true);
     s += GetMessageText(185);
     ErrorArgs[1] = saved;

@@ -1,9 +1,9 @@
 #include "core/ErrorState.h"
 
 Integer ErrorNo = 0;
-String120 ErrorArgs[MaxErrorArgs + 1];
+MessageString ErrorArgs[MaxErrorArgs + 1];
 Integer ErrorHelpContext = 0;
-String255 ErrorText;
+MessageString ErrorText;
 
 void SetError(Integer id, std::initializer_list<std::string_view> args) {
   ErrorNo = id;

@@ -11,9 +11,9 @@
 constexpr int MaxErrorArgs = 9;
 
 extern Integer ErrorNo;             // message id of the pending error, 0 = none
-extern String120 ErrorArgs[MaxErrorArgs + 1];  // 1-based; [0] unused
+extern MessageString ErrorArgs[MaxErrorArgs + 1];  // 1-based; [0] unused
 extern Integer ErrorHelpContext;    // help topic of the next alert, 0 = none
-extern String255 ErrorText;         // the message of errors 100 and 900
+extern MessageString ErrorText;        // the message of errors 100 and 900
 
 // Sets ErrorNo and the argument texts 1..n (the other arguments are kept).
 void SetError(Integer id, std::initializer_list<std::string_view> args = {});
@@ -26,8 +26,8 @@ void ClearErrorState();
 struct TErrorStateHold {
   Integer No = ErrorNo;
   Integer HelpContext = ErrorHelpContext;
-  String255 Text = ErrorText;
-  String120 Args[MaxErrorArgs + 1];
+  MessageString Text = ErrorText;
+  MessageString Args[MaxErrorArgs + 1];
   TErrorStateHold();
   // Puts the held state back.
   void Restore() const;

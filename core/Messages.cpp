@@ -54,7 +54,7 @@ const KindRow& KindOf(int kind) {
 }  // namespace
 
 std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args) {
-  String120 saved[MaxErrorArgs + 1];
+  MessageString saved[MaxErrorArgs + 1];
   for (int i = 0; i <= MaxErrorArgs; ++i) saved[i] = ErrorArgs[i];
   int n = 1;
   for (std::string_view a : args)
@@ -89,7 +89,7 @@ std::string GetMessageText(Integer id) {
         arg = ErrorArgs[n].str();
       }
     }
-    std::string after = pos + 3 < text.size() ? text.substr(pos + 3, 255) : std::string();
+    std::string after = pos + 3 < text.size() ? text.substr(pos + 3) : std::string();
     text = text.substr(0, pos) + arg + after;
     from = pos + arg.size();
   }
@@ -246,10 +246,7 @@ std::string IoFailureReason(Integer code) {
 }
 
 void SetNotSavedError(const std::string& fileName, const std::string& reason) {
-  // An argument holds 120 characters: a long path keeps its end, the file's name.
-  constexpr std::size_t room = String120::Capacity;
-  const std::string shown = fileName.size() <= room ? fileName : "..." + fileName.substr(fileName.size() - (room - 3));
-  SetError(NotSavedError, {shown, reason});
+  SetError(NotSavedError, {fileName, reason});
 }
 
 void ShowNotSavedError(const std::string& fileName, const std::string& reason) {

@@ -217,8 +217,13 @@ std::string logOfRepeats;  // the file logRepeats has seen
 std::uint64_t logBytes = 0;
 std::uint64_t logLimit = DefaultMacroLogLimit;
 bool logFull = false;
+bool logFailed = false;  // refused a line: said once, written to no more
 
 bool AppendLogLines(const std::vector<std::string>& lines, std::string_view said, bool closing) {
+  if (logFailed) {
+    MacroLogOpen = false;
+    return false;
+  }
   if (lines.empty()) return true;
   std::string block;
   for (const std::string& line : lines) block += line + '\n';
@@ -236,8 +241,10 @@ bool AppendLogLines(const std::vector<std::string>& lines, std::string_view said
   // The log is closed so that later messages take the window's way; this
   // line goes to standard error rather than nowhere.
   MacroLogOpen = false;
-  const std::string why = code == IoForeignLink ? ForeignLinkMessage(MacroLogFile)
-                                                : "The log file " + MacroLogFile + " cannot be written.";
+  logFailed = true;
+  const std::string why = code == IoForeignLink
+                              ? ForeignLinkMessage(MacroLogFile)
+                              : "The log file " + MacroLogFile + " cannot be written: " + IoFailureReason(code) + ".";
   std::fprintf(stderr, "ZOV: %s\nZOV: %.*s\n", why.c_str(), static_cast<int>(said.size()), said.data());
   return false;
 }
@@ -249,6 +256,7 @@ void StartMacroLogLines(std::uint64_t bytesWritten) {
   logOfRepeats = MacroLogFile;
   logBytes = bytesWritten;
   logFull = false;
+  logFailed = false;
 }
 
 void SetMacroLogLimit(std::uint64_t bytes) { logLimit = bytes; }

@@ -50,8 +50,9 @@ bool ExecuteAndWait(std::string_view command);
 
 // Appends text as a line to MacroLogFile while MacroLogOpen is set (the file
 // is opened for each line, so every line is on disk at once). False when the
-// log is not open or refused the line; a refusal closes the log and says so
-// on standard error with the line. The lines of a loop are counted, not
+// log is not open or refused the line; a refusal closes the log until the
+// next one begins (the run's closing lines too) and says so once, with the
+// reason, on standard error with the line. The lines of a loop are counted, not
 // written again (TRepeatedLines), and once the log holds its limit of bytes
 // one line says so and later lines are left out: an endless macro cannot fill
 // the disk.

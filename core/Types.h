@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 static_assert(LDBL_MANT_DIG == 64, "Extended must be the 80-bit x87 extended real");
 
@@ -80,5 +81,29 @@ class ShortString {
 
 using VariableString = ShortString<30>;  // names
 using UnitString = ShortString<30>;      // unit texts
-using String120 = ShortString<120>;      // message arguments
+using String120 = ShortString<120>;
 using String255 = ShortString<255>;
+
+// Text of a message held in memory (an error's text, its arguments): any
+// length, since a path or a person's text must reach the person whole. Reads
+// like a ShortString so the two can hand text to each other.
+class MessageString : public std::string {
+ public:
+  MessageString() = default;
+  MessageString(std::string_view s) : std::string(s) {}
+  MessageString(const char* s) : std::string(s ? s : "") {}
+  MessageString(const std::string& s) : std::string(s) {}
+  MessageString(std::string&& s) : std::string(std::move(s)) {}
+  template <std::size_t N>
+  MessageString(const ShortString<N>& s) : std::string(s.view()) {}
+
+  MessageString& operator=(std::string_view s) { assign(s); return *this; }
+  MessageString& operator=(const char* s) { assign(s ? s : ""); return *this; }
+  MessageString& operator=(const std::string& s) { assign(s); return *this; }
+  MessageString& operator=(std::string&& s) { std::string::operator=(std::move(s)); return *this; }
+  template <std::size_t N>
+  MessageString& operator=(const ShortString<N>& s) { assign(s.view()); return *this; }
+
+  std::string_view view() const { return std::string_view(*this); }
+  const std::string& str() const { return *this; }
+};

@@ -51,7 +51,7 @@ Integer FilterIndexFor(const std::string& name) {
 // quiet stop), or, without anyone to ask, "not found" naming it.
 void StopForMissingFile(const std::string& name) {
   if (!Ui().PersonCanAnswer(Asking::Person))
-    SetError(374, {std::string_view(name).substr(0, 120)});
+    SetError(374, {name});
   else
     SetError(58);
   ReportCompileError();
@@ -62,7 +62,7 @@ void StopForMissingFile(const std::string& name) {
 // name) in found, with its native path; false when the user declined.
 bool LocateMissingFile(const std::string& name, std::string& found, std::string& nativePath) {
   if (!Ui().PersonCanAnswer(Asking::Person)) return false;
-  ErrorArgs[1] = std::string_view(name).substr(0, 120);
+  ErrorArgs[1] = name;
   if (ShowAlert(GetMessageText(424), 6, true) != mrYes) return false;
   std::string chosen = FrontEndHost().BrowseForFile(name, IncludeFilter, FilterIndexFor(name));
   if (chosen.empty()) return false;
@@ -245,7 +245,7 @@ Boolean IncludeTextFile(const std::string& path) {
   UnheldCharacter unheld;
   if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), text, unheld)) {
     SetError(ExplainedError);
-    ErrorText = UnheldCharacterMessage(path, unheld).substr(0, 255);
+    ErrorText = UnheldCharacterMessage(path, unheld);
     ReportCompileError();
     return false;
   }

@@ -653,7 +653,7 @@ void DoImportDirective(const std::string& text, Boolean fromMacro, ImportedNames
   }
   // Every item is tried; the error of the last failure stays.
   Integer lastError = 0;
-  String120 lastArgs[MaxErrorArgs + 1];
+  MessageString lastArgs[MaxErrorArgs + 1];
   while (!TrimText(rest).empty()) {
     const std::string item = NextItem(rest);
     if (item.empty()) continue;

@@ -81,8 +81,7 @@ void IncludeDiagramTextFile(const std::string& statement, std::size_t includeAt)
     ReportCompileError();
   };
   auto reportNotFound = [&] {
-    const std::string arg = name + GetMessageText(257);
-    reportAndStop(374, std::string_view(arg).substr(0, 120));
+    reportAndStop(374, name + GetMessageText(257));
   };
   std::string nativePath;
   if (!FileExistsOnPath(name, &nativePath)) {
@@ -102,7 +101,7 @@ void IncludeDiagramTextFile(const std::string& statement, std::size_t includeAt)
   std::string data;
   UnheldCharacter unheld;
   if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), data, unheld)) {
-    ErrorText = UnheldCharacterMessage(name, unheld).substr(0, 255);
+    ErrorText = UnheldCharacterMessage(name, unheld);
     reportAndStop(ExplainedError, {});
     return;
   }

@@ -126,7 +126,7 @@ std::string KindWord(Integer kind) {
 }
 
 void Unrecognized(const MacroStatement& s) {
-  SetError(UnrecognizedMacroCommandError, {std::string_view(s.Text).substr(0, 120)});
+  SetError(UnrecognizedMacroCommandError, {s.Text});
 }
 
 void NotifyTablesChanged(Integer kind, bool show) {

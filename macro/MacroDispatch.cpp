@@ -214,5 +214,5 @@ void ExecuteMacroStatement(const std::string& statement, bool log) {
     if (row.Test == nullptr || row.Test(s)) row.Handler(s);
     if (s.Handled) return;
   }
-  if (!s.Text.empty()) SetError(UnrecognizedMacroCommandError, {std::string_view(s.Text).substr(0, 120)});
+  if (!s.Text.empty()) SetError(UnrecognizedMacroCommandError, {s.Text});
 }

@@ -31,7 +31,8 @@ namespace {
 constexpr int ErrorAlertKind = 0;
 // A macro file is text typed by a person: a few megabytes is plenty.
 constexpr std::size_t MaxMacroFileBytes = 8u << 20;
-constexpr std::size_t MaxSourceName = 255;
+// The longest path the system opens.
+constexpr std::size_t MaxSourceName = 4096;
 
 std::string NowText() {
   const std::time_t now = std::time(nullptr);
@@ -135,7 +136,7 @@ void ResetRun(const std::vector<std::string>& arguments) {
 void ReportFailure() {
   if (ErrorNo <= 0) return;
   const std::string text = MacroErrorMessage();
-  ErrorText = text.substr(0, 255);
+  ErrorText = text;
   if (MacroRunning) {
     const Integer index = std::max<Integer>(MacroRun.LineIndex - 1, 0);
     MacroHost().SelectMacroLine(index);
@@ -191,7 +192,7 @@ void RunLines(const std::string& source) {
   }
   if (!MacroRun.StopReason.empty()) {
     // Whatever the statement it cut short said, the run ends for this reason.
-    ErrorText = MacroRun.StopReason.substr(0, 255);
+    ErrorText = MacroRun.StopReason;
     ErrorNo = ExplainedError;
   }
   if (MacroRun.StopRequested && ErrorNo <= 0) SetError(CancelledError);
@@ -221,16 +222,15 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
     std::int32_t code = 0;
     if (!FileExistsOnPath(name, &native)) {
       SetError(ItemNotFoundError, {"File " + name});
-      ErrorText = MacroErrorMessage().substr(0, 255);
+      ErrorText = MacroErrorMessage();
       return;
     }
     UnheldCharacter unheld;
     // A macro's file names may hold any character.
     if (!ReadPersonTextLines(native, MaxMacroFileBytes, MacroRun.Lines, code, unheld, true)) {
       MacroRun.Lines.clear();
-      ErrorText = (code == 0 ? "The macro file " + UnheldCharacterMessage(name, unheld)
-                             : "The macro file " + name + " cannot be read.")
-                      .substr(0, 255);
+      ErrorText = code == 0 ? "The macro file " + UnheldCharacterMessage(name, unheld)
+                            : "The macro file " + name + " cannot be read.";
       ErrorNo = ExplainedError;
       return;
     }
@@ -294,7 +294,7 @@ void MacroLog(const std::string& text, bool log) {
 }
 
 void RaiseMacroError(const std::string& text) {
-  ErrorText = text.substr(0, 255);
+  ErrorText = text;
   ErrorNo = ExplainedError;
   if (MacroLogOpen) LogLine(ErrorText.str());
 }

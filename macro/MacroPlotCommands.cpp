@@ -165,7 +165,7 @@ Boolean ReadMacroTableOption(const std::string& value, const std::string& statem
     position = n;
     return true;
   }
-  RaiseMacroError(MessageTextWith(UnrecognizedPlotOptionError, {std::string_view(statement).substr(0, 120)}));
+  RaiseMacroError(MessageTextWith(UnrecognizedPlotOptionError, {statement}));
   return false;
 }
 

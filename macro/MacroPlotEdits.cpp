@@ -395,7 +395,7 @@ void PropPlotMacroCommand(MacroStatement& s) {
   s.Handled = true;
   PropPlotMacroRequest r;
   if (!ReadPropPlotStatement(s.Upper, r)) {
-    SetError(UnrecognizedPlotOptionError, {std::string_view(s.Text).substr(0, 120)});
+    SetError(UnrecognizedPlotOptionError, {s.Text});
     return;
   }
   std::string log = "PROPPLOT " + r.Fluid + " ";

@@ -211,7 +211,7 @@ void PrintMacroCommand(MacroStatement& s) {
       if (!written) {
         if (kind != TableKindArrays) {
           pending = UnrecognizedMacroCommandError;
-          pendingArg = std::string(s.Text).substr(0, 120);
+          pendingArg = s.Text;
           break;
         }
         number = 1;
@@ -226,7 +226,7 @@ void PrintMacroCommand(MacroStatement& s) {
       Integer number = 0;
       if (!ItemNumber(token, 4, number)) {
         pending = UnrecognizedMacroCommandError;
-        pendingArg = std::string(s.Text).substr(0, 120);
+        pendingArg = s.Text;
         break;
       }
       if (number < 1 || number > static_cast<Integer>(PlotList.size())) continue;

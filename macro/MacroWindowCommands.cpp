@@ -146,7 +146,7 @@ void RunProgramMacroCommand(MacroStatement& s) {
   std::string command = TrimText(s.Text.size() > 4 ? s.Text.substr(4) : std::string());
   const auto quotes = std::count(command.begin(), command.end(), '\'');
   if (quotes % 2 != 0) {
-    SetError(UnmatchedQuotesError, {std::string_view(command).substr(0, 120)});
+    SetError(UnmatchedQuotesError, {command});
     return;
   }
   // One pair around the whole line goes; quotes inside group arguments.

@@ -329,6 +329,7 @@ std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes)
     ::close(fd);
     return IoAccessDenied;
   }
+  const off_t before = st.st_size;
   std::string_view rest = bytes;
   while (!rest.empty()) {
     const ssize_t n = ::write(fd, rest.data(), rest.size());
@@ -338,6 +339,10 @@ std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes)
       break;
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  // A full disk must not leave half a line for the next append to continue.
+  if (code != 0 && rest.size() < bytes.size()) {
+    [[maybe_unused]] const int undone = ::ftruncate(fd, before);
   }
   if (::close(fd) != 0 && code == 0) code = IOResultOfWriteErrno(errno);
   return code;

@@ -77,7 +77,8 @@ bool ReadPersonTextLines(const std::string& native, std::size_t maxBytes, std::v
 // Appends the bytes to the file (made when missing, with the mode any new file
 // gets); 0 or the I/O code. A symbolic link is followed only when it belongs to
 // the user (IoForeignLink otherwise, at any step of a chain of links); anything
-// but a regular file at the end is access denied.
+// but a regular file at the end is access denied. An append that fails part
+// way is taken back: the file ends as it did before.
 std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes);
 
 // The user whose links are followed and whose stale temporary files are

@@ -130,7 +130,7 @@ Boolean WriteExportFile(const std::string& name, const std::vector<std::uint8_t>
 std::string JpegFailureText(const JpegOutcome& outcome) {
   const Integer id = outcome.Result == JpegResult::TooLarge ? JpegTooLargeMessage : JpegFailedMessage;
   ErrorNo = id;
-  return MessageTextWith(id, {outcome.Text.substr(0, 120)});
+  return MessageTextWith(id, {outcome.Text});
 }
 
 namespace {

@@ -29,9 +29,14 @@ const VariableRec* MainVariable(Integer varNo) {
   return MainBlock->Variable[static_cast<std::size_t>(varNo)];
 }
 
+// A variable of the model not calculated yet (a document just opened) shows
+// the value it was saved with, as the Diagram does; one with neither "n/a".
 std::string ValueText(const VariableRec& v) {
+  const auto known = [](Extended x) { return x != NotSetValue && x != NotComputedValue; };
   if (v.InUse == 0) return "n/a";
-  return Trimmed(FormatNumber(v.DisplayF, v.Value));
+  if (known(v.Value)) return Trimmed(FormatNumber(v.DisplayF, v.Value));
+  if (known(v.HoldValue)) return Trimmed(FormatNumber(v.DisplayF, v.HoldValue));
+  return "n/a";
 }
 
 std::string UnitsPart(const VariableRec& v) {
@@ -317,14 +322,8 @@ std::string VariableHintText(std::vector<ReportVarInfo>& list, Integer position)
     if (r.StartPos > position || position > r.EndPos) continue;
     const VariableRec* v = MainVariable(r.VarNo);
     if (v == nullptr) return {};
-    std::string hint = " " + v->Name.str() + " = ";
-    if (v->InUse == 0) {
-      hint += "n/a";
-      r.InUse = 0;
-    } else {
-      hint += Trimmed(FormatNumber(v->DisplayF, v->Value));
-    }
-    return hint + UnitsPart(*v);
+    if (v->InUse == 0) r.InUse = 0;
+    return " " + v->Name.str() + " = " + ValueText(*v) + UnitsPart(*v);
   }
   return {};
 }

@@ -46,8 +46,9 @@ AutomationCommand ParseAutomationRequest(const std::string& line);
 // pump.zvz -> pump.zvz.txt, notes.zov.txt -> notes.zov.txt.txt.
 std::string AutomationTextFileName(const std::string& fileName);
 
-// Longest message a reply carries, in characters.
-inline constexpr std::size_t MaxAutomationReplyMessage = 1000;
+// Longest message a reply carries, in characters: room for a message that
+// names two files of the longest path the system takes.
+inline constexpr std::size_t MaxAutomationReplyMessage = 10000;
 
 // A message as the one line of a reply: line ends, tabs and other control
 // characters become blanks (a run of them one blank), the ends are trimmed,

@@ -54,7 +54,7 @@ Integer Sign(Extended v) { return v >= 0 ? 1 : -1; }
 // A warning with its argument texts; a pending error keeps its own.
 void AddMessageWarning(Integer id, std::initializer_list<std::string_view> args) {
   const Integer holdError = ErrorNo;
-  String120 held[MaxErrorArgs + 1];
+  MessageString held[MaxErrorArgs + 1];
   for (int i = 0; i <= MaxErrorArgs; ++i) held[i] = ErrorArgs[i];
   int k = 1;
   for (std::string_view a : args) ErrorArgs[k++] = a;

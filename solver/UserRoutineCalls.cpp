@@ -391,7 +391,7 @@ void EvalUserRoutineCall(EvalFrame& fr) {
   if (!skip && f.CallCount >= f.MaxCalls) {
     skip = true;
     if (f.CallCount == f.MaxCalls) {
-      const String120 held = ErrorArgs[1];
+      const MessageString held = ErrorArgs[1];
       ErrorArgs[1] = f.Name.view();
       AddWarning(GetMessageText(MaxCallsWarning));
       ErrorArgs[1] = held;

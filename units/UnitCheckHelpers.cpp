@@ -311,10 +311,10 @@ std::string DropRedundantParentheses(std::string text) {
 
 std::string SimplifyUnitString(const std::string& units) {
   const Integer holdError = ErrorNo;
-  String120 holdArgs[MaxErrorArgs + 1];
+  MessageString holdArgs[MaxErrorArgs + 1];
   std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(holdArgs));
   const Integer holdHelp = ErrorHelpContext;
-  const String255 holdText = ErrorText;
+  const MessageString holdText = ErrorText;
   UnitItemList list;
   CollectUnitItems(units, 1, list, 0);
   std::string s = BuildUnitText(list);
@@ -370,10 +370,10 @@ std::string NamedUnitFor(const std::string& units) {
   for (const UnitDefRec& u : UnitsList)
     if (Upper(u.Name.str()) == Upper(units)) return units;
   const Integer holdError = ErrorNo;
-  String120 holdArgs[MaxErrorArgs + 1];
+  MessageString holdArgs[MaxErrorArgs + 1];
   std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(holdArgs));
   const Integer holdHelp = ErrorHelpContext;
-  const String255 holdText = ErrorText;
+  const MessageString holdText = ErrorText;
   ErrorNo = 0;
   UnitDims dims;
   const Extended factor = ParseUnitString(units, dims);

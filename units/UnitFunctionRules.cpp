@@ -219,7 +219,7 @@ void Convert(TUnitCheck& c) {
     if (f != t && relative && !perDegree) ReportComposedMessage(ConvertWarning, {});
   }
   if (ErrorNo != 0) {
-    const String255 composed = ErrorText;
+    const MessageString composed = ErrorText;
     SetError(ConvertFailedError, {text.view()});
     ErrorText = composed;
     return;

@@ -559,8 +559,8 @@ std::string SolidPropertyRowText(const SolidPropertyRec& r) {
 
 TableFile::TableFile(const std::string& nativePath) {
   const Integer heldNo = ErrorNo, heldHelp = ErrorHelpContext;
-  const String255 heldText = ErrorText;
-  String120 heldArgs[MaxErrorArgs + 1];
+  const MessageString heldText = ErrorText;
+  MessageString heldArgs[MaxErrorArgs + 1];
   std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), heldArgs);
   ClearErrorState();
   h_ = new LookupFileRec;

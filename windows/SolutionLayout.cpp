@@ -148,7 +148,7 @@ void WriteLine(Integer col, std::string_view text, Integer style, Integer fc = 0
 }
 
 std::string WithArgs(Integer id, std::initializer_list<std::string> args) {
-  String120 hold[MaxErrorArgs + 1];
+  MessageString hold[MaxErrorArgs + 1];
   for (int i = 1; i <= MaxErrorArgs; ++i) hold[i] = ErrorArgs[i];
   int i = 1;
   for (const std::string& a : args) ErrorArgs[i++] = a;

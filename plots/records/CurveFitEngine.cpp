@@ -40,8 +40,8 @@ Extended FitAbscissa(Integer kind, Extended x) {
 
 struct SavedErrorState {
   Integer No = ErrorNo;
-  String255 Text = ErrorText;
-  std::array<String120, MaxErrorArgs + 1> Args;
+  MessageString Text = ErrorText;
+  std::array<MessageString, MaxErrorArgs + 1> Args;
   SavedErrorState() { std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), Args.begin()); }
   void Restore() const {
     ErrorNo = No;

@@ -30,8 +30,8 @@ class KeptErrorState {
 
  private:
   Integer no_, help_;
-  String255 text_;
-  String120 args_[MaxErrorArgs + 1];
+  MessageString text_;
+  MessageString args_[MaxErrorArgs + 1];
 };
 
 std::string Number(Extended x) {

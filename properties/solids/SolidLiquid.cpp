@@ -82,7 +82,7 @@ class MassBasis {
 };
 
 void SetErrorText(const std::string& text) {
-  ErrorText = text.substr(0, MaxMessageLength);
+  ErrorText = text;
   SetError(100);
 }
 

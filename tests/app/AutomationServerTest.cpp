@@ -386,9 +386,13 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
     errors = zov.readAllStandardError().toStdString();
     return zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -2;
   };
+  // The run's closing lines come once, the last ones of the log.
   auto endsWithStopLine = [](const std::string& log) {
     const std::size_t at = log.rfind("\nStopping at: ");
-    return at != std::string::npos && log.find('\n', at + 1) == log.size() - 1;
+    const std::size_t error = log.find("\n*** Error *** ");
+    return at != std::string::npos && log.find('\n', at + 1) == log.size() - 1 &&
+           log.find("\nStopping at: ") == at && error != std::string::npos &&
+           log.find("\n*** Error *** ", error + 1) == std::string::npos && log.find('\n', error + 1) == at;
   };
 
   // "zov --send ABORT", as the README says, until the run listens and takes it.

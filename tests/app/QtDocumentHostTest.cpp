@@ -192,6 +192,30 @@ TEST_F(QtDocumentHostTest, ReportComesBackWithTheDocument) {
   EXPECT_NE(ActiveChildWindow, report);
 }
 
+// A document just opened, nothing calculated yet: a variable inserted into
+// the Report shows the value the document was saved with, and its units.
+TEST_F(QtDocumentHostTest, AVariableInsertedBeforeACalculationShowsItsStoredValue) {
+  SetText("a + b = 3\ra - b = 1\rW_dot = 6551.5*a*b");
+  main_->RunMenuCommand("Solve1");
+  Integer w = FindVariable("W_dot");
+  ASSERT_GT(w, 0);
+  MainBlock->Variable[w]->Units = "W";
+  // Changed after the calculation: saved unsolved, the values wait for the next one.
+  SetText("a + b = 3\ra - b = 1\rW_dot = 6551.5*a*b\ry = 1");
+  SaveAs("work/Stored.zov");
+
+  main_->New1Click();
+  main_->OpenFileName(Name("work/Stored.zov"));
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  w = FindVariable("W_dot");
+  ASSERT_GT(w, 0);
+  TReportForm* report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  report->Editor->InsertVariableMark(3, w, false);
+  const QString shown = report::VisibleText(*report->Editor->document());
+  EXPECT_TRUE(shown.endsWith("=13103 [W]")) << shown.toStdString();
+}
+
 TEST_F(QtDocumentHostTest, MergeInsertsAtTheCaretAndKeepsTheRest) {
   SetText("b = 3");
   SaveAs("work/Part.zov");

@@ -107,6 +107,35 @@ TEST_F(MessagesTest, FreeTextErrorsUseErrorTextAndUnknownIdsAreEmpty) {
   EXPECT_EQ(GetMessageText(99999), "");
 }
 
+// A message naming a deep file, or quoting a long text, reaches the person
+// whole: in the free text, in an argument, after a placeholder, and through
+// an error state held and put back.
+TEST_F(MessagesTest, LongTextsAndArgumentsStayWhole) {
+  const std::string deep = "/" + std::string(300, 'd') + "/" + std::string(250, 'f') + ".zov";
+  const std::string tail = " (rename it to a .zov name to open it) " + std::string(300, 't');
+  struct Case {
+    const char* what;
+    std::string text;  // ErrorText
+    std::string arg;   // ErrorArgs[1]
+    std::string said;
+  } cases[] = {
+      {"free text", "Kept in " + deep + tail, "", "Kept in " + deep + tail},
+      {"argument", "Kept in %%1." + tail, deep, "Kept in " + deep + "." + tail},
+      {"text after an argument", "%%1" + tail, "x", "x" + tail},
+  };
+  for (const Case& c : cases) {
+    ClearErrorState();
+    ErrorText = c.text;
+    SetError(100, {c.arg});
+    EXPECT_EQ(GetMessageText(100), c.said) << c.what;
+    const TErrorStateHold held;
+    ClearErrorState();
+    held.Restore();
+    EXPECT_EQ(GetMessageText(100), c.said) << c.what;
+  }
+  EXPECT_EQ(MessageTextWith(389, {deep}), "Unexpected I/O error: number " + deep);
+}
+
 TEST_F(MessagesTest, ExpansionEndsWhenAnArgumentCompletesANewMark) {
   ErrorText = "%%1%1 and %%";
   ErrorArgs[1] = "%";
@@ -302,7 +331,7 @@ TEST_F(MessagesTest, NotSavedErrorsNameTheFileAndTheReason) {
   }
   const std::string deep = "/" + std::string(200, 'd') + "/model.zov";
   SetNotSavedError(deep, IoFailureReason(3));
-  EXPECT_EQ(GetMessageText(ErrorNo), "..." + deep.substr(deep.size() - 117) + " was not saved: its folder does not exist.");
+  EXPECT_EQ(GetMessageText(ErrorNo), deep + " was not saved: its folder does not exist.");
 }
 
 // ---- sounds ----

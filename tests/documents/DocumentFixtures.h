@@ -49,7 +49,7 @@ class DocumentTest : public ::testing::Test {
   void SetEditorText(std::string_view text) { editor.SetText(text); }
 
   TMemoryEditorText editor;
-  TempFolder folder{"zov-doc-"};
+  TempFolder folder{"zov-doc-", LongFixturePath};
 
  private:
   std::unique_ptr<ScopedEnvVar> config_;

@@ -133,7 +133,7 @@ class MacroTest : public SolvedModelTest {
     return lines;
   }
 
-  TempFolder folder;
+  TempFolder folder{"zov-test-", LongFixturePath};
   RecordingMacroHost host;
 
  private:

@@ -4,6 +4,7 @@
 #include "core/Separators.h"
 #include "macro/MacroPrepass.h"
 #include "tests/support/CpuTime.h"
+#include "tests/support/FileSizeLimit.h"
 
 
 namespace {
@@ -230,6 +231,43 @@ TEST_F(MacroTest, LogLines) {
   Run({"LOGFILENAME", "X = 4"});
   EXPECT_EQ(Value("X"), 4);
   EXPECT_FALSE(std::filesystem::exists(folder.Path("ZOVMacro.log")));
+}
+
+// A run's error names a deep file whole, on the run and in its log.
+TEST_F(MacroTest, ErrorsNameDeepFilesWhole) {
+  ASSERT_GE(folder.Root().size(), LongFixturePath);
+  const std::string nowhere = folder.Path("no such folder");
+  Run({"SETDIRECTORY('" + nowhere + "')"});
+  const std::string said = "Attempt to set the directory to " + nowhere + " failed";
+  EXPECT_EQ(Message(), said);
+  EXPECT_EQ(LogBody().back(), "*** Error *** " + said);
+
+  const std::string missing = folder.Path("missing.zmf");
+  RunMacro(missing);
+  EXPECT_EQ(Message(), "File " + missing + " was not found.");
+}
+
+// A log the disk cannot take is given up once, with the reason, and keeps no
+// half line; the run goes on without it.
+TEST_F(MacroTest, ALogOnAFullDiskIsGivenUpOnceWithItsReason) {
+  // Longer than what standard error takes meanwhile, under the same limit.
+  const std::string line(400, 'a');
+  const std::string first =
+      "Starting execution of " + JoinFileName(folder.Root(), "run.zmf") + " at: 2026-01-01 00:00:00\n";
+  testing::internal::CaptureStderr();
+  {
+    // The second line finds room for half of itself.
+    ScopedFileSizeLimit full(first.size() + line.size() + 1 + line.size() / 2);
+    const std::string log = "LOG '" + line + "'";
+    Run({log, log, log, "X = 5"});
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("X"), 5);
+  const std::string log = ReadFileText(folder.Path("ZOVMacro.log"));
+  ASSERT_EQ(log.substr(0, 22), "Starting execution of ");
+  EXPECT_EQ(log.substr(log.find('\n') + 1), line + "\n");
+  EXPECT_EQ(said, "ZOV: The log file " + MacroLogFile + " cannot be written: the disk is full.\nZOV: " + line + "\n");
 }
 
 TEST_F(MacroTest, MacroFilesAndTheMacroWindow) {

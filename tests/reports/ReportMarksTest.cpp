@@ -43,6 +43,33 @@ TEST_F(ReportMarksTest, DisplayTextOfEachStyle) {
   EXPECT_EQ(SegmentText(VariableDisplay(1, t1)), "n/a");
 }
 
+// Before anything is calculated (a document just opened) a variable shows
+// the value it was saved with, and its units; never the not-computed mark.
+TEST_F(ReportMarksTest, AVariableNotCalculatedYetShowsItsStoredValue) {
+  const Integer n = AddMainVariable("W_dot", "W", DecForm{1, 0});
+  VariableRec& w = *MainBlock->Variable[n];
+  w.InUse = 1;
+  const std::string name = std::string("W") + AccentDot;
+  struct Case {
+    Extended value, held;
+    std::string shown;
+  } cases[] = {{NotComputedValue, 13103, name + "=13103 [W]"},
+               {NotSetValue, 13103, name + "=13103 [W]"},
+               {7007, 13103, name + "=7007 [W]"},
+               {NotComputedValue, NotSetValue, name + "=n/a [W]"}};
+  for (const Case& c : cases) {
+    w.Value = c.value;
+    w.HoldValue = c.held;
+    EXPECT_EQ(SegmentText(VariableDisplay(3, n)), c.shown) << static_cast<double>(c.value);
+  }
+  std::vector<ReportVarInfo> list;
+  RegisterVarInfo(list, n);
+  list[0].EndPos = 5;
+  w.Value = NotComputedValue;
+  w.HoldValue = 13103;
+  EXPECT_EQ(VariableHintText(list, 2), " W_dot = 13103 [W]");
+}
+
 // A name's accent stays with the letter it stands over, as the Solution
 // window shows it: W_dot is a W with a dot, not a plain W.
 TEST_F(ReportMarksTest, NamesKeepTheirAccents) {

@@ -128,6 +128,11 @@ TEST(AutomationCommands, ReplyMessageIsOneBoundedLine) {
   const std::string reply = AutomationReply(1, longText);
   EXPECT_EQ(reply.find_first_of("\r\n"), std::string::npos);
   EXPECT_EQ(AutomationReplyMessage(std::string(MaxAutomationReplyMessage, 'y')).size(), MaxAutomationReplyMessage);
+
+  // A message naming a file of the longest path the system takes is whole.
+  const std::string deep = "/" + std::string(4094, 'd');
+  const std::string said = deep + " was not saved: the disk is full.";
+  EXPECT_EQ(AutomationReplyMessage(said), said);
 }
 
 }  // namespace

@@ -38,9 +38,20 @@ class TempFolder {
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
     root_ = pattern;
   }
+  // As above, its path made pathLength characters long by a sub-folder (longer
+  // only when $TMPDIR already is): a message that names a fixture must hold
+  // the whole name however deep the folder lies.
+  TempFolder(std::string_view prefix, std::size_t pathLength) : TempFolder(prefix) {
+    top_ = root_;
+    const std::size_t room = pathLength > root_.size() + 1 ? pathLength - root_.size() - 1 : 1;
+    std::string pad;
+    for (std::size_t i = 0; pad.size() < room; ++i) pad += i % 10 == 9 ? '-' : static_cast<char>('a' + i % 9);
+    root_ += "/" + pad.substr(0, room);
+    std::filesystem::create_directory(root_);
+  }
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    std::filesystem::remove_all(top_.empty() ? root_ : top_, ec);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -72,7 +83,11 @@ class TempFolder {
 
  private:
   std::string root_;
+  std::string top_;  // the folder made, when root_ lies below it
 };
+
+// The path length of the fixtures of tests about messages naming files.
+constexpr std::size_t LongFixturePath = 200;
 
 // Remembers an environment variable and puts its old value (or its absence)
 // back when it goes; the time zone is read again after TZ changes.

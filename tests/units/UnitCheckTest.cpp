@@ -241,7 +241,7 @@ TEST_F(UnitCheckTest, FunctionArguments) {
 
 TEST_F(UnitCheckTest, ConvertOfTemperatureScalesIsReportedWithTheWarningText) {
   ASSERT_EQ(Check("x = convert(C, F)*T", {{"x", "F"}, {"T", "C"}}), 326);
-  EXPECT_EQ(ErrorText.str(), GetMessageText(499).substr(0, 255));
+  EXPECT_EQ(ErrorText.str(), GetMessageText(499));
   EXPECT_EQ(Check("y = convert(R, K)*U", {{"y", "K"}, {"U", "R"}}), 0);
   EXPECT_EQ(Check("z = convert(ft, m)*L", {{"z", "m"}, {"L", "ft"}}), 0);
 }
