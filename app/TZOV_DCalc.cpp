@@ -203,7 +203,8 @@ void TZOV_D::SolveTable1Click() {
   if (!TakeDiagramInputs()) return;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
-    ErrorArgs[1] = "Parametric";
+    // The caller (a /SOLVETABLE start) sees the failure, not only the person.
+    SetError(304, {"Parametric"});
     ShowAlert(GetMessageText(304), 0, false);
     return;
   }
@@ -314,7 +315,8 @@ void TZOV_D::MinMaxTable1Click() {
   TGForm* frontWindow = ActiveChildWindow;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
-    ErrorArgs[1] = "Parametric";
+    // The caller (a /SOLVETABLE start) sees the failure, not only the person.
+    SetError(304, {"Parametric"});
     ShowAlert(GetMessageText(304), 0, false);
     return;
   }

@@ -14,9 +14,11 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "diagram/records/DiagramItems.h"
 #include "documents/ModelDocument.h"
 #include "documents/TableSection.h"
 #include "platform/FileNames.h"
+#include "plots/records/PlotRecords.h"
 #include "reports/records/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -42,11 +44,14 @@ class RunningProgramTest : public ::testing::Test {
     ClearErrorState();
   }
   void TearDown() override {
-    // The tables and the document name outlive the program's windows.
+    // The tables, the Diagram's items, the plots and the document name
+    // outlive the program's windows: the next test starts without them.
     CloseAllTableStores();
     ForgetTableWindows();
     DocumentFileName.clear();
     main.reset();
+    DiagramLists.Clear();
+    DisposeAllPlotRecords();
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);
     ClearErrorState();
