@@ -14,11 +14,11 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
-#include "diagram/records/DiagramItems.h"
+#include "diagram/DiagramRun.h"
+#include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
 #include "documents/TableSection.h"
 #include "platform/FileNames.h"
-#include "plots/records/PlotRecords.h"
 #include "reports/records/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -44,14 +44,17 @@ class RunningProgramTest : public ::testing::Test {
     ClearErrorState();
   }
   void TearDown() override {
-    // The tables, the Diagram's items, the plots and the document name
-    // outlive the program's windows: the next test starts without them.
+    // The document (its Diagram and plots among it), the tables and the
+    // document name outlive the program's windows: the next test starts
+    // with a new document.
+    if (main != nullptr) ResetForNewDocument();
     CloseAllTableStores();
     ForgetTableWindows();
     DocumentFileName.clear();
     main.reset();
-    DiagramLists.Clear();
-    DisposeAllPlotRecords();
+    // A Diagram window that goes with the program while shown says nothing.
+    SetDiagramVisible(false);
+    SetDiagramInputsRequested(false);
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);
     ClearErrorState();
