@@ -203,7 +203,7 @@ void TZOV_D::SolveTable1Click() {
   if (!TakeDiagramInputs()) return;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
-    // The caller (a /SOLVETABLE start) sees the failure, not only the person.
+    // A caller nobody watches (a /SOLVETABLE start) sees the failure too.
     SetError(304, {"Parametric"});
     ShowAlert(GetMessageText(304), 0, false);
     return;
@@ -315,7 +315,7 @@ void TZOV_D::MinMaxTable1Click() {
   TGForm* frontWindow = ActiveChildWindow;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
-    // The caller (a /SOLVETABLE start) sees the failure, not only the person.
+    // A caller nobody watches sees the failure too.
     SetError(304, {"Parametric"});
     ShowAlert(GetMessageText(304), 0, false);
     return;
