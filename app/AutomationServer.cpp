@@ -356,6 +356,11 @@ void TAutomationServer::ServeWhileMacroRuns() {
   RunQueue();
 }
 
+void TAutomationServer::ServeUnattendedSolve(bool on) {
+  unattendedSolve_ = on;
+  if (on) solveAborted_ = false;
+}
+
 void TAutomationServer::ReadRequests(QLocalSocket* socket) {
   TakeRequests(socket);
   ScheduleQueue();
@@ -399,11 +404,12 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
     // A macro nobody watches: a played file, or the command line's, which
     // runs with no request.
     const bool unattendedMacro = MacroRunActive() && !MacroRunning;
-    if (IsAbortLine(line) && (running_ || ShellBusy() || unattendedMacro)) {
+    if (IsAbortLine(line) && (running_ || ShellBusy() || unattendedMacro || unattendedSolve_)) {
       // Served while the calculation runs; the reply keeps its place among
       // the connection's replies. The macro's run ends too, whatever its
       // ONERROR says.
       AbortCalculation();
+      if (unattendedSolve_) solveAborted_ = true;
       if (unattendedMacro && running_) RequestMacroStop();
       else if (unattendedMacro) StopMacroRun("The macro was stopped by an ABORT request.");
       if (connection.Queued == 0 && socket != runningSocket_) {
@@ -487,7 +493,7 @@ void TAutomationServer::RunQueue() {
       reply = request.Answer;
     } else if (request.TooLong) {
       reply = "Error The request line is too long.";
-    } else if (ShellBusy() || MacroRunning || MacroRunActive()) {
+    } else if (ShellBusy() || MacroRunning || MacroRunActive() || unattendedSolve_) {
       // A calculation of the window's own runs, or the Macro window plays:
       // nothing may start inside it.
       reply = BusyReply();

@@ -64,6 +64,12 @@ class TAutomationServer : public QObject {
   // from start to end: reads the connections (an ABORT stops the run) and
   // answers a waiting request busy.
   void ServeWhileMacroRuns();
+  // The start's /SOLVE or /SOLVETABLE runs, which nobody attends: an ABORT
+  // stops it, as it stops a macro of the command line, and other requests
+  // are answered busy.
+  void ServeUnattendedSolve(bool on);
+  // An ABORT came while the unattended solve ran.
+  bool UnattendedSolveAborted() const { return solveAborted_; }
 
  private:
   void AcceptConnections();
@@ -132,6 +138,8 @@ class TAutomationServer : public QObject {
   bool running_ = false;
   bool scheduled_ = false;
   bool quitRequested_ = false;
+  bool unattendedSolve_ = false;
+  bool solveAborted_ = false;
 };
 
 // The server of the program's copy: on the socket of its copy number (taken

@@ -38,6 +38,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "documents/DefaultsFile.h"
+#include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
@@ -59,6 +60,7 @@
 #include "uikit/QtConversions.h"
 #include "uikit/ScreenFonts.h"
 #include "uikit/TGForm.h"
+#include "windows/ErrorReport.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TFuncInfoDlg.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -129,12 +131,29 @@ void ExitWithoutQuestion(TZOV_D& main) {
   main.Exit1Click();
 }
 
+// The document, and the line of its text where the pending error was found
+// ("model.zov, line 3") when there is one.
+std::string ErrorPlace(const std::string& document) {
+  const Integer line = ReportedErrorLine(ErrorNo);
+  return line > 0 ? document + ", line " + std::to_string(line) : document;
+}
+
+// The pending error as a run nobody attends reports it, on every road.
+std::string UnattendedErrorMessage() {
+  const std::string text = MacroErrorMessage();
+  // A stop's reason is no error of the model.
+  const bool located = ReportedErrorLine(ErrorNo) > 0 && MacroRun.StopReason.empty();
+  return located ? ErrorPlace(DocumentFileName) + ": " + text : text;
+}
+
 // Runs a step of the start: true when it succeeded. When nobody can answer
 // (a macro start, no display) no box of the step waits: when the step fails
 // its alerts (or failure, when it said nothing) go to standard error, where
-// the run reports. Each text that does not name the file of the step, when it
-// has one, is told as that file's.
-bool StartStep(const std::function<bool()>& step, const std::string& failure, const std::string& file = {}) {
+// the run reports, unless the step was stopped from outside (stopped says
+// so), which the caller reports. Each text that does not name the file of the
+// step, when it has one, is told as that file's.
+bool StartStep(const std::function<bool()>& step, const std::function<std::string()>& failure,
+               const std::string& file = {}, const std::function<bool()>& stopped = {}) {
   const bool unattended = !Ui().PersonCanAnswer();
   std::vector<std::string> said;
   ScopedValue<Boolean> quiet(QuietMode, QuietMode || unattended);
@@ -142,11 +161,12 @@ bool StartStep(const std::function<bool()>& step, const std::string& failure, co
   const bool done = step();
   if (unattended) {
     SetAlertObserver({});
-    if (!done && said.empty()) said.push_back(failure);
-    if (!done)
+    if (!done && said.empty()) said.push_back(failure());
+    if (!done && !(stopped && stopped()))
       for (const std::string& text : said)
-        ReportOnStandardError(file.empty() || text.find(ExtractFileName(file)) != std::string::npos ? text
-                                                                                                : file + ": " + text);
+        ReportOnStandardError(file.empty() || text.find(ExtractFileName(file)) != std::string::npos
+                                  ? text
+                                  : ErrorPlace(file) + ": " + text);
   }
   return done;
 }
@@ -154,7 +174,7 @@ bool StartStep(const std::function<bool()>& step, const std::string& failure, co
 // Reads the document named on the command line: true when it was read whole.
 bool ReadCommandLineDocument(TZOV_D& main) {
   return StartStep([&main] { return main.ReadaFile(CommandLineDocument) && ErrorNo <= 0; },
-                   "The document " + CommandLineDocument + " could not be read.", CommandLineDocument);
+                   [] { return "The document " + CommandLineDocument + " could not be read."; }, CommandLineDocument);
 }
 
 // The copy's server while the command-line macro runs; the run's lines serve
@@ -180,8 +200,9 @@ void PollCommandLineMacro() {
 }
 
 // The /SOLVE or /SOLVETABLE of the command line: true when the model was
-// compiled and solved, every run of the table too.
-bool SolveForStart(TZOV_D& main) {
+// compiled and solved, every run of the table too. A stopped solve is not
+// reported here.
+bool SolveForStart(TZOV_D& main, const std::function<bool()>& stopped) {
   return StartStep(
       [&main] {
         ResidualCheckFailed = false;
@@ -193,7 +214,43 @@ bool SolveForStart(TZOV_D& main) {
         main.Solve1Click();
         return ErrorNo <= 0 && ModelSolved && !SolutionFailed && !ResidualCheckFailed;
       },
-      StartSolveMode == 2 ? "The table could not be solved." : "The model could not be solved.");
+      [] {
+        if (ErrorNo > 0) return MacroErrorMessage();
+        return std::string(StartSolveMode == 2 ? "The table could not be solved." : "The model could not be solved.");
+      },
+      CommandLineDocument, stopped);
+}
+
+// The /SOLVE or /SOLVETABLE of the command line, from the reading of its
+// document to the end of the solve, stoppable as a macro of the command line
+// is: 0 when it was solved; 1 after a failure or a client's ABORT; 128 + the
+// signal's number when a signal stopped it. The reason goes to standard
+// error. serve: the run listens on its copy's socket.
+int RunStartSolve(TZOV_D& main, bool serve) {
+  // Caught before the socket is there: a run a client can reach is one a
+  // signal stops.
+  CatchStopSignals();
+  TAutomationServer* server = serve ? StartAutomationServer(main) : nullptr;
+  if (server != nullptr) server->ServeUnattendedSolve(true);
+  const auto stopped = [server] {
+    return CaughtStopSignal() != 0 || (server != nullptr && server->UnattendedSolveAborted());
+  };
+  bool solved = false;
+  if (ReadCommandLineDocument(main)) {
+    // A stop that came while the document was read.
+    if (server != nullptr) server->PollConnections();
+    // A document that could not be read is not replaced by a solve of
+    // whatever model was there before.
+    if (!stopped()) solved = SolveForStart(main, stopped);
+  }
+  const bool wasStopped = stopped();
+  if (server != nullptr) server->ServeUnattendedSolve(false);
+  ReleaseStopSignals();
+  if (!wasStopped) return solved ? 0 : 1;
+  const int signo = CaughtStopSignal();
+  ReportOnStandardError(std::string(StartSolveMode == 2 ? "The table's solve" : "The solve") + " was stopped by " +
+                        (signo != 0 ? StopSignalName(signo) : "an ABORT request") + ".");
+  return signo != 0 ? 128 + signo : 1;
 }
 
 // The macro file of the command line, unattended; its end ends the program.
@@ -233,7 +290,7 @@ int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
     const int signo = CaughtStopSignal();
     const bool quit = host != nullptr && host->ExitRequested;
     if ((!quit || signo != 0) && ErrorNo > 0) {
-      ReportOnStandardError(CommandLineMacroFile + ": " + MacroErrorMessage());
+      ReportOnStandardError(CommandLineMacroFile + ": " + UnattendedErrorMessage());
       status = 1;
     }
     if (signo != 0) status = 128 + signo;
@@ -343,19 +400,18 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
     const std::string folder = ExtractFileDir(CommandLineDocument);
     if (folder.size() > 1) SetCurrentFolder(folder);
     const bool unattended = !Ui().PersonCanAnswer();
-    const bool read = ReadCommandLineDocument(*main);
     if (StartSolveMode == 1 || StartSolveMode == 2) {
-      // Solve or Solve Table, then end without the save question; a
-      // document that could not be read is not replaced by a solve of
-      // whatever model was there before. A solve that failed ends the
-      // program with its reason on standard error, as a macro's does.
-      const bool solved = read && SolveForStart(*main);
+      // Solve or Solve Table, then end without the save question. A solve
+      // that failed ends the program with its reason on standard error, as a
+      // macro's does.
+      const int status = RunStartSolve(*main, options.CheckInstances);
       DocumentUnchanged = true;
       main->Exit1Click();
       QuietMode = quietAtStart;
-      if (options.ExitStatus != nullptr) *options.ExitStatus = solved ? 0 : 1;
+      if (options.ExitStatus != nullptr) *options.ExitStatus = status;
       return nullptr;
     }
+    const bool read = ReadCommandLineDocument(*main);
     // A macro plays on the document it was given or not at all, and a start
     // nobody sees ends with its reason on standard error. A person who
     // started the program keeps it, with what the reader left: a document
@@ -381,7 +437,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
                      CompileIfChanged(false);
                      return ErrorNo <= 0;
                    },
-                   "The model could not be compiled.")) {
+                   [] { return std::string("The model could not be compiled."); })) {
       DocumentUnchanged = true;
       ExitWithoutQuestion(*main);
       if (options.ExitStatus != nullptr) *options.ExitStatus = 1;

@@ -205,7 +205,8 @@ void TZOV_D::SolveTable1Click() {
   if (!TakeDiagramInputs()) return;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
-    ErrorArgs[1] = "Parametric";
+    // A caller nobody watches (a /SOLVETABLE start) sees the failure too.
+    SetError(304, {"Parametric"});
     ShowAlert(GetMessageText(304), 0, false);
     return;
   }
@@ -316,7 +317,8 @@ void TZOV_D::MinMaxTable1Click() {
   TGForm* frontWindow = ActiveChildWindow;
   TTableStore* store = TableStores[TableKindParametric];
   if (!store || store->Tables.empty()) {
-    ErrorArgs[1] = "Parametric";
+    // A caller nobody watches sees the failure too.
+    SetError(304, {"Parametric"});
     ShowAlert(GetMessageText(304), 0, false);
     return;
   }

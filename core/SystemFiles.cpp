@@ -177,7 +177,7 @@ Double FileDateTime(std::string_view fileName) {
   return result > 0 ? result : 0;
 }
 
-bool ExecuteAndWait(std::string_view command) {
+bool ExecuteAndWait(std::string_view command, bool (*stopWhen)()) {
   std::string cmd = TrimText(command);
   if (cmd.size() > 255) cmd.resize(255);
 
@@ -198,14 +198,17 @@ bool ExecuteAndWait(std::string_view command) {
     return false;
   }
   int exitCode = 0;
-  WaitForProcess(
+  const WaitOutcome outcome = WaitForProcess(
       pid,
-      [] {
+      [stopWhen] {
         Ui().ProcessPendingMessages();
         CheckUserAbort();
-        return false;  // an abort is noted but the program is waited for
+        // An abort is noted but the program is waited for, unless the caller
+        // is to stop.
+        return stopWhen != nullptr && stopWhen();
       },
       exitCode, 10);
+  if (outcome == WaitOutcome::Stopped) EndProcessGroup(pid);
   return true;
 }
 

@@ -44,7 +44,10 @@ Double FileDateTime(std::string_view fileName);
 // and the abort poll keep running (an abort does not end the wait). On
 // failure shows message 374 (the program is missing) or 635 (any other
 // system error) and returns false. The error number is not set.
-bool ExecuteAndWait(std::string_view command);
+// The program runs in a process group of its own. stopWhen, when given, is
+// asked while the program runs: once it says true, the program and whatever
+// it started (the whole group) are ended within a second, and the wait ends.
+bool ExecuteAndWait(std::string_view command, bool (*stopWhen)() = nullptr);
 
 // ---- macro log -------------------------------------------------------------------
 

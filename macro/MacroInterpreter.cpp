@@ -127,6 +127,7 @@ void ResetRun(const std::vector<std::string>& arguments) {
   MacroRun.PendingLines.clear();
   MacroRun.StopRequested = false;
   MacroRun.StopReason.clear();
+  MacroRun.StopNote.clear();
   MacroRun.NoLog = false;
   MacroRun.Arguments = arguments;
   MacroRun.Lines.clear();
@@ -192,7 +193,7 @@ void RunLines(const std::string& source) {
   }
   if (!MacroRun.StopReason.empty()) {
     // Whatever the statement it cut short said, the run ends for this reason.
-    ErrorText = MacroRun.StopReason;
+    ErrorText = MacroRun.StopReason + MacroRun.StopNote;
     ErrorNo = ExplainedError;
   }
   if (MacroRun.StopRequested && ErrorNo <= 0) SetError(CancelledError);

@@ -39,6 +39,8 @@ struct MacroRunState {
   bool StopRequested = false;       // the Stop button or QUIT: ends after the current line
   // Why the run was stopped from outside (StopMacroRun): its error as it ends.
   std::string StopReason;
+  // Said after StopReason: what the stop ended besides the run.
+  std::string StopNote;
   // Lines queued by an IF statement, fetched before the next line.
   std::vector<std::string> PendingLines;
   // The run's argument texts ("%%1" is the first); empty without arguments.

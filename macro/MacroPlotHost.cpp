@@ -1,6 +1,10 @@
 #include "macro/MacroPlotHost.h"
 
+#include "core/Messages.h"
 #include "core/SystemFiles.h"
+#include "core/UiHost.h"
+#include "macro/MacroInterpreter.h"
+#include "platform/StopSignals.h"
 #include "plots/PlotUndo.h"
 #include "plots/PlotWindowState.h"
 
@@ -85,7 +89,35 @@ PropertyPlotBuildHost TMacroPlotHost::PropertyPlotHost() {
   return host;
 }
 
-Boolean TMacroPlotHost::RunProgram(const std::string& commandLine) { return ExecuteAndWait(commandLine); }
+namespace {
+
+// The abort flag as RUN began: an abort left from before is no stop.
+bool abortedBeforeRun = false;
+bool runProgramEnded = false;
+
+// A stop of the run (its Stop, QUIT, a client's ABORT, a signal) ends the
+// program RUN waits for; an abort nobody could have given (Esc) does not.
+bool RunIsToStop() {
+  const bool stop = MacroRun.StopRequested || CaughtStopSignal() != 0 ||
+                    (AbortFlag && !abortedBeforeRun && !Ui().PersonCanAnswer());
+  runProgramEnded = runProgramEnded || stop;
+  return stop;
+}
+
+}  // namespace
+
+Boolean TMacroPlotHost::RunProgram(const std::string& commandLine) {
+  abortedBeforeRun = AbortFlag;
+  runProgramEnded = false;
+  const Boolean started = ExecuteAndWait(commandLine, &RunIsToStop);
+  if (runProgramEnded) {
+    MacroLog("RUN ended " + commandLine + " and the programs it started.");
+    // The stop's message, which the run reports as it ends, says it too; the
+    // command stays out of it, so that the message is short enough to keep.
+    if (MacroRun.InRun) MacroRun.StopNote = " RUN ended the program it waited for.";
+  }
+  return started;
+}
 
 namespace {
 TMacroPlotHost headlessPlotHost;

@@ -136,8 +136,14 @@ int StartProgram(const std::vector<std::string>& args, int& pid) {
   posix_spawn_file_actions_init(&actions);
   std::string folder = CurrentFolderNative();
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  // A group of its own, so that a stop ends what the program started too.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   pid_t child = -1;
-  int rc = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return rc;
   pid = child;
@@ -184,6 +190,33 @@ void TerminateProcess(int pid) {
   }
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
+}
+
+void EndProcessGroup(int pid, int graceMs) {
+  if (pid <= 0) return;
+  {
+    std::lock_guard<std::mutex> g(abandonedLock);
+    abandoned.erase(std::remove(abandoned.begin(), abandoned.end(), pid), abandoned.end());
+  }
+  int status;
+  // The group outlives its first process when that one has ended and left
+  // others running: they are ended all the same.
+  bool reaped = waitpid(pid, &status, WNOHANG) != 0;
+  kill(-pid, SIGTERM);
+  if (!reaped) kill(pid, SIGTERM);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(graceMs, 0));
+  while (std::chrono::steady_clock::now() < until) {
+    if (!reaped) reaped = waitpid(pid, &status, WNOHANG) != 0;
+    // Done once no process of the group is left.
+    if (reaped && kill(-pid, 0) != 0 && errno == ESRCH) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(-pid, SIGKILL);
+  if (!reaped) {
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
 }
 
 int ShellOpen(std::string_view target) { return ShellOpenNative(Cp1252ToUtf8(target)); }

@@ -17,9 +17,10 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // Starts args[0] with the arguments args. A program name holding a separator
 // is a stored file name, found without regard to case from the current folder
 // (FileNames.h); a bare name is looked for on PATH. The program runs in the
-// engine's current folder and shares our standard streams. Returns 0 and the
-// process id, or the system error code (2 when the program does not exist,
-// 13 when it may not be run).
+// engine's current folder and shares our standard streams, in a process
+// group of its own whose id is its process id (EndProcessGroup ends it with
+// all it started). Returns 0 and the process id, or the system error code (2
+// when the program does not exist, 13 when it may not be run).
 int StartProgram(const std::vector<std::string>& args, int& pid);
 int StartCommandLine(std::string_view commandLine, int& pid);
 
@@ -34,6 +35,10 @@ WaitOutcome WaitForProcess(int pid, const std::function<bool()>& poll, int& exit
 
 // Asks a process to end, then forces it after a short grace time, and reaps it.
 void TerminateProcess(int pid);
+// Ends a process StartProgram started and every process of its group: asks
+// them to end (SIGTERM), forces those left after graceMs (SIGKILL), and reaps
+// the one started. Returns within graceMs and a little more.
+void EndProcessGroup(int pid, int graceMs = 300);
 
 // Opens a document, folder or web address with the desktop's handler
 // (xdg-open) without waiting for it. Returns 0, or the system error code when

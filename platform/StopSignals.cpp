@@ -10,13 +10,16 @@
 
 namespace {
 
-constexpr int StopSignalList[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal or session the run was started from has gone.
+constexpr int StopSignalList[] = {SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t caught = 0;
 int wakeRead = -1;
 volatile std::sig_atomic_t wakeWrite = -1;
 bool catching = false;
 struct sigaction before[std::size(StopSignalList)] {};
+// Caught by us, not left as they were.
+bool taken[std::size(StopSignalList)] {};
 
 void OnStopSignal(int signo) {
   if (caught != 0) {
@@ -49,14 +52,21 @@ int CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // A read or wait the signal interrupts goes on; the run polls the flag.
   action.sa_flags = SA_RESTART;
-  for (std::size_t i = 0; i < std::size(StopSignalList); ++i) sigaction(StopSignalList[i], &action, &before[i]);
+  for (std::size_t i = 0; i < std::size(StopSignalList); ++i) {
+    taken[i] = false;
+    if (sigaction(StopSignalList[i], nullptr, &before[i]) != 0) continue;
+    // A run started to outlive its terminal (nohup) keeps ignoring the hangup.
+    if (StopSignalList[i] == SIGHUP && before[i].sa_handler == SIG_IGN) continue;
+    taken[i] = sigaction(StopSignalList[i], &action, nullptr) == 0;
+  }
   catching = true;
   return wakeRead;
 }
 
 void ReleaseStopSignals() {
   if (!catching) return;
-  for (std::size_t i = 0; i < std::size(StopSignalList); ++i) sigaction(StopSignalList[i], &before[i], nullptr);
+  for (std::size_t i = 0; i < std::size(StopSignalList); ++i)
+    if (taken[i]) sigaction(StopSignalList[i], &before[i], nullptr);
   catching = false;
   const int write = wakeWrite;
   wakeWrite = -1;
@@ -78,6 +88,7 @@ const char* StopSignalName(int signo) {
   switch (signo) {
     case SIGTERM: return "SIGTERM";
     case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
     default: {
       static char text[24];
       std::snprintf(text, sizeof text, "signal %d", signo);

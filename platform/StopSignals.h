@@ -1,9 +1,9 @@
-// SIGTERM and SIGINT during an unattended run: the first one asks the run to
+// SIGTERM, SIGINT and SIGHUP during an unattended run: the first one asks the run to
 // stop and is noted here for the run's polls to find; a second one ends the
 // program at once, as the signal does by default.
 #pragma once
 
-// Catches the two signals until ReleaseStopSignals; a signal noted earlier is
+// Catches the signals until ReleaseStopSignals; a signal noted earlier is
 // forgotten. The descriptor becomes readable when a signal arrives (so that
 // an event loop waiting for input wakes), -1 when it could not be made.
 int CatchStopSignals();
@@ -14,5 +14,5 @@ void ReleaseStopSignals();
 int CaughtStopSignal();
 // Empties the descriptor CatchStopSignals gave.
 void DrainStopSignalWake();
-// "SIGTERM", "SIGINT" or "signal n".
+// "SIGTERM", "SIGINT", "SIGHUP" or "signal n".
 const char* StopSignalName(int signo);

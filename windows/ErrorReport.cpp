@@ -20,6 +20,10 @@ namespace {
 
 void (*showAndFocusFormHook)(Integer) = nullptr;
 
+// The error of the last report and its line in the Equations text.
+Integer reportedErrorNo = 0;
+Integer reportedLine = 0;
+
 class TErrorReportEnvironment : public TCompileEnvironment {
  public:
   Boolean KeepsWarnings() override { return false; }
@@ -105,6 +109,8 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
   if (LibraryLoading || distributable) lineNo = 0;
 
   const bool diagramInput = FromDiagramInput();
+  reportedErrorNo = n;
+  reportedLine = lineNo > 0 && !diagramInput ? lineNo : 0;
   TFrontEndHost& host = FrontEndHost();
   if (lineNo > 0 && !diagramInput && !DiagramCalcButtonRun) {
     if (!host.EquationsWindowActive()) host.ShowEquationsWindow();
@@ -132,6 +138,8 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
     showAndFocusFormHook(4);
   if (host.DebugWindowInTable()) host.BringDebugWindowToFront();
 }
+
+Integer ReportedErrorLine(Integer errorNo) { return std::abs(errorNo) == reportedErrorNo ? reportedLine : 0; }
 
 void InstallErrorReport(void (*showAndFocusForm)(Integer windowNo)) {
   showAndFocusFormHook = showAndFocusForm;

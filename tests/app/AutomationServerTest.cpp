@@ -352,7 +352,8 @@ TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramWithItsOutcome) {
 }
 
 // A macro of the command line that never ends by itself is stopped by the
-// README's means, a client's ABORT, and by SIGTERM and SIGINT: each time with
+// README's means, a client's ABORT, and by SIGTERM, SIGINT and SIGHUP (a
+// closed terminal): each time with
 // the reason on standard error and in its log, the log's stop line, and an
 // exit code that tells. The loop's log stays a few lines long.
 TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
@@ -423,10 +424,11 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
     int exitCode;
   } cases[] = {{"loop.zmf", "looping", SIGTERM, 143},
                {"loop.zmf", "looping", SIGINT, 130},
+               {"loop.zmf", "looping", SIGHUP, 129},
                // A wait that lets events through wakes for the signal.
                {"pause.zmf", "waiting", SIGTERM, 143}};
   for (const Case& c : cases) {
-    const std::string name = c.signo == SIGTERM ? "SIGTERM" : "SIGINT";
+    const std::string name = sigabbrev_np(c.signo) != nullptr ? std::string("SIG") + sigabbrev_np(c.signo) : "";
     ASSERT_TRUE(start(c.macro));
     ASSERT_TRUE(reached(c.reached)) << c.macro;
     ::kill(Pid(), c.signo);
@@ -437,6 +439,146 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
     EXPECT_NE(log.find("*** Error *** The macro was stopped by " + name + ".\n"), std::string::npos) << log;
     EXPECT_TRUE(endsWithStopLine(log)) << log;
     EXPECT_LT(log.size(), 1000u) << log;
+  }
+}
+
+// Whether the process is gone: ended, or ended and not yet reaped.
+bool ProcessGone(pid_t pid) {
+  const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && stat.compare(close + 1, 3, " Z ") == 0);
+}
+
+// /SOLVE and /SOLVETABLE of a model that solves for ever stop as a macro of
+// the command line does: a client's ABORT ("zov --send ABORT") ends them with
+// exit code 1, SIGTERM, SIGINT and SIGHUP with 128 and the signal's number,
+// and standard error holds the reason alone.
+TEST_F(AutomationProgram, CommandLineSolveStopsOnAbortAndOnSignals) {
+  const std::string slow = "y = 1 + INTEGRAL(dydt, t, 0, 1, 1E-12)\r\ndydt = -y*P\r\n";
+  temp.Write("slow.txt", "P = 1\r\n" + slow);
+  temp.Write("table.txt", slow);
+  temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW 3 P y\nALTERVAL 'Table 1' P FIRST 1 INC 1\nSAVE '" +
+                              temp.Path("table.zov") + "'\n");
+  const std::string run = temp.MakeFolder("run");
+  chmod(run.c_str(), 0700);
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
+  const std::string socket = temp.Path("run/zov/ZOV.dde");
+  auto start = [&](const QStringList& arguments) {
+    std::filesystem::remove(socket);
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.start(ZOV_EXECUTABLE, arguments);
+    return zov.waitForStarted(-1);
+  };
+  auto finish = [&](std::string& errors) {
+    if (!WaitForProgramEnd(zov, 60)) {
+      zov.kill();
+      zov.waitForFinished(5000);
+      return -1;
+    }
+    errors = zov.readAllStandardError().toStdString();
+    return zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -2;
+  };
+  std::string errors;
+  ASSERT_TRUE(start({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))}));
+  ASSERT_EQ(finish(errors), 0) << errors;
+
+  struct Case {
+    const char* option;
+    const char* document;
+    int signo;  // 0: a client's ABORT
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {"/SOLVE", "slow.txt", 0, 1, "ZOV: The solve was stopped by an ABORT request.\n"},
+      {"/SOLVETABLE", "table.zov", 0, 1, "ZOV: The table's solve was stopped by an ABORT request.\n"},
+      {"/SOLVE", "slow.txt", SIGTERM, 143, "ZOV: The solve was stopped by SIGTERM.\n"},
+      {"/SOLVE", "slow.txt", SIGINT, 130, "ZOV: The solve was stopped by SIGINT.\n"},
+      {"/SOLVETABLE", "table.zov", SIGHUP, 129, "ZOV: The table's solve was stopped by SIGHUP.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.option) + " " + std::to_string(c.signo);
+    ASSERT_TRUE(start({c.option, QString::fromStdString(temp.Path(c.document))})) << what;
+    if (c.signo == 0) {
+      // Until the run listens and takes it.
+      EXPECT_TRUE(WaitWhileWorking(
+          [&] {
+            QProcess client;
+            client.setProcessEnvironment(env);
+            client.start(ZOV_EXECUTABLE, {"--send", "ABORT", "--timeout", "60"});
+            return client.waitForFinished(-1) && client.exitCode() == 0;
+          },
+          [] { QThread::msleep(100); }, Pid(), 120))
+          << what;
+    } else {
+      // The socket is there once the run takes the signals.
+      ASSERT_TRUE(WaitWhileWorking([&] { return Exists(socket); }, [] { QThread::msleep(50); }, Pid(), 120)) << what;
+      ::kill(Pid(), c.signo);
+    }
+    EXPECT_EQ(finish(errors), c.exitCode) << what << ": " << errors;
+    EXPECT_EQ(errors, c.said) << what;
+  }
+}
+
+// A macro of the command line waiting on RUN for a program that takes its
+// time (a script that waits for a program of its own) is stopped at once by
+// a client's ABORT and by the signals: the script and what it started are
+// ended with it, and the run says so.
+TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramItWaitsFor) {
+  const std::string model = temp.Write("model.txt", "z = 2\r\n");
+  const std::string script = temp.WriteScript("wait.sh", "sleep 600 &\necho $! > '" + temp.Path("sleep.tmp") +
+                                                             "'\nmv '" + temp.Path("sleep.tmp") + "' '" +
+                                                             temp.Path("sleep.pid") + "'\nwait");
+  temp.Write("run.zmf", "RUN '" + script + "'\r\nLOG 'after'\r\n");
+  const std::string run = temp.MakeFolder("run");
+  chmod(run.c_str(), 0700);
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
+  struct Case {
+    int signo;  // 0: a client's ABORT
+    int exitCode;
+    const char* reason;
+  } cases[] = {{0, 1, "an ABORT request"}, {SIGTERM, 143, "SIGTERM"}, {SIGHUP, 129, "SIGHUP"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(temp.Path("sleep.pid"));
+    temp.Write("ZOVMacro.log", "");
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.start(ZOV_EXECUTABLE, {QString::fromStdString(model), "run.zmf"});
+    ASSERT_TRUE(zov.waitForStarted(-1));
+    ASSERT_TRUE(
+        WaitWhileWorking([&] { return Exists(temp.Path("sleep.pid")); }, [] { QThread::msleep(50); }, Pid(), 120))
+        << c.reason;
+    const pid_t sleeper = pid_t(std::atoi(temp.Read("sleep.pid").c_str()));
+    ASSERT_GT(sleeper, 0);
+    if (c.signo == 0) {
+      QProcess client;
+      client.setProcessEnvironment(env);
+      client.start(ZOV_EXECUTABLE, {"--send", "ABORT", "--timeout", "60"});
+      EXPECT_TRUE(client.waitForFinished(-1));
+      EXPECT_EQ(client.exitCode(), 0) << c.reason;
+    } else {
+      ::kill(Pid(), c.signo);
+    }
+    // Idle while it waits for the script: a run still waiting is found out.
+    const bool ended = WaitForProgramEnd(zov, 60);
+    EXPECT_TRUE(ended) << c.reason << ": still waiting for the script";
+    if (!ended) {
+      zov.kill();
+      zov.waitForFinished(5000);
+    }
+    EXPECT_EQ(zov.exitCode(), c.exitCode) << c.reason;
+    const std::string errors = zov.readAllStandardError().toStdString();
+    EXPECT_NE(errors.find(std::string("run.zmf: The macro was stopped by ") + c.reason +
+                          ". RUN ended the program it waited for."),
+              std::string::npos)
+        << errors;
+    const std::string log = temp.Read("ZOVMacro.log");
+    EXPECT_NE(log.find("RUN ended " + script + " and the programs it started.\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("after"), std::string::npos) << log;
+    // The script's own program went with it (its end may take a moment to be seen).
+    EXPECT_TRUE(WaitWhileWorking([&] { return ProcessGone(sleeper); }, [] { QThread::msleep(50); }, 0, 30, 20, 0))
+        << c.reason;
+    if (!ProcessGone(sleeper)) ::kill(sleeper, SIGKILL);
   }
 }
 

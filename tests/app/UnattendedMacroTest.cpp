@@ -291,6 +291,9 @@ TEST_F(UnattendedMacro, AStartBesideAnotherCopyAsksNothing) {
 TEST_F(UnattendedMacro, StandardErrorHoldsOnlyTheProgramsMessages) {
   QProcessEnvironment env = Environment();
   env.remove("XDG_RUNTIME_DIR");
+  // The folder the program then takes for its socket and lock is the test's
+  // own: a copy running elsewhere on the machine holds no copy number here.
+  env.insert("TMPDIR", QString::fromStdString(temp.MakeFolder("tmp")));
   temp.Write("model.zov", "x = 2\r\n");
   temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Path("solution.txt") + "'\nOPEN missing.zov\n");
   const Outcome o = Run({QString::fromStdString(temp.Path("model.zov")), QString::fromStdString(temp.Path("run.zmf"))},
@@ -666,6 +669,40 @@ TEST_F(UnattendedMacro, RunsWithoutADisplayAndAPlainStartSaysItNeedsOne) {
 // /SOLVE and /SOLVETABLE end with exit code 1 and the reason on standard
 // error when the model does not compile or its solve fails, as a macro's
 // SOLVE does; they ask nothing. A solve that succeeds ends with 0.
+// Every road gives the same reason, and a compile error names the document
+// and its line. /SOLVETABLE of a model without a Parametric table fails.
+TEST_F(UnattendedMacro, ASolveStartThatFailsGivesTheReasonAMacroGives) {
+  const std::string underspecified = "There is one equation and 2 variables.  The problem is underspecified";
+  const std::string noTable = "A Parametric table must exist to use this command.";
+  struct Case {
+    const char* option;
+    const char* model;
+    std::string said;  // by /SOLVE or /SOLVETABLE, after "ZOV: " and the document
+    std::string macroSaid;  // by SOLVE in a macro, after "ZOV: " and the macro; empty: not played
+  } cases[] = {
+      {"/SOLVE", "x + y = 2", ": " + underspecified, ": " + underspecified},
+      {"/SOLVE", "x = 2\r\ny = 3 +", ", line 2: There is a syntax error in this equation.",
+       ": {model}, line 2: There is a syntax error in this equation."},
+      {"/SOLVETABLE", "x = y = 2", ": " + noTable, ""},
+      {"/SOLVETABLE", "x = 2", ": " + noTable, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string model = temp.Write("model.txt", std::string(c.model) + "\r\n");
+    const Outcome o = Run({c.option, QString::fromStdString(model)}, 30000);
+    ASSERT_TRUE(o.Finished) << c.model << ": still waiting after " << o.Ms << " ms";
+    EXPECT_EQ(o.ExitCode, 1) << c.model << ": " << o.Errors;
+    EXPECT_EQ(o.Errors.find("ZOV: " + model + c.said), 0u) << c.option << " " << c.model << ": " << o.Errors;
+    EXPECT_EQ(o.Errors.find("could not be solved"), std::string::npos) << c.model << ": " << o.Errors;
+    if (c.macroSaid.empty()) continue;
+    const Outcome m = Play({c.model}, {"SOLVE"}, 30000);
+    ASSERT_TRUE(m.Finished) << c.model;
+    EXPECT_EQ(m.ExitCode, 1) << c.model << ": " << m.Errors;
+    std::string macroSaid = c.macroSaid;
+    if (const std::size_t at = macroSaid.find("{model}"); at != std::string::npos) macroSaid.replace(at, 7, temp.Path("model.zov"));
+    EXPECT_EQ(m.Errors.find("ZOV: " + temp.Path("run.zmf") + macroSaid), 0u) << c.model << ": " << m.Errors;
+  }
+}
+
 TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
   struct Case {
     const char* what;

@@ -1,7 +1,9 @@
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstdint>
@@ -102,6 +104,48 @@ TEST_F(ProcessTest, PollRunsDuringTheWaitAndCanEndIt) {
   TerminateProcess(pid);
   int again = 0;
   EXPECT_EQ(WaitForProcess(pid, {}, again), WaitOutcome::Failed);  // reaped: no such child
+}
+
+// A program runs in a group of its own, which EndProcessGroup ends whole:
+// also a program it started that ignores the polite request, and one left
+// running after the program itself has ended.
+TEST_F(ProcessTest, EndProcessGroupEndsWhatTheProgramStarted) {
+  const std::string pids = root_ + "/pids.txt";
+  struct Case {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"waiting", "sleep 600 &\necho $! > '" + pids + ".tmp'; mv '" + pids + ".tmp' '" + pids + "'\nwait"},
+      {"deaf", "sh -c 'trap \"\" TERM; sleep 600' &\necho $! > '" + pids + ".tmp'; mv '" + pids + ".tmp' '" + pids +
+                   "'\nwait"},
+      {"ended first", "sleep 600 &\necho $! > '" + pids + ".tmp'; mv '" + pids + ".tmp' '" + pids + "'"},
+  };
+  for (const Case& c : cases) {
+    std::remove(pids.c_str());
+    const std::string script = Script("group.sh", c.body);
+    int pid = -1;
+    ASSERT_EQ(StartProgram({script}, pid), 0) << c.what;
+    EXPECT_EQ(getpgid(pid), pid) << c.what;
+    std::string text;
+    for (int i = 0; i < 3000 && text.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      text = ReadFileText(pids);
+    }
+    const pid_t started = pid_t(std::atoi(text.c_str()));
+    ASSERT_GT(started, 0) << c.what;
+    EndProcessGroup(pid);
+    // The program it started has ended (whoever reaps it may take a moment).
+    const auto gone = [started] {
+      const std::string stat = ReadFileText("/proc/" + std::to_string(started) + "/stat");
+      const std::size_t close = stat.rfind(')');
+      return stat.empty() || (close != std::string::npos && stat.compare(close + 1, 3, " Z ") == 0);
+    };
+    for (int i = 0; i < 3000 && !gone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(gone()) << c.what;
+    if (!gone()) kill(started, SIGKILL);
+    int again = 0;
+    EXPECT_EQ(WaitForProcess(pid, {}, again), WaitOutcome::Failed) << c.what;  // reaped
+  }
 }
 
 TEST_F(ProcessTest, ShellOpenHandsTheTargetToXdgOpen) {

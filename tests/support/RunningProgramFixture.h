@@ -14,6 +14,8 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "diagram/DiagramRun.h"
+#include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
 #include "documents/TableSection.h"
 #include "platform/FileNames.h"
@@ -42,11 +44,17 @@ class RunningProgramTest : public ::testing::Test {
     ClearErrorState();
   }
   void TearDown() override {
-    // The tables and the document name outlive the program's windows.
+    // The document (its Diagram and plots among it), the tables and the
+    // document name outlive the program's windows: the next test starts
+    // with a new document.
+    if (main != nullptr) ResetForNewDocument();
     CloseAllTableStores();
     ForgetTableWindows();
     DocumentFileName.clear();
     main.reset();
+    // A Diagram window that goes with the program while shown says nothing.
+    SetDiagramVisible(false);
+    SetDiagramInputsRequested(false);
     ActiveChildWindow = nullptr;
     SetModalDialogs(nullptr);
     ClearErrorState();
