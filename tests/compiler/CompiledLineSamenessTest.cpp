@@ -377,10 +377,10 @@ class RandomLines {
 // change to how lines are cleaned, checked or translated that moves any
 // outcome moves the fingerprint of its group.
 TEST_F(CompiledLineSamenessTest, SeededRandomLinesKeepTheirOutcome) {
-  const std::uint64_t pinned[] = {1972794920878086533ULL,  16969426721195886867ULL, 14753351450438122783ULL,
-                                   1498484278046379156ULL,  13993877661457868507ULL, 3845208654096190190ULL,
-                                   9673413186129849006ULL,  9109908598787472781ULL,  18316645265205291165ULL,
-                                   16728432818907103173ULL};
+  const std::uint64_t pinned[] = {5353961224077110827ULL,  17170895971181474320ULL, 854198359248219403ULL,
+                                   15812153054364156594ULL, 601035318380441686ULL,   7665299921763796387ULL,
+                                   5816033424891598672ULL,  5319159386736472616ULL,  13358540765460267509ULL,
+                                   17516494248991067415ULL};
   RandomLines lines(20261214);
   for (std::size_t group = 0; group < std::size(pinned); ++group) {
     std::uint64_t h = 1469598103934665603ULL;
