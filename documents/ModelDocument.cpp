@@ -491,7 +491,7 @@ std::string WholeCopyNote(const std::string& name, const std::string& native) {
   const bool beside = ExtractFileDir(copy) == ExtractFileDir(native);
   return "  Its last save was cut short; the whole document of that save is kept in " +
          (beside ? ExtractFilePath(name) + ExtractFileName(copy) : NameFromNative(copy)) +
-         " (rename it to a .zov name to open it).";
+         " (copy it to a new .zov name to open it, and keep this file until the two are compared).";
 }
 
 // A document damaged after its front, or a library cut in its first line:

@@ -112,7 +112,8 @@ TEST_F(MessagesTest, FreeTextErrorsUseErrorTextAndUnknownIdsAreEmpty) {
 // an error state held and put back.
 TEST_F(MessagesTest, LongTextsAndArgumentsStayWhole) {
   const std::string deep = "/" + std::string(300, 'd') + "/" + std::string(250, 'f') + ".zov";
-  const std::string tail = " (rename it to a .zov name to open it) " + std::string(300, 't');
+  const std::string tail =
+      " (copy it to a new .zov name to open it, and keep this file until the two are compared) " + std::string(300, 't');
   struct Case {
     const char* what;
     std::string text;  // ErrorText

@@ -560,7 +560,7 @@ TEST_F(ModelDocumentFileTest, AnEmptyOrCutDocumentIsRefusedNamingTheWholeCopyOfI
   times[1] = times[0];
   ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
   const std::string note = "  Its last save was cut short; the whole document of that save is kept in " + copy +
-                           " (rename it to a .zov name to open it).";
+                           " (copy it to a new .zov name to open it, and keep this file until the two are compared).";
   struct Case {
     std::size_t size;
     std::string said;
@@ -603,7 +603,7 @@ TEST_F(ModelDocumentFileTest, ADocumentMixedByACutSaveInPlaceNamesTheWholeCopy) 
 
   const std::string copy = Name("Cut.zov.Qz19aB.tmp");
   const std::string note = "  Its last save was cut short; the whole document of that save is kept in " + copy +
-                           " (rename it to a .zov name to open it).";
+                           " (copy it to a new .zov name to open it, and keep this file until the two are compared).";
   const std::string unended =
       Name("Cut.zov") + " is not a ZOV document: a save of it in place did not end, or it is damaged.";
   struct Case {
@@ -662,7 +662,7 @@ TEST_F(ModelDocumentFileTest, ADocumentMixedByACutSaveInPlaceNamesTheWholeCopy) 
   ui.texts.clear();
   EXPECT_FALSE(ReadModelDocument(false, Name("Cut.zov")));
   const std::string kept = "  Its last save was cut short; the whole document of that save is kept in " + copies[0] +
-                           " (rename it to a .zov name to open it).";
+                           " (copy it to a new .zov name to open it, and keep this file until the two are compared).";
   EXPECT_EQ(ui.texts, std::vector<std::string>{unended + kept});
   QuietMode = true;
 }
@@ -700,7 +700,9 @@ TEST_F(ModelDocumentFileTest, ACutSaveNamesItsWholeCopyToEveryNameOfTheDocument)
                             Name(name) +
                             " is not a ZOV document: a save of it in place did not end, or it is damaged.  Its last "
                             "save was cut short; the whole document of that save is kept in " +
-                            copies[0] + " (rename it to a .zov name to open it)."});
+                            copies[0] +
+                                " (copy it to a new .zov name to open it, and keep this file until the two are "
+                                "compared)."});
   }
   QuietMode = true;
 }
