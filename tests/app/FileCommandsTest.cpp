@@ -208,7 +208,9 @@ TEST_F(FileCommands, NewForgetsTheNameThePrintOutTakes) {
   Type("x = 2");
   SaveAs("work/Pump.zov");
   EXPECT_EQ(OfferedPdfName(), "Pump.pdf");
-  EXPECT_EQ(PrintJobTitle(), Name("work/Pump.zov"));
+  // A long path leaves the spooler the file's name alone.
+  const std::string path = Name("work/Pump.zov");
+  EXPECT_EQ(PrintJobTitle(), path.size() > 72 ? "Pump.zov" : path);
 
   main->RunMenuCommand("New1");
   EXPECT_EQ(main->FileName, "");

@@ -31,10 +31,20 @@ inline void WriteFileText(const std::filesystem::path& path, std::string_view te
 
 class TempFolder {
  public:
-  // A new folder "<prefix>XXXXXX" under $TMPDIR, else /tmp.
+  // A new folder "<prefix>XXXXXX" under $TMPDIR, else /tmp; under /tmp also
+  // when $TMPDIR's path is long: a program a test starts makes its socket
+  // below the folder, and a socket's path must fit the system's 108 bytes.
   explicit TempFolder(std::string_view prefix = "zov-test-") {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    const std::string name = std::string(prefix) + "XXXXXX";
+    std::string pattern = (base / name).string();
+    if (base.string().size() > MaxBaseForSockets) {
+      std::string shortPattern = "/tmp/" + name;
+      if (mkdtemp(shortPattern.data())) {
+        root_ = shortPattern;
+        return;
+      }
+    }
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
     root_ = pattern;
   }
@@ -82,6 +92,8 @@ class TempFolder {
   }
 
  private:
+  // The room a socket below the folder needs ("/zov-test-XXXXXX/xdg-run/zov/ZOV(2).dde" and its end).
+  static constexpr std::size_t MaxBaseForSockets = 48;
   std::string root_;
   std::string top_;  // the folder made, when root_ lies below it
 };
