@@ -57,10 +57,10 @@ void (*WarningSink)(const std::string& text) = nullptr;
 
 void TCompileEnvironment::AddWarning(const std::string& text) {
   if (WarningSink) {
-    WarningSink(text.substr(0, 255));
+    WarningSink(text);
     return;
   }
-  Warnings.push_back(text.substr(0, 255));
+  Warnings.push_back(text);
 }
 
 std::string ReportAlertPrefix;

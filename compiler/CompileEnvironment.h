@@ -24,7 +24,7 @@ class TCompileEnvironment {
   // core/Warnings.h hands every line here instead of to the warnings list.
   // An environment of the program answers false; a test's keeps them.
   virtual Boolean KeepsWarnings() { return true; }
-  // Keeps one line (at most 255 characters) in Warnings, or hands it to
+  // Keeps one line, whole, in Warnings, or hands it to
   // WarningSink when one is set; never shows anything and never fails.
   virtual void AddWarning(const std::string& text);
   // Shows the message of error id for the statement from start to stop

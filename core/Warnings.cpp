@@ -90,9 +90,8 @@ Boolean (*warningDetour)(const std::string& text) = nullptr;
 void SetWarningDetour(Boolean (*detour)(const std::string& text)) { warningDetour = detour; }
 
 void AddWarning(const std::string& text) {
-  const std::string line = text.size() > 255 ? text.substr(0, 255) : text;
-  if (warningDetour && warningDetour(line)) return;
-  WarningsList().AddWarning(line);
+  if (warningDetour && warningDetour(text)) return;
+  WarningsList().AddWarning(text);
 }
 
 void AddWarningToList(const std::string& text) { WarningsList().AddWarning(text); }
@@ -127,7 +126,6 @@ void TWarningsList::AddWarning(const std::string& text) {
     std::string prefix = SolvedTableName.empty() ? std::string("Run ") : SolvedTableName + ", Run ";
     line = prefix + std::to_string(TableRunNo) + ": " + text;
   }
-  if (line.size() > 255) line.resize(255);
 
   if (Lines.size() < static_cast<size_t>(MaxWarningLines)) {
     InsertLine(line, current, funcNo, TableRunNo);

@@ -50,8 +50,8 @@ class TWarningsList {
 
   // Starts an empty list.
   void SetupForWarnings();
-  // Lists text (at most 255 characters) for the current equation, or drops
-  // it; never shows anything.
+  // Lists text, whole, for the current equation, or drops it; never shows
+  // anything.
   void AddWarning(const std::string& text);
   // Warnings of trial evaluations stay listed: nothing changes.
   void ClearWarningsAfter(Integer count);
@@ -67,8 +67,8 @@ class TWarningsList {
 TWarningsList& WarningsList();
 
 // The one road of a warning: every subsystem that raises one calls this, in
-// the program as in a headless run. The text (at most 255 characters) goes to
-// the warnings list unless a detour takes it.
+// the program as in a headless run. The whole text goes to the warnings list
+// unless a detour takes it.
 void AddWarning(const std::string& text);
 
 // A test seam: while set, AddWarning offers every line to the detour first;

@@ -633,8 +633,7 @@ bool ParseDefaultVarInfoImage(const std::vector<Byte>& data, DefaultVarArray& dv
 }  // namespace
 
 void ReadDefaultVarInfoFile() {
-  DefaultVarInfoFileName =
-      CutTo(WithoutTrailingSeparator(WorkingFolder) + "\\" + DefaultVarInfoFileTitle, 128);
+  DefaultVarInfoFileName = WithoutTrailingSeparator(WorkingFolder) + "\\" + DefaultVarInfoFileTitle;
   std::string native = ProgramFileForRead(DefaultVarInfoFileName);
   if (native.empty() && !FileExistsWithSearch(DefaultVarInfoFileName, &native)) return;
   std::vector<Byte> data;

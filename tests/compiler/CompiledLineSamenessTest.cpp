@@ -377,10 +377,10 @@ class RandomLines {
 // change to how lines are cleaned, checked or translated that moves any
 // outcome moves the fingerprint of its group.
 TEST_F(CompiledLineSamenessTest, SeededRandomLinesKeepTheirOutcome) {
-  const std::uint64_t pinned[] = {5353961224077110827ULL,  17170895971181474320ULL, 854198359248219403ULL,
-                                   15812153054364156594ULL, 601035318380441686ULL,   7665299921763796387ULL,
-                                   5816033424891598672ULL,  5319159386736472616ULL,  13358540765460267509ULL,
-                                   17516494248991067415ULL};
+  const std::uint64_t pinned[] = {10192019443844995193ULL, 11588241762842883134ULL, 2288402885675120332ULL,
+                                   1880261834872748828ULL,  638723292043575915ULL,   9341598123004202579ULL,
+                                   2683884478917786264ULL,  11343432648019489062ULL, 8786132228119576417ULL,
+                                   6259088205525696576ULL};
   RandomLines lines(20261214);
   for (std::size_t group = 0; group < std::size(pinned); ++group) {
     std::uint64_t h = 1469598103934665603ULL;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
 #include "core/EditorText.h"
@@ -45,11 +48,10 @@ TEST(CompileEnvironmentDefault, UnknownConstantAsksForSecondPass) {
   EXPECT_FALSE(SecondPassRequested);
 }
 
-TEST(CompileEnvironmentDefault, KeepsWarningsCutTo255) {
+TEST(CompileEnvironmentDefault, KeepsWarningsWhole) {
   TCompileEnvironment env;
   SetCompileEnvironment(&env);
   CompileEnv().AddWarning(std::string(300, 'w'));
   SetCompileEnvironment(nullptr);
-  ASSERT_EQ(env.Warnings.size(), 1u);
-  EXPECT_EQ(env.Warnings[0].size(), 255u);
+  EXPECT_EQ(env.Warnings, std::vector<std::string>{std::string(300, 'w')});
 }

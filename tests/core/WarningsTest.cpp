@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "compiler/CompileEnvironment.h"
 #include "compiler/CompilerState.h"
@@ -141,12 +142,26 @@ TEST_F(WarningsTest, RunPrefixAndReplacementAcrossRuns) {
   }
 }
 
-TEST_F(WarningsTest, PrefixedLineIsCutTo255) {
-  TableRunNo = 12;
-  Warn(nullptr, std::string(255, 'w'));
-  ASSERT_EQ(Lines().size(), 1u);
-  EXPECT_EQ(Lines()[0].size(), 255u);
-  EXPECT_EQ(Lines()[0].substr(0, 8), "Run 12: ");
+TEST_F(WarningsTest, LongLinesStayWhole) {
+  const std::string path = "C:\\" + std::string(297, 'p');
+  const std::string named = "The file " + path + " could not be opened.";
+  struct Case {
+    const char* what;
+    Integer runNo;
+    std::string text, expected;
+  } cases[] = {
+      {"prefixed past 255", 12, std::string(255, 'w'), "Run 12: " + std::string(255, 'w')},
+      {"naming a 300-character path", 0, named, named},
+      {"prefixed, naming a 300-character path", 3, named, "Run 3: " + named},
+  };
+  ASSERT_EQ(path.size(), 300u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WarningsList().SetupForWarnings();
+    TableRunNo = c.runNo;
+    AddWarning(c.text);
+    EXPECT_EQ(Lines(), std::vector<std::string>{c.expected});
+  }
 }
 
 TEST_F(WarningsTest, DroppedWarnings) {
@@ -243,9 +258,9 @@ TEST_F(WarningsTest, AddWarningReachesTheListUnlessATestEnvironmentKeepsIt) {
     AddWarning(std::string(300, 'w'));
     WarningSink = nullptr;
     SetCompileEnvironment(nullptr);
-    const std::vector<std::string> cut{std::string(255, 'w')};
-    EXPECT_EQ(Lines(), c.listed ? cut : std::vector<std::string>{});
-    EXPECT_EQ(keeping.Warnings, c.listed ? std::vector<std::string>{} : cut);
+    const std::vector<std::string> whole{std::string(300, 'w')};
+    EXPECT_EQ(Lines(), c.listed ? whole : std::vector<std::string>{});
+    EXPECT_EQ(keeping.Warnings, c.listed ? std::vector<std::string>{} : whole);
     EXPECT_TRUE(program.Warnings.empty());
   }
   // Nothing installed any more: the list again.

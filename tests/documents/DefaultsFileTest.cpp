@@ -715,6 +715,16 @@ TEST_F(DefaultsFileTest, DefaultVarInfoFileOfTheWorkingFolder) {
   WriteBytes(Path("config/zov/ZOV_DFLT.DVI"), w.Bytes());
   ReadDefaultVarInfoFile();
   EXPECT_EQ(ActiveDefaultVarInfo, sample);
+
+  // A deep working folder: the name stays whole, whatever the length of the temporary folder.
+  ActiveDefaultVarInfo = before;
+  const std::string part(100, 'd');
+  WorkingFolder = Path("work/" + part + "/" + part + "/" + part);
+  fs::create_directories(WorkingFolder);
+  WriteBytes(WorkingFolder + "/zov_dflt.dvi", w.Bytes());
+  ReadDefaultVarInfoFile();
+  EXPECT_EQ(DefaultVarInfoFileName, WorkingFolder + "\\ZOV_DFLT.DVI");
+  EXPECT_EQ(ActiveDefaultVarInfo, sample);
 }
 
 }  // namespace

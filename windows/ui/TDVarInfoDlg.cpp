@@ -177,7 +177,7 @@ void TDVarInfoDlg::StoreClick() {
     WritePreferences(name);
     return;
   }
-  DefaultVarInfoFileName = name.substr(0, 128);
+  DefaultVarInfoFileName = name;
   AddLibraryFolder(ExtractFileDir(name));
   if (!StoreDefaultVarInfoFile(name)) return;
   DocumentUnchanged = false;
@@ -190,7 +190,7 @@ void TDVarInfoDlg::LoadBTNClick() {
                                                    "Default Var Info (*.dvi)|*.dvi", "dvi");
   if (file.isEmpty()) return;
   const std::string name = NameFromQString(file);
-  DefaultVarInfoFileName = name.substr(0, 128);
+  DefaultVarInfoFileName = name;
   AddLibraryFolder(ExtractFileDir(name));
   LoadDefaultVarInfoFile(name);
   ShowRows();

@@ -2,6 +2,8 @@
 // the main window's Options menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -56,6 +58,30 @@ TEST_F(VarInfoDialogsTest, DefaultInfoStoresDviAndClosesButPrfKeepsItOpen) {
   EXPECT_FALSE(dlg.isVisible());
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   EXPECT_EQ(temp.Read("d.dvi").size(), 1675u);
+}
+
+TEST_F(VarInfoDialogsTest, DefaultInfoKeepsADeepFileNameWhole) {
+  const std::string heldName = DefaultVarInfoFileName;
+  const std::string part(100, 'd');
+  const std::string folder = temp.Path(part + "/" + part + "/" + part);
+  std::filesystem::create_directories(folder);
+  const std::string stored = folder + "/stored.dvi";
+  const std::string loaded = folder + "/loaded.dvi";
+  TDVarInfoDlg dlg;
+  dialogs.FileNames = {QString::fromStdString(stored)};
+  dlg.show();
+  dlg.Store->click();
+  EXPECT_EQ(DefaultVarInfoFileName, stored);
+  std::filesystem::copy_file(stored, loaded);
+
+  TDVarInfoDlg again;
+  dialogs.FileNames = {QString::fromStdString(loaded)};
+  again.show();
+  again.LoadBTN->click();
+  ASSERT_FALSE(dialogs.FileDialogs.empty());
+  EXPECT_EQ(dialogs.FileDialogs.back().Folder.toStdString(), folder);
+  EXPECT_EQ(DefaultVarInfoFileName, loaded);
+  DefaultVarInfoFileName = heldName;
 }
 
 TEST_F(VarInfoDialogsTest, DefaultInfoColumnsHoldTheirHeads) {
