@@ -327,13 +327,7 @@ TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramWithItsOutcome) {
     program.setProcessEnvironment(env);
     program.setWorkingDirectory(QString::fromStdString(temp.Root()));
     program.start(ZOV_EXECUTABLE, args);
-    if (!WaitForProgramEnd(program, 120)) {
-      program.kill();
-      program.waitForFinished(5000);
-      return -1;
-    }
-    errors = program.readAllStandardError().toStdString();
-    return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    return ProgramOutcome(program, 120, errors);
   };
   std::string errors;
   EXPECT_EQ(runToEnd({QString::fromStdString(model), "macros/run.zmf"}, errors), 0) << errors;
@@ -378,15 +372,7 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
     return WaitWhileWorking([&] { return temp.Read("ZOVMacro.log").find(line + "\n") != std::string::npos; },
                             [] { QThread::msleep(50); }, Pid(), 120);
   };
-  auto finish = [&](std::string& errors) {
-    if (!WaitForProgramEnd(zov, 60)) {
-      zov.kill();
-      zov.waitForFinished(5000);
-      return -1;
-    }
-    errors = zov.readAllStandardError().toStdString();
-    return zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -2;
-  };
+  auto finish = [&](std::string& errors) { return ProgramOutcome(zov, 60, errors); };
   // The run's closing lines come once, the last ones of the log.
   auto endsWithStopLine = [](const std::string& log) {
     const std::size_t at = log.rfind("\nStopping at: ");
@@ -470,15 +456,7 @@ TEST_F(AutomationProgram, CommandLineSolveStopsOnAbortAndOnSignals) {
     zov.start(ZOV_EXECUTABLE, arguments);
     return zov.waitForStarted(-1);
   };
-  auto finish = [&](std::string& errors) {
-    if (!WaitForProgramEnd(zov, 60)) {
-      zov.kill();
-      zov.waitForFinished(5000);
-      return -1;
-    }
-    errors = zov.readAllStandardError().toStdString();
-    return zov.exitStatus() == QProcess::NormalExit ? zov.exitCode() : -2;
-  };
+  auto finish = [&](std::string& errors) { return ProgramOutcome(zov, 60, errors); };
   std::string errors;
   ASSERT_TRUE(start({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))}));
   ASSERT_EQ(finish(errors), 0) << errors;

@@ -39,6 +39,19 @@ inline bool WaitForProgramEnd(QProcess& program, double cpuSeconds) {
   return program.state() == QProcess::NotRunning;
 }
 
+// The started program's outcome once it ends (WaitForProgramEnd): its exit
+// code, with its standard error in errors; -1 when it went on (it is killed),
+// -2 when a signal ended it.
+inline int ProgramOutcome(QProcess& program, double cpuSeconds, std::string& errors) {
+  if (!WaitForProgramEnd(program, cpuSeconds)) {
+    program.kill();
+    program.waitForFinished(5000);
+    return -1;
+  }
+  errors = program.readAllStandardError().toStdString();
+  return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+}
+
 // Runs call (a request that blocks until the program answers it or ends) on
 // a thread of its own for as long as the program works: a program that sits
 // idle instead, or spins past cpuSeconds, is killed, which ends the call.
