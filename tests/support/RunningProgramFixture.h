@@ -97,3 +97,18 @@ class RunningProgramTest : public ::testing::Test {
  private:
   FormatInfoRec heldFormat_;
 };
+
+// The Lookup table 'Data' the plot and macro tests draw from: x = 1..8,
+// y = x², z = 2x, shown in the Lookup window.
+inline bool MakeDataLookupTable(TZOV_D& main) {
+  if (MultipleTableSetup(TableKindLookup, "Data", 8, 3) == nullptr) return false;
+  TTableStore* store = TableStores[TableKindLookup];
+  const char* titles[3] = {"x", "y", "z"};
+  for (Integer c = 1; c <= 3; ++c) {
+    store->theDataLink(c)->Title = titles[c - 1];
+    for (Integer r = 1; r <= 8; ++r)
+      store->SetmyCell(store->MultipleTableID, 0, c == 1 ? r : c == 2 ? r * r : 2 * r, r, c, 1);
+  }
+  main.SyncTableWindows(TableKindLookup, false);
+  return true;
+}

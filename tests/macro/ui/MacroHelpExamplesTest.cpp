@@ -146,18 +146,7 @@ class MacroHelpExamples : public RunningProgramTest {
     MacroRun.Variables.clear();
     ClearErrorState();
   }
-  // 'Data': x = 1..8, y = x², z = 2x, in the Lookup window.
-  void DataTable() {
-    ASSERT_NE(MultipleTableSetup(TableKindLookup, "Data", 8, 3), nullptr);
-    TTableStore* store = TableStores[TableKindLookup];
-    const char* titles[3] = {"x", "y", "z"};
-    for (Integer c = 1; c <= 3; ++c) {
-      store->theDataLink(c)->Title = titles[c - 1];
-      for (Integer r = 1; r <= 8; ++r)
-        store->SetmyCell(store->MultipleTableID, 0, c == 1 ? r : c == 2 ? r * r : 2 * r, r, c, 1);
-    }
-    main->SyncTableWindows(TableKindLookup, false);
-  }
+  void DataTable() { ASSERT_TRUE(MakeDataLookupTable(*main)); }
   // A fresh folder of the example's files, current.
   void Files(const std::string& folder) {
     temp.MakeFolder(folder + "/results");

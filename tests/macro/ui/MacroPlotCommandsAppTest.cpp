@@ -35,16 +35,7 @@ class MacroPlotAppTest : public RunningProgramTest {
     RunningProgramTest::SetUp();
     SetMacroHost(&macros);
     SetMacroPlotHost(&plots);
-    // 'Data': x = 1..8, y = x², z = 2x.
-    ASSERT_NE(MultipleTableSetup(TableKindLookup, "Data", 8, 3), nullptr);
-    TTableStore* store = TableStores[TableKindLookup];
-    const char* titles[3] = {"x", "y", "z"};
-    for (Integer c = 1; c <= 3; ++c) {
-      store->theDataLink(c)->Title = titles[c - 1];
-      for (Integer r = 1; r <= 8; ++r)
-        store->SetmyCell(store->MultipleTableID, 0, c == 1 ? r : c == 2 ? r * r : 2 * r, r, c, 1);
-    }
-    main->SyncTableWindows(TableKindLookup, false);
+    ASSERT_TRUE(MakeDataLookupTable(*main));
   }
   void TearDown() override {
     SetMacroPlotHost(nullptr);
