@@ -484,8 +484,8 @@ namespace {
 
 // After a document that does not read: where the whole new version of a save
 // cut on its way is kept, if it is.
-std::string WholeCopyNote(const std::string& name, const std::string& native) {
-  const std::vector<std::string> copies = CutWriteCopiesOf(native);
+std::string WholeCopyNote(const std::string& name, const std::string& native, bool justBefore = false) {
+  const std::vector<std::string> copies = justBefore ? CutWriteCopiesJustBefore(native) : CutWriteCopiesOf(native);
   if (copies.empty()) return {};
   const std::string copy = copies.front();
   const bool beside = ExtractFileDir(copy) == ExtractFileDir(native);
@@ -510,10 +510,12 @@ void ShowDamagedDocument(const std::string& name, const std::string& native, Boo
 
 // A document read whole may still be the front of one save and the back of
 // another, when a save in place was cut before it marked the file: the whole
-// copy of that save beside it tells. True when it was told.
+// copy of that save, written just before, tells. A copy of earlier work (the
+// file changed long after it) says nothing of a file that reads whole. True
+// when it was told.
 Boolean ShowMixedDocument(const std::string& name, const std::string& native) {
   if (RunningDistributable || native.empty()) return false;
-  const std::string note = WholeCopyNote(name, native);
+  const std::string note = WholeCopyNote(name, native, true);
   if (note.empty()) return false;
   ShowErrorText(name + " may mix its old and new versions: the model holds what the file holds now." + note);
   return true;

@@ -623,6 +623,19 @@ std::vector<std::string> CutWriteCopiesOf(const std::string& named) {
   return copies;
 }
 
+std::vector<std::string> CutWriteCopiesJustBefore(const std::string& named) {
+  std::string native = named;
+  std::int32_t code = 0;
+  struct stat file {};
+  if (!ResolveOwnLinks(native, code) || stat(native.c_str(), &file) != 0) return {};
+  struct timespec nearest = file.st_mtim;
+  nearest.tv_sec -= CutWriteCopyNearness;
+  std::vector<std::string> copies;
+  for (FoundCopy& f : CutCopiesOfNames(native, false))
+    if (!Before(f.st.st_mtim, nearest)) copies.push_back(std::move(f.path));
+  return copies;
+}
+
 namespace {
 
 thread_local std::int32_t CloseFailureAfterWrite = 0;

@@ -143,6 +143,13 @@ int RemoveStaleTemporaries(const std::string& native);
 // records, and those in its own folder, when they are names of the same file.
 std::vector<std::string> CutWriteCopiesOf(const std::string& native);
 
+// Those of CutWriteCopiesOf that the file last changed within
+// CutWriteCopyNearness after: an in-place write begins as soon as its copy is
+// on disk, so only those can be the newer work of a file that reads whole
+// and carries no mark. One older than that is earlier work.
+std::vector<std::string> CutWriteCopiesJustBefore(const std::string& native);
+constexpr int CutWriteCopyNearness = 30;  // seconds
+
 // Tests only: every replacing write fails at this step with the system error
 // number (ReplacingWriteStep::None: no failure), as a failing disk makes it.
 // InPlaceWrite and CloseInPlace are the steps of a file of several names.

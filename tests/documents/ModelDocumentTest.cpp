@@ -627,11 +627,12 @@ TEST_F(ModelDocumentFileTest, ADocumentMixedByACutSaveInPlaceNamesTheWholeCopy) 
     std::filesystem::remove(Name("Other name.zov"));
     std::filesystem::remove(copy);
     if (c.withCopy) {
-      // The copy was whole before the in-place write began to change the file.
+      // The copy was whole just before the in-place write began to change the
+      // file.
       folder.Write("Cut.zov.Qz19aB.tmp", after);
       struct timespec times[2];
       clock_gettime(CLOCK_REALTIME, &times[0]);
-      times[0].tv_sec -= 60;
+      times[0].tv_sec -= 2;
       times[1] = times[0];
       ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
     }
@@ -708,8 +709,9 @@ TEST_F(ModelDocumentFileTest, ACutSaveNamesItsWholeCopyToEveryNameOfTheDocument)
 }
 
 // A copy beside a document of several names is named while it can be the
-// newer work: a save of the document that ends whole retires it, and every
-// name opens again.
+// newer work: one the document changed long after is earlier work, and every
+// name opens without a word; a save of the document that ends whole retires
+// it.
 TEST_F(ModelDocumentFileTest, AWholeSaveRetiresTheCopyOfAnEarlierCutSave) {
   SetEditorText("A = 1");
   ASSERT_TRUE(SaveModelDocument(Name("old.zov"), false));
@@ -726,19 +728,22 @@ TEST_F(ModelDocumentFileTest, AWholeSaveRetiresTheCopyOfAnEarlierCutSave) {
   QuietMode = false;
   RecordingUi ui;
   ScopedUiHost scoped(ui);
-  EXPECT_FALSE(ReadModelDocument(false, Name("a.zov")));
-  ASSERT_EQ(ui.texts.size(), 1u);
-  EXPECT_NE(ui.texts[0].find(" may mix its old and new versions"), std::string::npos) << ui.texts[0];
+  const auto opensWhole = [&] {
+    for (const char* name : {"a.zov", "b.zov"}) {
+      SCOPED_TRACE(name);
+      ui.texts.clear();
+      SetEditorText("KEEP = 4");
+      EXPECT_TRUE(ReadModelDocument(false, Name(name)));
+      EXPECT_TRUE(ui.texts.empty()) << ui.texts[0];
+      EXPECT_EQ(EditorText(), "A = 2");
+    }
+  };
+  opensWhole();
+  ASSERT_TRUE(std::filesystem::exists(copy));
 
   ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
   EXPECT_FALSE(std::filesystem::exists(copy));
-  for (const char* name : {"a.zov", "b.zov"}) {
-    SCOPED_TRACE(name);
-    ui.texts.clear();
-    EXPECT_TRUE(ReadModelDocument(false, Name(name)));
-    EXPECT_TRUE(ui.texts.empty()) << ui.texts[0];
-    EXPECT_EQ(EditorText(), "A = 2");
-  }
+  opensWhole();
   QuietMode = true;
 }
 
