@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -157,9 +158,13 @@ bool ReadRegularFilePieces(const std::string& native, std::size_t maxBytes,
   const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
   std::uint64_t total = 0;
   bool failed = size > maxBytes;
-  std::vector<char> buffer(1u << 20);
+  // Sized to the file (a byte more shows its end in one read), up to 1 MiB,
+  // and left uninitialised: a small file read often must not cost a
+  // megabyte cleared each time.
+  const std::size_t room = static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 1, 4096, 1u << 20));
+  const std::unique_ptr<char[]> buffer(new char[room]);
   while (!failed) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    const ssize_t n = ::read(fd, buffer.get(), room);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       code = IOResultOfErrno(errno, IoReadError);
@@ -173,7 +178,7 @@ bool ReadRegularFilePieces(const std::string& native, std::size_t maxBytes,
       failed = true;
       break;
     }
-    if (!take(std::string_view(buffer.data(), static_cast<std::size_t>(n)), size)) break;
+    if (!take(std::string_view(buffer.get(), static_cast<std::size_t>(n)), size)) break;
   }
   ::close(fd);
   if (failed) {
