@@ -163,6 +163,10 @@ Boolean AnimationRuns() { return DiagramAnimation || DiagramAnimating; }
 
 Boolean Distributable() { return CompileEnv().DistributableProgram(); }
 
+// A macro or a request runs, or nobody can answer: no offer of a window, no
+// alert that only a person reads, is made; the failure is the outcome.
+bool NobodyTakesAnOffer() { return !Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning(); }
+
 // The message of a failed solve up to the sentence that offers a window.
 std::string WithoutWindowOffer(std::string text) {
   std::size_t cut = text.find("The Residuals");
@@ -291,7 +295,7 @@ void ReportDegreesOfFreedom(TFrontEndHost& host) {
 }  // namespace
 
 bool FailureWithoutOffer(const std::string& prefix) {
-  if (Ui().PersonCanAnswer(Asking::Person) && !MacroOrRequestRunning()) return false;
+  if (!NobodyTakesAnOffer()) return false;
   // A stop that came as the iterations ran out is still the user's.
   if (AbortFlag) {
     SetError(CancelledError);
@@ -444,7 +448,7 @@ constexpr Integer MaxIntegralTableColumns = 1000;
 // A directive the table cannot be made from: a person is shown why and the
 // solve counts as cancelled; a macro or a request ends with it as its error.
 void RefuseDirective(const std::string& text, int kind) {
-  if (!Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning()) {
+  if (NobodyTakesAnOffer()) {
     ErrorText = text;
     SetError(ExplainedError);
     return;

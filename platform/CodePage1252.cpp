@@ -21,6 +21,10 @@ constexpr char32_t LoneByteBase = 0xDC00;
 
 bool IsLoneByteCode(char32_t cp) { return cp >= LoneByteBase + 0x80 && cp <= LoneByteBase + 0xFF; }
 
+// A character the engine's text holds only as a name's escape: one the code
+// page lacks, and U+0081, whose byte leads an escape.
+bool HeldOnlyEscaped(char32_t cp) { return cp == 0x81 || UnicodeToCp1252(cp) == '?'; }
+
 }  // namespace
 
 std::size_t NameEscapeAt(std::string_view text, std::size_t i, char32_t& cp) {
@@ -34,7 +38,7 @@ std::size_t NameEscapeAt(std::string_view text, std::size_t i, char32_t& cp) {
   // Only what NameFromUtf8 makes; any other bytes are text as they stand.
   if (IsLoneByteCode(cp) || cp == 0x81) return NameEscapeLength;
   if (cp < 0x80 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return UnicodeToCp1252(cp) == '?' ? NameEscapeLength : 0;
+  return HeldOnlyEscaped(cp) ? NameEscapeLength : 0;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -271,6 +275,10 @@ bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter
     return true;
   }
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (keepUnheld) {
+    text = NameFromUtf8(bytes);
+    return true;
+  }
   text.reserve(bytes.size());
   std::size_t line = 1;
   for (std::size_t i = 0; i < bytes.size();) {
@@ -284,19 +292,12 @@ bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter
     }
     char32_t cp = 0;
     i += Utf8SequenceAt(bytes, i, cp);
-    const char b = UnicodeToCp1252(cp);
-    // U+0081 as its byte could start an escape: it is held as one, or not at all.
-    const bool unheldHere = b == '?' || cp == 0x81;
-    if (keepUnheld && unheldHere) {
-      AppendNameEscape(text, cp);
-      continue;
-    }
-    if (unheldHere) {
+    if (HeldOnlyEscaped(cp)) {
       text.clear();
       unheld = {cp, line};
       return false;
     }
-    text += b;
+    text += UnicodeToCp1252(cp);
   }
   return true;
 }
@@ -327,12 +328,10 @@ std::string NameFromUtf8(std::string_view native) {
       continue;
     }
     i += n;
-    const char b = UnicodeToCp1252(cp);
-    // U+0081 stands for itself only escaped: its byte leads an escape.
-    if (b == '?' || cp == 0x81)
+    if (HeldOnlyEscaped(cp))
       AppendNameEscape(out, cp);
     else
-      out += b;
+      out += UnicodeToCp1252(cp);
   }
   return out;
 }

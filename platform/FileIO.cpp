@@ -619,26 +619,30 @@ int RemoveStaleTemporaries(const std::string& native) {
   return removed;
 }
 
-std::vector<std::string> CutWriteCopiesOf(const std::string& named) {
-  std::string native = named;
-  std::int32_t code = 0;
-  if (!ResolveOwnLinks(native, code)) return {};
-  std::vector<std::string> copies;
-  for (FoundCopy& f : CutCopiesOfNames(native, false)) copies.push_back(std::move(f.path));
-  return copies;
-}
+namespace {
 
-std::vector<std::string> CutWriteCopiesJustBefore(const std::string& named) {
+// The paths of CutCopiesOfNames for the named file, those of copies written
+// more than nearness seconds before the file last changed left out (any age
+// for a negative nearness).
+std::vector<std::string> CutCopyPaths(const std::string& named, int nearness) {
   std::string native = named;
   std::int32_t code = 0;
   struct stat file {};
   if (!ResolveOwnLinks(native, code) || stat(native.c_str(), &file) != 0) return {};
-  struct timespec nearest = file.st_mtim;
-  nearest.tv_sec -= CutWriteCopyNearness;
+  struct timespec earliest = file.st_mtim;
+  earliest.tv_sec -= nearness;
   std::vector<std::string> copies;
   for (FoundCopy& f : CutCopiesOfNames(native, false))
-    if (!Before(f.st.st_mtim, nearest)) copies.push_back(std::move(f.path));
+    if (nearness < 0 || !Before(f.st.st_mtim, earliest)) copies.push_back(std::move(f.path));
   return copies;
+}
+
+}  // namespace
+
+std::vector<std::string> CutWriteCopiesOf(const std::string& named) { return CutCopyPaths(named, -1); }
+
+std::vector<std::string> CutWriteCopiesJustBefore(const std::string& named) {
+  return CutCopyPaths(named, CutWriteCopyNearness);
 }
 
 namespace {

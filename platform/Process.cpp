@@ -175,23 +175,6 @@ WaitOutcome WaitForProcess(int pid, const std::function<bool()>& poll, int& exit
   }
 }
 
-void TerminateProcess(int pid) {
-  if (pid <= 0) return;
-  {
-    std::lock_guard<std::mutex> g(abandonedLock);
-    abandoned.erase(std::remove(abandoned.begin(), abandoned.end(), pid), abandoned.end());
-  }
-  int status;
-  if (waitpid(pid, &status, WNOHANG) != 0) return;  // already ended (or not ours)
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    if (waitpid(pid, &status, WNOHANG) != 0) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-}
-
 void EndProcessGroup(int pid, int graceMs) {
   if (pid <= 0) return;
   {

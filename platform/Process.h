@@ -33,8 +33,6 @@ enum class WaitOutcome { Ended, Stopped, Failed };
 WaitOutcome WaitForProcess(int pid, const std::function<bool()>& poll, int& exitCode,
                            int intervalMs = 10);
 
-// Asks a process to end, then forces it after a short grace time, and reaps it.
-void TerminateProcess(int pid);
 // Ends a process StartProgram started and every process of its group: asks
 // them to end (SIGTERM), forces those left after graceMs (SIGKILL), and reaps
 // the one started. Returns within graceMs and a little more.

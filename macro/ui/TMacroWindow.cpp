@@ -260,16 +260,15 @@ void TMacroWindow::StartRecording() {
 }
 
 void TMacroWindow::PlaceGapNote(unsigned gaps) {
-  const std::vector<std::string> lines = Lines();
-  const bool noted = !lines.empty() && IsRecordingGapNote(lines.front());
-  QTextCursor cursor(MacroMemo->document());
-  cursor.movePosition(QTextCursor::Start);
-  if (noted) {
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(QStringFromCp1252(RecordingGapNote(gaps)));
-  } else {
-    cursor.insertText(QStringFromCp1252(RecordingGapNote(gaps)) + "\n");
-  }
+  // The first line, as the note's rule leaves it: the note put before it, or
+  // in its place when it is the note.
+  QTextCursor cursor(MacroMemo->document()->begin());
+  std::vector<std::string> front{NameFromQString(cursor.block().text())};
+  PlaceRecordingGapNote(front, gaps);
+  std::string text;
+  for (const std::string& line : front) text += (text.empty() ? "" : "\n") + line;
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(QStringFromCp1252(text));
 }
 
 void TMacroWindow::LoadMacroFile(const std::string& fileName) {

@@ -208,7 +208,7 @@ TEST_F(TableDirectivesTest, WritesInPlaceNameTheWholeCopyAndWarnOfAFailedClose) 
     return false;
   };
   for (const std::string& directive :
-       {"$EXPORT 'e.csv' A", "$SAVETABLE LOOKUP:Lk 't.csv'", "$SAVELOOKUP Lk 'l.txt'"}) {
+       std::vector<std::string>{"$EXPORT 'e.csv' A", "$SAVETABLE LOOKUP:Lk 't.csv'", "$SAVELOOKUP Lk 'l.txt'"}) {
     SCOPED_TRACE(directive);
     const std::string file = directive.substr(directive.find('\'') + 1, 5);
     folder.Write(file, "old");

@@ -101,7 +101,7 @@ TEST_F(ProcessTest, PollRunsDuringTheWaitAndCanEndIt) {
   polls = 0;
   EXPECT_EQ(WaitForProcess(pid, [&] { return ++polls == 3; }, exitCode), WaitOutcome::Stopped);
   EXPECT_EQ(polls, 3);
-  TerminateProcess(pid);
+  EndProcessGroup(pid);
   int again = 0;
   EXPECT_EQ(WaitForProcess(pid, {}, again), WaitOutcome::Failed);  // reaped: no such child
 }
