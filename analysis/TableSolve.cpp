@@ -335,11 +335,7 @@ void ReportRunLists() {
 // pending error of the runs is kept.
 void SuggestUnitsAgain() {
   if (!ActiveFormatInfo.AutoCheckUnits || !UnitCheckAvailable() || !MainBlock) return;
-  const Integer heldNo = ErrorNo;
-  const MessageString heldText = ErrorText;
-  const Integer heldHelp = ErrorHelpContext;
-  MessageString heldArgs[MaxErrorArgs + 1];
-  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(heldArgs));
+  const TErrorStateHold held;
   CurrentBlockScope scope;
   const auto checkChain = [](EquationRecHndl first, Integer funcNo) {
     for (EquationRecHndl e = first; e; e = e->NextEqn) {
@@ -358,11 +354,7 @@ void SuggestUnitsAgain() {
     CurrentBlock = b;
     checkChain(b->FirstEqnHndl, 0);
   }
-  ClearErrorState();
-  ErrorNo = heldNo;
-  ErrorText = heldText;
-  ErrorHelpContext = heldHelp;
-  std::copy(std::begin(heldArgs), std::end(heldArgs), std::begin(ErrorArgs));
+  held.Restore();
 }
 
 // Time and frame of the animation: the frame at its pace, then the wait

@@ -310,11 +310,7 @@ std::string DropRedundantParentheses(std::string text) {
 }
 
 std::string SimplifyUnitString(const std::string& units) {
-  const Integer holdError = ErrorNo;
-  MessageString holdArgs[MaxErrorArgs + 1];
-  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(holdArgs));
-  const Integer holdHelp = ErrorHelpContext;
-  const MessageString holdText = ErrorText;
+  const TErrorStateHold held;
   UnitItemList list;
   CollectUnitItems(units, 1, list, 0);
   std::string s = BuildUnitText(list);
@@ -325,10 +321,7 @@ std::string SimplifyUnitString(const std::string& units) {
   const Extended f = ParseUnitString(s, d);
   if (ErrorNo == 0 && f == 1 && IsDimensionless(d)) s = "-";
   if (ErrorNo != 0) s = units;
-  ErrorNo = holdError;
-  std::copy(std::begin(holdArgs), std::end(holdArgs), std::begin(ErrorArgs));
-  ErrorHelpContext = holdHelp;
-  ErrorText = holdText;
+  held.Restore();
   return s;
 }
 
@@ -369,19 +362,12 @@ std::string NamedUnitFor(const std::string& units) {
   if (units.empty() || units == "-") return units;
   for (const UnitDefRec& u : UnitsList)
     if (Upper(u.Name.str()) == Upper(units)) return units;
-  const Integer holdError = ErrorNo;
-  MessageString holdArgs[MaxErrorArgs + 1];
-  std::copy(std::begin(ErrorArgs), std::end(ErrorArgs), std::begin(holdArgs));
-  const Integer holdHelp = ErrorHelpContext;
-  const MessageString holdText = ErrorText;
+  const TErrorStateHold held;
   ErrorNo = 0;
   UnitDims dims;
   const Extended factor = ParseUnitString(units, dims);
   const bool parsed = ErrorNo == 0;
-  ErrorNo = holdError;
-  std::copy(std::begin(holdArgs), std::end(holdArgs), std::begin(ErrorArgs));
-  ErrorHelpContext = holdHelp;
-  ErrorText = holdText;
+  held.Restore();
   if (!parsed || !(factor > 0) || !IsCompound(dims)) return units;
   // SI users write the 1000-steps of the coherent unit (W, kW, kPa, MJ);
   // English users any name of the same size (psia for lbf/in^2).
