@@ -554,11 +554,7 @@ TEST_F(ModelDocumentFileTest, AnEmptyOrCutDocumentIsRefusedNamingTheWholeCopyOfI
 
   // The copy was whole before the in-place write began to change the file.
   const std::string copy = folder.Write("Cut.zov.Qz19aB.tmp", whole);
-  struct timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 60;
-  times[1] = times[0];
-  ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  ASSERT_TRUE(MakeFileOlder(copy, 60));
   const std::string note = "  Its last save was cut short; the whole document of that save is kept in " + copy +
                            " (copy it to a new .zov name to open it, and keep this file until the two are compared).";
   struct Case {
@@ -630,11 +626,7 @@ TEST_F(ModelDocumentFileTest, ADocumentMixedByACutSaveInPlaceNamesTheWholeCopy) 
       // The copy was whole just before the in-place write began to change the
       // file.
       folder.Write("Cut.zov.Qz19aB.tmp", after);
-      struct timespec times[2];
-      clock_gettime(CLOCK_REALTIME, &times[0]);
-      times[0].tv_sec -= 2;
-      times[1] = times[0];
-      ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+      ASSERT_TRUE(MakeFileOlder(copy, 2));
     }
     folder.Write("Cut.zov", c.bytes);
     ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("Other name.zov").c_str()), 0);
@@ -719,11 +711,7 @@ TEST_F(ModelDocumentFileTest, AWholeSaveRetiresTheCopyOfAnEarlierCutSave) {
   ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
   const std::string copy = Name("a.zov.AbCdEf.tmp");
   std::filesystem::rename(Name("old.zov"), copy);
-  struct timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 60;
-  times[1] = times[0];
-  ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times, 0), 0);
+  ASSERT_TRUE(MakeFileOlder(copy, 60));
   ASSERT_EQ(link(Name("a.zov").c_str(), Name("b.zov").c_str()), 0);
   QuietMode = false;
   RecordingUi ui;

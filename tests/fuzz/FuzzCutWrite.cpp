@@ -13,6 +13,7 @@
 
 #include "fuzz/FuzzCore.h"
 #include "platform/FileIO.h"
+#include "support/TempFolder.h"
 
 namespace fuzz {
 
@@ -24,13 +25,7 @@ std::string Other() { return ScratchFile("cut/sub/OTHER.ZOV"); }
 // A file of two names of its own, with a whole copy beside it.
 std::string Stranger() { return ScratchFile("cut/STRANGER.ZOV"); }
 
-void MakeOld(const std::string& path) {
-  struct timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= 3600;
-  times[1] = times[0];
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
+void MakeOld(const std::string& path) { MakeFileOlder(path, 3600); }
 
 void PlantFiles() {
   std::error_code ec;

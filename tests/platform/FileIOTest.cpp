@@ -137,13 +137,7 @@ TEST(FileIO, AppendingFollowsOnlyTheUsersOwnLinks) {
 
 // Sets the file's last change an hour (or the seconds given) back: before
 // this run started.
-void MakeOld(const std::string& path, time_t seconds = 3600) {
-  struct timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= seconds;
-  times[1] = times[0];
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
+void MakeOld(const std::string& path, time_t seconds = 3600) { ASSERT_TRUE(MakeFileOlder(path, seconds)) << path; }
 
 TEST(FileIO, ASaveRemovesOnlyItsOwnStaleTemporaries) {
   TempFolder temp;

@@ -2,6 +2,7 @@
 // a guard for environment variables such as XDG_CONFIG_HOME.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -27,6 +28,16 @@ inline std::string ReadFileText(const std::filesystem::path& path) {
 inline void WriteFileText(const std::filesystem::path& path, std::string_view text) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Sets the times of the file (a link itself, not what it names) to seconds
+// before now; false when they cannot be set.
+inline bool MakeFileOlder(const std::string& path, time_t seconds) {
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  return utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 class TempFolder {
