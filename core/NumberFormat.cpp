@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/Numeric.h"
+#include "core/PortableMath.h"
 #include "core/Separators.h"
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
@@ -128,11 +129,10 @@ char DigitAt(const DecimalDigits& d, int power) {
   return (i >= 0 && i < d.Count) ? d.Digits[i] : '0';
 }
 
-// Fixed notation with the given decimals (the value must be finite).
-std::string FixedText(Extended x, int decimals) {
+// Fixed notation of the digits with the given decimals.
+std::string FixedDigitsText(DecimalDigits d, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > MaxDecimals) decimals = MaxDecimals;
-  DecimalDigits d = ToDecimal(x);
   RoundToDigits(d, d.Exponent + 1 + decimals);
   std::string s;
   if (d.Negative && !d.IsZero()) s += '-';
@@ -147,6 +147,9 @@ std::string FixedText(Extended x, int decimals) {
   CutToMax(s);
   return s;
 }
+
+// Fixed notation with the given decimals (the value must be finite).
+std::string FixedText(Extended x, int decimals) { return FixedDigitsText(ToDecimal(x), decimals); }
 
 // Exponential notation: one digit, the decimals, "E", sign and at least two
 // exponent digits; the decimal exponent after rounding goes to exponentOut.
@@ -206,22 +209,26 @@ bool TimeText(Extended x, int digits, std::string& out) {
 }
 
 // Engineering notation: exponent a multiple of 3; the exponential text stays
-// when its exponent already is one.
+// when its exponent already is one. The mantissa x / 10^e is shifted decimal
+// digits, not a product that rounds, and its count of decimals comes from
+// ln |mantissa| / 2.303 rounded: both the same on every processor.
 std::string EngineeringText(Extended x, int decimals) {
   int f = 0;
   std::string s = ExponentialText(x, decimals, &f);
   if (f % 3 == 0) return s;
-  int q = f / 3;  // truncates toward zero
-  int e = 3 * q;
-  Extended g = x * std::pow(10.0L, static_cast<Extended>(-3 * q));
-  if (std::fabs(g) < 1) {
-    g = 1000 * g;
-    e -= 3;
-  }
-  int k = static_cast<int>(RoundValue(std::log(std::fabs(g)) / 2.303L));
+  int e = 3 * (f / 3);  // the quotient truncates toward zero
+  DecimalDigits d = ToDecimal(x);
+  if (d.Exponent < e) e -= 3;  // a mantissa below 1 takes the next lower multiple
+  d.Exponent -= e;
+  static const __float128 ln10 = WideLn(10);
+  const __float128 lnMantissa = WideLn(std::fabs(x)) - e * ln10;
+  // RoundValue's rule: a half goes up.
+  const __float128 q = lnMantissa / (__float128(2303) / 1000) + __float128(1) / 2;
+  const long long whole = static_cast<long long>(q);  // truncates toward zero
+  const int k = static_cast<int>(q < whole ? whole - 1 : whole);
   int places = decimals - k;
   if (places < 0) places = 0;
-  s = TrimText(FixedText(g, places)) + "E" + std::to_string(e);
+  s = TrimText(FixedDigitsText(d, places)) + "E" + std::to_string(e);
   CutToMax(s);
   return s;
 }
@@ -352,30 +359,21 @@ bool QuickTrunc(Integer n, Extended ax, double divisor, Extended& t) {
   return true;
 }
 
-// 10^n: the exact powers from a table (what pow gives for them, without its
-// cost), the others from pow.
-Extended PowerOfTen(Integer n) {
-  static const auto exact = [] {
-    std::array<Extended, 28> p{};  // 5^27 still fits the 64-bit mantissa
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-    return p;
-  }();
-  if (n >= 0 && static_cast<std::size_t>(n) < exact.size()) return exact[static_cast<std::size_t>(n)];
-  return std::pow(10.0L, static_cast<Extended>(n));
-}
-
 // Decimals that show n significant digits of the magnitude ax (> 0). Outside
 // 0..n the magnitude decides; a small one keeps the estimate, or with
 // capSmall takes n + 1.
 Integer DecimalsFor(Integer n, Extended ax, bool capSmall) {
   Extended t = 0;
-  if (!QuickTrunc(n, ax, 2.3025, t)) t = std::trunc(n - std::log(ax) / 2.3025L);
+  if (!QuickTrunc(n, ax, 2.3025, t)) {
+    // Next to an edge e^(2.3025 k) the extended logarithm's last bit, which
+    // differs between processors, would decide.
+    t = static_cast<Extended>(static_cast<long long>(n - WideLn(ax) / (__float128(23025) / 10000)));
+  }
   Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
   if (d < 0 || d > n) {
-    if (ax > PowerOfTen(n))
+    if (ax > PowerOfTenValue(n))
       d = 0;
-    else if (ax > PowerOfTen(n - 1))
+    else if (ax > PowerOfTenValue(n - 1))
       d = n;
     else if (capSmall)
       d = n + 1;

@@ -4,6 +4,7 @@
 
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
+#include "core/PortableMath.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 namespace {
@@ -11,7 +12,11 @@ namespace {
 constexpr Extended InfinityMarker = 1E+3999L;
 constexpr int LoopLimit = 20000;  // decades or steps: far beyond any real range
 
-Extended PowerOfTen(Extended e) { return std::pow(10.0L, e); }
+// Whole powers exact, the same on every processor.
+Extended PowerOfTen(Extended e) {
+  if (e == std::trunc(e) && std::fabs(e) < 100000) return PowerOfTenValue(static_cast<Integer>(e));
+  return std::pow(10.0L, e);
+}
 
 Extended Sign(Extended x) { return x >= 0 ? 1 : -1; }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/PortableMath.h"
+
 namespace {
 
 // The point at distance d from p along angle a.
@@ -30,6 +32,10 @@ Integer RoundOrZero(Extended value) {
 SmallInt ClampToSmallInt(Integer value) { return static_cast<SmallInt>(std::clamp<Integer>(value, -32768, 32767)); }
 
 Extended PlotPower(Extended base, Extended exponent) {
+  // A decade's tick or a scale factor is a whole power of ten: exact, or the
+  // axis's last tick can fall a bit short of its end on some processors.
+  if (base == 10 && exponent == std::trunc(exponent) && std::fabs(exponent) < 100000)
+    return PowerOfTenValue(static_cast<Integer>(exponent));
   return base > 0 ? std::exp(exponent * std::log(base)) : 0;
 }
 

@@ -1,8 +1,9 @@
 // The number texts of a wide table of values, in every style, digit count
-// and number setting, pinned by a digest of their bytes: taken from the
-// plain formatter (digits kept in strings, the format's logarithms in
-// extended precision) that the faster one replaced. Any byte changed, in
-// any text, changes the digest.
+// and number setting, pinned by a digest of their bytes. The digits are the
+// value's exact decimal; the choices (how many decimals, which multiple of
+// three) follow their rules exactly, also a last bit away from an edge,
+// where the extended logarithm would differ between processors. Any byte
+// changed, in any text, changes the digest.
 #include "core/NumberFormat.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -24,6 +26,9 @@
 #include "core/StringPool.h"
 #include "core/TextUtils.h"
 
+
+extern "C" __float128 expq(__float128);
+extern "C" __float128 logq(__float128);
 
 namespace {
 
@@ -39,13 +44,23 @@ std::vector<Extended> TableOfValues() {
                                   NotSetValue, -NotSetValue, DefaultUpperBound, -DefaultUpperBound,
                                   -ParNotSetValue, ParNotSetValue, ParNotSetValue / 2};
   for (int k = -60; k <= 60; ++k) {
-    const Extended p = std::pow(10.0L, static_cast<Extended>(k));
-    const Extended turn = std::exp(2.3025L * k);
+    // Exact inputs: the decimal reader's 10^k, and the edges worked out in
+    // software, not by the processor's pow and exp.
+    const Extended p = std::strtold(("1e" + std::to_string(k)).c_str(), nullptr);
+    const Extended turn = static_cast<Extended>(expq(__float128(23025) / 10000 * k));
     for (const Extended x : {p, turn})
       for (const Extended y : {x, std::nextafter(x, 0.0L), std::nextafter(x, 1E4000L), x * (1 + 1E-12L),
                                x * (1 - 1E-12L), x * (1 + 1E-7L), x * (1 - 1E-7L), x * 9.9995L, x * 4.5L})
         values.push_back(y);
   }
+  // Where the engineering style's decimals turn: a mantissa of
+  // e^(2.303 (j + 1/2)), at several multiples of three.
+  for (int m = -4; m <= 4; ++m)
+    for (int j = 0; j < 3; ++j) {
+      const __float128 ln = __float128(2303) / 1000 * (2 * j + 1) / 2 + 3 * m * logq(10);
+      const Extended x = static_cast<Extended>(expq(ln));
+      for (const Extended y : {x, std::nextafter(x, 0.0L), std::nextafter(x, 1E4000L)}) values.push_back(y);
+    }
   std::mt19937_64 random(2026);
   for (int i = 0; i < 1500; ++i) {
     const Extended mantissa = std::ldexp(static_cast<Extended>(random() | (1ULL << 63)), -64);
@@ -101,7 +116,7 @@ TEST_F(NumberFormatSameness, EveryStyleGivesThePinnedTexts) {
           AutoDigits = 4;
         }
     }
-  EXPECT_EQ(texts.Hex(), "d0320488e8ab2e27");
+  EXPECT_EQ(texts.Hex(), "e4b88360aae306e7");
 }
 
 TEST_F(NumberFormatSameness, ChosenFormatsAndStandardFormsArePinned) {
@@ -119,7 +134,7 @@ TEST_F(NumberFormatSameness, ChosenFormatsAndStandardFormsArePinned) {
     chosen.Add(StandardFormText(v));
     chosen.Add(ExportNumberText(v));
   }
-  EXPECT_EQ(chosen.Hex(), "0e389e20d475300f");
+  EXPECT_EQ(chosen.Hex(), "72326cb5f787b5ab");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "core/NumberFormat.h"
+#include "core/PortableMath.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -447,10 +449,20 @@ TEST(SignificantDecimalDigits, SameAsTheLibrarysExactConversion) {
     EXPECT_FALSE(SignificantDecimalDigits(x, digits, exponent));
 }
 
-// The formats take the powers of ten up to 10^27 from a table of products:
-// the same numbers pow gives, or the choice between fixed and exponential
-// notation could change at a boundary.
-TEST(PowersOfTen, TheTableHoldsWhatPowGives) {
+// The formats and the plot axes take their powers of ten from here: the
+// C library reads "1e<n>" as exactly these, on every processor, from
+// the exact table through the divisions to the ends of the range.
+TEST(PowersOfTen, EveryPowerIsTheCorrectlyRoundedDecimal) {
   Extended p = 1;
-  for (int n = 0; n < 28; ++n, p *= 10) EXPECT_EQ(p, std::pow(10.0L, static_cast<Extended>(n))) << n;
+  for (int n = 0; n <= ExactPowers; ++n, p *= 10) EXPECT_EQ(PowersOfTen[n], p) << n;
+  for (const Integer n : {-4951, -4950, -4932, -1000, -65, -64, -28, -27, -26, -5, -1, 0, 1, 27, 28, 29, 64, 65,
+                          300, 1000, 4931, 4932}) {
+    const Extended read = std::strtold(("1e" + std::to_string(n)).c_str(), nullptr);
+    EXPECT_EQ(PowerOfTenValue(n), read) << n;
+  }
+  EXPECT_EQ(PowerOfTenValue(-1), 0.1L);
+  EXPECT_EQ(PowerOfTenValue(-4952), 0);
+  EXPECT_EQ(PowerOfTenValue(4933), std::numeric_limits<Extended>::infinity());
+  EXPECT_EQ(PowerOfTenValue(std::numeric_limits<Integer>::min()), 0);
+  EXPECT_EQ(PowerOfTenValue(std::numeric_limits<Integer>::max()), std::numeric_limits<Extended>::infinity());
 }

@@ -30,7 +30,10 @@ TEST_F(NumericTest, RoundValueTakesHalvesUp) {
 }
 
 TEST_F(NumericTest, GuardedFunctions) {
-  EXPECT_EQ(ExpWithOverflowCheck(10000), std::exp(10000.0L));
+  // Against the library's own exp of the same run, not the compiler's
+  // correctly rounded constant: processors differ in the last bit.
+  volatile Extended largest = 10000;
+  EXPECT_EQ(ExpWithOverflowCheck(10000), std::exp(largest));
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(ExpWithOverflowCheck(-10000.001L), 0);
   EXPECT_EQ(ErrorNo, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,10 @@ TEST_F(PlotAxesTest, LogarithmicTicksAndTheirLabels) {
   curve->MaxV[0] = 1000;
   curve->Style[0] = 1;
   curve->PlotDigits[0] = 0;
+  // Each decade's tick is its power of ten to the bit: a last tick a bit
+  // short of the axis's end would be drawn twice.
+  for (int e = -40; e <= 40; ++e)
+    EXPECT_EQ(PlotPower(10, e), std::strtold(("1e" + std::to_string(e)).c_str(), nullptr)) << e;
   std::vector<Extended> decades = Ticks(1);
   ASSERT_EQ(decades.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(static_cast<double>(decades[i]), std::pow(10.0, i), 1e-9);
