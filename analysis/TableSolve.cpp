@@ -490,6 +490,7 @@ struct RunLoopState {
   Boolean reblock = true;
   Integer firstSolved = 0;   // the run that starts a pass
   Boolean firstFrame = true;
+  Boolean exported = false;  // a run has carried out the $EXPORT directives
 };
 
 // One run. False when the table must end at once (the partition failed).
@@ -577,9 +578,9 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     if (lastLists.FirstFailure.empty())
       lastLists.FirstFailure = "Run " + std::to_string(run) + ": " +
                                (ErrorNo == 100 || ErrorNo == 900 ? ErrorText.str() : GetMessageText(ErrorNo));
+    // A failed run's computed cells stay empty, also when the model's own
+    // ERROR statement failed it: what it computed up to there is no result.
     if (s) s->ClearTableRun(run);
-    // What the model computed up to its own ERROR statement is kept.
-    if (ErrorStatementFlag != 0) StoreRunResults(run);
     StepTableIntegrals();
     // The end report names the failed runs; a mismatch of equations and
     // unknowns ends the table, and an animation stops at its first failure.
@@ -603,7 +604,16 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     return true;
   }
   if (run == RunRangeFirst) loop.reblock = InputPatternChanges(RunRangeFirst, RunRangeLast);
+  // The directives write the results of solved runs only. An export file
+  // starts anew at the first run it writes; a failed run before it must not
+  // leave the lines of an earlier table solve in it.
+  if (failed) {
+    if (!loop.exported) ExportFirstRun = RunRangeBackwards ? run - 1 : run + 1;
+    AnimateTableRun(host, loop.firstFrame);
+    return true;
+  }
   if (!ExportList.empty()) host.DoExportDirectives(ExportList);
+  loop.exported = true;
   if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
   if (ErrorNo <= 0 && !SaveLookupList.empty()) {
     // A save of the Arrays table writes this run's arrays, not those of the
@@ -625,7 +635,7 @@ void SolveTableRuns(TFrontEndHost& host) {
   if (RunRangeLast < RunRangeFirst) RunRangeLast = RunRangeFirst;
   if (RunRangeLast > rows) RunRangeLast = rows;
   SolvedTableName = s->TableName.str();
-  ExportFirstRun = RunRangeFirst;
+  ExportFirstRun = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
   ExportLastRun = RunRangeLast;
 
   const std::vector<Integer> given = DiagramInputsTheTableGives();

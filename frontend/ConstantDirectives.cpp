@@ -128,6 +128,32 @@ void ApplyPendingOperations(std::vector<Extended>& stack, std::vector<int>& pend
   pending.clear();
 }
 
+bool IsConstantOperator(char c) { return OperatorCode(c) != NoOperator; }
+
+// The next value text. A numeric constant's expression goes on across blanks
+// ("2*3 + 1", "2 *3", "2* 3"): read a token at a time it would end at the
+// first blank and leave the rest to be taken as units and the English value.
+// A lone "-" that ends the directive is the units "-" (none), not an operator.
+void SplitConstantValue(std::string& rest, std::string& value, bool numeric) {
+  SplitNextToken(rest, value);
+  while (numeric && !value.empty()) {
+    std::string after = rest, next;
+    SplitNextToken(after, next);
+    if (next.empty()) return;
+    const bool valueOpen = IsConstantOperator(value.back());
+    if (!valueOpen) {
+      if (!IsConstantOperator(next[0])) return;
+      if (next == "-") {
+        std::string beyond = after, operand;
+        SplitNextToken(beyond, operand);
+        if (operand.empty()) return;
+      }
+    }
+    value += next;
+    rest = after;
+  }
+}
+
 }  // namespace
 
 Extended EvaluateConstantExpression(const std::string& text) {
@@ -187,15 +213,16 @@ void ConstantDirective(const std::string& text) {
     SetError(673, {"$CONSTANT"});
     return;
   }
-  SplitNextToken(rest, value1);
+  // A string constant's text is kept as written, whatever characters it holds.
+  const bool numeric = name.back() != '$';
+  SplitConstantValue(rest, value1, numeric);
   if (!rest.empty()) SplitNextToken(rest, units1);
   std::string value2 = value1, units2 = units1;
   if (!rest.empty()) {
-    SplitNextToken(rest, value2);
+    SplitConstantValue(rest, value2, numeric);
     if (!rest.empty()) SplitNextToken(rest, units2);
   }
-  // A string constant's text is kept as written, whatever characters it holds.
-  if (name.back() != '$') {
+  if (numeric) {
     for (std::string* value : {&value1, &value2}) {
       if (value->find_first_of("+-*/#") == std::string::npos) continue;
       const Extended result = EvaluateConstantExpression(*value);

@@ -353,6 +353,8 @@ void SolveAndPostProcess() {
   ModelSolved = false;
   FirstNotConvergedBlock = 0;  // this solve's own outcome, not the last one's
   const Boolean minMax = MinMaxMode;
+  // The optimiser's own ending decides whether its values are a result.
+  Boolean optimised = false;
 
   if ((minMax && !DiagramCalcButtonRun) || DegreesOfFreedom == 0) {
     AbortFlag = false;
@@ -374,6 +376,7 @@ void SolveAndPostProcess() {
     }
     if (ErrorNo <= 0 && !AbortFlag) {
       if (minMax && (!DoLastPresent || RecompilingDoLast)) {
+        optimised = true;
         if (!SolveMinMax(host)) return;
       } else {
         SolveMainProgram(host, partitioned);
@@ -391,12 +394,16 @@ void SolveAndPostProcess() {
     ReportDegreesOfFreedom(host);
   }
 
-  // Post-processing, also after a failed solve: the directives work with the
-  // values at hand.
+  // Post-processing, also after a failed solve. The directives that write
+  // results write only those of a solve that succeeded: after a failure (the
+  // residual check's too, which leaves no error behind) they would put
+  // guesses or a failed iteration's values over the files and tables of
+  // earlier good results.
   const TErrorStateHold solveError;
+  const Boolean solved = solveError.No <= 0 && (ModelSolved || optimised) && !ResidualCheckFailed;
   ErrorNo = 0;
-  if (!ExportList.empty()) host.DoExportDirectives(ExportList);
-  if (ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
+  if (solved && !ExportList.empty()) host.DoExportDirectives(ExportList);
+  if (solved && ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
   // The history helps most when the solve failed, so it is shown then too.
   if (ErrorNo <= 0 && TracedCount > 0 && TableRunNo == 0) host.MakeTraceTable();
 
@@ -427,7 +434,7 @@ void SolveAndPostProcess() {
   if (ErrorNo > 0) {
     ShowAlert(GetMessageText(ErrorNo), ErrorAlert, true);
   } else {
-    if (!AnimationRuns()) host.DoSaveLookupDirectives(SaveLookupList);
+    if (solved && !AnimationRuns()) host.DoSaveLookupDirectives(SaveLookupList);
     if (Ui().WarningsWindowHasLines() && Ui().AlwaysDisplayWarnings()) host.ShowWarningsModal();
   }
 

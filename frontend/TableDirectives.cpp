@@ -834,7 +834,9 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
       e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
     }
     const Boolean exists = e.Clipboard || fileExists;
-    const Boolean appending = (run > startRun || e.Append) && exists;
+    // A table run after the one the file started with adds its line, in
+    // either solving direction.
+    const Boolean appending = ((run > 0 && run != startRun) || e.Append) && exists;
     std::string previous;
     if (appending && e.Clipboard && !e.Clear) {
       previous = Ui().ClipboardText();

@@ -284,6 +284,47 @@ TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
   EXPECT_LT(Cell(2, 4), NotSetValue);
 }
 
+// A run that fails, by the model's own ERROR statement too, keeps its
+// computed cells empty and has the directives write nothing of its own: the
+// export file holds the solved runs' lines only (started anew at the first of
+// them, whichever way the table is solved) and the saved table the solved
+// runs' cells.
+TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndWritesNoResults) {
+  const std::string model =
+      "FUNCTION f(P)\r  IF (P < 0) THEN CALL ERROR('P is XXXA1', P)\r  f := P + 0.001\rEND\r"
+      "y = f(P)\r$EXPORT 'RUNS.CSV' P y\r$SAVETABLE PARAMETRIC 'TAB.CSV'";
+  for (const Boolean backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "backwards" : "forwards");
+    folder.Write("RUNS.CSV", "earlier\r\nlines\r\n");
+    MakeTable(model, 3, {"P", "y"});
+    RunRangeBackwards = backwards;
+    // The failing run is the first solved either way.
+    const Integer failing = backwards ? 3 : 1;
+    for (Integer r = 1; r <= 3; ++r) Enter(1, r, r == failing ? -1 : r);
+    SolveParametricTable();
+    EXPECT_EQ(LastTableRunLists().Failed, std::to_string(failing) + " ");
+    EXPECT_TRUE(Empty(2, failing));
+    for (Integer r = 1; r <= 3; ++r)
+      if (r != failing) EXPECT_NEAR(double(Cell(2, r)), r + 0.001, 1e-12) << r;
+
+    std::istringstream runs(folder.Read("RUNS.CSV"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(runs, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), 2u) << folder.Read("RUNS.CSV");
+    for (const std::string& line : lines) EXPECT_EQ(line.find('-'), std::string::npos) << line;
+
+    std::istringstream saved(folder.Read("TAB.CSV"));
+    lines.clear();
+    for (std::string line; std::getline(saved, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << folder.Read("TAB.CSV");
+    const std::string failedRow = lines[failing - 1];
+    EXPECT_EQ(failedRow.substr(failedRow.find_first_of(",;\t") + 1).find_first_of("0123456789"), std::string::npos)
+        << failedRow;
+    ClearErrorState();
+    CloseAllTableStores();
+  }
+}
+
 // Uncertainty per run: the ± of A equals the model-mode result at the run's
 // L and W, the sum row holds the root-sum-square, and a measured variable
 // whose uncertainty names another variable reads the run's cell of it.

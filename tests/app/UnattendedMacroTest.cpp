@@ -743,4 +743,49 @@ TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
   EXPECT_EQ(o.Errors.find("Would you like"), std::string::npos) << o.Errors;
 }
 
+// The directives that write results write those of a solve that succeeded.
+// A failed /SOLVE, or a failed SOLVE of a macro, of the document whose table
+// wrote its files leaves them as they were; a macro's table solve with a
+// failed run writes that run's line nowhere and leaves its cell empty.
+TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
+  temp.Write("table.txt", "x^2 = P\r\n$SAVETABLE PARAMETRIC 'tab_ok.csv'\r\n$EXPORT 'exp_ok.csv' P x\r\n");
+  temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW 4 P x\nALTERVAL 'Table 1' P FIRST 1 INC 1\nSAVE '" +
+                              temp.Path("table.zov") + "'\n");
+  Outcome o = Run({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))},
+                  30000);
+  ASSERT_TRUE(o.Finished);
+  ASSERT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  ASSERT_EQ(o.ExitCode, 0) << o.Errors;
+  const std::string table = ReadFileText(temp.Path("tab_ok.csv"));
+  const std::string exported = ReadFileText(temp.Path("exp_ok.csv"));
+  ASSERT_NE(table.find("1.414"), std::string::npos) << table;
+  ASSERT_NE(exported.find("1.41421356E+00"), std::string::npos) << exported;
+
+  o = Run({"/SOLVE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), table);
+  EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), exported);
+
+  o = Play({}, {"SOLVE"}, 30000, "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), table);
+  EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), exported);
+
+  // Run 1 has no real root.
+  o = Play({}, {"ALTERVAL 'Table 1' P FIRST -1 INC 2", "SOLVETABLE 'Table 1' ROWS 1..4"}, 30000, "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_NE(o.Log.find("One or more errors occurred in runs 1 "), std::string::npos) << o.Log << o.Errors;
+  const std::string runs = ReadFileText(temp.Path("exp_ok.csv"));
+  EXPECT_EQ(runs.find("-1.00000000E+00"), std::string::npos) << runs;
+  EXPECT_NE(runs.find("5.00000000E+00"), std::string::npos) << runs;
+  const std::string rows = ReadFileText(temp.Path("tab_ok.csv"));
+  EXPECT_EQ(rows.substr(0, rows.find('\n')).find_first_of("0123456789", rows.find_first_of(",;\t")), std::string::npos)
+      << rows;
+  EXPECT_NE(rows.find("2.236"), std::string::npos) << rows;
+}
+
 }  // namespace unattended_macro_test

@@ -44,6 +44,37 @@ TEST_F(DirectiveCompileTest, ConstantsAndUnitSystemSteerTheCompiledBranch) {
   EXPECT_NEAR(static_cast<double>(Var("F")->Value), 141.855166, 1e-9);
 }
 
+// A constant's expression may be written with blanks around its operators:
+// each unit system reads the whole of it, not its first word as the value
+// and the rest as units and the English value. A lone "-" that ends the
+// directive stays the units of a dimensionless constant.
+TEST_F(DirectiveCompileTest, AConstantsExpressionWithBlanksIsOneValueInBothUnitSystems) {
+  const struct {
+    const char* directive;
+    double si, english;
+  } cases[] = {
+      {"$CONSTANT b# = 2*3 + 1", 7, 7},
+      {"$CONSTANT b# = 2 * 3 +1", 7, 7},
+      {"$CONSTANT b# = 2* 3+ 1 [m] 23 - 1 [ft]", 7, 22},
+      {"$CONSTANT b# = a# - 2 * a# [m] -5 [ft]", -3, -5},
+      {"$CONSTANT b# = 3 -", 3, 3},
+  };
+  for (const auto& c : cases) {
+    for (const Boolean english : {false, true}) {
+      SCOPED_TRACE(std::string(c.directive) + (english ? " (English)" : " (SI)"));
+      ConstantsList.clear();
+      ActiveUnitInfo = UnitInfoRec();
+      CompileText(std::string(english ? "$UNITSYSTEM ENG\r" : "") + "$CONSTANT a# = 3\r" + c.directive +
+                  "\rx = b#");
+      ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+      EXPECT_EQ(Var("x")->Value, english ? c.english : c.si);
+    }
+  }
+  // An operator still needs its right operand.
+  CompileText("$CONSTANT b# = 2 *\rx = b#");
+  EXPECT_EQ(ErrorNo, 3);
+}
+
 TEST_F(DirectiveCompileTest, AnIfLeftOpenIsReportedAtTheEndOfThePass) {
   CompileText("$IFNOT UNITSYSTEM(SI)\rx=1");
   EXPECT_EQ(ErrorNo, 683);

@@ -383,17 +383,40 @@ TEST_F(SolveStepTest, InconsistentModelOffersTheResidualsWindow) {
   EXPECT_EQ(solveHost.residualsShown, 1);
 }
 
-TEST_F(SolveStepTest, PostProcessingRunsAfterAFailedSolve) {
-  CompileOnlyText("x+y=3\rx+y=4");
-  ExportList = {"out.txt x y"};
-  CopyToLookupList = {"x"};
-  SaveLookupList = {"lookup.lkt"};
-  SolveAndPostProcess();
-  EXPECT_EQ(ErrorNo, 58);
-  ASSERT_EQ(solveHost.exported.size(), 1u);
-  EXPECT_EQ(solveHost.exported[0], ExportList);
-  ASSERT_EQ(solveHost.copied.size(), 1u);
-  EXPECT_EQ(solveHost.saved.size(), 1u);
+// The directives that write results ($EXPORT, $COPYTOLOOKUP, $SAVELOOKUP,
+// $SAVETABLE) wait for a solve that succeeded: after a failure they would
+// write guesses over the files of earlier good results.
+TEST_F(SolveStepTest, ResultDirectivesRunOnlyAfterASolveThatSucceeded) {
+  const struct {
+    const char* what;
+    const char* model;
+    int answer;  // to the offer of the Residuals or the Debug window
+    bool solved;
+  } cases[] = {
+      {"inconsistent", "x+y=3\rx+y=4", mrNo, false},
+      {"inconsistent, Residuals shown", "x+y=3\rx+y=4", mrYes, false},
+      {"underspecified", "x+y=z\rx-y=2*z", mrNo, false},
+      {"underspecified, Debug shown", "x+y=z\rx-y=2*z", mrYes, false},
+      {"no root", "a=1\rx^2=-a", mrNo, false},
+      {"residual check", "exp(x) = -1", mrNo, false},
+      {"solved", "x+y=3\rx-y=1", mrNo, true},
+  };
+  for (const auto& c : cases) {
+    CompileOnlyText(c.model);
+    ExportList = {"out.txt x y"};
+    CopyToLookupList = {"x"};
+    SaveLookupList = {"lookup.lkt"};
+    solveHost.exported.clear();
+    solveHost.copied.clear();
+    solveHost.saved.clear();
+    ui.answer = c.answer;
+    SolveAndPostProcess();
+    const std::size_t runs = c.solved ? 1 : 0;
+    EXPECT_EQ(solveHost.exported.size(), runs) << c.what;
+    EXPECT_EQ(solveHost.copied.size(), runs) << c.what;
+    EXPECT_EQ(solveHost.saved.size(), runs) << c.what;
+    ClearErrorState();
+  }
 }
 
 TEST_F(SolveStepTest, ExportErrorIsShownAndStopsTheLaterDirectives) {
