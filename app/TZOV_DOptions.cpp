@@ -211,11 +211,11 @@ void TZOV_D::LoadLibrary1Click() {
   BuildLibraryHelpMenu();
 }
 
-void TZOV_D::LoadOneLibraryFile(const std::string& fileName) {
+void TZOV_D::LoadOneLibraryFile(const std::string& fileName, Boolean dontAsk) {
   // Every kind, an equation library too, adds routines to what the model can
   // call and leaves the Equations text, its selection and undo steps, and the
   // document's saved or unsaved state as they were.
-  LoadLibraryForModel(fileName, false);
+  LoadLibraryForModel(fileName, dontAsk);
   if (TEquationForm* equations = EquationForm()) equations->Show();
 }
 
