@@ -196,10 +196,15 @@ TEST_F(FileCommands, LoadLibraryKeepsTheTypedEquationsAndTheDocument) {
   AnswerFile("work/mine.txt");
   main->RunMenuCommand("Save1");
   ASSERT_TRUE(DocumentUnchanged);
-  Type("\rz = sq(3)");  // typed, not saved
+  Type("\rz = sq(3) ");  // typed, not saved
+  // An edit that Edit > Undo takes back: the blank typed last, cleared.
+  ActiveChildWindow = main->EquationForm();
+  Editor()->SetSelection(static_cast<Integer>(Text().size()) - 1, 1);
+  main->RunMenuCommand("Clear1");
   const std::string typed = Text();
+  ASSERT_EQ(typed.back(), ')');
   ASSERT_FALSE(DocumentUnchanged);
-  const bool undoable = Editor()->CanMUndo(), documentUndoable = Editor()->document()->isUndoAvailable();
+  ASSERT_TRUE(Editor()->CanMUndo());
 
   AnswerFile("work/mylib.lib");
   main->RunMenuCommand("LoadLibrary1");
@@ -209,9 +214,12 @@ TEST_F(FileCommands, LoadLibraryKeepsTheTypedEquationsAndTheDocument) {
   EXPECT_EQ(Text(), typed);
   EXPECT_FALSE(DocumentUnchanged) << "the typed equation is still unsaved";
   EXPECT_EQ(main->FileName, Name("work/mine.txt"));
-  // The typing can still be undone as before.
-  EXPECT_EQ(Editor()->CanMUndo(), undoable);
-  EXPECT_EQ(Editor()->document()->isUndoAvailable(), documentUndoable);
+  // The edits can still be undone, and redone.
+  ASSERT_TRUE(Editor()->CanMUndo());
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(Text(), typed + " ");
+  main->RunMenuCommand("Redo1");
+  EXPECT_EQ(Text(), typed);
   EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
 
   // Save writes the model, every equation of it, over the document.
@@ -234,6 +242,7 @@ TEST_F(FileCommands, LoadLibraryKeepsTheTypedEquationsAndTheDocument) {
   EXPECT_NEAR(value("y"), 1, 1e-9);
   EXPECT_NEAR(value("z"), 9, 1e-9);
   EXPECT_EQ(Text(), typed);
+  ActiveChildWindow = nullptr;
 }
 
 // A document found under another letter case is that file: it is the one a
