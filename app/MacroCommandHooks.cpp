@@ -206,7 +206,9 @@ void InstallMacroCommandHooks() {
   h.PrintJob = RunMacroPrintJob;
   h.PrintSetup = ApplyPrintSetup;
   h.LoadLibrary = [](const std::string& path) {
-    if (TZOV_D* main = MainForm()) main->LoadOneLibraryFile(path);
+    // A played macro asks no one whether to load a library again: one loaded
+    // already is kept, as an $INCLUDE keeps it.
+    if (TZOV_D* main = MainForm()) main->LoadOneLibraryFile(path, true);
   };
   h.Copy = CopyToClipboard;
   h.EquationsText = [] {

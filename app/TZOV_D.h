@@ -380,7 +380,9 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // File > Load Library: the chosen libraries and property files, one
   // "LoadLib" line each, stopping at the first failure.
   void LoadLibrary1Click();
-  void LoadOneLibraryFile(const std::string& fileName);
+  // One library file of any kind (dontAsk: an equation library loaded
+  // already is kept without asking whether to load it again).
+  void LoadOneLibraryFile(const std::string& fileName, Boolean dontAsk = false);
   // Reads a document into the Equations window at the caret.
   void Merge1Click();
   // ---- Help commands and textbooks (TZOV_DHelp.cpp) ----

@@ -211,29 +211,12 @@ void TZOV_D::LoadLibrary1Click() {
   BuildLibraryHelpMenu();
 }
 
-void TZOV_D::LoadOneLibraryFile(const std::string& fileName) {
-  if (AsciiUpperText(ExtractFileExt(fileName)) == ".LIB") {
-    LoadLibraryFile(fileName, false);
-    return;
-  }
-  TEquationForm* equations = EquationForm();
-  TOwnerDrawMemo* editor = equations ? equations->Editor : nullptr;
-  const Boolean unchanged = DocumentUnchanged;
-  const Integer start = editor ? editor->SelStart() : 0;
-  const Integer length = editor ? editor->SelLength() : 0;
-  const std::string text = editor ? editor->PlainText() : std::string();
-  const std::string folder = CurrentFolderNative();
-  LoadLibraryFile(fileName, false);
-  SetCurrentFolderNative(folder);
-  // The loader may not touch the model's text: it is put back when it did.
-  if (editor && editor->PlainText() != text) {
-    editor->SetPlainText(text);
-    editor->SetSelection(start, length);
-  }
-  DocumentUnchanged = unchanged;
-  SortFunctionTable(1, NFunctions);
-  if (equations) equations->Show();
-  LibraryLoading = false;
+void TZOV_D::LoadOneLibraryFile(const std::string& fileName, Boolean dontAsk) {
+  // Every kind, an equation library too, adds routines to what the model can
+  // call and leaves the Equations text, its selection and undo steps, and the
+  // document's saved or unsaved state as they were.
+  LoadLibraryForModel(fileName, dontAsk);
+  if (TEquationForm* equations = EquationForm()) equations->Show();
 }
 
 void TZOV_D::Merge1Click() {

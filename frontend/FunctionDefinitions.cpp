@@ -30,6 +30,7 @@
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Definitions.h"
+#include "frontend/libraries/LibraryFiles.h"
 
 EquationRecHndl SavedReuseList = nullptr;
 
@@ -411,7 +412,8 @@ Integer FindOrAddFunctionSlot(const std::string& ucName, const std::string& head
       const std::string what = (f->NOuts != 0 ? "Procedure " : "Function ") + f->Name.str();
       ErrorArgs[1] = what;
       ErrorArgs[2] = f->LibraryFile;
-      ErrorArgs[3] = CompileEnv().DocumentFileName();
+      // The file whose routine replaces it: the library being loaded.
+      ErrorArgs[3] = LibraryFileBeingLoaded.empty() ? CompileEnv().DocumentFileName() : LibraryFileBeingLoaded;
       if (ShowAlert(GetMessageText(42), 5, false) != mrYes) OverwriteWarningsWanted = false;
     }
     DisposeFunctionEntry(slot);

@@ -91,7 +91,7 @@ void LoadLibraryMacroCommand(MacroStatement& s) {
   if (MacroCommandHooks().LoadLibrary)
     MacroCommandHooks().LoadLibrary(name);
   else
-    LoadLibraryFile(name, true);
+    LoadLibraryForModel(name, true);
 }
 
 // ---- PRINTSETUP ------------------------------------------------------------------------------

@@ -12,12 +12,24 @@ extern std::vector<std::string> LibraryDLLsLoaded;
 // One line per loaded equation library: its path, then character 1 and its
 // help file when there is one.
 extern std::vector<std::string> LibraryFilesLoaded;
+// The full name of the equation library being read and compiled; empty
+// when none is.
+extern std::string LibraryFileBeingLoaded;
 
 // Loads one library file of any kind; with dontAsk an equation library that
 // is loaded already is skipped without asking. Sets LibraryLoading (callers
 // clear it) and leaves the file's folder current. Load failures are shown
 // (368, 407, 408); other errors go through ErrorNo.
 void LoadLibraryFile(const std::string& path, Boolean dontAsk);
+// A library loaded by a command (File > Load Library, LOADLIBRARY of a macro
+// or of a request, the library manager): LoadLibraryFile, after which the
+// library's functions and procedures are the model's to call, while the
+// Equations text, the document and its saved or unsaved state are as they
+// were. The model's compiled form is discarded (the next solve compiles the
+// model again with the library's routines), the library-loading flag is
+// cleared and the current folder put back.
+// Errors are left in ErrorNo, as LoadLibraryFile leaves them.
+void LoadLibraryForModel(const std::string& path, Boolean dontAsk);
 // One external function: with dllHandle nil the file fileName of the current
 // folder, else the routine routineName of the loaded library dllPath.
 void LoadExternalFunction(const std::string& folder, const std::string& fileName, const std::string& dllPath,

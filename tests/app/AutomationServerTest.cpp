@@ -312,6 +312,31 @@ TEST_F(AutomationProgram, MacroLinesAndPlayedMacrosRunUnattendedAsWritten) {
   EXPECT_EQ(zov.exitCode(), 0);
 }
 
+// A LOADLIBRARY request adds the library's routines to the open model and
+// leaves its equations and its document alone.
+TEST_F(AutomationProgram, LoadLibraryRequestKeepsTheOpenModel) {
+  temp.Write("models/mylib.lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
+  const std::string model = temp.Write("models/mine.txt", "x + y = 3\r\ny - x = -1\r\nz = sq(3)\r\n");
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("[OPEN " + model + "]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[LOADLIBRARY 'mylib.lib']", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[SOLVE]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[SAVESOL out.txt]", reply), AutomationCalcsDone) << reply;
+  const std::string solution = temp.Read("models/out.txt");
+  EXPECT_NEAR(SolutionValue(solution, "x"), 2, 1e-9) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "y"), 1, 1e-9) << solution;
+  EXPECT_NEAR(SolutionValue(solution, "z"), 9, 1e-9) << solution;
+  EXPECT_EQ(Send("[SAVE]", reply), AutomationCalcsDone) << reply;
+  const std::string saved = temp.Read("models/mine.txt");
+  for (const char* equation : {"x + y = 3", "y - x = -1", "z = sq(3)"})
+    EXPECT_NE(saved.find(equation), std::string::npos) << equation << " missing from: " << saved;
+  EXPECT_EQ(saved.find("FUNCTION"), std::string::npos) << saved;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone);
+  EXPECT_TRUE(WaitForProgramEnd(zov, 30));
+}
+
 // "zov model.zov run.zmf": the macro runs unattended and its end ends the
 // program, with the exit code and standard error telling how it went.
 TEST_F(AutomationProgram, CommandLineMacroEndsTheProgramWithItsOutcome) {

@@ -22,6 +22,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/VariableLookup.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
@@ -181,6 +182,67 @@ TEST_F(FileCommands, SaveAsSaveNewAndOpenCarryTheDocumentAndTheCaption) {
   EXPECT_EQ(dialogs_.FileDialogs[3].FileName, "MODEL.TXT");
   EXPECT_EQ(dialogs_.FileDialogs[3].Folder.toStdString(), temp_.Path("work"));
   EXPECT_NE(temp_.Read("work/MODEL.TXT").find("y = x + 1"), std::string::npos);
+}
+
+// File > Load Library adds the library's routines to what the model can
+// call: the equations typed (saved or not), the document's unsaved state and
+// the undo steps stay as they were, Save writes the model's equations, and
+// Solve calls the library's function.
+TEST_F(FileCommands, LoadLibraryKeepsTheTypedEquationsAndTheDocument) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  temp_.Write("work/mylib.lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
+  Type("x + y = 3\ry - x = -1");
+  AnswerFile("work/mine.txt");
+  main->RunMenuCommand("Save1");
+  ASSERT_TRUE(DocumentUnchanged);
+  Type("\rz = sq(3) ");  // typed, not saved
+  // An edit that Edit > Undo takes back: the blank typed last, cleared.
+  ActiveChildWindow = main->EquationForm();
+  Editor()->SetSelection(static_cast<Integer>(Text().size()) - 1, 1);
+  main->RunMenuCommand("Clear1");
+  const std::string typed = Text();
+  ASSERT_EQ(typed.back(), ')');
+  ASSERT_FALSE(DocumentUnchanged);
+  ASSERT_TRUE(Editor()->CanMUndo());
+
+  AnswerFile("work/mylib.lib");
+  main->RunMenuCommand("LoadLibrary1");
+  ASSERT_EQ(dialogs_.FileDialogs.size(), 2u);
+  EXPECT_EQ(dialogs_.FileDialogs[1].Title, "Load Library");
+  EXPECT_LE(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Text(), typed);
+  EXPECT_FALSE(DocumentUnchanged) << "the typed equation is still unsaved";
+  EXPECT_EQ(main->FileName, Name("work/mine.txt"));
+  // The edits can still be undone, and redone.
+  ASSERT_TRUE(Editor()->CanMUndo());
+  main->RunMenuCommand("Undo1");
+  EXPECT_EQ(Text(), typed + " ");
+  main->RunMenuCommand("Redo1");
+  EXPECT_EQ(Text(), typed);
+  EXPECT_TRUE(ui_.dialogs.empty()) << ui_.texts.front();
+
+  // Save writes the model, every equation of it, over the document.
+  main->RunMenuCommand("SaveButton1");
+  EXPECT_TRUE(DocumentUnchanged);
+  const std::string saved = temp_.Read("work/mine.txt");
+  for (const char* equation : {"x + y = 3", "y - x = -1", "z = sq(3)"})
+    EXPECT_NE(saved.find(equation), std::string::npos) << equation << " missing from: " << saved;
+  EXPECT_EQ(saved.find("FUNCTION"), std::string::npos) << saved;
+
+  main->RunMenuCommand("Solve1");
+  EXPECT_LE(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_TRUE(ModelSolved);
+  const auto value = [](const char* name) {
+    CurrentBlock = MainBlock;
+    const Integer k = FindVariable(name);
+    return k > 0 ? static_cast<double>(MainBlock->Variable[k]->Value) : -1.0;
+  };
+  EXPECT_NEAR(value("x"), 2, 1e-9);  // x + y = 3, y - x = -1
+  EXPECT_NEAR(value("y"), 1, 1e-9);
+  EXPECT_NEAR(value("z"), 9, 1e-9);
+  EXPECT_EQ(Text(), typed);
+  ActiveChildWindow = nullptr;
 }
 
 // A document found under another letter case is that file: it is the one a

@@ -150,6 +150,33 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
   }
 }
 
+// LOADLIBRARY adds the library's routines to what the model can call and
+// leaves the model's equations and its document as they were: a SAVE after
+// it writes the model, and SOLVE calls the library's function.
+TEST_F(UnattendedMacro, LoadLibraryKeepsTheModelAndItsDocument) {
+  temp.Write("mylib.lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
+  const std::string model = "x + y = 3\r\ny - x = -1\r\n";
+  temp.Write("mine.txt", model);
+  Outcome o = Play({}, {"ONERROR GOTO 10", "LOADLIBRARY 'mylib.lib'", "10:", "SAVE"}, 30000, "mine.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Log.find("Error"), std::string::npos) << o.Log;
+  const std::string saved = temp.Read("mine.txt");
+  EXPECT_NE(saved.find("x + y = 3"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("y - x = -1"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find("FUNCTION"), std::string::npos) << saved;
+
+  temp.Write("mine.txt", model + "z = sq(3)\r\n");
+  o = Play({}, {"LOADLIBRARY 'mylib.lib'", "SOLVE", "SAVESOL '{folder}/solution.txt'", "SAVE"}, 30000, "mine.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_NEAR(Saved("solution.txt", "x"), 2, 1e-9) << o.Log;
+  EXPECT_NEAR(Saved("solution.txt", "y"), 1, 1e-9) << o.Log;
+  EXPECT_NEAR(Saved("solution.txt", "z"), 9, 1e-9) << o.Log;
+  EXPECT_NE(temp.Read("mine.txt").find("z = sq(3)"), std::string::npos) << temp.Read("mine.txt");
+  EXPECT_EQ(temp.Read("mine.txt").find("FUNCTION"), std::string::npos) << temp.Read("mine.txt");
+}
+
 // A solve that misses the residual tolerance is the SOLVE statement's
 // error: the run stops with exit code 1 and writes no solution as if solved.
 TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {

@@ -419,6 +419,53 @@ TEST_F(LookupFileReaderTest, BinaryLookupFiles) {
 // A file of every format that holds more than a lookup table may is refused
 // as soon as that shows, at its count line, its header or the lines that
 // pass the limit, never read whole first.
+// A binary file whose table header (its row information, then the first
+// column's title) lies across the first 1 MiB, the piece the file is read in:
+// it reads as a file of one piece does, the title whole and every cell in place.
+TEST_F(LookupFileReaderTest, ABinaryHeaderAcrossTheFirstMebibyteReadsWhole) {
+  constexpr Integer Rows = 262132;  // 24 bytes of counts, 4 of row information a row
+  constexpr std::size_t MiB = 1 << 20;
+  BinaryWriter w;
+  w.WriteShortString("W9.341", 15);
+  w.WriteSmallInt(1);
+  w.WriteSmallInt(-32765);
+  w.WriteInteger(-Rows);
+  for (Integer row = 0; row < Rows; ++row) {
+    w.WriteByte(static_cast<Byte>(row % 2));  // border
+    w.WriteByte(0);
+    w.WriteSmallInt(0);
+  }
+  const std::size_t titleAt = w.AsString().size();
+  w.WriteShortString("Pressure\r[kPa]", 30);
+  for (Integer row = 0; row < Rows; ++row) w.WriteExtended(0.5L * row + 1);
+  w.WriteZeros(static_cast<std::size_t>(Rows));  // no cell is a constant
+  w.WriteByte(1);
+  w.WriteSmallInt(3);
+  w.WriteZeros(8);
+  w.WriteInteger(0);
+  const std::string bytes = w.AsString();
+  ASSERT_LT(titleAt, MiB);
+  ASSERT_GT(titleAt + 31, MiB);
+
+  LookupFileRec* r = Read(Write("across.lkt", bytes));
+  ASSERT_NE(r, nullptr) << ErrorNo;
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(r->NRows, Rows);
+  EXPECT_EQ(r->NColumns, 1);
+  const auto cols = Columns(r);
+  ASSERT_EQ(cols.size(), 1u);
+  EXPECT_EQ(cols[0]->theColumnName, "Pressure");
+  EXPECT_EQ(cols[0]->theColumnUnits, "[kPa]");
+  EXPECT_EQ(cols[0]->theDisplay.Digits, 3);
+  const std::vector<Extended> values = Values(cols[0]);
+  ASSERT_EQ(values.size(), static_cast<std::size_t>(Rows));
+  for (const Integer row : {0, 1, 78642, 78643, 100000, Rows - 2, Rows - 1})
+    EXPECT_EQ(values[static_cast<std::size_t>(row)], 0.5L * row + 1) << "row " << row;
+  std::size_t wrong = 0;
+  for (Integer row = 0; row < Rows; ++row) wrong += values[static_cast<std::size_t>(row)] != 0.5L * row + 1;
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(LookupFileReaderTest, AnOversizedFileIsRefusedWithoutReadingItWhole) {
   for (const OversizedLookupFile& f : OversizedLookupFiles(false)) {
     SCOPED_TRACE(f.name);

@@ -16,8 +16,10 @@
 #include "CompileDriverFixture.h"
 #include "core/CompiledCodeTrust.h"
 #include "core/Folders.h"
+#include "core/ModelLifecycle.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "documents/ModelDocument.h"
 #include "frontend/IncludedFiles.h"
 #include "platform/FileNames.h"
 #include "tests/support/TempFolder.h"
@@ -340,6 +342,22 @@ TEST_F(IncludedFilesTest, ALibraryWithStatementsOfTheMainProgram) {
     ClearErrorState();
     env.ReportedErrors.clear();
   }
+}
+
+// An included library is read apart from the model: the document keeps its
+// name and its unsaved state, and the library's function solves in it.
+TEST_F(IncludedFilesTest, AnIncludedLibraryLeavesTheDocumentAlone) {
+  const std::string path = dir.Write("sq.lib", "FUNCTION sq(x)\rsq := x*x\rEND");
+  DocumentFileName = dir.Path("mine.txt");
+  DocumentUnchanged = false;
+  SolveText("$INCLUDE " + path + "\rz = sq(3)");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_NE(Var("z"), nullptr);
+  EXPECT_EQ(Var("z")->Value, 9.0L);
+  EXPECT_EQ(DocumentFileName, dir.Path("mine.txt"));
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(editor.Text(), "$INCLUDE " + path + "\rz = sq(3)");
+  DocumentFileName.clear();
 }
 
 TEST_F(IncludedFilesTest, SettingsFilesGoToTheirOwners) {

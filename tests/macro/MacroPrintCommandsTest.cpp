@@ -5,6 +5,8 @@
 
 #include "MacroCommandsFixture.h"
 #include "core/ServiceState.h"
+#include "documents/ModelDocument.h"
+#include "platform/FileNames.h"
 #include "plots/records/PlotRecords.h"
 
 namespace {
@@ -163,6 +165,51 @@ TEST_F(MacroPrintCommandsTest, LoadLibraryAndMerge) {
   Run({"MERGE = 5"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(Value("MERGE"), 5);
+}
+
+// LOADLIBRARY of the macro itself (no window to hand it to) compiles the
+// library's routines apart from the model: the model's text, its document
+// and its unsaved state are as they were, and SOLVE calls the routine. A
+// second library's routine of the same name replaces the first's, and the
+// warning names both files.
+TEST_F(MacroPrintCommandsTest, LoadLibraryKeepsTheModelAndGivesItTheLibrarysRoutines) {
+  folder.Write("mylib.lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
+  folder.Write("other.lib", "FUNCTION sq(x)\r\nsq := x*x + 1\r\nEND\r\n");
+  const std::string model = "x + y = 3\ry - x = -1\rz = sq(3)";
+  editor.SetText(model);
+  DocumentUnchanged = false;
+  DocumentFileName = folder.Path("mine.txt");
+  CompileOnly = true;  // as a compile before the run leaves it
+  ui.texts.clear();
+  Run({"LOADLIBRARY 'mylib.lib'"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();  // no summary of the library's text
+  EXPECT_FALSE(LibraryLoading);
+  EXPECT_FALSE(CompiledModelCurrent) << "the model is compiled anew, with the library's routines";
+  EXPECT_EQ(editor.Text(), model);
+  EXPECT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(DocumentFileName, folder.Path("mine.txt"));
+  SolveText(editor.Text());
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("x"), 2);  // x + y = 3, y - x = -1
+  EXPECT_EQ(Value("y"), 1);
+  EXPECT_EQ(Value("z"), 9);
+
+  ui.showsWindows = true;
+  ui.texts.clear();
+  Run({"LOADLIBRARY 'other.lib'"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(editor.Text(), model);
+  SolveText(editor.Text());
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Value("z"), 10);
+  const std::string warning = "Function sq was previously defined in file " + NameFromNative(folder.Path("mylib.lib")) +
+                              " and it will be overwritten with the routine found in " +
+                              NameFromNative(folder.Path("other.lib")) + ".";
+  EXPECT_TRUE(std::any_of(ui.texts.begin(), ui.texts.end(),
+                          [&](const std::string& t) { return t.starts_with(warning); }))
+      << warning << "\n" << (ui.texts.empty() ? std::string("(no alerts)") : ui.texts.front());
+  ui.showsWindows = false;
 }
 
 }  // namespace

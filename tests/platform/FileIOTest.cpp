@@ -514,4 +514,98 @@ TEST(FileIO, LfCrLfAndCrEndLinesAlike) {
   EXPECT_TRUE(SplitTextLines("").empty());
 }
 
+// A file read in pieces, at the sizes about its buffer's bounds (4 KiB,
+// 1 MiB) and far past them: the pieces put together are the file exactly,
+// none larger than the 1 MiB the routine holds at once, each told the size
+// as opened; a bound below the size is refused with code 100 before any
+// piece is handed on (a bound of the size itself is not); a reader that
+// stops after its first piece gets no other, and the read counts as done.
+TEST(FileIO, ReadRegularFilePiecesHandsOnTheWholeFileInPieces) {
+  constexpr std::size_t KiB = 1024, MiB = 1024 * KiB;
+  TempFolder dir;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, 4 * KiB - 1, 4 * KiB, 4 * KiB + 1, MiB - 1, MiB,
+                                 MiB + 1, 3 * MiB + 7}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    // Bytes that differ from place to place, NUL among them: a piece out of
+    // place, doubled or left out shows.
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
+    const std::string path = dir.Write("pieces.bin", content);
+
+    std::string joined;
+    std::size_t pieces = 0, largest = 0;
+    std::uint64_t told = 0;
+    std::int32_t code = -1;
+    ASSERT_TRUE(ReadRegularFilePieces(
+        path, size,
+        [&](std::string_view piece, std::uint64_t fileSize) {
+          ++pieces;
+          largest = std::max(largest, piece.size());
+          told = fileSize;
+          EXPECT_FALSE(piece.empty());
+          joined.append(piece);
+          return true;
+        },
+        code))
+        << code;
+    EXPECT_TRUE(joined == content) << "joined " << joined.size() << " bytes";
+    EXPECT_LE(largest, MiB);
+    EXPECT_GE(pieces, (size + MiB - 1) / MiB);
+    if (size > 0) EXPECT_EQ(told, size);
+    if (size == 0) EXPECT_EQ(pieces, 0u);
+
+    // A bound past the size reads the same.
+    joined.clear();
+    ASSERT_TRUE(ReadRegularFilePieces(
+        path, size + 10 * MiB,
+        [&](std::string_view piece, std::uint64_t) {
+          joined.append(piece);
+          return true;
+        },
+        code));
+    EXPECT_TRUE(joined == content);
+
+    if (size > 0) {
+      std::size_t called = 0;
+      code = 0;
+      EXPECT_FALSE(ReadRegularFilePieces(
+          path, size - 1,
+          [&](std::string_view, std::uint64_t) {
+            ++called;
+            return true;
+          },
+          code));
+      EXPECT_EQ(code, IoReadError);
+      EXPECT_EQ(called, 0u) << "refused before a piece is handed on";
+    }
+
+    std::size_t called = 0;
+    std::string first;
+    EXPECT_TRUE(ReadRegularFilePieces(
+        path, size,
+        [&](std::string_view piece, std::uint64_t) {
+          ++called;
+          first.assign(piece);
+          return false;
+        },
+        code));
+    EXPECT_EQ(called, size == 0 ? 0u : 1u);
+    if (size > 0) {
+      EXPECT_FALSE(first.empty());
+      EXPECT_TRUE(content.compare(0, first.size(), first) == 0) << "the first piece is the file's front";
+    }
+  }
+  // What is no regular file, or is missing, is refused with its code.
+  std::int32_t code = 0;
+  const auto never = [](std::string_view, std::uint64_t) {
+    ADD_FAILURE() << "no piece of what cannot be read";
+    return true;
+  };
+  EXPECT_FALSE(ReadRegularFilePieces(dir.MakeFolder("sub"), MiB, never, code));
+  EXPECT_NE(code, 0);
+  code = 0;
+  EXPECT_FALSE(ReadRegularFilePieces(dir.Path("missing.bin"), MiB, never, code));
+  EXPECT_EQ(code, IoFileNotFound);
+}
+
 }  // namespace
