@@ -13,6 +13,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/VariableHashProbes.h"
 
 Boolean ValueMissing = false;
 Integer TracedCount = 0;
@@ -49,6 +50,7 @@ ProbeResult PlainProbe(const BlockRec& block, std::string_view key, Integer& slo
   const HashArray& hash = block.VarNameHashHndl;
   slot = BlockHashHomeSlot(key);
   for (Integer step = 0; step < VarNameHashSlots; ++step) {
+    ++VariableHashSlotsProbed;
     SmallInt e = hash[slot];
     if (e == 0) return ProbeResult::Found;
     if (e > 0) {

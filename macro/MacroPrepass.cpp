@@ -68,6 +68,7 @@ void ExpandRepeatUntil(std::vector<std::string>& lines) {
     lines[i] = std::to_string(k) + ":";
     kinds[i] = Other;
     for (std::size_t j = i + 1; j < lines.size(); ++j) {
+      ++RepeatUntilLinesScanned;
       if (kinds[j] == Repeat) {
         ++depth;
       } else if (kinds[j] == Until) {

@@ -11,6 +11,9 @@
 // REPEAT / body / UNTIL c becomes k: / body / IF c THEN GOTO k+1//NOLOG /
 // GOTO k / k+1: with k counting up from 85001.
 void ExpandRepeatUntil(std::vector<std::string>& lines);
+// Lines ExpandRepeatUntil has passed over looking for an UNTIL, all runs
+// together: tests bound the pass by it.
+inline long long RepeatUntilLinesScanned = 0;
 // Registers the labels of MacroRun.Lines ("n:" at the start of a line, or
 // "LABEL n") and takes them off their lines; errors 87, 92 and the 100-label
 // limit stop it.

@@ -536,6 +536,7 @@ bool ComputeJYOfOrder(Extended x, Extended nu, Extended& rj, Extended& ry, Exten
   const Extended rjl1 = rjl;
   const Extended rjp1 = rjpl;
   Extended fact = nu * xi;
+  BesselRecurrenceSteps += 2 * nl;  // down here and up again for Y
   for (long l = nl; l >= 1; --l) {
     const Extended rjtemp = fact * rjl + rjpl;
     fact -= xi;
@@ -705,6 +706,7 @@ bool ComputeIKOfOrder(Extended x, Extended nu, Extended& ri, Extended& rk, Exten
   const Extended ril1 = ril;
   const Extended rip1 = ripl;
   Extended fact = nu * xi;
+  BesselRecurrenceSteps += 2 * nl;  // down here and up again for K
   for (long l = nl; l >= 1; --l) {
     const Extended ritemp = fact * ril + ripl;
     fact -= xi;

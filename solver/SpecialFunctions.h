@@ -76,6 +76,9 @@ Extended BesselJOfRealOrder(Extended nu, Extended x);
 Extended BesselYOfRealOrder(Extended nu, Extended x);
 Extended BesselIOfRealOrder(Extended nu, Extended x);
 Extended BesselKOfRealOrder(Extended nu, Extended x);
+// Steps the Bessel functions of real order have taken in their order
+// recurrences, all calls together: tests bound a call's work by it.
+inline long long BesselRecurrenceSteps = 0;
 
 // Σ' c[k]·T_k(y) over k < m with y = (2t - a - b)/(b - a); t outside [a, b]:
 // error 741 and -999.

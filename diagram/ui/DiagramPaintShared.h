@@ -30,6 +30,9 @@ QPoint DevicePoint(const DiagramPaintContext& ctx, Extended x, Extended y);
 // The image turned counter-clockwise by angle degrees into the bounding box
 // of the turned rectangle, white where nothing falls (24-bit rows).
 QImage RotatedImage(const QImage& image, Integer angle);
+// Pixels of the largest image RotatedImage has turned since it was last
+// cleared: what drawing a turned object cost, which tests bound.
+inline qint64 LargestTurnedImage = 0;
 
 inline constexpr TColor GroupMarkColor = 0x8000;
 

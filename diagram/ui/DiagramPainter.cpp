@@ -327,6 +327,8 @@ QRect DiagramExtent(const TDiagramLists& lists, const DiagramPaintContext& ctx) 
 }
 
 QImage diagpaint::RotatedImage(const QImage& image, Integer angle) {
+  const QRectF box = QTransform().rotate(-angle).mapRect(QRectF(0, 0, image.width(), image.height()));
+  LargestTurnedImage = std::max(LargestTurnedImage, qint64(box.width()) * qint64(box.height()));
   const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
   TRgb24Image source(rgb.width(), rgb.height());
   for (int y = 0; y < rgb.height(); ++y)

@@ -164,7 +164,11 @@ std::vector<std::string> ReferenceRows(const std::vector<std::string>& sources, 
     for (const std::size_t c : NamedColumns(sources[s], columns)) {
       std::string& cell = refs[c];
       // Beyond what a cell holds further sources are dropped.
-      if (cell.size() <= MaxCellText) cell += (cell.empty() ? "" : " / ") + sources[s];
+      if (cell.size() <= MaxCellText) {
+        if (!cell.empty()) cell += " / ";
+        cell += sources[s];
+        SolidLiquidReferenceCharsJoined += static_cast<long long>(sources[s].size()) + 3;
+      }
       used[s] = true;
     }
   }

@@ -38,6 +38,9 @@ inline constexpr const char* SolidLiquidReferenceColumn = "Reference";
 // not what the layout allows. Nothing of a refused text is kept. A property
 // column without a value is left out.
 bool ParseSolidLiquidText(std::string_view text, SolidLiquidText& table, std::string& error);
+// Characters the parses have joined into the reference cells, all parses
+// together: tests bound the joining by it.
+inline long long SolidLiquidReferenceCharsJoined = 0;
 // Reads and parses a text table file: a regular file of at most
 // MaxSolidLiquidTextBytes.
 bool ReadSolidLiquidTextFile(const std::string& native, SolidLiquidText& table, std::string& error);

@@ -154,6 +154,7 @@ SteamBaseResult SteamBaseFunction(Extended T, Extended rho) {
 
 SteamResidualResult SteamResidualFunction(Extended rho, Extended T) {
   if (rho == residual.rho && T == residual.T) return residual.r;
+  ++SteamResidualEvaluations;
   const SteamConstantsRec& c = K();
   const Extended e = SafeExp(-rho);
   const Extended q = 1 - e;

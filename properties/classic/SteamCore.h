@@ -45,6 +45,9 @@ struct SteamResidualResult {
   Extended P = 0, dPdrho = 0, U = 0, S = 0;
 };
 SteamResidualResult SteamResidualFunction(Extended rho, Extended T);
+// Residual functions worked out (not taken from the cache), all calls
+// together: tests bound a property call's work by it.
+inline long long SteamResidualEvaluations = 0;
 // U/(RT) and S/R of the ideal gas; cached on T.
 void SteamIdealGasPart(Extended T, Extended& U, Extended& S);
 // U/(RT), H/(RT), S/R of water at (T, rho).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/ExpKernel.h"
+#include "properties/helmholtz/HelmholtzWork.h"
 
 
 namespace {
@@ -797,6 +798,7 @@ HelmholtzEvaluator::HelmholtzEvaluator(const HelmholtzResidualModel* res, const 
     : res_(res), id_(id) {}
 
 const HelmholtzDerivs& HelmholtzEvaluator::Search(Extended delta) {
+  ++HelmholtzResidualEvaluations;
   const HelmholtzResidualPlan& plan = *plan_;
   if (!searchReady_) {
     for (size_t k = 0; k < plan.terms.size(); ++k)
@@ -814,6 +816,7 @@ const HelmholtzDerivs& HelmholtzEvaluator::Search(Extended delta) {
 }
 
 const HelmholtzDerivs& HelmholtzEvaluator::General(Extended tau, Extended delta, unsigned need) {
+  ++HelmholtzResidualEvaluations;
   if (!res_) {
     lastRes_ = HelmholtzDerivs{};
     return lastRes_;

@@ -13,6 +13,7 @@ double MHCoeffs[66] = {};
 Integer MHFluidNo = 0;
 MHStateRec MHState;
 bool MHVolumeWasEstimate = false;
+long long MHVolumeNewtonSteps = 0;
 
 namespace {
 
@@ -55,7 +56,11 @@ int VapourForm() {
   return 1;                      // B
 }
 
-// One Newton search of the vapour root from the start compressibility z0; the step count.
+// Steps of one Newton search of the vapour root; a search that needs more failed.
+constexpr int VolumeNewtonSteps = 50;
+
+// One Newton search of the vapour root from the start compressibility z0; the
+// step count, above VolumeNewtonSteps when it failed.
 int VolumeNewton(Extended T, Extended P, Extended z0, Extended& v) {
   const Extended Zc = Pc() * vc() / (Rgas() * Tc());
   if (P <= 0) P = 1;
@@ -68,6 +73,9 @@ int VolumeNewton(Extended T, Extended P, Extended z0, Extended& v) {
     CheckUserAbort();
     res = MHPressure(v, T) - P;
     ++counter;
+    ++MHVolumeNewtonSteps;
+    // A NaN (a broken coefficient or input) makes every later step NaN too.
+    if (std::isnan(res)) return VolumeNewtonSteps + 1;
     const Extended slope = MHdPdv(v, T);
     Extended dv = res / slope;
     Extended vn = v - dv;
@@ -82,7 +90,7 @@ int VolumeNewton(Extended T, Extended P, Extended z0, Extended& v) {
       v = 0.9L * vStart;
       res = 1 + tol;
     }
-  } while (!(std::fabs(res) < tol) && counter <= 50 && !AbortFlag);
+  } while (!(std::fabs(res) < tol) && counter <= VolumeNewtonSteps && !AbortFlag);
   return counter;
 }
 
@@ -217,8 +225,8 @@ Extended MHVolume(Extended T, Extended P) {
   if (P - MHSatPressure(T) > 1e-5L && T < Tc()) return vf;
   Extended v = 0;
   int steps = VolumeNewton(T, P, 1.0L, v);
-  if (ErrorNo <= 0 && steps > 50) steps = VolumeNewton(T, P, 0.4L, v);
-  if (steps > 50) {
+  if (ErrorNo <= 0 && steps > VolumeNewtonSteps) steps = VolumeNewton(T, P, 0.4L, v);
+  if (steps > VolumeNewtonSteps) {
     MHVolumeWasEstimate = true;
     if (std::fabs(T / Tc() - 1) > 0.05L) SetError(210);
     return (Pc() / P) * vc() * (T / Tc());

@@ -36,6 +36,9 @@ Extended MHSatLiquidDensity(Extended T);
 // (Pc/P) vc T/Tc; MHVolumeWasEstimate then reports it.
 Extended MHVolume(Extended T, Extended P);
 extern bool MHVolumeWasEstimate;
+// Newton steps of the vapour-root searches so far: the work of a state that
+// fails to resolve, which tests bound.
+extern long long MHVolumeNewtonSteps;
 Extended MHEnthalpy(Extended T, Extended v, Extended P);
 Extended MHEntropy(Extended v, Extended T);
 Extended MHLatentHeat(Extended P, Extended vf, Extended vg, Extended T);

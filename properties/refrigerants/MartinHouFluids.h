@@ -14,6 +14,17 @@
 // unless that is the unset -999, else 420 R or 0.65 Tc when that is lower.
 Extended MartinHouPlotTLow(Extended TPlotMin, Extended Tc);
 
+// Attempts of one saturation point of the plots before its position is given up.
+inline constexpr Integer MartinHouSaturationTries = 1000;
+// The work of the plots' saturation rules since the last reset: the points
+// asked for, the state solves they took, and the most one point took. Tests
+// bound a broken fluid's plots by these.
+struct MartinHouSaturationWork {
+  long long Points = 0, Solves = 0;
+  Integer MostForOnePoint = 0;
+};
+extern MartinHouSaturationWork MartinHouSaturationSolves;
+
 class R11 : public PropertyObject {
  public:
   R11();  // the R11 fluid itself

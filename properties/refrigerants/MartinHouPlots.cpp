@@ -16,8 +16,6 @@
 namespace {
 
 constexpr Integer cT = 1, cP = 2, cH = 3, cU = 4, cS = 5, cV = 6, cX = 7;
-// Attempts of one saturation point before its position is given up.
-constexpr Integer SaturationTries = 1000;
 
 bool Answered(Integer code) {
   if (code == 1) return true;
@@ -49,6 +47,8 @@ struct ClearWarningOnReturn {
 };
 
 }  // namespace
+
+MartinHouSaturationWork MartinHouSaturationSolves;
 
 Extended MartinHouPlotTLow(Extended TPlotMin, Extended Tc) {
   if (std::fabs(TPlotMin + 999) > 1) return TPlotMin;
@@ -140,12 +140,17 @@ void R11::Plots(Integer Code, Integer& NCode, InfoArray& Info, Integer& N, PlotV
     if (ok) c.Append(at(xCode), at(yCode));
   };
   // The T-rule (code cT, value in R) and the P-rule (cP, psia): lowered by 1
-  // or 5 of the user's unit after each failure, at most SaturationTries
-  // times and never to an absolute zero; a point given up is left out.
+  // or 5 of the user's unit after each failure, at most
+  // MartinHouSaturationTries times and never to an absolute zero; a point
+  // given up is left out.
   auto rule = [&](Integer code, Extended english, Extended x) {
+    MartinHouSaturationWork& work = MartinHouSaturationSolves;
+    ++work.Points;
     Extended u = U(code == cT ? pkTemperature : pkPressure, english);
-    for (Integer attempt = 0; attempt < SaturationTries; ++attempt) {
+    for (Integer attempt = 0; attempt < MartinHouSaturationTries; ++attempt) {
       CheckUserAbort();
+      ++work.Solves;
+      work.MostForOnePoint = std::max(work.MostForOnePoint, attempt + 1);
       if (solve(code, u, cX, x) <= 0) return true;
       u -= code == cT ? 1 : 5;
       Extended absolute = u;

@@ -356,6 +356,11 @@ void SolveTX() {
   }
   const Extended P = Blend() ? BlendPressure(T, x) : MHSatPressure(T);
   if (Failed()) return;
+  // A broken coefficient gives NaN here, and every property after it NaN.
+  if (std::isnan(P)) {
+    SetError(210);
+    return;
+  }
   CompleteTwoPhase(T, P, x);
 }
 

@@ -11,8 +11,8 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
+#include "core/VariableHashProbes.h"
 #include "core/VariableLookup.h"
-#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -179,9 +179,10 @@ TEST_F(VariableLookupTest, ClutteredTableIsRebuiltAndLookupsStayTheSame) {
   for (Integer s = 1; s <= 16000; ++s)
     if (MainBlock->VarNameHashHndl[s] == 0) MainBlock->VarNameHashHndl[s] = -1;
 
-  const CpuStopwatch cpu;
+  VariableHashSlotsProbed = 0;
   Integer slot = VariableHashSlot("ABSENT");
-  EXPECT_LT(cpu.Seconds(), 2);
+  // One rebuild: each entry probed past a few neighbours, not the whole table.
+  EXPECT_LE(VariableHashSlotsProbed, 2 * 16000);
   ASSERT_GT(slot, 0);
   EXPECT_EQ(MainBlock->VarNameHashHndl[slot], 0);
   EXPECT_EQ(ErrorNo, 0);

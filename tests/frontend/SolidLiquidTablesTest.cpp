@@ -21,7 +21,6 @@
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
-#include "tests/support/CpuTime.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -259,9 +258,11 @@ TEST_F(SolidLiquidTablesTest, ManySourcesOfOnePropertyFillOneRow) {
   text += "T [K]\tk\n300\t1\n310\t2\n";
   SolidLiquidText t;
   std::string error;
-  const CpuStopwatch cpu;
+  SolidLiquidReferenceCharsJoined = 0;
   ASSERT_TRUE(ParseSolidLiquidText(text, t, error)) << error;
-  EXPECT_LT(cpu.Seconds(), 2);
+  // A cell's worth of sources (255 characters and the one that passes it),
+  // not the 60000.
+  EXPECT_LE(SolidLiquidReferenceCharsJoined, 255 + 2 * 7);
   ASSERT_EQ(t.References.size(), 2u);
   EXPECT_TRUE(t.References[0].rfind("k: a / k: a", 0) == 0 || t.References[1].rfind("k: a / k: a", 0) == 0);
   EXPECT_LE(t.References[1].size(), 255u);

@@ -3,7 +3,6 @@
 #include "MacroFixture.h"
 #include "core/Separators.h"
 #include "macro/MacroPrepass.h"
-#include "tests/support/CpuTime.h"
 #include "tests/support/FileSizeLimit.h"
 
 
@@ -77,11 +76,13 @@ TEST_F(MacroTest, LabelErrorsStopTheRunBeforeAnyStatement) {
   Run(many);
   EXPECT_EQ(ErrorNo, 0);
 
-  // So do endless REPEATs, at once: the text is not scanned once per loop.
-  const CpuStopwatch cpu;
-  Run(Lines(200000, "REPEAT"));
+  // So do endless REPEATs, at once: the text is not scanned once per loop,
+  // only once per label the limit allows.
+  constexpr long long repeats = 200000;
+  RepeatUntilLinesScanned = 0;
+  Run(Lines(repeats, "REPEAT"));
   EXPECT_EQ(ErrorText.str(), "The maximum number of labels in a macro command set is 100");
-  EXPECT_LT(cpu.Seconds(), 5);
+  EXPECT_LE(RepeatUntilLinesScanned, (2 * MaxMacroLabels + 2) * repeats);
 }
 
 TEST_F(MacroTest, LabelsAndJumps) {

@@ -13,11 +13,11 @@
 #include "core/Settings.h"
 #include "core/UnitConversion.h"
 #include "properties/helmholtz/GenEOS.h"
+#include "properties/refrigerants/MartinHouEOS.h"
 #include "properties/refrigerants/MartinHouFluids.h"
 #include "properties/refrigerants/MartinHouSolver.h"
 #include "support/PlotRequests.h"
 #include "support/PropertyCall.h"
-#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -239,7 +239,9 @@ TEST_F(FluidPlotsTest, EveryMartinHouFluidFillsItsDome) {
 
 // A refrigerant whose every state fails: the saturation rules give up
 // instead of walking down for ever (in Pa the pressure steps are 5 Pa), and
-// the lines keep the points that need no state.
+// the lines keep the points that need no state. Each failing solve gives up
+// at once: a NaN never converges, and a broken user fluid's plot must not
+// take minutes.
 TEST_F(FluidPlotsTest, MartinHouSaturationRetriesAreBounded) {
   std::unique_ptr<R11> r(R11::Create(FindSubstance("R134a_mh")));
   ASSERT_NE(r, nullptr);
@@ -248,16 +250,33 @@ TEST_F(FluidPlotsTest, MartinHouSaturationRetriesAreBounded) {
   for (int i = 0; i < 40; ++i) broken.QQ[i] = std::numeric_limits<double>::quiet_NaN();
   r->PropDataPtr = &broken;
   ActiveUnitInfo.PUnits = PUnitType::Pa;
-  const CpuStopwatch cpu;
   for (Integer code : {11, 12, 21, 22, 31, 32, 41, 42, 61, 62}) {
+    MartinHouSaturationSolves = {};
+    const long long newtonBefore = MHVolumeNewtonSteps;
     InfoArray info;
     Integer nCode = 1, n = -1;
     PlotValues x, y;
     r->Plots(code, nCode, info, n, x, y);
     EXPECT_EQ(n, static_cast<Integer>(x.size())) << code;
     EXPECT_LE(n, code == 21 || code == 22 || code == 31 || code == 32 || code == 42 ? 1 : 0) << code;
+    const MartinHouSaturationWork& work = MartinHouSaturationSolves;
+    EXPECT_GE(work.Points, 32) << code;
+    EXPECT_LE(work.MostForOnePoint, MartinHouSaturationTries) << code;
+    EXPECT_LE(work.Solves, work.Points * MartinHouSaturationTries) << code;
+    // The pressure lines start far above 5000 Pa: their points use the whole bound.
+    if (code / 10 == 3 || code / 10 == 4) EXPECT_EQ(work.MostForOnePoint, MartinHouSaturationTries) << code;
+    // A NaN saturation pressure or temperature ends the solve before any volume search.
+    EXPECT_EQ(MHVolumeNewtonSteps, newtonBefore) << code;
   }
-  EXPECT_LT(cpu.Seconds(), 60);
+  // A vapour state at T and P goes through the volume search: each of its
+  // two starts stops at the first NaN.
+  ClearErrorState();
+  const long long newtonBefore = MHVolumeNewtonSteps;
+  CallProperty(r.get(), &PropertyObject::Enthalpy, {{cT, 300}, {cP, 100}});
+  EXPECT_NE(ErrorNo, 0);
+  ClearErrorState();
+  EXPECT_GE(MHVolumeNewtonSteps - newtonBefore, 1);
+  EXPECT_LE(MHVolumeNewtonSteps - newtonBefore, 2);
   r->PropDataPtr = nullptr;
 }
 

@@ -14,10 +14,10 @@
 #include "properties/fluids/FluidCatalogue.h"
 #include "properties/fluids/FluidClasses.h"
 #include "properties/fluids/FluidGroups.h"
+#include "properties/helmholtz/HelmholtzWork.h"
 #include "properties/refrigerants/MartinHouData.h"
 #include "properties/refrigerants/MartinHouFluids.h"
 #include "properties/refrigerants/MartinHouSolver.h"
-#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -154,14 +154,15 @@ TEST_F(HelmholtzConsistencyTest, TemperatureComesBackFromEveryPairOfTheState) {
   }
 }
 
-TEST_F(HelmholtzConsistencyTest, AnEnergyAndEntropyWithoutAStateFailWithinASecond) {
+TEST_F(HelmholtzConsistencyTest, AnEnergyAndEntropyWithoutAStateFailWithinTheirSearchBounds) {
   for (Integer n : {80, 50}) {
     GenEOS* f = Fluid(n);
     SCOPED_TRACE(std::string(HelmholtzClassName(n)));
-    const CpuStopwatch cpu;
+    HelmholtzResidualEvaluations = 0;
     EXPECT_EQ(Call(f, &PropertyObject::CVF, {{cH, 152}, {cS, 248}}), -1);
     EXPECT_EQ(ErrorNo, 217);
-    EXPECT_LT(cpu.Seconds(), 2.0);
+    // Some 65000 for the first fluid: the searches give up within their bounds.
+    EXPECT_LT(HelmholtzResidualEvaluations, 150000);
     ClearErrorState();
     // A state that exists is still found from the same pair.
     const Inputs gas{{cT, 1.1L * f->TCC}, {cP, 0.5L * f->PCC}};

@@ -7,17 +7,17 @@
 #include <cmath>
 #include <string>
 
-#include "core/AddressSanitizer.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/PropertyObject.h"
 #include "core/Settings.h"
+#include "properties/classic/SteamCore.h"
 #include "properties/classic/SteamState.h"
 #include "properties/helmholtz/GenEOS.h"
+#include "properties/helmholtz/HelmholtzWork.h"
 #include "solver/PropertyCallCodes.h"
 #include "support/PropertyCall.h"
-#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -143,10 +143,9 @@ TEST_F(SteamInversionTest, ColdWaterFromPressureAndEntropy) {
 
 namespace {
 
-constexpr double SlowFactor = AddressSanitizerBuild ? 20 : 1;
-
 // Inputs no state has: every search gives up within its bounds, the nested
-// ones too, so the call fails in a fraction of a second.
+// ones too: the call fails after a bounded number of evaluations of the
+// equation of state.
 TEST_F(SteamInversionTest, HopelessInputsFailQuickly) {
   struct Case {
     Integer substance;
@@ -165,10 +164,11 @@ TEST_F(SteamInversionTest, HopelessInputsFailQuickly) {
     SCOPED_TRACE(std::to_string(c.substance) + ": " + std::to_string(c.code1) + "=" + std::to_string(double(c.value1)) +
                  ", " + std::to_string(c.code2) + "=" + std::to_string(double(c.value2)));
     PropertyObject* o = Make(c.substance);
-    const CpuStopwatch cpu;
+    SteamResidualEvaluations = HelmholtzResidualEvaluations = 0;
     Fresh(o, &PropertyObject::Temperature, {{c.code1, c.value1}, {c.code2, c.value2}});
     EXPECT_GT(ErrorNo, 0);
-    EXPECT_LT(cpu.Seconds(), 1.5 * SlowFactor);
+    // At most some 73000 of either.
+    EXPECT_LT(SteamResidualEvaluations + HelmholtzResidualEvaluations, 150000);
   }
 }
 

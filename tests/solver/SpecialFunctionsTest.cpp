@@ -7,8 +7,6 @@
 #include <string>
 
 #include "core/ErrorState.h"
-#include "support/CpuTime.h"
-#include "support/TimeBounds.h"
 
 namespace {
 
@@ -303,11 +301,12 @@ TEST_F(SpecialFunctionsTest, TwoArgumentFunctionsByOrder) {
 // Below the turning point the expansion for large orders takes over: it must
 // join the recurrence where they meet, keep the Wronskians, and stay quick.
 TEST_F(SpecialFunctionsTest, LargeOrdersAreQuickAndJoinTheRecurrence) {
-  const CpuStopwatch cpu;
+  BesselRecurrenceSteps = 0;
   EXPECT_EQ(BesselJOfRealOrder(9e7L, 3), 0);
   EXPECT_EQ(BesselIOfRealOrder(9e7L, 3), 0);
   EXPECT_FALSE(RaisedGuardedFlag());
-  EXPECT_LT(cpu.Milliseconds(), 200.0 * TimeBoundFactor);
+  // Not a step per unit of order (9e7 each way).
+  EXPECT_LT(BesselRecurrenceSteps, 100000);
   // Y and K are beyond the extended range there: an overflow.
   EXPECT_TRUE(std::isinf(BesselYOfRealOrder(9e7L, 3)));
   EXPECT_TRUE(RaisedGuardedFlag());

@@ -12,8 +12,8 @@
 #include "core/ModelLifecycle.h"
 #include "diagram/records/DiagramItems.h"
 #include "diagram/records/PlotObjects.h"
+#include "diagram/ui/DiagramPaintShared.h"
 #include "diagram/ui/DiagramPainter.h"
-#include "support/CpuTime.h"
 #include "support/MainVariables.h"
 #include "support/QtTestApplication.h"
 
@@ -196,8 +196,8 @@ TEST_F(DiagramObjects, RotatedBoxTurnsAboutItsCentre) {
 }
 
 // A turned object spanning the coordinate range: its turned bounding box
-// would be billions of pixels, so it must be drawn without one, and quickly.
-TEST_F(DiagramObjects, TurnedFullRangeObjectsDrawQuickly) {
+// would be billions of pixels, so it must be drawn without one.
+TEST_F(DiagramObjects, TurnedFullRangeObjectsDrawWithoutHugeBitmaps) {
   PlotObjectRec& bar = Add(PBox, -32768, 140, 32767, 160);
   bar.LineNo = 9;
   bar.FillColor = clBlack;
@@ -207,9 +207,10 @@ TEST_F(DiagramObjects, TurnedFullRangeObjectsDrawQuickly) {
   PlotObjectRec& pic = Add(PMeta, -32768, 0, 32767, 10);
   pic.Picture = {0x01, 0x00, 0x09, 0x00, 0x00, 0x03};
   pic.Angle = 90;
-  const CpuStopwatch cpu;
+  diagpaint::LargestTurnedImage = 0;
   const QImage image = Paint(false);
-  EXPECT_LT(cpu.Milliseconds(), 3000);
+  // The picture, 10 x 65535 turned upright, is the largest turned.
+  EXPECT_LE(diagpaint::LargestTurnedImage, 1'000'000);
   // Turned counter-clockwise about (0, 150): up to the right.
   EXPECT_FALSE(White(image, 100, 50));
   EXPECT_FALSE(White(image, 140, 10));
