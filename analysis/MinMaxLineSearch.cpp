@@ -2,6 +2,7 @@
 // safeguarded parabolic search on an interval, bracketing and minimisation
 // along the run's line direction.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <utility>
 
@@ -12,44 +13,58 @@
 
 namespace {
 
-constexpr Extended GoldenFactor = 0.61803399L;
+// (sqrt(5) - 1) / 2 to the last bit: a factor rounded to eight digits lets the
+// probes of a long search drift off the interval they are meant to split.
+constexpr Extended GoldenFactor = 0.618033988749894848204586834365638118L;
+// The golden steps of the parabolic search start from its interval's ends
+// each time; they keep their factor.
+constexpr Extended BrentGoldenFactor = 0.61803399L;
 constexpr Extended GrowthFactor = 1.618034L;
+// Bounds wider than this many times the scale of the guess are searched from
+// a bracket grown around the guess, not by probes spread over the bounds.
+constexpr Extended WideBoundsFactor = 1E6L;
 constexpr Extended ParabolicLimit = 100;
 constexpr Extended Tiny = 1E-20L;
 
 Boolean SearchMustEnd() { return ErrorNo > 0 || AbortFlag; }
 
+// The step can no longer move a point that lies this far from zero.
+Boolean StepUnresolved(Extended h, Extended x) { return !(h > 8 * LDBL_EPSILON * std::fabs(x)); }
+
 }  // namespace
 
 Extended TMinMaxRun::GoldenSectionSearch(TMinMaxBracket bracket, Extended& xbest) {
-  const Extended a = bracket.A.Pos;
-  const Extended b = bracket.B.Pos;
-  Extended h = std::fabs(a - b) * GoldenFactor;
-  Extended x1 = b - h;
+  // The probes are placed from the ends of the interval each time, so that
+  // rounding never accumulates from one step into the next.
+  Extended lo = std::min(bracket.A.Pos, bracket.B.Pos);
+  Extended hi = std::max(bracket.A.Pos, bracket.B.Pos);
+  Extended h = (hi - lo) * GoldenFactor;
+  Extended x1 = hi - h;
   Extended f1 = EvaluateObjective(x1);
-  Extended x2 = a + h;
+  Extended x2 = lo + h;
   Extended f2 = EvaluateObjective(x2);
   Extended xl = x1, fl = f1;
   do {
-    h *= GoldenFactor;
     if (f1 <= f2) {
-      const Extended oldX2 = x2;
+      hi = x2;
       x2 = x1;
       f2 = f1;
-      x1 = oldX2 - h;
+      h = (hi - lo) * GoldenFactor;
+      x1 = hi - h;
       f1 = EvaluateObjective(x1);
       xl = x1;
       fl = f1;
     } else {
-      const Extended oldX1 = x1;
+      lo = x1;
       x1 = x2;
       f1 = f2;
-      x2 = oldX1 + h;
+      h = (hi - lo) * GoldenFactor;
+      x2 = lo + h;
       f2 = EvaluateObjective(x2);
       xl = x2;
       fl = f2;
     }
-  } while (!(SearchMustEnd() || h < MinMaxSettings.RelTolerance));
+  } while (!(SearchMustEnd() || h < MinMaxSettings.RelTolerance || StepUnresolved(h, xl)));
   if (f2 < fl) {
     xl = x2;
     fl = f2;
@@ -61,6 +76,44 @@ Extended TMinMaxRun::GoldenSectionSearch(TMinMaxBracket bracket, Extended& xbest
   xbest = xl;
   EvaluateObjective(xbest);
   return fl;
+}
+
+Boolean TMinMaxRun::WideOneVariableBounds(Extended a, Extended b, Extended c) {
+  return b - a > WideBoundsFactor * std::max<Extended>(std::fabs(c), 1);
+}
+
+void TMinMaxRun::BracketAroundGuess(Extended& a, Extended& b, Extended& c) {
+  c = std::clamp(c, a, b);
+  const Extended fc = EvaluateObjective(c);
+  const Extended step = std::max<Extended>(std::fabs(c), 1) * GoldenFactor;
+  Extended x = std::min(c + step, b);
+  Extended fx = EvaluateObjective(x);
+  Extended dir = 1;
+  if (!(fx < fc)) {
+    const Extended back = std::max(c - step, a);
+    if (!(EvaluateObjective(back) < fc)) {
+      a = back;
+      b = x;
+      return;
+    }
+    x = back;
+    dir = -1;
+  }
+  // Downhill from c the steps grow until the objective rises again (a failed
+  // solve counts as rising) or a bound is reached; x is the lowest point.
+  Extended prev = c;
+  Extended next = x;
+  while (!SearchMustEnd() && x != a && x != b) {
+    next = std::clamp(x + dir * GrowthFactor * std::fabs(x - prev), a, b);
+    const Extended fnext = EvaluateObjective(next);
+    if (!(fnext < fx)) break;
+    prev = x;
+    x = next;
+    fx = fnext;
+  }
+  c = x;
+  a = std::min(prev, next);
+  b = std::max(prev, next);
 }
 
 Extended TMinMaxRun::QuadraticSearch(TMinMaxBracket bracket, Extended& xmin) {
@@ -95,7 +148,7 @@ Extended TMinMaxRun::QuadraticSearch(TMinMaxBracket bracket, Extended& xmin) {
     }
     if (golden) {
       e = x < xm ? b - x : a - x;
-      d = GoldenFactor * e;
+      d = BrentGoldenFactor * e;
     }
     const Extended u = std::fabs(d) >= tol1 ? x + d : x + SignOfExt(tol1, d);
     const Extended fu = EvaluateObjective(u);

@@ -7,9 +7,11 @@
 #include <cstdlib>
 
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/UiHost.h"
 #include "core/Warnings.h"
 #include "platform/FileIO.h"
 
@@ -117,7 +119,15 @@ void TMinMaxRun::Prepare() {
   if (MinMaxSettings.Method == 3 && N > 1) MinMaxSign = -MinMaxSign;
   StopFlag = false;
   MinMaxBest = MinMaxNotSet;
+  FirstValueSet = false;
 }
+
+namespace {
+// The objective as the methods minimise it, whatever the method's own sign.
+Extended MinimisedObjective(const TMinMaxModel& model) {
+  return MinMaxSettings.Maximize ? -model.ObjectiveValue() : model.ObjectiveValue();
+}
+}  // namespace
 
 std::string TMinMaxRun::PointColumns(Boolean best) const {
   std::string columns;
@@ -179,6 +189,7 @@ Extended TMinMaxRun::EvaluateObjectiveSingle(Extended t) {
   }
   Extended r = Model.ObjectiveValue() * MinMaxSign;
   if (Model.ResidualExceeded() || FailedFlag) r = MinMaxBest + 1;
+  else NoteFirstValue();
   if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) LogAllPoints(r);
   if (r < MinMaxBest) {
     MinMaxBest = r;
@@ -203,6 +214,7 @@ Extended TMinMaxRun::EvaluateObjectiveVector(const MinMaxVector& x) {
   if (ErrorNo <= 0 && Model.HasUnknowns()) SolveForObjective();
   Extended r = Model.ObjectiveValue() * MinMaxSign;
   if (Model.ResidualExceeded() || FailedFlag) r = MinMaxBest + std::fabs(MinMaxBest) * 10;
+  else NoteFirstValue();
   if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) LogAllPoints(r);
   if (r < MinMaxBest) {
     MinMaxBest = r;
@@ -231,6 +243,8 @@ Extended TMinMaxRun::EvaluateObjectiveScaled(const MinMaxVector& u) {
   if (Model.ResidualExceeded() || FailedFlag) {
     NotConverged = true;
     if (MinMaxBest > -MinMaxNotSet) r = MinMaxBest - std::fabs(MinMaxBest) * 10;
+  } else {
+    NoteFirstValue();
   }
   if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) LogScaledAllPoints(r);
   if (r > MinMaxBest) {
@@ -246,6 +260,12 @@ Extended TMinMaxRun::EvaluateObjectiveScaled(const MinMaxVector& u) {
     if (MinMaxSettings.LogMode == 2) LogScaledBestPoint();
   }
   return r;
+}
+
+void TMinMaxRun::NoteFirstValue() {
+  if (FirstValueSet) return;
+  FirstValue = MinimisedObjective(Model);
+  FirstValueSet = std::isfinite(FirstValue);
 }
 
 void TMinMaxRun::SolveForObjective() {
@@ -294,6 +314,14 @@ void TMinMaxRun::AskDoubleIterationLimit(Boolean& stop) {
     stop = true;
     ErrorNo = 0;
     --MinMaxSettings.CallCount;
+    // Where nobody could answer, the best point is kept as a person's No
+    // keeps it, but the run says that it is no optimum.
+    if (!Ui().PersonCanAnswer()) {
+      const std::string text = GetMessageText(239);
+      const std::size_t question = text.find(".  ");
+      ErrorText = question == std::string::npos ? text : text.substr(0, question + 1);
+      SetError(ExplainedError);
+    }
   }
 }
 
@@ -303,9 +331,11 @@ Boolean TMinMaxRun::RunAttempts() {
   if (N < 1) return true;
   if (N == 1) {
     EvaluateObjective(Model.IndepGuess(1));
-    Extended a = Model.IndepLower(1);
-    Extended b = Model.IndepUpper(1);
-    const Extended c = Model.IndepGuess(1);
+    const Extended lower = Model.IndepLower(1);
+    const Extended upper = Model.IndepUpper(1);
+    const Extended guess = Model.IndepGuess(1);
+    const Boolean wide = WideOneVariableBounds(lower, upper, guess);
+    Extended a = lower, b = upper, c = guess;
     Bracket = TMinMaxBracket{};
     Bracket.A.Pos = a;
     Bracket.B.Pos = b;
@@ -314,7 +344,19 @@ Boolean TMinMaxRun::RunAttempts() {
     do {
       ErrorNo = 0;
       StopFlag = false;
-      if (MinMaxSettings.Method == 2) {
+      if (wide) {
+        // Again after a larger call limit, from the best point so far.
+        a = lower;
+        b = upper;
+        c = MinMaxBest < MinMaxNotSet ? MinMaxBestPoint[1] : guess;
+        BracketAroundGuess(a, b, c);
+        Bracket.A.Pos = a;
+        Bracket.B.Pos = b;
+        Bracket.C.Pos = c;
+      }
+      if (ErrorNo != 0) {
+        // The bracket used up the calls or met an error: no search this time.
+      } else if (MinMaxSettings.Method == 2) {
         Bracket.A.Value = EvaluateObjective(a);
         if (ErrorNo != 0) {
           a += 0.001L * (b - a);
@@ -337,6 +379,7 @@ Boolean TMinMaxRun::RunAttempts() {
       }
       if (ErrorNo == 65) AskDoubleIterationLimit(StopFlag);
     } while (ErrorNo == 65 && !StopFlag);
+    if (!RefuseWithoutSolvedPoint()) return true;
     Model.SetIndepValue(1, MinMaxBestPoint[1]);
     Model.SetObjectiveValue(MinMaxBest * MinMaxSign);
     return true;
@@ -393,5 +436,68 @@ Boolean TMinMaxRun::RunAttempts() {
     Model.SetObjectiveValue(MinMaxBest * MinMaxSign);
     if (ErrorNo == 65) AskDoubleIterationLimit(StopFlag);
   } while (ErrorNo == 65 && !StopFlag);
+  if (RefuseWithoutSolvedPoint()) ConfirmOptimum(N);
   return true;
+}
+
+Boolean TMinMaxRun::RefuseWithoutSolvedPoint() {
+  if (ErrorNo > 0 || FirstValueSet) return true;
+  std::string text = "The min/max search found no point at which the model could be solved.";
+  if (!FailedText.empty()) text += "  The last failure: " + FailedText;
+  ErrorText = text;
+  SetError(ExplainedError);
+  return false;
+}
+
+Boolean TMinMaxRun::ProbeObjective(const MinMaxVector& x, Extended& value) {
+  for (Integer i = 1; i <= N; ++i) Model.SetIndepValue(i, x[i]);
+  Model.ResetIterationCounter();
+  FailedFlag = false;
+  if (Model.HasUnknowns()) SolveForObjective();
+  if (ErrorNo > 0) return false;
+  value = MinimisedObjective(Model);
+  return !(FailedFlag || Model.ResidualExceeded()) && std::isfinite(value);
+}
+
+void TMinMaxRun::ConfirmOptimum(Integer n) {
+  if (n < 2 || ErrorNo > 0 || StopFlag || AbortFlag || !Model.HasUnknowns()) return;
+  // The probes are a check, not part of the search: they leave the call
+  // count (and so the call limit's verdict) as the method left it.
+  const Integer calls = MinMaxSettings.CallCount;
+  const MinMaxVector best = MinMaxBestPoint;
+  const Extended tol = MinMaxSettings.RelTolerance > 0 ? MinMaxSettings.RelTolerance : 1E-4L;
+  Extended f0 = 0;
+  Boolean converged = ProbeObjective(best, f0);
+  // What a parabola through the probes of each variable says is still to be
+  // gained, against a tolerance on the scale of the objective.
+  Extended gain = 0;
+  for (Integer i = 1; i <= n && converged; ++i) {
+    const Extended lower = Model.IndepLower(i), upper = Model.IndepUpper(i);
+    const Extended step =
+        std::min<Extended>(std::sqrt(tol) * std::max<Extended>(std::fabs(best[i]), 1), (upper - lower) / 4);
+    if (!(step > 0)) continue;
+    Extended fPlus = 0, fMinus = 0;
+    MinMaxVector x = best;
+    x[i] = best[i] + step;
+    const Boolean plus = x[i] <= upper && ProbeObjective(x, fPlus);
+    x[i] = best[i] - step;
+    const Boolean minus = x[i] >= lower && ProbeObjective(x, fMinus);
+    if (ErrorNo > 0) break;
+    const Extended curvature = fPlus + fMinus - 2 * f0;
+    if (plus && minus && curvature > 0)
+      gain += (fPlus - fMinus) * (fPlus - fMinus) / (8 * curvature);
+    else
+      gain += std::max<Extended>({0, plus ? f0 - fPlus : 0, minus ? f0 - fMinus : 0});
+  }
+  const Extended scale = std::max<Extended>({std::fabs(f0), FirstValueSet ? std::fabs(FirstValue) : 0, 1E-30L});
+  if (converged && !(gain <= std::sqrt(tol) * scale)) converged = false;
+  // Back to the best point, so that the model shows it.
+  Extended ignored = 0;
+  if (ErrorNo <= 0) ProbeObjective(best, ignored);
+  MinMaxSettings.CallCount = calls;
+  if (ErrorNo > 0 || converged) return;
+  ErrorText = "The min/max search did not converge: " + Model.ObjectiveName() +
+              " still changes markedly near the best point found.  Try another method, a better guess or narrower "
+              "bounds for the independent variables.";
+  SetError(ExplainedError);
 }

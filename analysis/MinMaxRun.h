@@ -70,6 +70,10 @@ class TMinMaxRun {
   GeneticControlVector GeneticControl{};
   MinMaxVector ScaledStart{};
   Integer GeneticEndCode = 0;
+  // The first value the run solved for, in the sense that is minimised: the
+  // scale against which the end point is judged.
+  Extended FirstValue = 0;
+  Boolean FirstValueSet = false;
 
   // Counters, sign, best value and stop flag for a new run (CallCount and
   // BestGenerationPos 0, MinMaxSign from Maximize and the method, MinMaxBest
@@ -85,6 +89,7 @@ class TMinMaxRun {
   Extended EvaluateObjectiveVector(const MinMaxVector& x);
   Extended EvaluateObjectiveScaled(const MinMaxVector& u);
   void SolveForObjective();
+  void NoteFirstValue();
   // Question 239: Yes doubles MaxCalls, No sets stop and takes back the last call.
   void AskDoubleIterationLimit(Boolean& stop);
 
@@ -97,6 +102,11 @@ class TMinMaxRun {
   // ---- one-variable searches and the line search ----
   Extended GoldenSectionSearch(TMinMaxBracket bracket, Extended& xbest);
   Extended QuadraticSearch(TMinMaxBracket bracket, Extended& xmin);
+  // Bounds far wider than the scale of the guess c.
+  static Boolean WideOneVariableBounds(Extended a, Extended b, Extended c);
+  // From c, steps growing downhill until the objective rises or a bound is
+  // met: a and b become the bracket of the minimum, c its lowest point.
+  void BracketAroundGuess(Extended& a, Extended& b, Extended& c);
   Boolean LineStepConverged(Extended d) const;
   Extended ClipLineStep(Extended step, Extended origin) const;
   void BracketMinimum(TMinMaxBracket& bracket);
@@ -116,6 +126,15 @@ class TMinMaxRun {
  private:
   Extended PerturbedValue(Extended upper, Extended lower, Extended h, Extended v) const;
   void FinishAtBestPoint(Integer n);
+  // No solve of the run succeeded: an error, never the not-set value as a result.
+  Boolean RefuseWithoutSolvedPoint();
+  // The best point of a multi-variable method is probed along each variable;
+  // when the objective still falls markedly there, the run did not converge
+  // and ends with an error. The model is left solved at the best point.
+  void ConfirmOptimum(Integer n);
+  // One solve at x for the probes, outside the run's best point; false when
+  // it failed. value is the objective in the sense that is minimised.
+  Boolean ProbeObjective(const MinMaxVector& x, Extended& value);
   // The independent variables' current (or best) values, each followed by a tab.
   std::string PointColumns(Boolean best) const;
   void LogAllPoints(Extended r);

@@ -37,6 +37,13 @@ Integer ExistingVariable(const std::string& name) {
   return std::max<Integer>(n, 0);
 }
 
+Boolean AllNamed(const MinMaxCommandWords& words) {
+  if (MainBlock == nullptr || FindMainVariable(words.Objective) <= 0) return false;
+  for (const std::string& name : words.Independents)
+    if (FindMainVariable(name) <= 0) return false;
+  return true;
+}
+
 void AfterAnalysis() {
   if (ErrorNo > 0) return;
   FrontEndHost().UpdateArraysTables(false);
@@ -65,6 +72,12 @@ void MinMaxMacroCommand(MacroStatement& s) {
     ClampCommandRows(TableRows[TableKindParametric], first, last);
     RunRangeFirst = first;
     RunRangeLast = last;
+  }
+  // A model just read from a text file has no variables yet: it is compiled
+  // first, as CHECK would, so that the names mean the same after every open.
+  if (!CompiledModelCurrent && !AllNamed(words)) {
+    CompileIfChanged(false);
+    if (ErrorNo > 0) return;
   }
   if (words.Objective.empty() || MainBlock == nullptr) {
     SetError(MacroNoSuchVariableError, {words.Objective});

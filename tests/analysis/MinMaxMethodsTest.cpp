@@ -32,6 +32,10 @@ Extended Branin(const Point& p) {
 
 double D(Extended x) { return static_cast<double>(x); }
 
+// The check of a multi-variable run's end point in two variables: the best
+// point, a probe on each side of it along each variable, the best point again.
+constexpr std::size_t ConfirmSolves2 = 6;
+
 }  // namespace
 
 TEST_F(MinMaxTest, EveryMethodReachesTheOptimumInsideAndOnTheBounds) {
@@ -178,7 +182,7 @@ TEST_F(MinMaxTest, GeneticRunsItsGenerationsKeepingTheBest) {
   Run(camel, 3);
   // 16 + 16 * 17 before the method's final evaluation and the driver's.
   ASSERT_GE(camel.Results.size(), 288u);
-  EXPECT_EQ(camel.Results.size(), 288u + 2u);
+  EXPECT_EQ(camel.Results.size(), 288u + 2u + ConfirmSolves2);
   EXPECT_EQ(MinMaxSettings.GenerationsDone, 16);
   // The population's best (lowest camel value) never gets worse.
   auto blockBest = [&](std::size_t from, std::size_t count) {
@@ -202,7 +206,8 @@ TEST_F(MinMaxTest, GeneticRunsItsGenerationsKeepingTheBest) {
     RandomSeed = seed * 104729u;
     FunctionModel c64(Camel, {-3, -2}, {3, 2}, {0, 0});
     Run(c64, 3);
-    EXPECT_EQ(c64.Results.size(), 64u + 64u * 65u + 2u);
+    EXPECT_EQ(c64.Results.size(), 64u + 64u * 65u + 2u + ConfirmSolves2);
+    EXPECT_EQ(ErrorNo, 0) << "seed " << seed;
     EXPECT_NEAR(D(c64.Objective), -1.031628, 1E-3) << "seed " << seed;
   }
 }
@@ -213,7 +218,7 @@ TEST_F(MinMaxTest, GeneticOddOrCutShortPopulations) {
   MinMaxSettings.Generations = 4;
   FunctionModel odd(Camel, {-3, -2}, {3, 2}, {0, 0});
   Run(odd, 3);
-  EXPECT_EQ(odd.Results.size(), 5u + 4u * 6u + 2u);
+  EXPECT_EQ(odd.Results.size(), 5u + 4u * 6u + 2u + ConfirmSolves2);
   for (const Point& x : odd.Solved) EXPECT_TRUE(std::isfinite(D(x[0])) && std::isfinite(D(x[1])));
 
   // An error in the initial population: the rest is never solved.
@@ -301,4 +306,40 @@ TEST_F(MinMaxTest, DirectStopsOnItsBudgetAndWithoutImprovement) {
     Run(m, 5);
     EXPECT_NEAR(D(m.Objective), isBranin ? 0.397887 : -1.031628, 1E-3);
   }
+}
+
+// Whatever the width of the bounds, a run ends at the optimum or with an
+// error; the model cannot be solved far out, as real models often cannot.
+TEST_F(MinMaxTest, EveryMethodFindsTheOptimumOrSaysItDidNotWhateverTheBounds) {
+  struct Method { Integer code; Integer n; } methods[] = {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}};
+  const Extended widths[] = {10, 1E6L, 1E10L, 1E20L, 1E100L};
+  ui_.showsWindows = false;  // nobody to ask for more calls
+  for (const Method& m : methods)
+    for (Extended width : widths) {
+      SCOPED_TRACE("method " + std::to_string(m.code) + ", variables " + std::to_string(m.n) + ", bounds +-" +
+                   std::to_string(D(width)));
+      ClearErrorState();
+      RandomSeed = 4711;
+      MinMaxSettings.RelTolerance = 1E-6L;
+      MinMaxSettings.MaxCalls = 2000;
+      MinMaxSettings.Individuals = 32;
+      MinMaxSettings.Generations = 64;
+      FunctionModel model(
+          [](const Point& x) {
+            Extended f = 1;
+            for (Extended v : x) f += (v - 2) * (v - 2);
+            return f;
+          },
+          Point(m.n, -width), Point(m.n, width), Point(m.n, 1));
+      model.Fails = [](const Point& x) {
+        for (Extended v : x)
+          if (std::fabs(v) > 1E12L) return true;
+        return false;
+      };
+      Run(model, m.code);
+      if (ErrorNo > 0) continue;
+      EXPECT_NEAR(D(model.Objective), 1, 1E-4);
+      for (Extended v : model.Values) EXPECT_NEAR(D(v), 2, 1E-2);
+      EXPECT_EQ(model.Objective, model.F(model.Values)) << "the model shows the best point";
+    }
 }

@@ -252,18 +252,28 @@ TEST_F(MinMaxRoadTest, EscapeWithStopIfErrorEndsTheRunAtTheBestPointSoFar) {
   AbortFlag = false;
 }
 
-// Without bounds the golden-section search runs off to infinity and stops
-// at its call limit there. A road that skips the dialog's check must not take
-// that point for an optimum.
+// Without bounds a search for an optimum at infinity runs on until its call
+// limit. Where nobody can be asked for more calls, the point it stopped at
+// is kept but is no optimum: the run ends with an error.
 TEST_F(MinMaxRoadTest, AnOptimumAtInfinityIsAnError) {
-  mmHost.setup = [] {
-    Choose("y", {"x"}, false, 1);
-    MinMaxSettings.MaxCalls = 400;
-  };
-  MinMaxSolve("y = (x - 2)^2 + 1");
-  EXPECT_EQ(ErrorNo, 100);
-  EXPECT_TRUE(ErrorText.str().starts_with("The min/max search found no finite optimum: x = ")) << ErrorText.str();
-  EXPECT_FALSE(ModelSolved);
+  for (Integer method : {1, 2}) {
+    SCOPED_TRACE(method);
+    mmHost.setup = [method] {
+      Choose("y", {"x"}, false, method);
+      MinMaxSettings.MaxCalls = 400;
+    };
+    ui.showsWindows = false;
+    MinMaxSolve("y = 3 - x");
+    ui.showsWindows = true;
+    EXPECT_EQ(ErrorNo, 100);
+    EXPECT_EQ(ErrorText.str(),
+              "An optimum with the specified tolerance was not found within the specified maximum number of "
+              "iterations.");
+    EXPECT_FALSE(ModelSolved);
+    EXPECT_EQ(Value("x"), MinMaxBestPoint[1]) << "the best point so far is kept";
+    ClearErrorState();
+    AbortFlag = false;
+  }
 }
 
 TEST_F(MinMaxRoadTest, ARunWithoutIndependentVariablesIsRefused) {

@@ -39,6 +39,20 @@ TEST_F(MacroAnalysisCommandsTest, MinimizeFindsTheMinimum) {
   EXPECT_NEAR(static_cast<double>(MainVariable("Z")->Value), 1.0, 1e-6);
 }
 
+// What reading a text file leaves behind (the new text, not compiled, the
+// old model's variables) is compiled before the names are looked up, as a
+// document or a CHECK before the command would have it.
+TEST_F(MacroAnalysisCommandsTest, MinimizeAfterATextFileWasRead) {
+  SolveText("A = 1");
+  editor.SetText("F = (X - 2)^2 + 1");
+  CompiledModelCurrent = false;
+  ClearErrorState();
+  Run({"VARINFO X LOWER=-1e10 UPPER=1e10", "MINIMIZE /Method=Golden F X"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_NEAR(static_cast<double>(MainVariable("X")->Value), 2.0, 1e-3);
+  EXPECT_NEAR(static_cast<double>(MainVariable("F")->Value), 1.0, 1e-6);
+}
+
 // As the dialog, the command refuses a search over a variable without
 // bounds; with them it runs.
 TEST_F(MacroAnalysisCommandsTest, MinimizeWithoutBoundsIsRefused) {
