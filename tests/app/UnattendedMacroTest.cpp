@@ -50,6 +50,18 @@ class UnattendedMacro : public ::testing::Test {
     temp.Write("run.zmf", lines);
     return Run({QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("run.zmf"))}, cpuMs);
   }
+  // table.zov: the model text and a Parametric table 'Table 1' of P (rows
+  // runs from first by inc) and x, made by a macro run of the program.
+  void MakeTableDocument(const std::string& model, int rows, int first, int inc) {
+    temp.Write("table.txt", model);
+    temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW " + std::to_string(rows) + " P x\nALTERVAL 'Table 1' P FIRST " +
+                                std::to_string(first) + " INC " + std::to_string(inc) + "\nSAVE '" +
+                                temp.Path("table.zov") + "'\n");
+    const Outcome o =
+        Run({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))}, 30000);
+    ASSERT_TRUE(o.Finished);
+    ASSERT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  }
   // The program's environment in the test's folder.
   QProcessEnvironment Environment() {
     const std::string run = temp.MakeFolder("xdg-run");
@@ -756,14 +768,8 @@ TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
   }
 
   // A table one of whose runs fails.
-  temp.Write("table.txt", "x^2 = P\r\n");
-  temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW 3 P x\nALTERVAL 'Table 1' P FIRST -1 INC 2\nSAVE '" +
-                              temp.Path("table.zov") + "'\n");
-  Outcome o = Run({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))},
-                  30000);
-  ASSERT_TRUE(o.Finished);
-  ASSERT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
-  o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n", 3, -1, 2));
+  Outcome o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
   ASSERT_TRUE(o.Finished) << "still waiting after " << o.Ms << " ms";
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
   EXPECT_NE(o.Errors.find("ZOV: "), std::string::npos) << o.Errors;
@@ -775,14 +781,9 @@ TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
 // wrote its files leaves them as they were; a macro's table solve with a
 // failed run writes that run's line nowhere and leaves its cell empty.
 TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
-  temp.Write("table.txt", "x^2 = P\r\n$SAVETABLE PARAMETRIC 'tab_ok.csv'\r\n$EXPORT 'exp_ok.csv' P x\r\n");
-  temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW 4 P x\nALTERVAL 'Table 1' P FIRST 1 INC 1\nSAVE '" +
-                              temp.Path("table.zov") + "'\n");
-  Outcome o = Run({QString::fromStdString(temp.Path("table.txt")), QString::fromStdString(temp.Path("table.zmf"))},
-                  30000);
-  ASSERT_TRUE(o.Finished);
-  ASSERT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
-  o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_NO_FATAL_FAILURE(
+      MakeTableDocument("x^2 = P\r\n$SAVETABLE PARAMETRIC 'tab_ok.csv'\r\n$EXPORT 'exp_ok.csv' P x\r\n", 4, 1, 1));
+  Outcome o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
   ASSERT_TRUE(o.Finished);
   ASSERT_EQ(o.ExitCode, 0) << o.Errors;
   const std::string table = ReadFileText(temp.Path("tab_ok.csv"));
