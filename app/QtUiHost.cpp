@@ -266,6 +266,11 @@ std::string QtUiHost::FileDialog(bool save, const std::string& title, const std:
   return NameFromQString(chosen);
 }
 
+std::string QtUiHost::SelectFolder(const std::string& prompt) {
+  FilterSuspension suspension(filter_);
+  return NameFromQString(ModalDialogs().SelectFolder(DialogParent(), QStringFromCp1252(prompt), QString()));
+}
+
 bool QtUiHost::CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
                                    bool& readUnits, bool& makeStrings) {
   const bool chosen = AskTableReadingOptions(QApplication::activeWindow(), fileName, skipRows, separator, readHeaders,

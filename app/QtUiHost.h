@@ -47,6 +47,9 @@ class QtUiHost : public UiHost, public TAbortAreaHost {
   // Through the program's modal dialogs (scripted in tests).
   std::string FileDialog(bool save, const std::string& title, const std::string& name, const std::string& filter,
                          int filterIndex, const std::string& defaultExt) override;
+  // The folder chooser, answerable during a calculation (the REFPROP folder
+  // is asked while an equation is evaluated).
+  std::string SelectFolder(const std::string& prompt) override;
   // The reading-options dialog of an unreadable text table.
   bool CorrectTableReading(const std::string& fileName, int& skipRows, char& separator, bool& readHeaders,
                            bool& readUnits, bool& makeStrings) override;

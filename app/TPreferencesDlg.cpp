@@ -691,9 +691,12 @@ void TPreferencesDlg::BuildDirectoriesPage() {
     grid->addWidget(new QLabel(labels[k]), 2 * k, 0, 1, 2);
     grid->addWidget(FolderEdit[k], 2 * k + 1, 0);
     grid->addWidget(browse, 2 * k + 1, 1);
+    browse->setObjectName(k == 0 ? "FileFolderBrowse" : k == 1 ? "LibraryFolderBrowse" : "MacroFolderBrowse");
+    // The chooser starts at the folder the field names.
     connect(browse, &QPushButton::clicked, this, [this, k, labels] {
-      const std::string folder = Ui().SelectFolder(labels[k]);
-      if (!folder.empty()) FolderEdit[k]->setText(QText(folder));
+      const QString start = QString::fromStdString(NativeSpelling(TrimText(Text(FolderEdit[k]))));
+      const QString chosen = ModalDialogs().SelectFolder(this, labels[k], start);
+      if (!chosen.isEmpty()) FolderEdit[k]->setText(QText(NameFromQString(chosen)));
     });
   }
   v->addWidget(g);
@@ -710,9 +713,9 @@ void TPreferencesDlg::BuildDirectoriesPage() {
   tg->addWidget(TrustAddBtn, 0, 1);
   tg->addWidget(TrustRemoveBtn, 1, 1);
   connect(TrustAddBtn, &QPushButton::clicked, this, [this] {
-    const std::string folder = Ui().SelectFolder("Folder trusted for compiled libraries");
-    if (folder.empty()) return;
-    const QString text = QString::fromStdString(folder);
+    // The list holds native paths, as the chooser gives them.
+    const QString text = ModalDialogs().SelectFolder(this, "Folder trusted for compiled libraries", QString());
+    if (text.isEmpty()) return;
     if (TrustedList->findItems(text, Qt::MatchExactly).isEmpty()) TrustedList->addItem(text);
   });
   connect(TrustRemoveBtn, &QPushButton::clicked, this, [this] { delete TrustedList->currentItem(); });

@@ -181,6 +181,19 @@ QString TModalDialogs::RunSaveFileName(QWidget* parent, const QString& title, co
   return RunFileDialog(dialog, suffixOf(dialog.selectedNameFilter()));
 }
 
+QString TModalDialogs::SelectFolder(QWidget* parent, const QString& title, const QString& folder) {
+  if (NobodyToAnswer(title)) return QString();
+  return RunSelectFolder(parent, title, FileDialogFolder(folder));
+}
+
+QString TModalDialogs::RunSelectFolder(QWidget* parent, const QString& title, const QString& folder) {
+  QFileDialog dialog(parent, title, folder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  return RunFileDialog(dialog, QString());
+}
+
 bool TModalDialogs::ChooseColor(QWidget* parent, QColor& colour, const QPoint& at) {
   if (NobodyToAnswer("Color")) return false;
   // The custom colours are the document's (or the program's sixteen); the
@@ -252,6 +265,11 @@ QString TScriptedDialogs::RunSaveFileName(QWidget*, const QString& title, const 
                                        int filterIndex, bool confirmOverwrite) {
   FileDialogs.push_back(FileDialogCall{title, folder, fileName, filter, defaultExt, filterIndex, confirmOverwrite});
   return TakeFront(FileNames, Failures, "file-save");
+}
+
+QString TScriptedDialogs::RunSelectFolder(QWidget*, const QString& title, const QString& folder) {
+  FileDialogs.push_back(FileDialogCall{title, folder, QString(), QString(), QString(), 1});
+  return TakeFront(FileNames, Failures, "folder");
 }
 
 bool TScriptedDialogs::ChooseColor(QWidget*, QColor& colour, const QPoint&) {

@@ -39,6 +39,10 @@ class TModalDialogs {
   QString SaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
                        const QString& filter, const QString& defaultExt, int filterIndex = 1,
                        bool confirmOverwrite = true);
+  // The desktop's folder chooser, starting in FileDialogFolder(folder); the
+  // chosen folder, empty when cancelled. Where nobody can answer it is not
+  // shown and answers as its Cancel.
+  QString SelectFolder(QWidget* parent, const QString& title, const QString& folder);
   // The colour dialog at a screen point; false when cancelled (colour unchanged).
   virtual bool ChooseColor(QWidget* parent, QColor& colour, const QPoint& at);
   // A one-line input box; false when cancelled.
@@ -64,6 +68,7 @@ class TModalDialogs {
   virtual QString RunSaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                   const QString& fileName, const QString& filter, const QString& defaultExt,
                                   int filterIndex, bool confirmOverwrite);
+  virtual QString RunSelectFolder(QWidget* parent, const QString& title, const QString& folder);
 };
 
 // Answers dialogs from a queue of steps, in order. A step names the dialog it
@@ -78,8 +83,8 @@ class TScriptedDialogs : public TModalDialogs {
     std::function<int(QDialog&)> Act;
   };
   std::deque<Step> Steps;
-  // Answers for the file, colour and input dialogs, taken in order; an empty
-  // string / no colour means cancelled.
+  // Answers for the file (and folder), colour and input dialogs, taken in
+  // order; an empty string / no colour means cancelled.
   std::deque<QString> FileNames;
   std::deque<QColor> Colors;
   std::deque<QString> Inputs;
@@ -108,6 +113,8 @@ class TScriptedDialogs : public TModalDialogs {
   QString RunSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
                           const QString& filter, const QString& defaultExt, int filterIndex,
                           bool confirmOverwrite) override;
+  // Recorded in FileDialogs with its title and start folder.
+  QString RunSelectFolder(QWidget* parent, const QString& title, const QString& folder) override;
 };
 
 // The installed dialogs (the program's own until another is installed).

@@ -1,6 +1,8 @@
 #include "windows/CalculatorEngine.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "compiler/CompilerState.h"
 #include "compiler/LineCompiler.h"
@@ -26,6 +28,48 @@ constexpr int WarningOkKind = 4;
 constexpr std::size_t MaxQuotedInput = 120;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value a line reads from a variable. A model variable not calculated
+// since the last compile (its document just opened, or its model changed and
+// compiled) reads the value it had before, as the Report and the Diagram
+// show it; false when it has none.
+bool ShownValue(const VariableRec& v, Extended& value) {
+  const auto known = [](Extended x) { return x != NotComputedValue && x != NotSetValue; };
+  if (v.InUse == CalculatorVariableInUse || known(v.Value)) {
+    value = v.Value;
+    return true;
+  }
+  value = v.HoldValue;
+  return known(v.HoldValue);
+}
+
+// Lends the variables of a line their shown values while it is evaluated;
+// the not-computed marker goes back after, as the solver reads it.
+class ShownValuesScope {
+ public:
+  ~ShownValuesScope() {
+    for (const auto& [v, value] : held_) v->Value = value;
+  }
+  // False, with a warning naming it, when a variable has no value to show.
+  bool Lend(const std::vector<Integer>& vars) {
+    for (Integer n : vars) {
+      VariableRec* v = BlockVariableAt(MainBlock, n);
+      if (!v || v->InUse == 0) continue;
+      Extended value = 0;
+      if (!ShownValue(*v, value)) {
+        ShowAlert(v->Name.str() + " has not been calculated yet.  Solve the model first.", WarningOkKind, true);
+        return false;
+      }
+      if (value == v->Value) continue;
+      held_.emplace_back(v, v->Value);
+      v->Value = value;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<std::pair<VariableRec*, Extended>> held_;
+};
 
 std::string RemoveDigitGroups(const std::string& s) {
   const char separator = DecimalSeparator == ',' ? '.' : ',';
@@ -56,8 +100,9 @@ std::string ResolveSubscriptNames(std::string s) {
       n = FindVariable(name);
     }
     VariableRec* v = BlockVariableAt(MainBlock, n);
-    if (!v || v->InUse == 0) return s;
-    const std::string value = std::to_string(static_cast<long long>(std::llround(static_cast<double>(v->Value))));
+    Extended shown = 0;
+    if (!v || v->InUse == 0 || !ShownValue(*v, shown)) return s;
+    const std::string value = std::to_string(static_cast<long long>(std::llround(static_cast<double>(shown))));
     s.replace(open + 1, close - open - 1, value);
     from = open + 1 + value.size() + 1;
   }
@@ -120,7 +165,8 @@ CalculatorOutcome TCalculatorEngine::Evaluate(std::string S, Integer lineNo) {
       return {CalculatorOutcome::Refused, {}};
     }
     const std::vector<Integer> vars = VariableOperands(*e, false);
-    if (!AllDefined(vars, 0)) {
+    ShownValuesScope shown;
+    if (!AllDefined(vars, 0) || !shown.Lend(vars)) {
       DisposeEquation(e);
       return {CalculatorOutcome::Refused, {}};
     }
@@ -162,7 +208,8 @@ CalculatorOutcome TCalculatorEngine::Evaluate(std::string S, Integer lineNo) {
     std::vector<Integer> rest;
     for (std::size_t k = 1; k < vars.size(); ++k)
       if (vars[k] != vars[0]) rest.push_back(vars[k]);
-    if (!AllDefined(rest, 0)) {
+    ShownValuesScope shown;
+    if (!AllDefined(rest, 0) || !shown.Lend(rest)) {
       DisposeEquation(e);
       return {CalculatorOutcome::Refused, {}};
     }

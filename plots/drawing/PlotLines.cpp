@@ -143,9 +143,19 @@ void DrawCurveSymbols(PlotPass& pass) {
   const PlotInfoRec& c = *pass.Curve;
   const PlotRect clip = PlotClipRectOf(pass);
   const Boolean copying = CopyingOrPreview(pass);
-  if (!copying) pass.Canvas.ClipRect(clip);
-  PlotRect visible{clip.Left - 1, clip.Top - 1, clip.Right + 1, clip.Bottom + 1};
-  if (pass.Context.CopyingPicture) visible = {clip.Left + 1, clip.Top - 1, clip.Right - 1, clip.Bottom + 1};
+  // Every point within a pixel of the plot gets its symbol, on the screen, in
+  // print and in pictures alike: the automatic limits put the first and last
+  // points on the axes.
+  const PlotRect visible{clip.Left - 1, clip.Top - 1, clip.Right + 1, clip.Bottom + 1};
+  if (!copying) {
+    // A marker on an axis is drawn whole, as pictures draw it; bars stay
+    // inside the plot.
+    const int kind = c.SymbolNo == RunMarkerSymbol ? c.SymbolNo : (c.SymbolNo - 1) % 21 + 1;
+    const Boolean bars = kind >= 16 && kind <= 21;
+    const Integer halo = std::max<Integer>(1, RoundOrZero(pass.Context.DeviceScale));
+    const Integer reach = bars ? 0 : RoundOrZero((c.SymbolSize / 2) * pass.Context.DeviceScale) + 2 * halo + 1;
+    pass.Canvas.ClipRect({clip.Left - reach, clip.Top - reach, clip.Right + reach, clip.Bottom + reach});
+  }
   const Integer base = ValueToPixel(pass, 2, 0);
   const Integer n = HeldPoints(*pass.Curve);
   const Integer every = c.SymbolShowEvery;

@@ -40,6 +40,7 @@
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
 #include "uikit/HelpViewer.h"
+#include "uikit/ModalDialogs.h"
 #include "units/ui/TConvertInfoDlg.h"
 
 // The QApplication comes from QtTestMain.cpp.
@@ -311,6 +312,7 @@ TEST(QtUiHost, NoBoxWaitsWhereNobodyCanAnswer) {
          return mrNone;
        },
        mrNone},
+      {"folder chooser", [&host] { return host.SelectFolder("REFPROP folder").empty() ? mrCancel : mrOK; }, mrCancel},
   };
   std::vector<std::string> shown;
   for (const Case& c : cases) {
@@ -323,6 +325,43 @@ TEST(QtUiHost, NoBoxWaitsWhereNobodyCanAnswer) {
     testing::internal::GetCapturedStderr();
   }
   EXPECT_TRUE(shown.empty()) << shown.front();
+}
+
+// The engine's folder question (the REFPROP folder, asked while an equation
+// is evaluated) opens the folder chooser, which takes input during the
+// calculation; where nobody can answer, none is shown.
+TEST(QtUiHost, TheFolderQuestionOpensTheChooserEvenDuringACalculation) {
+  QtUiHost host;
+  ScopedUiHost scopedUi(host);
+  // Answers from the script, noting whether a key press reaches the chooser.
+  struct Chooser : TScriptedDialogs {
+    QtUiHost* host = nullptr;
+    std::vector<bool> keysPass;
+    QString RunSelectFolder(QWidget* parent, const QString& title, const QString& folder) override {
+      QWidget target;
+      QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+      keysPass.push_back(!host->Filter().eventFilter(&target, &key));
+      return TScriptedDialogs::RunSelectFolder(parent, title, folder);
+    }
+  } chooser;
+  chooser.host = &host;
+  SetModalDialogs(&chooser);
+  const std::string prompt = "Select the REFPROP folder";
+  chooser.FileNames = {"/opt/refprop", ""};
+  host.BeginCalculation();
+  EXPECT_EQ(host.SelectFolder(prompt), "/opt/refprop");
+  EXPECT_EQ(host.SelectFolder(prompt), "");  // cancelled
+  host.EndCalculation();
+  ASSERT_EQ(chooser.FileDialogs.size(), 2u);
+  EXPECT_EQ(chooser.FileDialogs[0].Title.toStdString(), prompt);
+  EXPECT_EQ(chooser.keysPass, (std::vector<bool>{true, true}));
+
+  host.SetShowsWindows(false);
+  chooser.FileNames = {"/opt/refprop"};
+  EXPECT_EQ(host.SelectFolder(prompt), "");
+  EXPECT_EQ(chooser.FileDialogs.size(), 2u);
+  EXPECT_TRUE(chooser.Failures.isEmpty()) << chooser.Failures.join("; ").toStdString();
+  SetModalDialogs(nullptr);
 }
 
 // A PAUSE nobody attends (a macro a Diagram button started) waits without

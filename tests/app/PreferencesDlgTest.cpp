@@ -356,6 +356,43 @@ TEST_F(PreferencesTest, TrustedFoldersAreListedEditedAndKept) {
   ReloadCompiledCodeTrust();
 }
 
+// Every folder button of the Directories page opens the folder chooser, at
+// the folder its field names; Cancel changes nothing, and where nobody can
+// answer no chooser is shown.
+TEST_F(PreferencesTest, DirectoriesPageButtonsOpenTheFolderChooser) {
+  const std::string macros = temp.MakeFolder("macros"), chosen = temp.MakeFolder("chosen"),
+                    trusted = temp.MakeFolder("trusted");
+  auto dlg = Dialog(TPreferencesDlg::DirectoriesPage);
+  dlg->FormActivate();
+  dlg->FolderEdit[2]->setText(QString::fromStdString(NameFromNative(macros)));
+  dlg->FolderEdit[1]->setText("kept");
+  dialogs.FileNames = {QString::fromStdString(chosen), QString(), QString::fromStdString(trusted)};
+
+  dlg->findChild<QPushButton*>("MacroFolderBrowse")->click();
+  dlg->findChild<QPushButton*>("LibraryFolderBrowse")->click();  // cancelled
+  dlg->TrustAddBtn->click();
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_EQ(dialogs.FileDialogs.size(), 3u);
+  EXPECT_EQ(dialogs.FileDialogs[0].Title, "Default macro folder");
+  EXPECT_EQ(dialogs.FileDialogs[0].Folder, QString::fromStdString(macros));
+  EXPECT_EQ(dialogs.FileDialogs[1].Title, "Additional user library folder");
+  EXPECT_EQ(dlg->FolderEdit[2]->text().toStdString(), NameFromNative(chosen));
+  EXPECT_EQ(dlg->FolderEdit[1]->text(), "kept");
+  ASSERT_EQ(dlg->TrustedList->count(), 1);
+  EXPECT_EQ(dlg->TrustedList->item(0)->text().toStdString(), trusted);
+
+  ui.showsWindows = false;
+  dialogs.FileNames = {QString::fromStdString(macros)};
+  dlg->FolderEdit[0]->setText("first");
+  dlg->findChild<QPushButton*>("FileFolderBrowse")->click();
+  dlg->TrustAddBtn->click();
+  EXPECT_EQ(dialogs.FileDialogs.size(), 3u);
+  EXPECT_EQ(dlg->FolderEdit[0]->text(), "first");
+  EXPECT_EQ(dlg->TrustedList->count(), 1);
+  ui.showsWindows = true;
+  dialogs.FileNames.clear();
+}
+
 TEST_F(PreferencesTest, F1ShowsTheHelpOfThePageOnView) {
   auto dlg = Dialog(TPreferencesDlg::UnitSystemPage);
   EXPECT_EQ(dlg->HelpContext, 37);

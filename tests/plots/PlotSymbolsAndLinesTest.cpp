@@ -206,6 +206,64 @@ TEST_F(PlotLinesTest, SymbolsAndErrorBarsAtEveryNthPoint) {
   EXPECT_EQ(canvas.Lines[0].To.Y, ValueToPixel(pass, 2, 4));
 }
 
+// The automatic limits put the first and last points on the axes: each
+// gets its whole symbol on the screen, in print and in pictures.
+TEST_F(PlotLinesTest, PointsOnTheAxisLimitsGetWholeSymbols) {
+  // Remembers the clip in force when each circle or bar is drawn.
+  struct ClipAtEllipse : RecordingPlotCanvas {
+    void Ellipse(const PlotRect& r) override {
+      RecordingPlotCanvas::Ellipse(r);
+      Clips.push_back(Clip);
+    }
+    void Polygon(const std::vector<PlotPoint>& points) override {
+      RecordingPlotCanvas::Polygon(points);
+      Clips.push_back(Clip);
+    }
+    std::vector<PlotRect> Clips;
+  };
+  Points({0, 5, 10, 10, 0, 10.5L}, {0, 5, 10, 0, 10, 5});  // four corners, the middle; one beyond the axis
+  curve.SymbolNo = 1;
+  curve.SymbolSize = 6;
+  struct Case {
+    const char* label;
+    Boolean copying, printing, preview;
+  };
+  for (const Case& k : {Case{"screen", false, false, false}, Case{"picture", true, false, false},
+                        Case{"print", false, true, false}, Case{"preview", false, true, true}}) {
+    for (Extended scale : {1.0L, 4.0L}) {
+      ClipAtEllipse drawn;
+      PlotDrawContext on;
+      on.CopyingPicture = k.copying;
+      on.Printing = k.printing;
+      on.Preview = k.preview;
+      on.DeviceScale = scale;
+      PlotPass symbols{drawn, on};
+      symbols.H0 = pass.H0, symbols.HMax = pass.HMax, symbols.V0 = pass.V0, symbols.VMax = pass.VMax;
+      symbols.WInfo = &winfo, symbols.Curve = &curve;
+      DrawCurveSymbols(symbols);
+      ASSERT_EQ(drawn.Ellipses.size(), 5u) << k.label << " at scale " << static_cast<double>(scale);
+      for (std::size_t i = 0; i < drawn.Ellipses.size(); ++i) {
+        const PlotRect& e = drawn.Ellipses[i];
+        const PlotRect& clip = drawn.Clips[i];
+        if (clip == PlotRect{}) continue;  // nothing clipped
+        EXPECT_TRUE(clip.Left <= e.Left && e.Right <= clip.Right && clip.Top <= e.Top && e.Bottom <= clip.Bottom)
+            << k.label << " at scale " << static_cast<double>(scale) << ": symbol " << i << " is cut";
+      }
+      EXPECT_EQ(drawn.Clip, PlotRect{}) << k.label;
+    }
+  }
+
+  // Bars too, kept inside the plot on the screen.
+  ClipAtEllipse bars;
+  PlotPass barPass{bars, context};
+  barPass.H0 = pass.H0, barPass.HMax = pass.HMax, barPass.V0 = pass.V0, barPass.VMax = pass.VMax;
+  barPass.WInfo = &winfo, barPass.Curve = &curve;
+  curve.SymbolNo = 17;
+  DrawCurveSymbols(barPass);
+  ASSERT_EQ(bars.Polygons.size(), 5u);
+  for (const PlotRect& clip : bars.Clips) EXPECT_EQ(clip, (PlotRect{100, 50, 600, 400}));
+}
+
 TEST_F(PlotLinesTest, BorderAndZeroLines) {
   DrawPlotBorder(pass);
   ASSERT_EQ(canvas.Lines.size(), 4u);

@@ -76,6 +76,38 @@ TEST_F(CalculatorEngineTest, AssignmentsCommandsAndRefusals) {
   EXPECT_EQ(MainBlock->NVars, held);
 }
 
+// Compiled, not solved (a document just opened and saved, or changed and
+// checked): the model's values wait for the next calculation, and a line
+// reads the values they had, as the Report and the Diagram show them.
+TEST_F(CalculatorEngineTest, BeforeTheFirstCalculationLinesReadTheStoredValues) {
+  SolveText("a + b = 3\ra - b = 1\rW_dot = 6551.5*a*b");
+  editor.SetText("a + b = 3\ra - b = 1\rW_dot = 6551.5*a*b\rc^3 + c = W_dot");
+  CompileOnly = true;
+  CompileModel(false, false);
+  CompileOnly = false;
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  ASSERT_EQ(MainVariable("W_dot")->Value, NotComputedValue);
+  // As solved: within the solver's tolerance of 13103.
+  const Extended stored = MainVariable("W_dot")->HoldValue;
+  ASSERT_NEAR(static_cast<double>(stored), 13103, 1e-3);
+
+  EXPECT_EQ(Value("?W_dot/1000"), FormatNumber(DecForm{1, 6}, stored / 1000));
+  EXPECT_EQ(calc.Evaluate("w2=2*W_dot", 3).What, CalculatorOutcome::Assigned);
+  EXPECT_EQ(Value("?w2"), FormatNumber(DecForm{1, 6}, 2 * stored));
+  // Only lent: the solver still finds them unknown.
+  EXPECT_EQ(MainVariable("W_dot")->Value, NotComputedValue);
+  EXPECT_TRUE(ui.dialogs.empty());
+
+  // A variable never calculated has no value to show: said, not made up.
+  for (const char* line : {"?c + 1", "w3=c*2"}) {
+    EXPECT_EQ(calc.Evaluate(line, 4).What, CalculatorOutcome::Refused) << line;
+    ASSERT_FALSE(ui.dialogs.empty()) << line;
+    EXPECT_EQ(ui.dialogs.back().text, "c has not been calculated yet.  Solve the model first.");
+  }
+  const VariableRec* w3 = MainVariable("w3");
+  EXPECT_TRUE(!w3 || w3->InUse == 0);
+}
+
 TEST_F(CalculatorEngineTest, VariablesOfAnEarlierActivationAreRemovedToo) {
   SolveText("x = 4");
   EXPECT_EQ(calc.Evaluate("a=2", 1).What, CalculatorOutcome::Assigned);
