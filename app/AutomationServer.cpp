@@ -108,12 +108,10 @@ std::string ReadFailedReply(const std::string& name) {
   return ErrorReply(text);
 }
 
-// A request that came while a calculation runs: refused with error 58's
-// message, leaving the calculation's error state alone.
-std::string BusyReply() {
-  const char* text = MessageTableText(CancelledError);
-  return ErrorReply(text != nullptr ? text : "");
-}
+// A request that came while another run goes on: refused as busy, leaving
+// the run's error state alone. Nothing was cancelled, so the reply must not
+// say so.
+std::string BusyReply() { return AutomationBusyReply; }
 
 // Esc's abort, for a client.
 void AbortCalculation() {

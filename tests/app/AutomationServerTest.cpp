@@ -38,6 +38,7 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
+#include "shell/AutomationCommands.h"
 #include "app/QtMacroHost.h"
 #include "core/AddressSanitizer.h"
 #include "core/ModelLifecycle.h"
@@ -1327,7 +1328,8 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   CalculationInProgress = true;
   EXPECT_EQ(server.Execute("SOLVE"), "Error Calculations cancelled by user.");
   EXPECT_EQ(ErrorNo, 58);
-  EXPECT_EQ(server.Execute("QUIT"), "Error Calculations cancelled by user.");
+  // Nothing was cancelled: the calculation goes on.
+  EXPECT_EQ(server.Execute("QUIT"), AutomationBusyReply);
   CalculationInProgress = false;
 
   EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
@@ -1336,7 +1338,7 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   // While the Macro window plays, every request is answered busy.
   MacroRunning = true;
   for (const char* request : {"[X = 1]", "SOLVE", "PLAY run.zmf", "QUIT"})
-    EXPECT_EQ(server.Execute(request), "Error Calculations cancelled by user.") << request;
+    EXPECT_EQ(server.Execute(request), AutomationBusyReply) << request;
   MacroRunning = false;
   ASSERT_NE(main->EquationForm(), nullptr);
   main->EquationForm()->Editor->SetPlainText("a = 2\r\nb = a + 1\r\n");
