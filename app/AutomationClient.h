@@ -8,10 +8,9 @@
 #include "core/Types.h"
 #include "platform/AutomationLink.h"
 
-// The socket of copy n (1 = the first copy): "ZOV.dde", "ZOV(n).dde" in the
-// folder of the instance locks. Empty when that folder cannot be made or is
-// not private to the user.
-QString AutomationSocketPath(Integer copyNo);
+// The socket of copy n (1 = the first copy), as AutomationSocketFile gives it:
+// empty when no private folder can be had, refusal (when given) saying why.
+QString AutomationSocketPath(Integer copyNo, std::string* refusal = nullptr);
 
 // Sends line (UTF-8, without line end) to the server at socketPath and waits
 // up to timeoutMs for its reply line. reply gets the line (empty without one);

@@ -108,12 +108,10 @@ std::string ReadFailedReply(const std::string& name) {
   return ErrorReply(text);
 }
 
-// A request that came while a calculation runs: refused with error 58's
-// message, leaving the calculation's error state alone.
-std::string BusyReply() {
-  const char* text = MessageTableText(CancelledError);
-  return ErrorReply(text != nullptr ? text : "");
-}
+// A request that came while another run goes on: refused as busy, leaving
+// the run's error state alone. Nothing was cancelled, so the reply must not
+// say so.
+std::string BusyReply() { return AutomationBusyReply; }
 
 // Esc's abort, for a client.
 void AbortCalculation() {
@@ -174,13 +172,17 @@ TAutomationServer::~TAutomationServer() {
 }
 
 bool TAutomationServer::Listen(const QString& path) {
+  listenFailure_.clear();
   if (path.isEmpty()) return false;
   if (server_->listen(path)) {
     path_ = path;
     WatchAccepts();
     return true;
   }
-  if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
+  if (server_->serverError() != QAbstractSocket::AddressInUseError) {
+    listenFailure_ = server_->errorString();
+    return false;
+  }
   // Somebody's socket file: in use when a server answers, else left over by
   // a copy that ended without closing it.
   {
@@ -188,11 +190,15 @@ bool TAutomationServer::Listen(const QString& path) {
     probe.connectToServer(path);
     if (probe.waitForConnected(1000)) {
       probe.disconnectFromServer();
+      listenFailure_ = "another program answers on it";
       return false;
     }
   }
   QLocalServer::removeServer(path);
-  if (!server_->listen(path)) return false;
+  if (!server_->listen(path)) {
+    listenFailure_ = server_->errorString();
+    return false;
+  }
   path_ = path;
   WatchAccepts();
   return true;
@@ -719,17 +725,17 @@ void TAutomationServer::QuitProgram() {
 }
 
 TAutomationServer* StartAutomationServer(TZOV_D& main) {
-  const QString path = AutomationSocketPath(InstanceNumber);
+  std::string refusal;
+  const QString path = AutomationSocketPath(InstanceNumber, &refusal);
   if (path.isEmpty()) {
-    std::string refusal;
-    InstanceLockFolder(&refusal);
     std::fprintf(stderr, "ZOV: no private folder for the automation socket%s%s; automation is off\n",
                  refusal.empty() ? "" : ": ", refusal.c_str());
     return nullptr;
   }
   auto* server = new TAutomationServer(main);
   if (server->Listen(path)) return server;
-  std::fprintf(stderr, "ZOV: the automation server cannot listen on %s\n", path.toLocal8Bit().constData());
+  std::fprintf(stderr, "ZOV: the automation server cannot listen on %s: %s; automation is off\n",
+               path.toLocal8Bit().constData(), server->ListenFailure().toLocal8Bit().constData());
   delete server;
   return nullptr;
 }

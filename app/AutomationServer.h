@@ -47,6 +47,8 @@ class TAutomationServer : public QObject {
   // replaced; false when another live server holds the path or it cannot be
   // made.
   bool Listen(const QString& path);
+  // Why the last Listen failed, for the person reading standard error.
+  QString ListenFailure() const { return listenFailure_; }
   QString ServerPath() const;
 
   // Runs one request line (UTF-8, line end removed) and gives the reply line
@@ -126,6 +128,7 @@ class TAutomationServer : public QObject {
   QLocalServer* server_;
   QTimer* watch_;
   QString path_;  // the socket listened on, kept when the server stops
+  QString listenFailure_;
   QLocalSocket* runningSocket_ = nullptr;
   std::string lastErrorAlert_;  // the last error message of the running request
   int executing_ = 0;

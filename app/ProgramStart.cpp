@@ -543,6 +543,13 @@ void PrepareDisplay(int argc, char* argv[]) {
 
 int RunProgram(QApplication& app) {
   const QString platform = QGuiApplication::platformName();
+  // A command line that cannot run as given is refused before anything
+  // starts, with or without a display: nothing given is dropped unsaid.
+  if (const std::string refusal = CommandLineRefusal(EngineParameters(app.arguments())); !refusal.empty()) {
+    ReportOnStandardError(refusal);
+    std::fputs("ZOV: zov --help lists the options.\n", stderr);
+    return 2;
+  }
   if (DisplayFallbackSet) {
     // Programs this one starts choose for themselves.
     qunsetenv("QT_QPA_PLATFORM");

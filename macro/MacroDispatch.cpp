@@ -68,9 +68,10 @@ void Quit(MacroStatement& s) {
   if (MacroRunning) return;
   MacroHost().Exit();
   AbortFlag = true;
-  // The program is ending: no ONERROR takes the run back to its work.
+  // The program is ending: no ONERROR takes the run back to its work, and
+  // nothing after QUIT runs. The run did what it was asked: no error.
   MacroRun.StopRequested = true;
-  SetError(CancelledError);
+  MacroRun.QuitRequested = true;
 }
 
 void Solve(MacroStatement& s) {

@@ -102,7 +102,7 @@ void RunStatements(const std::string& line, bool log) {
     }
     ExecuteMacroStatement(rest.substr(0, at), log);
     rest = TrimText(std::string_view(rest).substr(at + 1));
-    if (rest.empty() || ErrorNo != 0) return;
+    if (rest.empty() || ErrorNo != 0 || MacroRun.QuitRequested) return;
   }
 }
 
@@ -126,6 +126,7 @@ void ResetRun(const std::vector<std::string>& arguments) {
   MacroRun.OnErrorLabel = 0;
   MacroRun.PendingLines.clear();
   MacroRun.StopRequested = false;
+  MacroRun.QuitRequested = false;
   MacroRun.StopReason.clear();
   MacroRun.StopNote.clear();
   MacroRun.NoLog = false;
@@ -196,7 +197,7 @@ void RunLines(const std::string& source) {
     ErrorText = MacroRun.StopReason + MacroRun.StopNote;
     ErrorNo = ExplainedError;
   }
-  if (MacroRun.StopRequested && ErrorNo <= 0) SetError(CancelledError);
+  if (MacroRun.StopRequested && !MacroRun.QuitRequested && ErrorNo <= 0) SetError(CancelledError);
   ReportFailure();
   EndRun();
 }
@@ -257,10 +258,12 @@ void RunMacroLine(const std::string& line, bool log) {
   ClearErrorState();
   MacroRun.PendingLines.clear();
   MacroRun.NoLog = false;
+  MacroRun.QuitRequested = false;
   RunStatements(line, log);
   // Outside a run nothing else would fetch the branch an IF queued: it runs
   // now, in the same request.
-  for (int guard = 0; ErrorNo == 0 && !MacroRun.PendingLines.empty() && guard < 1000; ++guard) {
+  for (int guard = 0; ErrorNo == 0 && !MacroRun.QuitRequested && !MacroRun.PendingLines.empty() && guard < 1000;
+       ++guard) {
     const std::string branch = MacroRun.PendingLines.front();
     MacroRun.PendingLines.erase(MacroRun.PendingLines.begin());
     RunStatements(branch, log);

@@ -37,6 +37,7 @@ struct MacroRunState {
   Integer OnErrorLabel = 0;         // 0: no jump on error
   bool NoLog = false;               // the line just fetched carried "//NOLOG"
   bool StopRequested = false;       // the Stop button or QUIT: ends after the current line
+  bool QuitRequested = false;       // QUIT: the run ends as asked, no error
   // Why the run was stopped from outside (StopMacroRun): its error as it ends.
   std::string StopReason;
   // Said after StopReason: what the stop ended besides the run.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -93,10 +94,22 @@ bool SendAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::string AutomationSocketFile(int copyNo) {
-  const std::string folder = InstanceLockFolder();
+std::size_t MaxSocketPathBytes() { return sizeof(sockaddr_un{}.sun_path) - 1; }
+
+std::string AutomationSocketFile(int copyNo, std::string* refusal) {
+  const std::string folder = InstanceLockFolder(refusal);
   if (folder.empty()) return std::string();
-  return folder + "/" + InstanceTitle(copyNo) + ".dde";
+  const std::string name = InstanceTitle(copyNo) + ".dde";
+  if (folder.size() + 1 + name.size() <= MaxSocketPathBytes()) return folder + "/" + name;
+  // A long runtime folder (or TMPDIR): the socket goes where its path fits,
+  // under a name of that folder's own, a hash of its path (FNV-1a).
+  const std::string shortFolder = "/tmp/zov-" + std::to_string(getuid());
+  if (!PrivateFolder(shortFolder, refusal)) return std::string();
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : folder) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return shortFolder + "/" + hex + "-" + name;
 }
 
 TAutomationReplyReader::State TAutomationReplyReader::Feed(const char* bytes, std::size_t n) {
@@ -192,10 +205,9 @@ int RunAutomationClient(int argc, char* argv[]) {
     return AutomationNoAnswer;
   }
   std::string reply;
-  const std::string path = AutomationSocketFile(static_cast<int>(copyNo));
+  std::string refusal;
+  const std::string path = AutomationSocketFile(static_cast<int>(copyNo), &refusal);
   if (path.empty()) {
-    std::string refusal;
-    InstanceLockFolder(&refusal);
     std::fprintf(stderr, "zov: no private folder for the automation socket%s%s\n", refusal.empty() ? "" : ": ",
                  refusal.c_str());
     return AutomationNoAnswer;

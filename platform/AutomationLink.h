@@ -15,9 +15,14 @@ inline constexpr int AutomationNoAnswer = 2;   // no server, or no reply in time
 inline constexpr std::size_t MaxAutomationReplyBytes = 64 * 1024;
 
 // The socket of copy n (1 = the first copy): "ZOV.dde", "ZOV(n).dde" in the
-// folder of the instance locks. Empty when that folder cannot be made or is
-// not private to the user.
-std::string AutomationSocketFile(int copyNo);
+// folder of the instance locks. Where that path is too long for a socket, in
+// /tmp/zov-<uid> (held to the same rules as the folder of the locks), named
+// after the folder of the locks as well, so that two runtime folders never
+// share a socket. Empty when no private folder can be had; refusal (when
+// given) then says why.
+std::string AutomationSocketFile(int copyNo, std::string* refusal = nullptr);
+// The longest path a socket can have (the system's address holds it and its end).
+std::size_t MaxSocketPathBytes();
 
 // Collects the reply line from the bytes as they arrive.
 class TAutomationReplyReader {

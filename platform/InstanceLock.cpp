@@ -7,37 +7,36 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
-namespace {
-
-// A folder of our own: made with mode 0700 when missing; an existing one must
-// be a real folder owned by this user that nobody else may enter, or another
-// user could replace the sockets and locks in it. refusal names the folder
-// that was refused.
-bool OwnFolder(const std::string& path, std::string* refusal) {
+// An existing folder must be a real folder owned by this user that nobody
+// else may enter, or another user could replace the sockets and locks in it.
+bool PrivateFolder(const std::string& path, std::string* refusal) {
   if (path.empty()) return false;
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (refusal != nullptr) *refusal = path + " cannot be made: " + std::strerror(errno);
+    return false;
+  }
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return false;
-  if (S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700) return true;
+  if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+      (st.st_mode & 0777) == 0700)
+    return true;
   if (refusal != nullptr)
     *refusal = path + " is not a folder of mode 0700 owned by this user";
   return false;
 }
 
-}  // namespace
-
 std::string InstanceLockFolder(std::string* refusal) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') {
     std::string folder = std::string(runtime) + "/zov";
-    if (OwnFolder(folder, refusal)) return folder;
+    if (PrivateFolder(folder, refusal)) return folder;
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
   std::string folder = base + "/zov-" + std::to_string(getuid());
-  if (OwnFolder(folder, refusal)) return folder;
+  if (PrivateFolder(folder, refusal)) return folder;
   return std::string();
 }
 

@@ -16,6 +16,12 @@
 // given) naming a folder that was there but not private.
 std::string InstanceLockFolder(std::string* refusal = nullptr);
 
+// A folder of the user's own: made with mode 0700 when missing; an existing
+// one is taken only when it is a real folder (not a link) of this user with
+// mode 0700. refusal (when given) names a folder that was there but not
+// private, or says why it could not be made.
+bool PrivateFolder(const std::string& path, std::string* refusal = nullptr);
+
 // The name of copy n (1 = the first copy): "ZOV", "ZOV(" n ")" otherwise.
 std::string InstanceTitle(int n);
 

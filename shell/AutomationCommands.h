@@ -56,6 +56,11 @@ inline constexpr std::size_t MaxAutomationReplyMessage = 10000;
 // "...".
 std::string AutomationReplyMessage(const std::string& text);
 
+// The reply to a request that came while another run goes on (a calculation,
+// the Macro window's play, a macro, /SOLVE or /SOLVETABLE of the command
+// line): nothing of it ran, and the run goes on.
+inline constexpr const char* AutomationBusyReply = "Error Busy: another run is under way; this request was not run.";
+
 // The reply to a command that ran: "CalcsDone" when errorNo <= 0, else
 // "Error", a blank and the message as AutomationReplyMessage makes it ("Error"
 // alone when that is empty).

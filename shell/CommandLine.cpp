@@ -1,8 +1,11 @@
 #include "shell/CommandLine.h"
 
+#include <sys/stat.h>
+
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "platform/CodePage1252.h"
+#include "platform/FileNames.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -27,6 +30,33 @@ std::string UpperExtension(const std::string& key) {
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A macro file to play: ".ZMF" in any case, however long its path.
+bool IsMacroFile(const std::string& parameter) {
+  return Cp1252UpperCase(UpperExtension(TrimmedParameter(parameter))) == ".ZMF";
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// "/" and a word, as a switch is written: a letter first, no further folder,
+// no extension.
+bool LooksLikeSwitch(const std::string& parameter) {
+  const std::string word = TrimmedParameter(parameter);
+  return word.size() >= 2 && word[0] == '/' && IsAsciiLetter(word[1]) &&
+         word.find_first_of("/.", 1) == std::string::npos;
+}
+
+// Something of that name is there (a document at the top folder, however unlikely).
+bool PathExists(const std::string& name) {
+  struct stat info {};
+  return ::stat(NativeSpelling(name).c_str(), &info) == 0;
+}
+
+// The parameter as a name to show: quoted when it holds a blank or is empty.
+std::string Shown(const std::string& parameter) {
+  return parameter.empty() || parameter.find_first_of(" \t") != std::string::npos ? "\"" + parameter + "\""
+                                                                                  : parameter;
+}
 
 }  // namespace
 
@@ -65,7 +95,7 @@ void ParseCommandLine(const std::vector<std::string>& params) {
     } else if (key == "/SOLVETABLE") {
       StartSolveMode = 2;
       switchSeen = true;
-    } else if (UpperExtension(key) == ".ZMF") {
+    } else if (IsMacroFile(parameter)) {
       MacroStart = true;
       CommandLineMacroFile = TrimmedParameter(parameter);
     } else if (key == "/HIDE") {
@@ -95,9 +125,44 @@ void ParseCommandLine(const std::vector<std::string>& params) {
 Boolean CommandLineRunsUnattended(const std::vector<std::string>& params) {
   for (const std::string& parameter : params) {
     const std::string key = CommandLineKey(parameter);
-    if (key == "/SOLVE" || key == "/SOLVETABLE" || UpperExtension(key) == ".ZMF") return true;
+    if (key == "/SOLVE" || key == "/SOLVETABLE" || IsMacroFile(parameter)) return true;
   }
   return false;
+}
+
+std::string CommandLineRefusal(const std::vector<std::string>& params) {
+  std::string solveSwitch, macroFile;
+  std::vector<std::string> documents;
+  bool switchSeen = false;
+  for (const std::string& parameter : params) {
+    const std::string key = CommandLineKey(parameter);
+    const std::string given = TrimmedParameter(parameter);
+    if (key == "/SOLVE" || key == "/SOLVETABLE") {
+      if (!solveSwitch.empty() && CommandLineKey(solveSwitch) != key)
+        return solveSwitch + " and " + given + " cannot be given together: one run solves the model or its table.";
+      solveSwitch = given;
+      switchSeen = true;
+    } else if (IsCommandLineSwitch(parameter)) {
+      switchSeen = true;
+    } else if (IsMacroFile(parameter)) {
+      if (!macroFile.empty())
+        return "Two macro files were given, " + Shown(macroFile) + " and " + Shown(given) + ": one run plays one.";
+      macroFile = given;
+    } else if (IsFileIndexOption(parameter)) {
+    } else if (LooksLikeSwitch(parameter) && !PathExists(given)) {
+      return Shown(given) + " is no switch of ZOV (/SOLVE, /SOLVETABLE, /HIDE, /NOSPLASH, /MULT) and no file.";
+    } else {
+      documents.push_back(given);
+    }
+  }
+  if (!solveSwitch.empty() && !macroFile.empty())
+    return "The macro file " + Shown(macroFile) + " cannot be given with " + solveSwitch +
+           ": the macro plays on the document given, and its SOLVE or SOLVETABLE solves it.";
+  const bool unattended = !solveSwitch.empty() || !macroFile.empty();
+  if (unattended && switchSeen && documents.size() > 1)
+    return "One document is opened, and " + Shown(documents[0]) + " and " + Shown(documents[1]) +
+           " were given (a name with blanks goes in quotes).";
+  return std::string();
 }
 
 SmallInt ParseFileIndexOption(const std::vector<std::string>& params) {

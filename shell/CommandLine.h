@@ -26,6 +26,13 @@ Boolean IsFileIndexOption(const std::string& parameter);
 // params: the switch table parameter by parameter, then the joining rule (no
 // switch seen: the document is every parameter joined with single blanks).
 void ParseCommandLine(const std::vector<std::string>& params);
+// Why the parameters cannot start the program as given, naming the word at
+// fault; empty when they can. Refused: a "/word" that is no switch and names
+// no file, /SOLVE with /SOLVETABLE, either with a macro file (the macro
+// solves the document it is given itself), a second macro file, and a second
+// document of a run nobody attends where the parts are not joined into one
+// name (a switch was given): nothing given is dropped without a word.
+std::string CommandLineRefusal(const std::vector<std::string>& params);
 // The parameters ask for a run nobody attends: a macro file, /SOLVE or
 // /SOLVETABLE. Such a run needs no window.
 Boolean CommandLineRunsUnattended(const std::vector<std::string>& params);

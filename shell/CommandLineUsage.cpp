@@ -4,7 +4,11 @@
 
 #include "platform/AutomationLink.h"
 
-UsageRequestType CommandLineUsageRequest(const std::vector<std::string>& params) {
+namespace {
+
+// The first option beginning "--" that neither we nor the toolkit know
+// (empty for none), and whether help was asked for.
+std::string UnknownOption(const std::vector<std::string>& params, bool& help) {
   // The toolkit's own options, which it also takes with two dashes.
   static const char* const toolkitOptions[] = {
       "--platform", "--platformpluginpath", "--platformtheme", "--plugin", "--qwindowgeometry",
@@ -13,15 +17,28 @@ UsageRequestType CommandLineUsageRequest(const std::vector<std::string>& params)
   bool client = false;
   for (const std::string& p : params)
     if (p == "--send") client = true;
-  UsageRequestType result = UsageRequestType::None;
+  help = false;
+  std::string unknown;
   for (const std::string& p : params) {
-    if (p == "-h" || p == "--help") return UsageRequestType::Help;
-    if (client || p.size() < 3 || p.compare(0, 2, "--") != 0) continue;
+    if (p == "-h" || p == "--help") {
+      help = true;
+      return std::string();
+    }
+    if (client || !unknown.empty() || p.size() < 3 || p.compare(0, 2, "--") != 0) continue;
     bool known = false;
     for (const char* option : toolkitOptions) known = known || p == option || p.rfind(std::string(option) + "=", 0) == 0;
-    if (!known) result = UsageRequestType::Unknown;
+    if (!known) unknown = p;
   }
-  return result;
+  return unknown;
+}
+
+}  // namespace
+
+UsageRequestType CommandLineUsageRequest(const std::vector<std::string>& params) {
+  bool help = false;
+  const std::string unknown = UnknownOption(params, help);
+  if (help) return UsageRequestType::Help;
+  return unknown.empty() ? UsageRequestType::None : UsageRequestType::Unknown;
 }
 
 std::string CommandLineUsageText() {
@@ -50,6 +67,8 @@ int AnswerWithoutProgram(int argc, char* argv[]) {
   const UsageRequestType usage = CommandLineUsageRequest(params);
   if (usage != UsageRequestType::None) {
     std::FILE* out = usage == UsageRequestType::Help ? stdout : stderr;
+    bool help = false;
+    if (usage == UsageRequestType::Unknown) std::fprintf(out, "zov: unknown option %s\n", UnknownOption(params, help).c_str());
     std::fputs(CommandLineUsageText().c_str(), out);
     return usage == UsageRequestType::Help ? 0 : 2;
   }

@@ -38,6 +38,7 @@
 
 #include "app/AutomationClient.h"
 #include "app/AutomationServer.h"
+#include "shell/AutomationCommands.h"
 #include "app/QtMacroHost.h"
 #include "core/AddressSanitizer.h"
 #include "core/ModelLifecycle.h"
@@ -45,6 +46,7 @@
 #include "macro/RecordingGaps.h"
 #include "macro/ui/TMacroWindow.h"
 #include "platform/FileNames.h"
+#include "platform/InstanceLock.h"
 #include "platform/Process.h"
 #include "reports/records/PrintEngine.h"
 #include "app/ProgramStart.h"
@@ -450,6 +452,73 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
     EXPECT_NE(log.find("*** Error *** The macro was stopped by " + name + ".\n"), std::string::npos) << log;
     EXPECT_TRUE(endsWithStopLine(log)) << log;
     EXPECT_LT(log.size(), 1000u) << log;
+  }
+}
+
+// While a macro, /SOLVE or /SOLVETABLE of the command line runs, a request
+// is answered busy (nothing was cancelled) and the run goes on; "zov --send
+// ABORT" stops it. So also where the runtime folder's path is too long for
+// a socket: the socket then lies in a short folder of the user's own, where
+// the client finds it.
+TEST_F(AutomationProgram, UnattendedRunsAnswerBusyAndTakeAbortWhateverTheRuntimeFolder) {
+  if (!PrivateFolder("/tmp/zov-" + std::to_string(getuid())))
+    GTEST_SKIP() << "/tmp/zov-<uid> is no private folder of this user";
+  const std::string slow = "y = 1 + INTEGRAL(dydt, t, 0, 1, 1E-12)\r\ndydt = -y*P\r\n";
+  const QString model = QString::fromStdString(temp.Write("slow.txt", "P = 1\r\n" + slow));
+  const QString loop = QString::fromStdString(temp.Write("loop.zmf", "10:\r\nY = 1\r\nGOTO 10\r\n"));
+  temp.Write("table.txt", slow);
+  temp.Write("table.zmf", "NEWTABLE 'Table 1' ROW 3 P y\nALTERVAL 'Table 1' P FIRST 1 INC 1\nSAVE '" +
+                              temp.Path("table.zov") + "'\n");
+  const QString table = QString::fromStdString(temp.Path("table.zov"));
+  // Its socket's path would pass the system's 107 bytes.
+  TempFolder deep("zov-test-", LongFixturePath);
+  const std::string shortRun = temp.MakeFolder("run"), longRun = deep.MakeFolder("run");
+  for (const std::string& folder : {shortRun, longRun}) chmod(folder.c_str(), 0700);
+  auto start = [&](const std::string& runtime, const QStringList& arguments) {
+    zov.setProcessEnvironment(OwnProgramEnvironment(temp, runtime));
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.start(ZOV_EXECUTABLE, arguments);
+    return zov.waitForStarted(-1);
+  };
+  // "zov --send": its exit code, its reply in reply.
+  auto send = [&](const char* request, std::string& reply) {
+    QProcess client;
+    client.setProcessEnvironment(zov.processEnvironment());
+    client.start(ZOV_EXECUTABLE, {"--send", request, "--timeout", "60"});
+    if (!client.waitForFinished(-1)) return -1;
+    reply = client.readAllStandardOutput().trimmed().toStdString();
+    return client.exitCode();
+  };
+  std::string errors;
+  ASSERT_TRUE(start(shortRun, {QString::fromStdString(temp.Path("table.txt")),
+                               QString::fromStdString(temp.Path("table.zmf"))}));
+  ASSERT_EQ(ProgramOutcome(zov, 60, errors), 0) << errors;
+
+  const struct {
+    const std::string& runtime;
+    QStringList arguments;
+    std::string said;
+  } cases[] = {
+      {longRun, {model, loop}, "ZOV: " + loop.toStdString() + ": The macro was stopped by an ABORT request.\n"},
+      {longRun, {"/SOLVE", model}, "ZOV: The solve was stopped by an ABORT request.\n"},
+      {shortRun, {model, loop}, "ZOV: " + loop.toStdString() + ": The macro was stopped by an ABORT request.\n"},
+      {shortRun, {"/SOLVETABLE", table}, "ZOV: The table's solve was stopped by an ABORT request.\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.arguments.join(' ').toStdString() + " in " + c.runtime;
+    ASSERT_TRUE(start(c.runtime, c.arguments)) << what;
+    // Until the run listens and answers.
+    std::string reply;
+    int code = AutomationNoAnswer;
+    WaitWhileWorking([&] { return (code = send("SOLVE", reply)) != AutomationNoAnswer; },
+                     [] { QThread::msleep(100); }, Pid(), 60);
+    EXPECT_EQ(code, AutomationError) << what;
+    EXPECT_EQ(reply, AutomationBusyReply) << what;
+    EXPECT_EQ(send("[Y = 2]", reply), AutomationError) << what;
+    EXPECT_EQ(reply, AutomationBusyReply) << what;
+    EXPECT_EQ(send("ABORT", reply), AutomationCalcsDone) << what << ": " << reply;
+    EXPECT_EQ(ProgramOutcome(zov, 60, errors), 1) << what << ": " << errors;
+    EXPECT_EQ(errors, c.said) << what;
   }
 }
 
@@ -1352,7 +1421,8 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   CalculationInProgress = true;
   EXPECT_EQ(server.Execute("SOLVE"), "Error Calculations cancelled by user.");
   EXPECT_EQ(ErrorNo, 58);
-  EXPECT_EQ(server.Execute("QUIT"), "Error Calculations cancelled by user.");
+  // Nothing was cancelled: the calculation goes on.
+  EXPECT_EQ(server.Execute("QUIT"), AutomationBusyReply);
   CalculationInProgress = false;
 
   EXPECT_EQ(server.Execute("[MYCMD] "), "Error Unrecognized command: MYCMD.");
@@ -1361,7 +1431,7 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   // While the Macro window plays, every request is answered busy.
   MacroRunning = true;
   for (const char* request : {"[X = 1]", "SOLVE", "PLAY run.zmf", "QUIT"})
-    EXPECT_EQ(server.Execute(request), "Error Calculations cancelled by user.") << request;
+    EXPECT_EQ(server.Execute(request), AutomationBusyReply) << request;
   MacroRunning = false;
   ASSERT_NE(main->EquationForm(), nullptr);
   main->EquationForm()->Editor->SetPlainText("a = 2\r\nb = a + 1\r\n");

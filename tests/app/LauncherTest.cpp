@@ -71,7 +71,7 @@ TEST(Launcher, AnswersUsageAndClientCallsWithoutTheProgram) {
   } cases[] = {
       {{"--help"}, 0, usage, ""},
       {{"a.zov", "-h"}, 0, usage, ""},
-      {{"a.zov", "--bogus"}, 2, "", usage},
+      {{"a.zov", "--bogus"}, 2, "", "zov: unknown option --bogus\n" + usage},
       {{"--send"}, 2, "", clientUsage},
       {{"--send", "SOLVE", "--copy", "11"}, 2, "", clientUsage},
       {{"--send", "SOLVE", "--timeout", "5s"}, 2, "", clientUsage},

@@ -705,6 +705,50 @@ TEST_F(UnattendedMacro, RunsWithoutADisplayAndAPlainStartSaysItNeedsOne) {
   }
 }
 
+// What the command line gives runs, or the start is refused with exit code
+// 2 naming the word, before anything runs, display or none: a macro file of
+// any length plays, and no macro file, document or misspelt switch is
+// dropped unsaid.
+TEST_F(UnattendedMacro, TheCommandLineRunsWhatItGivesOrRefusesNamingTheWord) {
+  const std::string model = temp.Write("g.txt", "y = x + 1\r\nx = 2\r\n");
+  const std::string macro = temp.Write("r.zmf", "SOLVE\nSAVESOL '" + temp.Path("solution.txt") + "'\n");
+  // A path of 300 characters, its folders within the system's 255 a name.
+  TempFolder deep("zov-test-", LongFixturePath);
+  const std::size_t room = deep.Root().size() < 230 ? 300 - deep.Root().size() : 70;
+  const std::string longMacro = deep.Write(std::string(room, 'm') + "/run.zmf",
+                                           "SOLVE\nSAVESOL '" + temp.Path("solution.txt") + "'\nQUIT\n");
+  ASSERT_GE(longMacro.size(), 300u);
+  QProcessEnvironment env = Environment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"}) env.remove(name);
+  const QString g = QString::fromStdString(model), r = QString::fromStdString(macro);
+
+  Outcome o = Run({g, QString::fromStdString(longMacro)}, 30000, env);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors;
+  EXPECT_EQ(o.Errors, "");
+  EXPECT_EQ(Saved("solution.txt", "y"), 3) << o.Errors;
+
+  const struct {
+    QStringList arguments;
+    std::string said;
+  } cases[] = {
+      {{"/SOLVE", g, r}, "The macro file " + macro + " cannot be given with /SOLVE"},
+      {{r, "/SOLVETABLE", g}, "The macro file " + macro + " cannot be given with /SOLVETABLE"},
+      {{"/SOLVE", g, g}, model + " and " + model + " were given"},
+      {{"/SOLV", g}, "/SOLV is no switch of ZOV"},
+  };
+  for (const auto& c : cases) {
+    const std::string what = c.arguments.join(' ').toStdString();
+    std::filesystem::remove(temp.Path("solution.txt"));
+    o = Run(c.arguments, 30000, env);
+    ASSERT_TRUE(o.Finished) << what;
+    EXPECT_EQ(o.ExitCode, 2) << what << ": " << o.Errors;
+    EXPECT_EQ(o.Errors.rfind("ZOV: ", 0), 0u) << what << ": " << o.Errors;
+    EXPECT_NE(o.Errors.find(c.said), std::string::npos) << what << ": " << o.Errors;
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("solution.txt"))) << what;
+  }
+}
+
 // /SOLVE and /SOLVETABLE end with exit code 1 and the reason on standard
 // error when the model does not compile or its solve fails, as a macro's
 // SOLVE does; they ask nothing. A solve that succeeds ends with 0.

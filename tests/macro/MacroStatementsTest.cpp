@@ -204,14 +204,27 @@ TEST_F(MacroTest, APauseNobodyWatchesWaitsWithoutWaking) {
 
 TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
   ActiveUnitInfo.Units = UnitType::Eng;
-  Run({"UNITS SI", "UNITS F PSIA MASS DEG KJ", "SOLVE", "BEEP 3", "QUIT", "X = 1"});
-  EXPECT_EQ(ErrorNo, CancelledError);
+  // QUIT ends the run as asked: no error, and nothing after it runs, on
+  // its line or the next.
+  Run({"UNITS SI", "UNITS F PSIA MASS DEG KJ", "SOLVE", "BEEP 3", "QUIT; X = 2", "X = 1"});
+  EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(ActiveUnitInfo.Units, UnitType::SI);
   EXPECT_EQ(ActiveUnitInfo.TUnits, TUnitType::CF);
   EXPECT_EQ(host.calls, (Lines{"solve", "exit"}));
   EXPECT_EQ(MainVariable("X"), nullptr);
   EXPECT_EQ(LogBody(), (Lines{"Setting the Unit Sytem to  SI", "Setting the Unit Sytem to  F PSIA MASS DEG KJ",
-                              "Solving ", "BEEP 3", "Quitting", "*** Error *** Calculations cancelled by user."}));
+                              "Solving ", "BEEP 3", "Quitting"}));
+  // A QUIT an IF takes, and one of a line run alone (a client's request).
+  host.calls.clear();
+  Run({"IF 1 = 1 THEN QUIT ELSE X = 3", "X = 1"});
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(host.calls, (Lines{"exit"}));
+  EXPECT_EQ(MainVariable("X"), nullptr);
+  host.calls.clear();
+  RunMacroLine("QUIT; X = 4", false);
+  EXPECT_EQ(ErrorNo, 0);
+  EXPECT_EQ(host.calls, (Lines{"exit"}));
+  EXPECT_EQ(MainVariable("X"), nullptr);
 
   for (const Lines& lines : {Lines{"X = 1", "stop", "X = 2"}, Lines{"ONERROR GOTO 10", "X = 1", "STOP", "X = 2", "10:", "X = 3"}}) {
     Run(lines);
@@ -227,9 +240,9 @@ TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
   host.stopAt = host.pumped + 60;
   Run({"P = 2", "ONERROR GOTO 10", "OPEN nothere.txt", "10:", "SOLVE", "QUIT"});
   host.stopAt = 0;
-  EXPECT_EQ(ErrorNo, CancelledError);
+  EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(host.calls, (Lines{"solve", "exit"}));
-  EXPECT_EQ(LogBody().back(), "*** Error *** Calculations cancelled by user.");
+  EXPECT_EQ(LogBody().back(), "Quitting");
 }
 
 // A solve whose residual check fails is the SOLVE statement's error: the run

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/AutomationLink.h"
+#include "platform/InstanceLock.h"
 #include "support/TempFolder.h"
 #include "tests/support/CpuTime.h"
 
@@ -183,6 +185,47 @@ TEST(AutomationLink, NoServerOrSilenceIsNoAnswerInTime) {
   EXPECT_EQ(SendAutomationLine(temp.Path("silent.dde"), "SOLVE", 300, reply), AutomationNoAnswer);
   EXPECT_GE(MsSince(start), 290.0);
   EXPECT_EQ(silent.Request(), "SOLVE\n");
+}
+
+// The socket's path fits the system's address whatever the runtime folder:
+// a long one's socket lies in a short folder of the user's own, under a name
+// of that runtime folder's own, and a client reaches the server there.
+TEST(AutomationLink, TheSocketFitsWhateverTheRuntimeFolder) {
+  const std::string fallback = "/tmp/zov-" + std::to_string(getuid());
+  if (!PrivateFolder(fallback)) GTEST_SKIP() << fallback << " is no private folder of this user";
+  TempFolder near;
+  ScopedEnvVar runtime("XDG_RUNTIME_DIR", near.Root());
+  EXPECT_EQ(AutomationSocketFile(1), near.Root() + "/zov/ZOV.dde");
+
+  TempFolder deep("zov-test-", LongFixturePath), deeper("zov-test-", LongFixturePath);
+  std::vector<std::string> paths;
+  for (const TempFolder* folder : {&deep, &deeper}) {
+    runtime.Set(folder->Root());
+    for (int copy : {1, 2}) {
+      std::string refusal;
+      const std::string path = AutomationSocketFile(copy, &refusal);
+      SCOPED_TRACE(path);
+      EXPECT_LE(path.size(), MaxSocketPathBytes());
+      EXPECT_EQ(path.rfind(fallback + "/", 0), 0u) << refusal;
+      EXPECT_EQ(path.find('/', fallback.size() + 1), std::string::npos);
+      paths.push_back(path);
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end()) << "two runs share a socket";
+
+  runtime.Set(deep.Root());
+  const std::string path = AutomationSocketFile(1);
+  // The socket file goes with the test: the folder is the user's, not the test's.
+  struct Removed {
+    const std::string& path;
+    ~Removed() { unlink(path.c_str()); }
+  } removed{path};
+  TOneShotServer server(path, "CalcsDone\n", Serve::Answer);
+  ASSERT_TRUE(server.Bound());
+  std::string reply;
+  EXPECT_EQ(SendAutomationLine(path, "SOLVE", LongTimeoutMs, reply), AutomationCalcsDone);
+  EXPECT_EQ(reply, "CalcsDone");
 }
 
 }  // namespace

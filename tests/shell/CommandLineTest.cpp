@@ -15,7 +15,10 @@ struct CommandLineCase {
 };
 
 TEST(CommandLine, ParseCommandLineFillsTheStartValues) {
+  // A macro file's name of any length is a macro file's.
+  const std::string longMacro = "/home/u/" + std::string(300, 'm') + "/Run.Zmf";
   const CommandLineCase cases[] = {
+      {{"a.zov", longMacro}, 0, false, true, true, longMacro, "a.zov"},
       {{}, 0, false, true, false, "", ""},
       {{"/SOLVE", "/home/u/Pump.zov"}, 1, true, true, false, "", "/home/u/Pump.zov"},
       {{"/solvetable", "/home/u/Pump.zov"}, 2, false, true, false, "", "/home/u/Pump.zov"},
@@ -61,6 +64,45 @@ TEST(CommandLine, SwitchesAndIndexOptionsAreRecognisedWithoutRegardToCase) {
   DecimalSeparator = ',';
   EXPECT_TRUE(IsFileIndexOption("/,"));
   DecimalSeparator = held;
+}
+
+// Whatever the command line gives is run or refused naming the word: no
+// switch, macro file or document is dropped unsaid.
+TEST(CommandLine, RefusalNamesTheWordThatCannotRun) {
+  const std::string longMacro = "/home/u/" + std::string(300, 'm') + "/run.zmf";
+  const struct {
+    std::vector<std::string> params;
+    std::string said;  // a part of the refusal; empty: the line runs
+  } cases[] = {
+      {{}, ""},
+      {{"/SOLVE", "g.txt"}, ""},
+      {{"g.txt", "r.zmf"}, ""},
+      {{"g.txt", longMacro}, ""},
+      {{"/NOSPLASH", "/MULT", "/hide", "g.txt", "/5"}, ""},
+      // A path with blanks in parts, no switch: one name.
+      {{"/home/u/My", "Models/g.txt", "r.zmf"}, ""},
+      // Two documents where a person sees which one opened.
+      {{"/NOSPLASH", "a.zov", "b.zov"}, ""},
+      // An existing path is a document, whatever it looks like.
+      {{"/tmp"}, ""},
+      {{"/SOLV", "g.txt"}, "/SOLV is no switch of ZOV"},
+      {{"/nosplash", "/Solve-Table", "g.txt"}, "/Solve-Table is no switch"},
+      {{"/SOLVE", "g.txt", "r.zmf"}, "The macro file r.zmf cannot be given with /SOLVE"},
+      {{"r.ZMF", "/solvetable", "g.txt"}, "The macro file r.ZMF cannot be given with /solvetable"},
+      {{"/SOLVE", "/SOLVETABLE", "g.txt"}, "/SOLVE and /SOLVETABLE cannot be given together"},
+      {{"g.txt", "a.zmf", "b.zmf"}, "Two macro files were given, a.zmf and b.zmf"},
+      {{"/SOLVE", "g.txt", "g.txt"}, "g.txt and g.txt were given"},
+      {{"/SOLVE", "/home/u/My", "Models/g.txt"}, "/home/u/My and Models/g.txt were given"},
+      {{"/HIDE", "a.zov", "b zov.txt", "r.zmf"}, "a.zov and \"b zov.txt\" were given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.params));
+    const std::string said = CommandLineRefusal(c.params);
+    if (c.said.empty())
+      EXPECT_EQ(said, "");
+    else
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+  }
 }
 
 TEST(CommandLine, ParseFileIndexOptionReadsAtMostThreeDigits) {
