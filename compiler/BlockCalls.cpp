@@ -267,6 +267,7 @@ void InstantiateModuleEquations(BlockRec& module) {
     const std::string text = prefix + source->PEqn;
     const Boolean reused = NewEquationRecord(text, source->LineNo);
     if (ErrorNo > 0 || CurrentEqnHndl == nullptr) return;
+    ++ModuleEquationsCopied;
     EquationRec& e = *CurrentEqnHndl;
     if (reused) FreeEquationContents(e);
     e.PEqn = text;
@@ -324,7 +325,7 @@ Boolean CompileSubprogramCall(std::string& text, const std::string& name) {
   SplitCall(*block, text, counts, inputText, outputText);
   MarkRanges(outputText);
   const std::string assign = CurrentFunctionNo > 0 ? ":=" : "=";
-  std::deque<std::string> pendingNames;
+  PendingNames pendingNames;
   EquationRecHndl first = nullptr;
   for (Integer k = 1; k <= outputs; ++k) {
     std::string output;
@@ -407,7 +408,7 @@ Boolean CompileModuleCall(std::string& text, const std::string& name) {
   // Every argument after the "(", inputs then outputs.
   std::string arguments = inputText.substr(static_cast<std::size_t>(open)) + ListSeparator + outputText;
   MarkRanges(arguments);
-  std::deque<std::string> pendingNames;
+  PendingNames pendingNames;
   // The right sides of the binding equations, kept for the call's binding
   // section: code elements, constants and string indexes in full width.
   std::vector<Integer> keptCode;

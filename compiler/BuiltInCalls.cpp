@@ -302,7 +302,7 @@ void ExpandArgumentRange(const std::string& name, Integer markPos, std::vector<s
 void RecordRangeArgument(FunctionRefHndl ref, std::string name, Integer& extraValues) {
   for (std::size_t at = name.find(".."); at != std::string::npos; at = name.find("..", at))
     name.replace(at, 2, 1, RangeMark);
-  std::deque<std::string> pending;
+  PendingNames pending;
   std::string element;
   Integer key = 0;
   NextArgument(pending, element, 30, key, name);
@@ -927,10 +927,9 @@ Boolean RewriteArrayRangeInFunction(Integer start, std::string& text) {
 
 // ---- cutting call arguments --------------------------------------------------------------
 
-void NextArgument(std::deque<std::string>& list, std::string& name, Integer maxLength,
-                  Integer& key, std::string& text) {
+void NextArgument(PendingNames& list, std::string& name, Integer maxLength, Integer& key, std::string& text) {
   if (!list.empty()) {
-    name = list.front().empty() ? std::string("?") : std::move(list.front());
+    name = list.front().Text().empty() ? std::string("?") : std::move(list.front().Text());
     list.pop_front();
     key = -1;
     return;

@@ -73,3 +73,6 @@ Boolean CompileSubprogramCall(std::string& text, const std::string& name);
 // bound to the arguments; subprograms and modules with integrals go to
 // CompileSubprogramCall. Errors 183, 184, 313 and those of the copies.
 Boolean CompileModuleCall(std::string& text, const std::string& name);
+// Equations module calls have copied into their callers: tests bound a
+// call's work by it.
+inline long long ModuleEquationsCopied = 0;

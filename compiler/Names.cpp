@@ -1100,7 +1100,7 @@ void CompileLocalOperand(Integer& namePos, TNameContext& ctx) {
     std::string rangeText = ctx.Name;
     for (std::size_t at = rangeText.find(".."); at != std::string::npos; at = rangeText.find("..", at))
       rangeText.replace(at, 2, 1, '\xFF');
-    std::deque<std::string> pending;
+    PendingNames pending;
     std::string element;
     Integer key = 0;
     NextArgument(pending, element, 30, key, rangeText);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "compiler/CompilerState.h"
@@ -89,8 +90,35 @@ void RewriteAsArrayElement(Integer& namePos, TNameContext& ctx);
 
 // ---- call arguments (built with the procedure-call compiler) ---------------------------
 
+// Names put into or moved about in the lists of expanded ranges: tests bound
+// an expansion's work by it (names taken off the front of a vector once made
+// it grow with the square of the range).
+inline long long RangeNameMoves = 0;
+
+// An element name of an expanded range waiting in its list.
+class RangeName {
+ public:
+  RangeName(std::string text) : text_(std::move(text)) { ++RangeNameMoves; }
+  RangeName(const RangeName& other) : text_(other.text_) { ++RangeNameMoves; }
+  RangeName(RangeName&& other) noexcept : text_(std::move(other.text_)) { ++RangeNameMoves; }
+  RangeName& operator=(const RangeName& other) {
+    text_ = other.text_;
+    ++RangeNameMoves;
+    return *this;
+  }
+  RangeName& operator=(RangeName&& other) noexcept {
+    text_ = std::move(other.text_);
+    ++RangeNameMoves;
+    return *this;
+  }
+  std::string& Text() { return text_; }
+
+ private:
+  std::string text_;
+};
+using PendingNames = std::deque<RangeName>;
+
 // Cuts the next argument off text: name (at most maxLength characters), key 0
 // for a plain argument, the range key for an expanded range (its further
 // element names wait in list, handed out with key -1).
-void NextArgument(std::deque<std::string>& list, std::string& name, Integer maxLength,
-                  Integer& key, std::string& text);
+void NextArgument(PendingNames& list, std::string& name, Integer maxLength, Integer& key, std::string& text);

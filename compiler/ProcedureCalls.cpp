@@ -296,7 +296,7 @@ Boolean CompileProcedureCall(std::string& text, const std::string& name) {
   const std::string assign = CurrentFunctionNo > 0 ? ":=" : "=";
 
   const Integer nOutputs = counts.OutputValues;
-  std::deque<std::string> pendingNames;
+  PendingNames pendingNames;
   EquationRecHndl first = nullptr, last = nullptr;
   FunctionRefHndl firstRef = nullptr;
   std::vector<EquationRecHndl> equations;
@@ -403,7 +403,7 @@ Boolean CompileExternalProcedureCall(std::string& text, const std::string& name)
   const std::string inputs = text.substr(0, colon) + ListSeparator + std::to_string(routine->NIns) +
                              ListSeparator + std::to_string(routine->NOuts) + ListSeparator +
                              std::to_string(number);
-  std::deque<std::string> pendingNames;
+  PendingNames pendingNames;
   for (Integer j = 1; j <= routine->NOuts; ++j) {
     std::string output;
     Integer key = 0;

@@ -54,6 +54,7 @@ void BinaryWriter::WriteBytes(const void* p, std::size_t n) {
 }
 
 Byte BinaryReader::ReadByte() {
+  ++BinaryBytesAsked;
   if (pos_ >= size_) {
     failed_ = true;
     return 0;
@@ -115,6 +116,7 @@ SmallRect BinaryReader::ReadSmallRect() {
 }
 
 bool BinaryReader::ReadBytes(void* p, std::size_t n) {
+  BinaryBytesAsked += static_cast<long long>(n);
   // memcpy and memset take no null pointer, not even for no bytes: an empty
   // buffer or an empty target has one.
   if (n > size_ - pos_) {

@@ -44,6 +44,10 @@ class BinaryWriter {
   std::vector<Byte> buf_;
 };
 
+// Bytes asked of the BinaryReaders of this thread, those past the end too:
+// tests bound a reader's work by them.
+inline thread_local long long BinaryBytesAsked = 0;
+
 // Reads from a byte buffer it does not own. A read past the end returns zero
 // values and sets Failed(); callers check it once after a record.
 class BinaryReader {

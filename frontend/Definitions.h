@@ -43,6 +43,9 @@ void HandleBlockIf(std::string& statement, Boolean& handled, Integer statementSt
                    Integer statementEnd);
 // DUPLICATE ... END; true when it consumed the statement.
 Boolean HandleDuplicateStatement(std::string& statement);
+// Index values a DUPLICATE loop of the main program or a module was expanded
+// for, inner loops' too: tests bound a loop's work by it.
+inline long long DuplicatePassesExpanded = 0;
 // Frees the records of the DUPLICATE loops of the pass (OpenDuplicate).
 void FreeDuplicateNest();
 

@@ -223,6 +223,7 @@ void ExpandDuplicateMain(DuplicateNestRec& loop) {
   DuplicateIndexNames.push_back(loop.IndexName);
   for (Integer v = loop.Low; v <= high && ErrorNo <= 0 && !AbortFlag; ++v) {
     CheckUserAbort();
+    ++DuplicatePassesExpanded;
     loop.Current = v;
     for (const LoopLineRec& line : loop.Lines) {
       if (ErrorNo > 0 || AbortFlag) break;

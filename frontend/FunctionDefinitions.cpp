@@ -92,7 +92,7 @@ void ParseParameters(Integer slot, std::string arguments) {
   f.FirstParHndl = result;
   f.NIns = 0;
   ParRecHndl last = result;
-  std::deque<std::string> pending;
+  PendingNames pending;
   while (ErrorNo == 0 && (!arguments.empty() || !pending.empty())) {
     std::string written = arguments;
     std::string name;

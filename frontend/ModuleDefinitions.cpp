@@ -97,7 +97,7 @@ Boolean AddArgument(BlockRec& block, const std::string& item, Boolean input) {
     for (std::size_t at = range.find(".."); at != std::string::npos; at = range.find("..", at))
       range.replace(at, 2, 1, RangeMark);
     range += ListSeparator;
-    std::deque<std::string> pending;
+    PendingNames pending;
     while (ErrorNo == 0 && (!range.empty() || !pending.empty())) {
       std::string name;
       Integer key = 0;

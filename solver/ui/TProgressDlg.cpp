@@ -401,6 +401,7 @@ void TProgressDlg::PresentMinMax(const TProgressTexts& texts) {
 }
 
 void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {
+  WaitWakeUps = 0;
   if (!isVisible()) return;
   HitContinue = false;
   Continue->setFocus();
@@ -411,9 +412,11 @@ void TProgressDlg::WaitForContinue(Cardinal timeoutMs) {
   // abort flag and the clock.
   QTimer tick;
   tick.start(50);
-  while (!HitContinue && !AbortFlag && isVisible() && TicksSince(start) < timeoutMs)
+  while (!HitContinue && !AbortFlag && isVisible() && TicksSince(start) < timeoutMs) {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers |
                                     QEventLoop::WaitForMoreEvents);
+    ++WaitWakeUps;
+  }
   qApp->removeEventFilter(&filter);
   if (HitContinue) new AfterContinueFilter(this);
 }

@@ -41,6 +41,9 @@ class TProgressDlg : public QDialog, public TProgressView {
   QTableWidget* Grid;
   QTimer* ProgressTimer;
   Boolean HitContinue = false;
+  // Times the last WaitForContinue woke to look at its state: tests bound
+  // them to show that it sleeps between events.
+  int WaitWakeUps = 0;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

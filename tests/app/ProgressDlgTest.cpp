@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <ctime>
 #include <QBackingStore>
 #include <QImage>
 #include <map>
@@ -151,14 +150,14 @@ TEST_F(ProgressDlgTest, WaitEndsOnContinueAbortOrTimeoutAndNotAtAllWhenHidden) {
     }
     QElapsedTimer clock;
     clock.start();
-    const std::clock_t cpu = std::clock();
     dlg.WaitForContinue(c.timeout);
     EXPECT_GE(clock.elapsed(), c.minMs);
     EXPECT_LT(clock.elapsed(), LongTimeoutMs);
     EXPECT_EQ(dlg.HitContinue, c.visible && c.actAfterMs >= 0 && !c.abort);
-    // Waiting is sleeping: a turning loop would burn the whole wait.
-    if (c.timeout < 1000)
-      EXPECT_LT(double(std::clock() - cpu) / CLOCKS_PER_SEC * 1000, clock.elapsed() * 0.4);
+    // Waiting is sleeping: the wait wakes for its 50 ms tick and the few
+    // events that come (some six ticks in 300 ms), a turning loop without end.
+    EXPECT_LE(dlg.WaitWakeUps, 30);
+    if (!c.visible) EXPECT_EQ(dlg.WaitWakeUps, 0);
   }
 }
 

@@ -650,7 +650,7 @@ TEST_F(BuiltInCallsTest, LongAndMalformedArgumentListsEndInAMessage) {
 
 TEST(NextArgumentTest, CutsOneArgumentAtATime) {
   SetDecimalSeparator('.');
-  std::deque<std::string> pending;
+  PendingNames pending;
   std::string name;
   Integer key = 99;
   std::string text = "a,f(b,c),X[1,2]:z)";
@@ -676,7 +676,7 @@ TEST(NextArgumentTest, RangeArgumentsComeOutElementByElement) {
   ResetCompilerState();
   ClearErrorState();
   SetDecimalSeparator('.');
-  std::deque<std::string> pending;
+  PendingNames pending;
   std::string name;
   Integer key = 0;
   std::string text = "Y[1\xFF" "2,4\xFF" "5],b";

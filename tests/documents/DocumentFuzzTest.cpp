@@ -31,9 +31,7 @@
 #include "documents/RtfText.h"
 #include "documents/TextExport.h"
 #include "plots/records/PlotRecords.h"
-#include "support/TimeBounds.h"
 #include "tables/TableStore.h"
-#include "tests/support/CpuTime.h"
 
 namespace {
 
@@ -94,7 +92,9 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
 
   // The undamaged document reads completely, plot, diagram and objects included.
   ResetForNewDocument();
+  BinaryBytesAsked = 0;
   ASSERT_TRUE(ReadDocumentBytes(valid, DocumentKind::Binary, false)) << "error " << ErrorNo;
+  const long long wholeRead = BinaryBytesAsked;
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(PlotList.size(), 1u);
   EXPECT_EQ(DiagramLists.HotAreaList.size(), 1u);
@@ -104,12 +104,11 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
   std::mt19937 random(20240611u);
   constexpr int Copies = 3000;
   int withMessage = 0, whole = 0;
-  // A damaged count must not make one read run away: the processor time of
-  // the slowest copy is bounded.
-  double slowest = 0;
+  // A damaged count must not make one read run away: the bytes the longest
+  // read asks for are bounded.
+  long long mostAsked = 0;
   std::vector<Byte> copy;
   for (int n = 0; n < Copies; ++n) {
-    const CpuStopwatch cpu;
     copy = valid;
     const int how = n % 4;
     if (how == 0 || how == 3) {
@@ -134,7 +133,9 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
 
     ResetForNewDocument();
     ClearErrorState();
+    BinaryBytesAsked = 0;
     const Boolean read = ReadDocumentBytes(copy, DocumentKind::Binary, false);
+    mostAsked = std::max(mostAsked, BinaryBytesAsked);
     if (!read || ErrorNo != 0) {
       ++withMessage;
       EXPECT_NE(ErrorNo, 0) << "copy " << n << ": a refused read names its reason";
@@ -155,11 +156,12 @@ TEST_F(DocumentFuzz, DamagedCopiesEndInAMessageOrAConsistentModel) {
       ASSERT_TRUE(ComposeModelDocument(second, DocumentKind::Binary));
       ASSERT_TRUE(first.Bytes() == second.Bytes()) << "copy " << n << " (kind " << how << ")";
     }
-    slowest = std::max(slowest, cpu.Seconds());
   }
   RecordProperty("copies_with_message", withMessage);
   RecordProperty("copies_read_whole", whole);
-  EXPECT_LT(slowest, 0.5 * TimeBoundFactor);
+  // No copy asks for more than the whole document did (a count read past the
+  // end ends its loop); twice that leaves room for a reader that looks again.
+  EXPECT_LE(mostAsked, 2 * wholeRead);
   EXPECT_GT(withMessage, Copies / 4);
   EXPECT_GT(whole, 0);
   ResetForNewDocument();

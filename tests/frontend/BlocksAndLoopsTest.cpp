@@ -7,6 +7,7 @@
 
 #include "CompileDriverFixture.h"
 #include "compiler/CompilerState.h"
+#include "compiler/FunctionStatements.h"
 #include "core/CompileSummary.h"
 #include "core/EvalContext.h"
 #include "core/PostfixCode.h"
@@ -20,8 +21,6 @@
 #include "solver/BlockCalls.h"
 #include "support/LineEnds.h"
 #include "support/RecordingUi.h"
-#include "support/CpuTime.h"
-#include "support/TimeBounds.h"
 
 namespace {
 
@@ -99,12 +98,13 @@ TEST_F(BlocksAndLoopsTest, DefinitionErrors) {
       {"colon list not closed", {"MODULE M(a : b", "END"}, 32, nullptr},
   };
   for (const Case& c : cases) {
-    const CpuStopwatch cpu;
+    ModuleEquationsCopied = 0;
     Check(c.lines);
     EXPECT_EQ(ErrorNo, c.error) << c.what << ": " << Message();
     if (c.argument) EXPECT_EQ(ErrorArgs[1].str(), c.argument) << c.what;
     EXPECT_EQ(CurrentBlock, MainBlock) << c.what;
-    EXPECT_LT(cpu.Seconds(), 2.0 * TimeBoundFactor) << c.what;
+    // A call copies its module's equations once: fewer than the lines.
+    EXPECT_LE(ModuleEquationsCopied, std::ssize(c.lines)) << c.what;
     ClearErrorState();
   }
 }
@@ -234,16 +234,19 @@ TEST_F(BlocksAndLoopsTest, EmptyDuplicateIsNotWalkedThroughItsLimits) {
       {"DUPLICATE i=-2147483647,2147483647", "DUPLICATE j=1,2", "END", "END", "x = 1"},
   };
   for (const auto& lines : models) {
-    const CpuStopwatch cpu;
+    DuplicatePassesExpanded = 0;
     Solve(lines);
     EXPECT_EQ(ErrorNo, 0) << lines[1] << ": " << Message();
-    EXPECT_LT(cpu.Seconds(), 2.0 * TimeBoundFactor) << lines[1];
+    EXPECT_EQ(DuplicatePassesExpanded, 0) << lines[1];
     EXPECT_NEAR(Value("x"), 1, 0);
     ClearErrorState();
   }
+  DuplicatePassesExpanded = 0;
   Check({"DUPLICATE i=1,3", "DUPLICATE j=1,i-1", "Y[i,j] = i + j", "END", "END"});
   ASSERT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(MainEquations(), 3);
+  // Three outer passes, then none, one and two inner ones.
+  EXPECT_EQ(DuplicatePassesExpanded, 6);
 }
 
 // A loop's statements are also kept as written for display. That changes

@@ -5,8 +5,7 @@
 #include "CompileDriverFixture.h"
 #include "compiler/BlockVariables.h"
 #include "compiler/CompileHooks.h"
-#include "support/CpuTime.h"
-#include "support/TimeBounds.h"
+#include "compiler/Names.h"
 
 namespace {
 
@@ -213,32 +212,28 @@ TEST_F(CompileDriverTest, RecompileMainBlockCompilesTheDoLastStatementsWithSolve
 namespace {
 
 // Each element of an expanded range used to be taken off the front of its
-// list, moving all the others behind it.
-TEST_F(CompileDriverTest, LongRangeExpansionsTakeLinearTime) {
-  // The best of three compiles, each of a changed line (an unchanged one is
-  // not compiled again).
-  auto bestTime = [&](const std::string& model) {
-    double best = 1e9;
-    for (int run = 0; run < 3; ++run) {
-      ClearErrorState();
-      const CpuStopwatch cpu;
-      CompileText(model + " + " + std::to_string(run));
-      best = std::min(best, cpu.Milliseconds());
-      EXPECT_EQ(ErrorNo, 0) << model;
-    }
-    return best;
+// list, moving all the others behind it: the work grew with the square of
+// the range.
+TEST_F(CompileDriverTest, LongRangeExpansionsTakeLinearWork) {
+  auto namesMoved = [&](int n) {
+    ClearErrorState();
+    RangeNameMoves = 0;
+    CompileText("s = SUM(X[1.." + std::to_string(n) + "])");
+    EXPECT_EQ(ErrorNo, 0) << n;
+    EXPECT_EQ(MainBlock->NVars, n + 1);
+    return RangeNameMoves;
   };
-  // Some 10 ms of processor time; it was 300 ms.
-  const auto whole = bestTime("s = SUM(X[1..10000])");
-  EXPECT_EQ(MainBlock->NVars, 10001);
-  EXPECT_LT(whole, 150.0 * TimeBoundFactor);
+  const long long half = namesMoved(5000), whole = namesMoved(10000);
+  // Each name goes into the list: the count does see the expansion.
+  EXPECT_GE(half, 5000 - 1);
+  EXPECT_LE(whole, 2 * half + 100);
 
   // An unknown lower bound still ends in the subscript error, at once.
   ClearErrorState();
-  const CpuStopwatch cpu;
+  RangeNameMoves = 0;
   CompileText("s = SUM(X[q..1000])");
   EXPECT_EQ(ErrorNo, 14);
-  EXPECT_LT(cpu.Milliseconds(), 150.0 * TimeBoundFactor);
+  EXPECT_EQ(RangeNameMoves, 0);
 }
 
 }  // namespace

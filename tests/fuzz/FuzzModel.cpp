@@ -19,6 +19,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Ticks.h"
 #include "core/Startup.h"
 #include "core/UiHost.h"
 #include "documents/DocumentHost.h"
@@ -26,7 +27,6 @@
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "fuzz/FuzzCore.h"
-#include "support/CpuTime.h"
 #include "solver/SolvePasses.h"
 #include "solver/PropertyCallCodes.h"
 #include "solver/SolverState.h"
@@ -94,6 +94,10 @@ void PrepareProcess() {
   ClearErrorState();
 }
 
+// Some forty times what the longest model of the seeded inputs reads, a
+// fraction of a second of processor time.
+constexpr Cardinal ClockReadingsBeforeEsc = 2000000;
+
 Result RunModel(const std::string& text) {
   ResetForNewDocument();
   ClearErrorState();
@@ -106,15 +110,19 @@ Result RunModel(const std::string& text) {
   ActiveStopCriteria.Iterations = 100;
   {
     // A model may run for as long as its user lets it (a REPEAT that never
-    // ends, an integral of a billion steps): here the user presses Esc after
-    // two seconds of processor time, so only a loop that never asks for it
-    // shows as a hang, and a busy machine changes no outcome.
-    const double deadline = ProcessCpuSeconds() + 2;
-    SetAbortPollHook([deadline] {
-      if (ProcessCpuSeconds() > deadline) AbortFlag = true;
+    // ends, an integral of a billion steps): here the user presses Esc once
+    // the calculation has read the clock ClockReadingsBeforeEsc times. The
+    // clock moves a millisecond a reading, so that the abort poll comes after
+    // a number of steps, not of seconds: an input ends the same way on every
+    // machine, and only a loop that never asks shows as a hang.
+    Cardinal readings = 0;
+    SetTickSource([&readings] { return ++readings; });
+    SetAbortPollHook([&readings] {
+      if (readings > ClockReadingsBeforeEsc) AbortFlag = true;
     });
     CompileModel(false, false);
     SetAbortPollHook(nullptr);
+    SetTickSource(nullptr);
   }
   ProgramFolder = ScratchProgramFolder();
   if (ErrorNo > 0) {

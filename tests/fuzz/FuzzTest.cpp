@@ -10,14 +10,18 @@
 
 #include "fuzz/FuzzCore.h"
 #include "fuzz/FuzzGuard.h"
-#include "support/CpuTime.h"
-#include "support/TimeBounds.h"
 
 namespace {
 
 using namespace fuzz;
 
 constexpr std::uint64_t SuiteSeed = 1;
+
+// Processor seconds after which an input counts as a hang: no bound on the
+// readers' speed (bench/FuzzBench.cpp times them), only far beyond the
+// slowest input of any target on any machine. A model's calculation ends
+// after a count of its steps (FuzzModel.cpp).
+constexpr double HangSeconds = 60;
 
 // Inputs per target: the slow readers get fewer.
 int InputsFor(const std::string& name) {
@@ -45,10 +49,9 @@ TEST_P(FuzzTarget, SeededInputsEndAcceptedOrRefused) {
   InstallGuard(target->Name, SuiteSeed, "");
   const int inputs = InputsFor(target->Name);
   int accepted = 0, refused = 0;
-  const CpuStopwatch cpu;
   for (int i = 0; i < inputs; ++i) {
     const std::string bytes = MakeInput(*target, SuiteSeed, static_cast<std::uint64_t>(i));
-    Arm(static_cast<std::uint64_t>(i), bytes, 10.0 * TimeBoundFactor);
+    Arm(static_cast<std::uint64_t>(i), bytes, HangSeconds);
     const Result r = RunTarget(*target, bytes);
     Disarm();
     ASSERT_NE(r.What, Outcome::NonFinite) << target->Name << " input " << i << ": " << r.Note;
@@ -58,8 +61,31 @@ TEST_P(FuzzTarget, SeededInputsEndAcceptedOrRefused) {
   RecordProperty("refused", refused);
   // The corpus itself is read (the first inputs are the seeds unchanged).
   if (!target->Generate) EXPECT_GT(accepted, 0);
-  // Processor time: a busy machine only makes the run longer.
-  EXPECT_LT(cpu.Seconds(), 20.0 * TimeBoundFactor);
+}
+
+}  // namespace
+
+namespace fuzz {
+Result RunModel(const std::string& text);
+}
+
+namespace {
+
+using namespace fuzz;
+
+// A calculation that never ends by itself is stopped after a count of its
+// steps, not of seconds: it ends (else the guard reports a hang), and the
+// same way each time and on every machine.
+TEST(FuzzModel, EndlessCalculationIsStoppedAfterItsSteps) {
+  PrepareProcess();
+  const std::string model = "FUNCTION f(a)\r  i := 0\r  REPEAT\r    i := i + a\r  UNTIL (i < 0)\r  f := i\rEND\rx = f(1)\r";
+  InstallGuard("model", 0, "");
+  Arm(0, model, HangSeconds);
+  const Result first = RunModel(model), second = RunModel(model);
+  Disarm();
+  EXPECT_NE(first.What, Outcome::NonFinite) << first.Note;
+  EXPECT_EQ(first.What, second.What);
+  EXPECT_EQ(first.Note, second.Note);
 }
 
 std::vector<std::string> TargetNames() {

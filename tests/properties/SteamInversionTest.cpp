@@ -153,12 +153,13 @@ TEST_F(SteamInversionTest, HopelessInputsFailQuickly) {
     Extended value1;
     Integer code2;
     Extended value2;
+    long long most;  // evaluations: half as many again as the call takes
   };
   const Case cases[] = {
-      {kSteam, cS, 1e6L, cV, 0.5L},          {kSteam, cS, 1e6L, cV, 1},
-      {kSteam, cH, -273.15L, cV, -300},      {kSteam, cU, 1e-30L, cV, -300},
-      {kSteamIAPWS, cH, -273.15L, cS, 1},    {kSteamIAPWS, cU, -10000, cS, 3000},
-      {kSteamIAPWS, cH, 100, cS, 10000},
+      {kSteam, cS, 1e6L, cV, 0.5L, 110000},        {kSteam, cS, 1e6L, cV, 1, 110000},
+      {kSteam, cH, -273.15L, cV, -300, 24000},     {kSteam, cU, 1e-30L, cV, -300, 24000},
+      {kSteamIAPWS, cH, -273.15L, cS, 1, 20000},   {kSteamIAPWS, cU, -10000, cS, 3000, 16000},
+      {kSteamIAPWS, cH, 100, cS, 10000, 16000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.substance) + ": " + std::to_string(c.code1) + "=" + std::to_string(double(c.value1)) +
@@ -167,8 +168,8 @@ TEST_F(SteamInversionTest, HopelessInputsFailQuickly) {
     SteamResidualEvaluations = HelmholtzResidualEvaluations = 0;
     Fresh(o, &PropertyObject::Temperature, {{c.code1, c.value1}, {c.code2, c.value2}});
     EXPECT_GT(ErrorNo, 0);
-    // At most some 73000 of either.
-    EXPECT_LT(SteamResidualEvaluations + HelmholtzResidualEvaluations, 150000);
+    // Tight enough that a search running past its step limit shows.
+    EXPECT_LE(SteamResidualEvaluations + HelmholtzResidualEvaluations, c.most);
   }
 }
 

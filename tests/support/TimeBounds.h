@@ -1,6 +1,7 @@
-// The processor-time bounds of tests (support/CpuTime.h) are set for the
-// optimised build. The sanitizer build (scripts/sanitize.sh) does several
-// times the work: its bounds are this many times wider.
+// The processor-time budgets of the waits for another process (support/
+// CpuTime.h) are set for the optimised build. The sanitizer build
+// (scripts/sanitize.sh) does several times the work: its budgets are this
+// many times wider. No test bounds work in seconds: tests count it.
 #pragma once
 
 #include "core/AddressSanitizer.h"
