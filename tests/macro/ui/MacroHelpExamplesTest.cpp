@@ -269,8 +269,13 @@ TEST_F(MacroHelpExamples, EveryExampleRunsAsWritten) {
         {},
         {}}},
       {"cmd-pause", {"", {}, {}, [&] { EXPECT_GE(macros.clock, 3500u); }}},
-      // Both end the run as the Stop button does, QUIT with the program.
-      {"cmd-quit", {"", {}, {"X = 1"}, [&] { EXPECT_TRUE(macros.exited); }, CancelledError}},
+      // Both end the run where they stand: QUIT with the program and without
+      // an error, STOP as the Stop button does.
+      {"cmd-quit",
+       {"", {}, {"X = 1"}, [&] {
+          EXPECT_TRUE(macros.exited);
+          EXPECT_LE(FindMainVariable("X"), 0);
+        }}},
       {"cmd-stop", {"", {}, {"X = 1"}, [&] { EXPECT_LE(FindMainVariable("X"), 0); }, CancelledError}},
   };
   const std::vector<std::string> plotCommands = {"cmd-print", "cmd-newplot", "cmd-newxyplot", "cmd-overlayplot",
