@@ -1434,6 +1434,8 @@ Boolean ListedInInstance(const VariableRec& v, Integer b, Integer n) {
   return n == 0;
 }
 
+Boolean MainValueOutOfDate(Integer varNo) { return MainBlock != nullptr && OutOfDateValue(*MainBlock, varNo); }
+
 // ---- texts -------------------------------------------------------------------------------------
 
 std::string SolutionCaptionText() {
