@@ -77,6 +77,7 @@
 #include "reports/ui/TFormattedForm.h"
 #include "plots/ui/TPlotForm.h"
 #include "reports/ui/TReportForm.h"
+#include "uikit/TReportEdit.h"
 #include "core/CompileSummary.h"
 #include "diagram/DiagramControlModel.h"
 #include "diagram/DiagramRun.h"
@@ -237,6 +238,7 @@ TZOV_D::~TZOV_D() {
   if (keyHook_ != nullptr) qApp->removeEventFilter(keyHook_);
   UnregisterClearCompiledModelHook(ForgetReportsOnClear);
   SetDiagramUpdater({});
+  SetSolutionOutOfDateHook({});
   DiagramVisibleInputItems = nullptr;
   UninstallDiagramButtonActions();
   AddDiagramTextCommand = nullptr;
@@ -360,6 +362,18 @@ void TZOV_D::CreateChildWindows() {
   WindowTable[DiagramWindowNo] = diagram;
   SetDiagramUpdater([] {
     if (TZOV_D* main = MainForm()) main->DoDiagramUpdate();
+  });
+  // A solution turned out of date (a Lookup table it read was changed) is
+  // marked at once wherever it is on view.
+  SetSolutionOutOfDateHook([] {
+    TZOV_D* main = MainForm();
+    if (main == nullptr) return;
+    if (TSolutionForm* solution = main->SolutionForm(); solution != nullptr && solution->IsVisible)
+      solution->ShowNewValues();
+    else
+      FrontEndHost().RefreshSolutionCaption();
+    TDiagramForm::InvalidateAllWindows();
+    if (TReportForm* report = ReportForm(); report != nullptr && report->IsVisible) report->Editor->UpdateReportContent();
   });
   // The compile summary names the inputs the Diagram gives (or would give).
   DiagramVisibleInputItems = [] { return VisibleInputItemCount(DiagramLists); };

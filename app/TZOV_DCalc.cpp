@@ -85,7 +85,7 @@ void ResetRunState() {
 // state and the result windows that were on view.
 class HeldSolution {
  public:
-  HeldSolution() : solved_(ModelSolved), doing_(DoingUncertainty) {
+  HeldSolution() : solved_(ModelSolved), doing_(DoingUncertainty), stale_(LookupChangedSinceSolve) {
     for (Integer windowNo : {2, 3, 14})
       if (TGForm* form = WindowTable[windowNo]; form != nullptr && form->IsVisible) shown_.push_back(form);
   }
@@ -93,13 +93,14 @@ class HeldSolution {
     values_.Restore();
     ModelSolved = solved_;
     DoingUncertainty = doing_;
+    LookupChangedSinceSolve = stale_;
     for (const QPointer<TGForm>& form : shown_)
       if (form) form->Show();
   }
 
  private:
   HeldValues values_;
-  Boolean solved_, doing_;
+  Boolean solved_, doing_, stale_;
   std::vector<QPointer<TGForm>> shown_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/ServiceState.h"
 
+#include <utility>
+
 Boolean QuietMode = false;
 Boolean CalculationInProgress = false;
 Boolean NewTableCompile = false;
@@ -21,6 +23,7 @@ Boolean UncertaintyRunning = false;
 Boolean UseDiagramInput = true;
 Boolean DiagramCalculation = false;
 Boolean SolutionOutOfDate = false;
+Boolean LookupChangedSinceSolve = false;
 
 Boolean MacroRunning = false;
 Boolean MacroStart = false;
@@ -48,6 +51,7 @@ void ResetServiceState() {
   UseDiagramInput = true;
   DiagramCalculation = false;
   SolutionOutOfDate = false;
+  LookupChangedSinceSolve = false;
   MacroRunning = false;
   MacroStart = false;
   DDERunning = false;
@@ -57,3 +61,16 @@ void ResetServiceState() {
 }
 
 bool MacroOrRequestRunning() { return MacroRunning || MacroStart || DDERunning; }
+
+namespace {
+std::function<void()>& SolutionOutOfDateHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetSolutionOutOfDateHook(std::function<void()> hook) { SolutionOutOfDateHook() = std::move(hook); }
+Boolean SolutionOutOfDateHookSet() { return static_cast<bool>(SolutionOutOfDateHook()); }
+void NotifySolutionOutOfDate() {
+  if (SolutionOutOfDateHook()) SolutionOutOfDateHook()();
+}

@@ -5,6 +5,7 @@
 // meaning; the owner sets it, the core only reads it (or clears it where said).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/Types.h"
@@ -69,6 +70,16 @@ inline Boolean DiagramInputsInUse() { return UseDiagramInput || DiagramCalculati
 // that have the person's values again: they are out of date until the next
 // calculation (the Solution window's caption says so).
 extern Boolean SolutionOutOfDate;
+// A Lookup table the solution on view read was changed since the solve: that
+// solution is out of date, as after a table run, until the next compile.
+extern Boolean LookupChangedSinceSolve;
+// The solution on view is out of date, for either reason.
+inline Boolean SolutionShownOutOfDate() { return SolutionOutOfDate || LookupChangedSinceSolve; }
+// The windows that show the solution follow when it turns out of date
+// outside a calculation; the program sets the hook, nothing follows without.
+void SetSolutionOutOfDateHook(std::function<void()> hook);
+Boolean SolutionOutOfDateHookSet();
+void NotifySolutionOutOfDate();
 
 // ---- macro language ------------------------------------------------------------------
 

@@ -66,7 +66,7 @@ void SetDiagramInputCommitter(std::function<Boolean()> commit) { Committer() = s
 
 Boolean CommitDiagramInput() { return Committer() ? Committer()() : true; }
 
-Boolean DiagramSolutionValid() { return SolutionValid && ModelSolved && !SolutionOutOfDate; }
+Boolean DiagramSolutionValid() { return SolutionValid && ModelSolved && !SolutionShownOutOfDate(); }
 void NoteDiagramSolved() {
   SolutionValid = true;
   SolutionOutOfDate = false;

@@ -27,6 +27,7 @@
 #include "solver/SolveDriver.h"
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
+#include "tables/TableStore.h"
 
 Boolean DoLastPresent = false;
 Boolean InDoLastSection = false;
@@ -110,6 +111,8 @@ void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable)
   // A solution of an earlier compile must not stop this one from taking its
   // second pass.
   ModelSolved = false;
+  // Which Lookup tables the new solution reads is learnt as it is solved.
+  ForgetLookupTableReads();
   ConditionalActive = true;
   ConditionalStack.clear();
   SkippedStatements.clear();

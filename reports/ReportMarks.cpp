@@ -11,6 +11,7 @@
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "platform/CodePage1252.h"
+#include "windows/SolutionLayout.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ std::string ValueText(const VariableRec& v) {
   if (known(v.HoldValue)) return Trimmed(FormatNumber(v.DisplayF, v.HoldValue));
   return "n/a";
 }
+
+bool ShowsValue(Integer style) { return style == 1 || style == 2 || style == 3 || style == 6; }
 
 std::string UnitsPart(const VariableRec& v) {
   const std::string units = Trimmed(v.Units.str());
@@ -207,6 +210,26 @@ std::string SegmentText(const std::vector<DisplaySegment>& segments) {
   return s;
 }
 
+TextSpan LiveValueSpan(Integer style, Integer varNo) {
+  const VariableRec* v = MainVariable(varNo);
+  if (v == nullptr || !ShowsValue(style) || v->InUse == 0) return {};
+  const std::string value = ValueText(*v);
+  if (value == "n/a") return {};
+  Integer begin = 0;
+  if (style == 3 || style == 6) {
+    // The name ends at the "=": no name holds one, and the value after it
+    // is no sub- or superscript.
+    const std::size_t eq = SegmentText(VariableDisplay(style, varNo)).find('=');
+    if (eq == std::string::npos) return {};
+    begin = static_cast<Integer>(eq + 1);
+  }
+  return {begin, static_cast<Integer>(value.size())};
+}
+
+Boolean LiveValueOutOfDate(Integer style, Integer varNo) {
+  return LiveValueSpan(style, varNo).Length > 0 && MainValueOutOfDate(varNo);
+}
+
 std::vector<VariableRun> FindVariableRuns(std::string_view text, Integer from) {
   std::vector<VariableRun> runs;
   std::size_t s = static_cast<std::size_t>(std::max<Integer>(from, 0));
@@ -278,6 +301,8 @@ Boolean VarMarkChanged(std::vector<ReportVarInfo>& list, Integer style, Integer 
     default: break;
   }
   if (v->InUse != r.InUse || v->InUse == 0) changed = true;
+  // A value that turned out of date, or current again, is drawn anew.
+  if (ShowsValue(style) && MainValueOutOfDate(varNo) != r.OutOfDate) changed = true;
   r.Style = style;
   r.InUse = v->InUse;
   return changed;
@@ -292,6 +317,7 @@ void NoteShownValues(std::vector<ReportVarInfo>& list) {
     r.Units = Trimmed(v->Units.str());
     r.DisplayF = v->DisplayF;
     r.InUse = v->InUse;
+    r.OutOfDate = MainValueOutOfDate(r.VarNo);
   }
 }
 

@@ -33,6 +33,7 @@ struct ReportVarInfo {
   Integer InUse = -999;  // -999: not yet shown
   Integer StartPos = 0, EndPos = 0;
   Integer Style = 0;
+  Boolean OutOfDate = false;  // its value was last shown out of date
 };
 
 // One piece of a display text with one look.
@@ -54,6 +55,15 @@ inline constexpr Integer MaxLivePlotRefresh = 10;
 std::vector<DisplaySegment> VariableDisplay(Integer style, Integer varNo);
 // The plain text of segments.
 std::string SegmentText(const std::vector<DisplaySegment>& segments);
+// The characters of that plain text that are the run's value, [Begin, Begin +
+// Length); Length 0 for a style without a value and for "n/a".
+struct TextSpan {
+  Integer Begin = 0, Length = 0;
+};
+TextSpan LiveValueSpan(Integer style, Integer varNo);
+// The run's value is to be marked out of date, as the Solution window marks
+// it: a mixed set of values is never shown as current.
+Boolean LiveValueOutOfDate(Integer style, Integer varNo);
 // Character 1 at the start of each sub/superscript run, names' "_DOT" and
 // the like removed; the runs' looks in segments.
 std::vector<DisplaySegment> MarkSubSup(std::string text);

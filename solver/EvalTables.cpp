@@ -182,6 +182,7 @@ Boolean ResolveTableArgument(EvalFrame& f, Extended value, TableAccess& a) {
   if (id < 0 && id >= -1000 && lookup && -id <= static_cast<Integer>(lookup->Tables.size())) {
     lookup->MultipleTableRowsCols(-id, a.Rows, a.Cols);
     if (-id != lookup->MultipleTableID) lookup->SelectTable(-id);
+    NoteLookupTableRead(lookup->Table(-id));
     return true;
   }
   if (id == ParametricTableID && TableStores[TableKindParametric]) {
@@ -206,6 +207,7 @@ Boolean ResolveTableArgument(EvalFrame& f, Extended value, TableAccess& a) {
   if (id == 0 && lookup) {
     a.Rows = TableRows[TableKindLookup];
     a.Cols = TableCols[TableKindLookup];
+    NoteLookupTableRead(lookup->Table(lookup->MultipleTableID));
     return true;
   }
   ErrorHelpContext = 8;
@@ -1153,6 +1155,7 @@ void EvalTableStatistic(EvalFrame& f) {
   }
   s->MultipleTableRefresh();
   MultipleTableRec* table = s->Table(position);
+  if (st.Kind == TableKindLookup) NoteLookupTableRead(table);
   Integer number = 0;
   std::string name;
   if (!DecodeColumnArgument(f, columnValue, number, name)) {

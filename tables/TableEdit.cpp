@@ -194,6 +194,7 @@ Boolean TTableStore::InsertDeleteRows(Integer after, Integer count) {
   }
   ManageRowInfo();
   MarkTablesChanged();
+  if (TN == TableKindLookup) NoteLookupTableChanged(Table(MultipleTableID));
   return true;
 }
 
@@ -235,6 +236,7 @@ Boolean TTableStore::DeleteColumn(Integer col) {
   MultipleTableRefresh();
   DiscardLookupEquationTexts();
   MarkTablesChanged();
+  if (TN == TableKindLookup) NoteLookupTableChanged(Table(MultipleTableID));
   if (!FirstDataLink) DeleteSingleTable(MultipleTableID);
   return true;
 }

@@ -381,6 +381,7 @@ Boolean TTableUndo::Undo(TTableStore& store) {
   store.MultipleTableRefresh();
   store.ManageRowInfo();
   MarkTablesChanged();
+  if (TN == TableKindLookup) NoteLookupTableChanged(store.Table(store.MultipleTableID));
   return true;
 }
 
@@ -433,6 +434,7 @@ void ClearSelectedCells(TTableStore& store, const TableSelection& sel) {
     if (kind == TableKindParametric && store.NExtraRows > 0) store.FillSumAvg(c);
   }
   MarkTablesChanged();
+  if (kind == TableKindLookup) NoteLookupTableChanged(store.Table(store.MultipleTableID));
 }
 
 void ClearTableRows(TTableStore& store, Integer top, Integer bottom) {

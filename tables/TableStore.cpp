@@ -205,6 +205,23 @@ void TableRecDeleter::operator()(MultipleTableRec* table) const {
 
 void MarkTablesChanged() { DocumentUnchanged = false; }
 
+void ForgetLookupTableReads() {
+  LookupChangedSinceSolve = false;
+  if (TTableStore* s = TableStores[TableKindLookup])
+    for (MultipleTableRec* t : s->Tables)
+      if (t) t->ReadByModel = false;
+}
+
+void NoteLookupTableRead(MultipleTableRec* table) {
+  if (table) table->ReadByModel = true;
+}
+
+void NoteLookupTableChanged(const MultipleTableRec* table) {
+  if (!table || !table->ReadByModel || !ModelSolved || CalculationInProgress || LookupChangedSinceSolve) return;
+  LookupChangedSinceSolve = true;
+  NotifySolutionOutOfDate();
+}
+
 MultipleTableRec* TTableStore::AddTable(std::string_view name, Integer rows, Integer cols) {
   if (rows < 0) rows = 0;
   if (cols < 0) cols = 0;
@@ -533,6 +550,7 @@ void TTableStore::SetmyCell(Integer ID, Integer UpdateSum, Extended Value, Integ
 
   MarkTablesChanged();
   if (TN == TableKindLookup && byPosition) byPosition->Modified = true;
+  if (TN == TableKindLookup) NoteLookupTableChanged(current ? Table(MultipleTableID) : byPosition);
 
   if (MacroRecording && (TN == TableKindLookup || (TN == TableKindParametric && Entry >= 1))) {
     MultipleTableRec* named = current ? Table(MultipleTableID) : byPosition;

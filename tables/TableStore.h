@@ -75,6 +75,7 @@ struct MultipleTableRec {
   String255 Name;               // also the tab's text
   String255 Description;
   Boolean Modified = false;     // a Lookup cell was changed through SetmyCell
+  Boolean ReadByModel = false;  // the model read this Lookup table since its compile (never stored)
   Integer FirstR = 1, LastR = 0;   // run range (Parametric)
   Double DateTime = 0;          // date of the file a Lookup table was read from
   String255 CopyLookupName;     // that file, empty otherwise
@@ -224,6 +225,14 @@ void DiscardLookupEquationTexts();
 
 // The model counts as changed since it was last saved.
 void MarkTablesChanged();
+
+// A compile starts: no Lookup table has been read by the model yet.
+void ForgetLookupTableReads();
+// The model reads a Lookup table (nothing for a null one).
+void NoteLookupTableRead(MultipleTableRec* table);
+// A cell of a Lookup table changed outside a calculation: the solution on
+// view, when it read that table, is out of date until the next compile.
+void NoteLookupTableChanged(const MultipleTableRec* table);
 
 // The store of each kind (1..4), nil while that kind's window does not exist.
 extern TTableStore* TableStores[NTableKinds + 1];

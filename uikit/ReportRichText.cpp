@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/CodePage1252.h"
 
@@ -72,7 +74,9 @@ RichCharFormat RichFormatOf(const QTextCharFormat& c, const RichDocument& doc) {
   }
   const QStringList families = v.fontFamilies().toStringList();
   if (!families.isEmpty() && ToUtf8(families.front()) != doc.Font) f.Font = ToUtf8(families.front());
-  if (v.hasProperty(QTextFormat::ForegroundBrush) && v.foreground().style() != Qt::NoBrush && !v.isAnchor())
+  // The gray of a value out of date is no colour of the user's.
+  if (v.hasProperty(QTextFormat::ForegroundBrush) && v.foreground().style() != Qt::NoBrush && !v.isAnchor() &&
+      !c.boolProperty(OutOfDateProperty))
     f.Color = RgbOf(v.foreground().color());
   if (v.hasProperty(QTextFormat::BackgroundBrush) && v.background().style() != Qt::NoBrush)
     f.Background = RgbOf(v.background().color());
@@ -316,6 +320,23 @@ RichDocument RichDocumentOf(const QTextDocument& document, bool skipHidden) {
     rich.Paragraphs.push_back(std::move(p));
   }
   return rich;
+}
+
+QColor OutOfDateColor() { return QColor(128, 128, 128); }
+
+void StarOutOfDateValues(QTextDocument& document) {
+  std::vector<std::pair<int, int>> stale;
+  for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().boolProperty(OutOfDateProperty))
+        stale.emplace_back(it.fragment().position(), it.fragment().length());
+  QTextCursor c(&document);
+  for (const auto& [position, length] : stale) {
+    c.setPosition(position);
+    c.setPosition(position + length, QTextCursor::KeepAnchor);
+    const QTextCharFormat f = c.charFormat();
+    c.insertText(QString(length, QChar('*')), f);
+  }
 }
 
 QString VisibleText(const QTextDocument& document) {

@@ -27,7 +27,14 @@ enum Property {
   PictureHProperty,                                     // \pich
   LivePlotProperty,                                     // a live plot's picture (bool)
   HiddenColorProperty,                                  // the colour while hidden (QBrush; NoBrush: none)
+  OutOfDateProperty,                                    // a live value shown out of date (bool)
 };
+
+// The gray of values out of date (the Solution window's).
+QColor OutOfDateColor();
+// Every value out of date in document (a copy for paper) becomes stars, as
+// the Diagram prints its outputs out of date.
+void StarOutOfDateValues(QTextDocument& document);
 
 // Twips per document pixel (documents are laid out at 96 per inch).
 constexpr double TwipsPerPixel = 15.0;

@@ -16,6 +16,7 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <algorithm>
+#include <tuple>
 
 #include "documents/RtfText.h"
 #include "platform/CodePage1252.h"
@@ -247,12 +248,28 @@ int TReportEdit::InsertRun(QTextCursor& cursor, Integer style, Integer varNo) {
   hidden.setProperty(ProtectedProperty, true);
   SetHiddenLook(hidden, true, showHidden_);
   cursor.insertText(QString::fromLatin1(VariableMarkPrefix(style, varNo)), hidden);
+  // A value out of date is gray, as in the Solution window, and printed as stars.
+  const TextSpan stale = LiveValueOutOfDate(style, varNo) ? LiveValueSpan(style, varNo) : TextSpan{};
+  Integer at = 0;  // the first character of the segment in the display text
   for (const DisplaySegment& s : VariableDisplay(style, varNo)) {
     QTextCharFormat f = base;
     f.setProperty(ProtectedProperty, true);
     if (s.Vertical != 0)
       f.setVerticalAlignment(s.Vertical < 0 ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignSuperScript);
-    cursor.insertText(SegmentShown(s), f);
+    const Integer size = static_cast<Integer>(s.Text.size());
+    const Integer from = std::clamp(stale.Begin - at, 0, size), to = std::clamp(stale.Begin + stale.Length - at, 0, size);
+    for (const auto& [first, last, gray] : {std::tuple{0, from, false}, {from, to, true}, {to, size, false}}) {
+      if (last <= first) continue;
+      DisplaySegment piece = s;
+      piece.Text = s.Text.substr(first, last - first);
+      QTextCharFormat g = f;
+      if (gray) {
+        g.setForeground(OutOfDateColor());
+        g.setProperty(OutOfDateProperty, true);
+      }
+      cursor.insertText(SegmentShown(piece), g);
+    }
+    at += size;
   }
   cursor.insertText(QString::fromLatin1(VariableMarkEnd.data(), VariableMarkEnd.size()), hidden);
   return cursor.position();

@@ -80,10 +80,11 @@ PassInfo Pass;
 Boolean FormatOn() { return ActiveFormatInfo.ShowSubscripts; }
 
 // A table run left its last run's results beside Diagram inputs that have
-// the person's values again: those results are gray, as the Diagram shows
-// its outputs; the inputs are current.
+// the person's values again, or a Lookup table the model read has changed:
+// the results are gray, as the Diagram shows its outputs; the inputs are
+// current.
 Boolean OutOfDateValue(const BlockRec& blk, Integer varNo) {
-  if (!SolutionOutOfDate) return false;
+  if (!SolutionShownOutOfDate()) return false;
   if (&blk != MainBlock) return true;
   for (const auto& item : DiagramLists.TextList)
     if (item && item->TextType == inputvar && item->VarNo == varNo) return false;
@@ -1255,7 +1256,7 @@ void DrawFunctionLocals(Integer width) {
       Integer col = start;
       P.visible = vis;
       Integer style = hil == HiliteBold ? 6 : 1;
-      if (SolutionOutOfDate) fc = 6;
+      if (SolutionShownOutOfDate()) fc = 6;
       Integer textW = 0;
       Integer uw = DrawEntryParts(col, e, style, fc, e.Units.empty(), &textW);
       TRect r = EntryRect(start, start, uw + textW);
@@ -1434,11 +1435,14 @@ Boolean ListedInInstance(const VariableRec& v, Integer b, Integer n) {
   return n == 0;
 }
 
+Boolean MainValueOutOfDate(Integer varNo) { return MainBlock != nullptr && OutOfDateValue(*MainBlock, varNo); }
+
 // ---- texts -------------------------------------------------------------------------------------
 
 std::string SolutionCaptionText() {
   const std::string caption = ActiveFormatInfo.doComplex ? "Solution (Complex Mode)" : "Solution";
   if (SolutionOutOfDate) return caption + " - out of date: the last table run's results beside the Diagram's inputs";
+  if (LookupChangedSinceSolve) return caption + " - out of date: a Lookup table the model reads has changed";
   return caption;
 }
 

@@ -33,6 +33,12 @@ Boolean VarinSolution();
 
 // ---- shared with the window's actions -------------------------------------------------------
 
+// A value of the main block shown out of date (gray): a table run left it
+// beside the Diagram's inputs, which stay current, or a Lookup table the
+// model read has changed since. The Report marks its live values by the same
+// rule.
+Boolean MainValueOutOfDate(Integer varNo);
+
 // "@b\n.x": block b and instance n of a module local (0 for a part that is
 // not a number), local gets "x"; false for any other name.
 Boolean ParseModuleLocal(std::string_view name, Integer& b, Integer& n, std::string* local = nullptr);

@@ -251,9 +251,17 @@ void TUncert::SetUncertBClick() {
 }
 
 void TUncert::EditUncertainties() {
+  // The results chosen are no part of the stored study yet: the rebuilt list
+  // keeps them chosen.
+  const std::vector<Integer> chosen = SelectedVarNos(calculated_);
   TMeasuredUncertainties grid(this, tableMode_ ? spinFirst_->value() : 0);
   ModalDialogs().Execute(grid);
   FormActivate();
+  for (int i = 0; i < calculated_->count(); ++i) {
+    QListWidgetItem* item = calculated_->item(i);
+    if (std::find(chosen.begin(), chosen.end(), item->data(Qt::UserRole).toInt()) != chosen.end())
+      item->setSelected(true);
+  }
 }
 
 void TUncert::OKClick() {

@@ -573,6 +573,8 @@ void TReportForm::FilePrint() {
 }
 
 void TReportForm::Print() {
+  // The paper shows what the window would show now, not what it showed last.
+  Editor->UpdateReportContent();
   if (CurrentLine > PageBodyLine) NewPrintPage();
   // Half an inch at the left, 7/8 at the top (below the header), a quarter at the right and bottom.
   RenderPages(0.5, 0.875, 0.25, 0.25);
@@ -587,9 +589,11 @@ void TReportForm::RenderPages(double leftInch, double topInch, double rightInch,
   if (target == nullptr) return;
   auto* qt = dynamic_cast<TQtPrintTarget*>(target);
   QPainter* painter = qt ? qt->Painter() : nullptr;
+  std::unique_ptr<QTextDocument> doc(Editor->document()->clone());
+  StarOutOfDateValues(*doc);
   if (painter == nullptr) {
     // A device without a painter: the visible lines as text.
-    const QStringList lines = VisibleText(*Editor->document()).split('\n');
+    const QStringList lines = VisibleText(*doc).split('\n');
     for (const QString& line : lines) {
       target->DrawText(PrintLeftMargin, CurrentLine * PrintLineHeight, Utf16ToCp1252(line.toStdU16String()),
                        PrintFonts[0], 0);
@@ -604,7 +608,6 @@ void TReportForm::RenderPages(double leftInch, double topInch, double rightInch,
   const double left = dpi * leftInch, top = dpi * topInch, areaW = width - left - dpi * rightInch,
                areaH = height - top - dpi * bottomInch;
   if (areaW <= 0 || areaH <= 0) return;
-  std::unique_ptr<QTextDocument> doc(Editor->document()->clone());
   // Hidden text is never printed.
   QTextCursor c(doc.get());
   for (QTextBlock b = doc->lastBlock(); b.isValid(); b = b.previous()) {

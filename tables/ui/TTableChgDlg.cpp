@@ -303,6 +303,7 @@ bool TTableChgDlg::Ok() {
   if (MacroRecording && TN == TableKindParametric)
     RecordMacroLine(AlterValuesMacroLine(s->TableName.str(), ParametricColumnName(l->VarNo), f, last, what));
   MarkTablesChanged();
+  if (TN == TableKindLookup) NoteLookupTableChanged(s->Table(s->MultipleTableID));
   return true;
 }
 

@@ -51,6 +51,10 @@
 #include "core/Warnings.h"
 #include "frontend/CompilePass.h"
 #include "reports/ui/TFormattedForm.h"
+#include "reports/ui/TReportForm.h"
+#include "diagram/DiagramRun.h"
+#include "uikit/ReportRichText.h"
+#include "uikit/TReportEdit.h"
 #include "shell/ShellState.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
@@ -822,6 +826,53 @@ TEST_F(CalculateCommandsTest, SolveTableTakesTheCellBeingEdited) {
   main->RunMenuCommand("SolveTable1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   EXPECT_FALSE(form->isVisible());
+}
+
+// A cell typed into a Lookup table the solution read marks that solution out
+// of date at once, as a table run does: the Solution window's caption says
+// so, the Diagram's outputs and the Report's value go gray; the next Solve
+// shows the new value as current.
+TEST_F(CalculateCommandsTest, ALookupCellTypedAfterASolveMarksTheSolutionOutOfDate) {
+  ASSERT_NE(MultipleTableSetup(TableKindLookup, "Lookup 1", 2, 1), nullptr);
+  TTableStore* store = TableStores[TableKindLookup];
+  store->SetmyCell(store->MultipleTableID, 0, 30, 1, 1, 1);
+  main->SyncTableWindows(TableKindLookup, true);
+  SetText("zz = LOOKUP('Lookup 1',1,1)");
+  main->RunMenuCommand("Solve1");
+  ASSERT_LE(ErrorNo, 0);
+  ASSERT_EQ(Var("zz")->Value, 30);
+  TSolutionForm* solution = main->SolutionForm();
+  ASSERT_TRUE(solution != nullptr && solution->IsVisible);
+  EXPECT_EQ(solution->windowTitle(), "Solution");
+  TReportForm* report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  report->Show();
+  report->Editor->InsertVariableMark(1, FindVariable("zz"), false);
+  report->Editor->UpdateReportContent();
+  const auto valueFormat = [report] {
+    QTextCursor c(report->Editor->document());
+    c.setPosition(report->Editor->document()->toPlainText().indexOf("30") + 1);
+    return c.charFormat();
+  };
+  EXPECT_FALSE(valueFormat().boolProperty(report::OutOfDateProperty));
+  SolutionValid = true;
+  EXPECT_TRUE(DiagramSolutionValid());
+
+  auto* form = qobject_cast<TTableForm*>(WindowTable[TableKindToWindowType(TableKindLookup)]);
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->Model()->setData(form->Model()->index(0, 0), "40", Qt::EditRole));
+  EXPECT_EQ(store->FirstDataLink->Data[0], 40);
+  EXPECT_TRUE(ModelSolved);
+  EXPECT_EQ(Var("zz")->Value, 30);
+  EXPECT_NE(solution->windowTitle().indexOf("out of date"), -1) << solution->windowTitle().toStdString();
+  EXPECT_FALSE(DiagramSolutionValid());
+  EXPECT_TRUE(valueFormat().boolProperty(report::OutOfDateProperty));
+
+  main->RunMenuCommand("Solve1");
+  EXPECT_EQ(Var("zz")->Value, 40);
+  EXPECT_EQ(solution->windowTitle(), "Solution");
+  EXPECT_FALSE(SolutionShownOutOfDate());
+  SolutionValid = false;
 }
 
 TEST_F(CalculateCommandsTest, UpdateAndResetGuessesChangeTheGuesses) {

@@ -7,6 +7,7 @@
 
 #include "TableModelFixture.h"
 #include "core/MessageTable.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "solver/EvalTables.h"
@@ -235,6 +236,54 @@ TEST_F(TableModelTest, StatisticsOfLookupTablesFilesAndTheParametricRun) {
   EXPECT_NEAR(Value("f"), 0, 1e-12);
   EXPECT_NEAR(Value("g"), 9, 1e-14);  // 9E+999 for a lookup file
   EXPECT_NEAR(Value("h"), 6, 1e-9);
+}
+
+// A Lookup cell changed after a solve that read its table leaves that
+// solution out of date (the windows are told once) until the next solve; a
+// table the solution did not read, or a change made while a calculation
+// runs, leaves it current.
+TEST_F(TableModelTest, AChangedLookupTableTheSolutionReadLeavesItOutOfDate) {
+  LookupTable("T", {"X", "Y"}, {{0, 1, 2}, {0, 10, 20}});
+  LookupTable("U", {"A"}, {{5, 6, 7}});
+  Integer told = 0;
+  SetSolutionOutOfDateHook([&told] { ++told; });
+  struct Unhook {
+    ~Unhook() { SetSolutionOutOfDateHook({}); }
+  } unhook;
+  struct Case {
+    const char* model;
+    bool readsT, readsU;
+  } cases[] = {{"zz = LOOKUP('T',2,2)", true, false},
+               {"zz = INTERPOLATE('T','X','Y',X=1.5)", true, false},
+               {"zz = SUMLOOKUP('T','Y')", true, false},
+               {"zz = LOOKUPROW('U',1,6)", false, true},
+               {"zz = 3", false, false}};
+  TTableStore* s = TableStores[TableKindLookup];
+  for (const Case& c : cases)
+    for (const Integer table : {1, 2}) {
+      SCOPED_TRACE(std::string(c.model) + (table == 1 ? ", T changed" : ", U changed"));
+      Solve(c.model);
+      ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+      ASSERT_TRUE(ModelSolved);
+      EXPECT_FALSE(SolutionShownOutOfDate());
+      told = 0;
+      const Extended held = s->GetMyCellValue(table, 2, 1, 0);
+      CalculationInProgress = true;
+      s->SetmyCell(table, 0, held + 1, 2, 1, 1);
+      CalculationInProgress = false;
+      EXPECT_FALSE(LookupChangedSinceSolve);
+      s->SetmyCell(table, 0, held, 2, 1, 1);
+      const bool read = table == 1 ? c.readsT : c.readsU;
+      EXPECT_EQ(LookupChangedSinceSolve, read);
+      EXPECT_EQ(SolutionShownOutOfDate(), read);
+      EXPECT_EQ(told, read ? 1 : 0);
+      s->SetmyCell(table, 0, held + 1, 2, 1, 1);
+      s->SetmyCell(table, 0, held, 2, 1, 1);
+      EXPECT_EQ(told, read ? 1 : 0);
+    }
+  Solve("zz = LOOKUP('T',2,2)");
+  EXPECT_EQ(Value("zz"), 10);
+  EXPECT_FALSE(LookupChangedSinceSolve);
 }
 
 TEST_F(TableModelTest, SumOfTheParametricTableTakesTheRunBeingSolvedFromTheSolution) {

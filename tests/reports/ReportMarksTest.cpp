@@ -5,7 +5,9 @@
 #include "core/Globals.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
+#include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "diagram/records/DiagramItems.h"
 #include "support/MainVariables.h"
 
 namespace {
@@ -162,6 +164,48 @@ TEST_F(ReportMarksTest, RefreshRedrawsOnlyWhatChanged) {
   EXPECT_EQ(VariableHintText(list, 25), " Q = -5.0");
   EXPECT_EQ(VariableHintText(list, 5), " T_1 = 310 [K]");
   EXPECT_EQ(VariableHintText(list, 21), "");
+}
+
+// A table run left its last run's results beside the Diagram's input Q: the
+// results are marked out of date in every style that shows a value, the
+// input is not, and a run whose value did not change is drawn anew when it
+// turns out of date and when it is current again.
+TEST_F(ReportMarksTest, ValuesATableRunLeftBesideTheDiagramInputsAreOutOfDate) {
+  auto input = std::make_unique<DiagramTextRec>();
+  input->TextType = inputvar;
+  input->VarNo = SmallInt(q);
+  DiagramLists.TextList.push_back(std::move(input));
+  struct Case {
+    Integer style, varNo;
+    bool outOfDate;
+    Integer begin, length;  // the value in the display text
+  } cases[] = {{1, t1, true, 0, 3}, {2, t1, true, 0, 3}, {3, t1, true, 3, 3}, {6, t1, true, 3, 3},
+               {4, t1, false, 0, 0}, {5, t1, false, 0, 0}, {3, q, false, 2, 4}};
+  std::vector<ReportVarInfo> list = CreateVarInfoList("##03_1_T1=300 [K]##99 ##03_2_Q=-5.0##99");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_TRUE(VarMarkChanged(list, 3, t1, 0, 20));
+  EXPECT_TRUE(VarMarkChanged(list, 3, q, 22, 34));
+  NoteShownValues(list);
+  for (const bool outOfDate : {true, false}) {
+    SCOPED_TRACE(outOfDate);
+    SolutionOutOfDate = outOfDate;
+    for (const Case& c : cases) {
+      EXPECT_EQ(LiveValueOutOfDate(c.style, c.varNo), c.outOfDate && outOfDate) << c.style << " " << c.varNo;
+      const TextSpan span = LiveValueSpan(c.style, c.varNo);
+      EXPECT_EQ(span.Begin, c.begin) << c.style;
+      EXPECT_EQ(span.Length, c.length) << c.style;
+    }
+    EXPECT_EQ(SegmentText(VariableDisplay(3, t1)).substr(3, 3), "300");
+    // Only the result changes its look, once.
+    EXPECT_TRUE(VarMarkChanged(list, 3, t1, 0, 20));
+    EXPECT_FALSE(VarMarkChanged(list, 3, q, 22, 34));
+    NoteShownValues(list);
+    EXPECT_FALSE(VarMarkChanged(list, 3, t1, 0, 20));
+  }
+  MainBlock->Variable[t1]->InUse = 0;
+  EXPECT_EQ(LiveValueSpan(1, t1).Length, 0);  // "n/a"
+  SolutionOutOfDate = false;
+  DiagramLists.TextList.clear();
 }
 
 TEST(ReportValues, DifferByRelativeOrAbsoluteAmount) {

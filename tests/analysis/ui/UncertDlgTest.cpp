@@ -118,6 +118,40 @@ TEST_F(UncertDlgTest, UnspecifiedUncertaintyAnsweredYesOpensTheGridFirst) {
   EXPECT_NEAR(double(MainVariable("A")->Extras().Uncertainty), 1.5, 1e-9);
 }
 
+// "Set uncertainties" keeps the results chosen beside the measured
+// variables, so OK runs the study at once; so it does on a model with arrays
+// while their Arrays table is asked for.
+TEST_F(UncertDlgTest, SettingTheUncertaintiesKeepsTheResultsChosen) {
+  ASSERT_TRUE(ActiveFormatInfo.UseArrayWindow);
+  Solve("a[1]=2\ra[2]=a[1]*3\rm=2 [kg/s]\rQ=m*a[2]");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_TRUE(CompileForUncertaintyChoice());
+  TScriptedDialogs dialogs;
+  SetModalDialogs(&dialogs);
+  dialogs.Expect("MeasuredUncertainties", [](QDialog& d) {
+    auto& grid = static_cast<TMeasuredUncertainties&>(d);
+    grid.Grid()->item(0, UncertaintyAbsoluteColumn)->setText("0.1");
+    grid.OKClick();
+    return grid.result();
+  });
+  TUncert dlg(nullptr);
+  Select(dlg.ListBox1(), {"Q"});
+  Select(dlg.ListBox2(), {"m"});
+  dlg.SetUncertB()->click();
+  SetModalDialogs(nullptr);
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
+  ASSERT_EQ(dlg.ListBox1()->selectedItems().size(), 1);
+  EXPECT_EQ(dlg.ListBox1()->selectedItems().front()->text(), "Q");
+  ASSERT_EQ(dlg.ListBox2()->selectedItems().size(), 1);
+  EXPECT_EQ(dlg.ListBox2()->selectedItems().front()->text(), "m");
+  EXPECT_TRUE(dlg.OKButton()->isEnabled());
+  dlg.OKClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_TRUE(DoingUncertainty);
+  EXPECT_NEAR(double(MainVariable("Q")->Extras().Uncertainty), 0.6, 1e-9);
+  EXPECT_NEAR(double(MainVariable("Q")->Value), 12, 1e-9);
+}
+
 // The UNCERTAINTY line the dialog's choice records plays the same study: the
 // same stored lists, marks and uncertainties, the same derivatives.
 TEST_F(UncertDlgTest, MacroLineReachesTheStateOfTheDialog) {

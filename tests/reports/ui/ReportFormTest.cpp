@@ -164,6 +164,59 @@ QString PdfText(const QString& pdf) {
   return QString::fromUtf8(text.readAllStandardOutput());
 }
 
+// The format of the first character of text in the editor.
+QTextCharFormat FormatOf(QTextEdit& editor, const QString& text) {
+  const int at = editor.document()->toPlainText().indexOf(text);
+  if (at < 0) return {};
+  QTextCursor c(editor.document());
+  c.setPosition(at + 1);
+  return c.charFormat();
+}
+
+// A table run left its results beside the Diagram's inputs: the Report shows
+// the value gray, as the Solution window does, prints it as stars, as the
+// Diagram prints its outputs, and stores no gray of its own; once current
+// again, the value is plain, on screen and on paper, also when the job
+// prints the report without the window being refreshed first.
+TEST_F(ReportFormTest, ValuesOutOfDateAreGrayOnScreenAndStarsOnPaper) {
+  struct Held {
+    ~Held() { SolutionOutOfDate = false; }
+  } held;
+  SolutionOutOfDate = true;
+  form.Editor->UpdateReportContent();
+  EXPECT_EQ(form.Editor->RedrawnRuns, 1);
+  const QTextCharFormat gray = FormatOf(*form.Editor, "12.5");
+  EXPECT_EQ(gray.foreground().color(), QColor(128, 128, 128));
+  EXPECT_TRUE(gray.boolProperty(report::OutOfDateProperty));
+  EXPECT_NE(FormatOf(*form.Editor, "Q = ").foreground().color(), QColor(128, 128, 128));
+  EXPECT_EQ(form.ReportRtf().find("\\red128\\green128\\blue128"), std::string::npos) << form.ReportRtf();
+
+  const auto printed = [this] {
+    RecordingPrintTarget target;
+    SetPrintTarget(&target);
+    EXPECT_TRUE(BeginPrintJob("ZOV Report Window", 1));
+    CurrentLine = 3;
+    form.Print();
+    EndPrintJob();
+    SetPrintTarget(nullptr);
+    std::string all;
+    for (const auto& t : target.texts) all += t.S + "|";
+    return all;
+  };
+  EXPECT_NE(printed().find("Q = **** W"), std::string::npos) << printed();
+  const QString pdf = dir.filePath("stale.pdf");
+  ASSERT_TRUE(PrintJobToPdf(pdf.toStdString(), "ZOV Report Window", [this](TQtPrintTarget&) { form.Print(); }));
+  const QString text = PdfText(pdf);
+  EXPECT_TRUE(text.contains("Q = ****")) << text.toStdString();
+  EXPECT_FALSE(text.contains("12.5")) << text.toStdString();
+  // The window on screen keeps its digits.
+  EXPECT_TRUE(form.Editor->toPlainText().contains("12.5"));
+
+  SolutionOutOfDate = false;
+  EXPECT_NE(printed().find("Q = 12.5 W"), std::string::npos) << printed();
+  EXPECT_FALSE(FormatOf(*form.Editor, "12.5").boolProperty(report::OutOfDateProperty));
+}
+
 // Answers the window's print dialog: the file it offers is kept in offered
 // and replaced by file unless that is empty; pages from..to when from > 0.
 void ExpectWindowPrint(TScriptedDialogs& dialogs, QString& offered, const QString& file, int from = 0, int to = 0,
