@@ -367,7 +367,10 @@ Integer DecimalsFor(Integer n, Extended ax, bool capSmall) {
   if (!QuickTrunc(n, ax, 2.3025, t)) {
     // Next to an edge e^(2.3025 k) the extended logarithm's last bit, which
     // differs between processors, would decide.
-    t = static_cast<Extended>(static_cast<long long>(n - WideLn(ax) / (__float128(23025) / 10000)));
+    const __float128 q = n - WideLn(ax) / (__float128(23025) / 10000);
+    // An infinite or huge quotient (infinity, a count of digits out of all
+    // reason) takes no decimals of its own, as below.
+    t = q > -32767 && q < 32767 ? static_cast<Extended>(static_cast<long long>(q)) : 0;
   }
   Integer d = (std::isfinite(t) && std::fabs(t) < 32767) ? static_cast<Integer>(t) : 0;
   if (d < 0 || d > n) {

@@ -466,3 +466,18 @@ TEST(PowersOfTen, EveryPowerIsTheCorrectlyRoundedDecimal) {
   EXPECT_EQ(PowerOfTenValue(std::numeric_limits<Integer>::min()), 0);
   EXPECT_EQ(PowerOfTenValue(std::numeric_limits<Integer>::max()), std::numeric_limits<Extended>::infinity());
 }
+
+// A value without digits (a plot's unset limit, a fuzzed file's infinity)
+// takes no decimals of its own, whatever the count of digits asked for.
+TEST(ChooseFormat, ValuesWithoutDigitsTakeNoDecimals) {
+  const Extended inf = std::numeric_limits<Extended>::infinity();
+  for (const Integer digits : {0, 4, 40000, std::numeric_limits<Integer>::max()})
+    for (const Extended v : {inf, -inf, std::numeric_limits<Extended>::quiet_NaN()}) {
+      DecForm fixed, automatic;
+      ChooseFixedFormat(fixed, digits, v);
+      EXPECT_EQ(fixed.Style, 1) << digits;
+      EXPECT_EQ(fixed.Digits, 0) << digits;
+      ChooseAutoFormat(automatic, digits, v);
+      EXPECT_EQ(automatic.Style, std::isnan(v) ? 1 : 0) << digits;
+    }
+}
