@@ -640,8 +640,11 @@ std::vector<std::string> CutCopyPaths(const std::string& named, int nearness, bo
   struct timespec earliest = file.st_mtim;
   earliest.tv_sec -= nearness;
   std::vector<std::string> copies;
+  // A copy a write kept was there when that write put whole bytes in: the
+  // file holds no part of its cut write any more.
   for (FoundCopy& f : CutCopiesOfNames(native, false))
-    if (f.kind == CopyKind::Cut ? cut && (nearness < 0 || !Before(f.st.st_mtim, earliest)) : unlanded)
+    if (f.kind == CopyKind::Cut ? cut && (nearness < 0 || (!Before(f.st.st_mtim, earliest) && !KeptByAWrite(f.st)))
+                                : unlanded)
       copies.push_back(std::move(f.path));
   return copies;
 }
@@ -815,9 +818,9 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
   errno = 0;
   const int fd = CreateTemporaryBeside(native, temp);
   if (fd < 0) return IOResultOfWriteErrno(errno);
-  // No permissions until the bytes are whole on disk: a temporary file cut
-  // while it was written is told from a whole one by them. A file system
-  // without permissions saves all the same.
+  // No permissions until every byte is written: a temporary file cut while
+  // it was written is told from a whole one by them. A file system without
+  // permissions saves all the same.
   struct stat made {};
   const bool zeroed = fstat(fd, &made) == 0 && fchmod(fd, 0) == 0;
   bool ok = WriteAll(fd, bytes) && !Faulted(ReplacingWriteStep::Write);
@@ -828,9 +831,9 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
     mode = old.st_mode & 07777;
   }
+  if (ok && (zeroed || exists)) ok = fchmod(fd, mode) == 0;
   // On disk before the rename: a power loss must not leave an empty document.
   if (ok) ok = fsync(fd) == 0 && !Faulted(ReplacingWriteStep::Sync);
-  if (ok && (zeroed || exists)) ok = fchmod(fd, mode) == 0;
   int e = errno;
   if ((close(fd) != 0 || Faulted(ReplacingWriteStep::Close)) && ok) ok = false, e = errno;
   if (!ok) {

@@ -105,7 +105,7 @@ void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 // bytes are whole on disk leaves them saved (0) and is told by
 // ReplacingWriteCloseFailure. A write that cannot leave the file whole keeps
 // the temporary file (ReplacingWriteKeptCopy). The temporary file has no
-// permissions until its bytes are whole on disk. The copies that earlier
+// permissions until every byte is written to it. The copies that earlier
 // writes of the file left (CutWriteCopiesOf, beside any of its names) are
 // never removed: a write that ends tells them (ReplacingWriteEarlierCopies).
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes);

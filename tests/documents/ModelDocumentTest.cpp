@@ -820,6 +820,13 @@ TEST_F(ModelDocumentFileTest, ADocumentOlderThanTheWholeCopyOfItsLastSaveNamesIt
   ASSERT_EQ(ui.dialogs.size(), 1u);
   EXPECT_NE(ui.dialogs[0].text.find("is kept in " + copy + ", and no save removes it."), std::string::npos)
       << ui.dialogs[0].text;
+  // The copy, now just older than the document, is no part of it: the
+  // document opens whole, without a word of mixed versions.
+  ui.texts.clear();
+  SetEditorText("KEEP = 4");
+  EXPECT_TRUE(ReadModelDocument(false, Name("a.zov")));
+  EXPECT_TRUE(ui.texts.empty()) << ui.texts[0];
+  EXPECT_EQ(EditorText(), "A = 1");
   QuietMode = true;
 }
 
