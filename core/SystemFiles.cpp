@@ -353,17 +353,40 @@ std::int32_t NewFileFailureCode(std::string_view name) {
   return FolderExistsNoCase(name) ? IoAccessDenied : IoPathNotFound;
 }
 
+namespace {
+
+void TellAfterWrite(const std::string& text) {
+  if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+  ShowAlert(text, WarningAlert, false);
+}
+
+// The bytes are in the file under every name of it: it is saved, and the
+// person hears what the system still reported.
+void TellCloseFailure(const std::string& name) {
+  if (const std::int32_t closing = ReplacingWriteCloseFailure())
+    TellAfterWrite(name + " was saved, but closing it reported an error: " + IoFailureReason(closing) + ".");
+}
+
+}  // namespace
+
 std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
                               std::string& reason) {
   reason.clear();
   const std::int32_t code = WriteNativeFileReplacing(native, bytes);
   if (code == 0) {
-    // The bytes are whole on disk under every name of the file: it is saved,
-    // and the person hears what the system still reported.
-    if (const std::int32_t closing = ReplacingWriteCloseFailure()) {
-      const std::string text = name + " was saved, but closing it reported an error: " + IoFailureReason(closing) + ".";
-      if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
-      ShowAlert(text, WarningAlert, false);
+    TellCloseFailure(name);
+    // Each may be the one whole version of newer work: the person must know
+    // it is still there, and that no save will take it away.
+    const std::vector<std::string> copies = ReplacingWriteEarlierCopies();
+    if (!copies.empty()) {
+      std::string where;
+      for (const std::string& copy : copies) {
+        if (!where.empty()) where += " and ";
+        where += ExtractFileDir(copy) == ExtractFileDir(native) ? ExtractFilePath(name) + ExtractFileName(copy)
+                                                                : NameFromNative(copy);
+      }
+      TellAfterWrite(name + " was saved; the whole version that an earlier save of it left when it was cut short is "
+                            "kept in " + where + ", and no save removes it.");
     }
     return 0;
   }
@@ -372,6 +395,12 @@ std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native
   if (const std::string copy = ReplacingWriteKeptCopy(); !copy.empty())
     reason += "; it is left unfinished, its whole new version kept beside it as " +
               ExtractFileName(NameFromNative(copy));
+  return code;
+}
+
+std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes) {
+  const std::int32_t code = AppendNativeFile(native, bytes);
+  if (code == 0) TellCloseFailure(name);
   return code;
 }
 

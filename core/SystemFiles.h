@@ -118,8 +118,14 @@ std::int32_t NewFileFailureCode(std::string_view name);
 // leave the file whole). A close that failed after the bytes were saved is
 // told as a warning (on standard error too when nobody sees it). Every writer
 // of such a file writes through it.
+// The whole copies that earlier writes cut short left stay, and a save that
+// ends says where they are kept.
 std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
                               std::string& reason);
+// Appends the bytes to the file a person named, found at native: 0 or the I/O
+// code. A close that failed after the bytes were in the file is told as
+// ReplaceNamedFile tells it.
+std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes);
 // Replaces the file of that name by the bytes (the replacing write: the old
 // file stays whole when it fails). A failure sets error NotSavedError naming
 // the file and the reason, shows it (unless a macro runs: the run reports it)

@@ -1,6 +1,7 @@
 #include "documents/ModelDocument.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -484,14 +485,20 @@ namespace {
 
 // After a document that does not read: where the whole new version of a save
 // cut on its way is kept, if it is.
+// A copy as the person knows the document: beside it by the name given.
+std::string ShownCopyName(const std::string& name, const std::string& native, const std::string& copy) {
+  return ExtractFileDir(copy) == ExtractFileDir(native) ? ExtractFilePath(name) + ExtractFileName(copy)
+                                                        : NameFromNative(copy);
+}
+
+constexpr const char* KeepCopyAdvice =
+    " (copy it to a new .zov name to open it, and keep this file until the two are compared).";
+
 std::string WholeCopyNote(const std::string& name, const std::string& native, bool justBefore = false) {
   const std::vector<std::string> copies = justBefore ? CutWriteCopiesJustBefore(native) : CutWriteCopiesOf(native);
   if (copies.empty()) return {};
-  const std::string copy = copies.front();
-  const bool beside = ExtractFileDir(copy) == ExtractFileDir(native);
   return "  Its last save was cut short; the whole document of that save is kept in " +
-         (beside ? ExtractFilePath(name) + ExtractFileName(copy) : NameFromNative(copy)) +
-         " (copy it to a new .zov name to open it, and keep this file until the two are compared).";
+         ShownCopyName(name, native, copies.front()) + KeepCopyAdvice;
 }
 
 // A document damaged after its front, or a library cut in its first line:
@@ -519,6 +526,19 @@ Boolean ShowMixedDocument(const std::string& name, const std::string& native) {
   if (note.empty()) return false;
   ShowErrorText(name + " may mix its old and new versions: the model holds what the file holds now." + note);
   return true;
+}
+
+// A document read whole is older than the work of a save cut before it
+// changed the file: the person hears where that work is kept.
+void ShowUnlandedCopy(const std::string& name, const std::string& native) {
+  if (RunningDistributable || native.empty()) return;
+  const std::vector<std::string> copies = UnlandedWriteCopiesOf(native);
+  if (copies.empty()) return;
+  const std::string text = name + " holds what it held before its last save, which was cut short before it changed "
+                                  "the file; the whole document of that save is kept in " +
+                           ShownCopyName(name, native, copies.front()) + KeepCopyAdvice;
+  if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+  ShowAlert(text, WarningAlert, false);
 }
 
 }  // namespace
@@ -686,6 +706,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
   if (kind == DocumentKind::TextExport) {
     DocumentFileName = name;
     const Boolean applied = ApplyTextExport(exported, merge) && !ShowMixedDocument(name, native);
+    if (applied) ShowUnlandedCopy(name, native);
     if (applied && !merge) DocumentUnchanged = true;
     host.ShowEquationsWindow();
     if (newDocument) {
@@ -700,6 +721,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
   DocumentFileName = name;
   Boolean complete = ReadDocumentBytes(bytes, kind, merge);
   if (complete && ShowMixedDocument(name, native)) complete = false;
+  if (complete) ShowUnlandedCopy(name, native);
   // Damage after the text stops the read with what came before it; the
   // person must hear that the rest of the document is missing.
   if (!complete && LastReadEnd == ReadEnd::Stopped && ErrorNo == 801) ShowDamagedDocument(name, native, true);

@@ -1158,7 +1158,7 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
     appending = append && exists;
     bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
   }
-  code = appending ? AppendNativeFile(native, bytes) : ReplaceNamedFile(name, native, bytes, reason);
+  code = appending ? AppendNamedFile(name, native, bytes) : ReplaceNamedFile(name, native, bytes, reason);
   if (code != 0) return TableSaveResult::WriteFailed;
   if (kind == TableKindLookup) {
     BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;

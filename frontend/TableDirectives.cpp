@@ -887,7 +887,7 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
     e.Buffer += e.Line ? std::string(1, e.Separator) : std::string("\r\n");
     std::string reason;
     const Integer code =
-        createNew ? ReplaceNamedFile(target, native, e.Buffer, reason) : AppendNativeFile(native, e.Buffer);
+        createNew ? ReplaceNamedFile(target, native, e.Buffer, reason) : AppendNamedFile(target, native, e.Buffer);
     if (code != 0) {
       SetNotSavedError(target, reason.empty() ? IoFailureReason(code) : reason);
       return;

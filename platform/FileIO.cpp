@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -313,46 +314,6 @@ std::uint32_t FileUserId() {
 
 void SetFileUserIdForTest(std::int64_t uid) { FileUserOverride.store(uid); }
 
-std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes) {
-  std::string path = native;
-  std::int32_t code = 0;
-  if (!ResolveOwnLinks(path, code)) return code;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return IoAccessDenied;
-  errno = 0;
-  // No link is followed by the open itself: one planted since the check is
-  // refused. Not waiting: a pipe must not block the program.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    // The link refused is one planted at the file itself; a loop in its
-    // folders is no such link.
-    const int e = errno;
-    return e == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? IoForeignLink
-                                                                              : IOResultOfWriteErrno(e);
-  }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return IoAccessDenied;
-  }
-  const off_t before = st.st_size;
-  std::string_view rest = bytes;
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      code = IOResultOfWriteErrno(errno);
-      break;
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  // A full disk must not leave half a line for the next append to continue.
-  if (code != 0 && rest.size() < bytes.size()) {
-    [[maybe_unused]] const int undone = ::ftruncate(fd, before);
-  }
-  if (::close(fd) != 0 && code == 0) code = IOResultOfWriteErrno(errno);
-  return code;
-}
-
 namespace {
 
 // The longest file name the file systems take, and what a temporary file's
@@ -482,22 +443,53 @@ bool SameBytes(int a, int b, off_t size) {
   return true;
 }
 
+// What a temporary file of a target may be to the person: the whole new
+// bytes of a write that was cut (Cut) or that never reached the target
+// (Unlanded), or nothing worth keeping.
+enum class CopyKind { None, Cut, Unlanded };
+
+// A replacing write gives its temporary file permissions only once the bytes
+// are whole on disk: one without any was cut while it was written.
+bool WrittenWhole(const struct stat& temp) { return (temp.st_mode & 07777) != 0 && temp.st_size > 0; }
+
+// A whole copy that a write kept has no write permissions: it stays until
+// the person removes it, whatever becomes of the file.
+bool KeptByAWrite(const struct stat& temp) { return (temp.st_mode & 0222) == 0; }
+
+bool StartsWithMark(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char first = 1;
+  const bool marked = pread(fd, &first, 1, 0) == 1 && first == InPlaceWriteMark;
+  close(fd);
+  return marked;
+}
+
 // The in-place write of a file of several names begins only once its
-// temporary file is whole on disk, and removes it once the file is whole
-// again. A temporary file left before the target last changed, holding other
-// bytes, is therefore the whole new version of a target cut on its way.
-bool IsCutWriteCopy(int dirFd, const char* entry, const struct stat& temp, const std::string& target) {
+// temporary file is whole on disk, and a write that ends whole never leaves
+// it. A whole temporary file written before the target last changed, holding
+// other bytes, is therefore the new version of a write cut on its way, while
+// the file is marked or has several names, or once a later write kept it; one
+// written after it, the new version of a write cut before it began. Either is
+// the newer work until the person has it back. entry is opened from dirFd
+// (AT_FDCWD: a path).
+CopyKind KindOfCopy(int dirFd, const char* entry, const struct stat& temp, const std::string& target) {
   struct stat t {};
-  if (stat(target.c_str(), &t) != 0 || !S_ISREG(t.st_mode) || t.st_nlink < 2 || Before(t.st_mtim, temp.st_mtim))
-    return false;
-  if (t.st_size != temp.st_size) return true;
+  if (stat(target.c_str(), &t) != 0 || !S_ISREG(t.st_mode) || temp.st_dev != t.st_dev || !WrittenWhole(temp))
+    return CopyKind::None;
+  const CopyKind kind = Before(t.st_mtim, temp.st_mtim) ? CopyKind::Unlanded : CopyKind::Cut;
+  // Of a file of one name, written whole by a rename ever since: left by a
+  // write of long ago.
+  if (kind == CopyKind::Cut && t.st_nlink < 2 && !KeptByAWrite(temp) && !StartsWithMark(target))
+    return CopyKind::None;
+  if (t.st_size != temp.st_size) return kind;
   const int a = openat(dirFd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   const int b = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   // Unreadable: kept, as nothing shows it is not the one whole version.
   const bool differ = a < 0 || b < 0 || !SameBytes(a, b, t.st_size);
   if (a >= 0) close(a);
   if (b >= 0) close(b);
-  return differ;
+  return differ ? kind : CopyKind::None;
 }
 
 // Calls found(entry name, its status) for each temporary file of the target
@@ -530,8 +522,11 @@ bool FirstReplacingWriteOf(const std::string& native) {
   return seen.insert(native).second;
 }
 
-// The longest name a mark records: a longer one is not recorded.
-constexpr std::size_t RecordedNameLimit = PATH_MAX;
+// The longest name a mark records: a longer one is not recorded. The mark,
+// the name and its end fit in the first page of the file, which one write
+// changes whole or not at all when the program is killed.
+constexpr std::size_t FirstPage = 4096;
+constexpr std::size_t RecordedNameLimit = FirstPage - 2;
 
 // The name an in-place write recorded after the mark of the file (the name
 // whose folder holds its whole copy); empty when the file carries no mark or
@@ -557,26 +552,31 @@ bool IsNameOf(const std::string& path, const struct stat& file) {
   return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
 }
 
-// The names besides native that a file of several names may have been
-// written under: the one its mark records, and those in native's own folder.
-// Only names shown to be the same file count: the mark is the file's bytes,
-// which anyone may have written.
+// The names besides native that a file may have been written under: the one
+// its mark records, and, for a file of several names, those in native's own
+// folder. The mark is the file's bytes, which anyone may have written: the
+// name it records counts when it is a name of the same file, or when nothing
+// stands there any more (the name the cut write used, removed since), and
+// then only copies on the file's own file system count.
 std::vector<std::string> OtherNamesOf(const std::string& native, const struct stat& file, bool onlyMarked) {
   std::vector<std::string> names;
-  if (file.st_nlink < 2) return names;
   bool marked = false;
   const std::string recorded = RecordedWriteName(native, marked);
   if (onlyMarked && !marked) return names;
-  if (!recorded.empty() && IsNameOf(recorded, file)) names.push_back(recorded);
+  struct stat st {};
+  if (!recorded.empty() && recorded != native &&
+      (IsNameOf(recorded, file) || (lstat(recorded.c_str(), &st) != 0 && errno == ENOENT)))
+    names.push_back(recorded);
+  if (file.st_nlink < 2) return names;
   const std::string base = BaseNameOf(native);
   DIR* dir = opendir(FolderOf(native).c_str());
   if (dir == nullptr) return names;
   const int dirFd = dirfd(dir);
   while (const dirent* entry = readdir(dir)) {
-    struct stat st {};
     if (base == entry->d_name || fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
-      names.push_back(FolderPrefixOf(native) + entry->d_name);
+    const std::string path = FolderPrefixOf(native) + entry->d_name;
+    if (S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino && path != recorded)
+      names.push_back(path);
   }
   closedir(dir);
   return names;
@@ -585,9 +585,10 @@ std::vector<std::string> OtherNamesOf(const std::string& native, const struct st
 struct FoundCopy {
   std::string path;
   struct stat st;
+  CopyKind kind;
 };
 
-// The whole copies of cut in-place writes of the file (CutWriteCopiesOf),
+// The whole copies of writes of the file that were cut (CutWriteCopiesOf),
 // newest first: beside native and, for a file whose mark shows a write did
 // not end (or always, allOthers), beside its other names.
 std::vector<FoundCopy> CutCopiesOfNames(const std::string& native, bool allOthers) {
@@ -601,7 +602,10 @@ std::vector<FoundCopy> CutCopiesOfNames(const std::string& native, bool allOther
       const bool seen = std::any_of(found.begin(), found.end(), [&](const FoundCopy& f) {
         return f.st.st_dev == st.st_dev && f.st.st_ino == st.st_ino;
       });
-      if (!seen && IsCutWriteCopy(dirFd, entry, st, name)) found.push_back({FolderPrefixOf(name) + entry, st});
+      if (seen) return;
+      // Compared with the file itself: the name may be gone.
+      const CopyKind kind = KindOfCopy(dirFd, entry, st, native);
+      if (kind != CopyKind::None) found.push_back({FolderPrefixOf(name) + entry, st, kind});
     });
   std::sort(found.begin(), found.end(),
             [](const FoundCopy& a, const FoundCopy& b) { return Before(b.st.st_mtim, a.st.st_mtim); });
@@ -612,8 +616,12 @@ std::vector<FoundCopy> CutCopiesOfNames(const std::string& native, bool allOther
 
 int RemoveStaleTemporaries(const std::string& native) {
   int removed = 0;
+  struct stat target {};
+  const bool missing = stat(native.c_str(), &target) != 0 && errno == ENOENT;
   ForEachTemporaryOf(native, [&](int dirFd, const char* entry, const struct stat& st) {
-    if (!BeforeProgramStart(st.st_mtim) || IsCutWriteCopy(dirFd, entry, st, native)) return;
+    if (!BeforeProgramStart(st.st_mtim)) return;
+    // A whole copy beside a name since removed may be all there is of the work.
+    if (missing ? WrittenWhole(st) : KindOfCopy(dirFd, entry, st, native) != CopyKind::None) return;
     if (unlinkat(dirFd, entry, 0) == 0) ++removed;
   });
   return removed;
@@ -621,10 +629,10 @@ int RemoveStaleTemporaries(const std::string& native) {
 
 namespace {
 
-// The paths of CutCopiesOfNames for the named file, those of copies written
-// more than nearness seconds before the file last changed left out (any age
-// for a negative nearness).
-std::vector<std::string> CutCopyPaths(const std::string& named, int nearness) {
+// The paths of CutCopiesOfNames for the named file of the kinds asked, those
+// of cut copies written more than nearness seconds before the file last
+// changed left out (any age for a negative nearness).
+std::vector<std::string> CutCopyPaths(const std::string& named, int nearness, bool cut, bool unlanded) {
   std::string native = named;
   std::int32_t code = 0;
   struct stat file {};
@@ -632,23 +640,44 @@ std::vector<std::string> CutCopyPaths(const std::string& named, int nearness) {
   struct timespec earliest = file.st_mtim;
   earliest.tv_sec -= nearness;
   std::vector<std::string> copies;
+  // A copy a write kept was there when that write put whole bytes in: the
+  // file holds no part of its cut write any more.
   for (FoundCopy& f : CutCopiesOfNames(native, false))
-    if (nearness < 0 || !Before(f.st.st_mtim, earliest)) copies.push_back(std::move(f.path));
+    if (f.kind == CopyKind::Cut ? cut && (nearness < 0 || (!Before(f.st.st_mtim, earliest) && !KeptByAWrite(f.st)))
+                                : unlanded)
+      copies.push_back(std::move(f.path));
   return copies;
 }
 
 }  // namespace
 
-std::vector<std::string> CutWriteCopiesOf(const std::string& named) { return CutCopyPaths(named, -1); }
+std::vector<std::string> CutWriteCopiesOf(const std::string& named) { return CutCopyPaths(named, -1, true, true); }
 
 std::vector<std::string> CutWriteCopiesJustBefore(const std::string& named) {
-  return CutCopyPaths(named, CutWriteCopyNearness);
+  // A file of one name is replaced whole by a rename: never mixed.
+  struct stat file {};
+  if (stat(named.c_str(), &file) != 0 || file.st_nlink < 2) return {};
+  return CutCopyPaths(named, CutWriteCopyNearness, true, false);
+}
+
+std::vector<std::string> UnlandedWriteCopiesOf(const std::string& named) {
+  return CutCopyPaths(named, -1, false, true);
 }
 
 namespace {
 
 thread_local std::int32_t CloseFailureAfterWrite = 0;
 thread_local std::string KeptCopyAfterWrite;
+thread_local std::vector<std::string> EarlierCopiesAfterWrite;
+
+std::atomic<int> KillAtStep{0};
+int InPlaceStepsTaken = 0;
+
+// A test's kill at this step of a write in place; always true.
+bool InPlaceStep() {
+  if (KillAtStep.load() > 0 && ++InPlaceStepsTaken == KillAtStep.load()) raise(SIGKILL);
+  return true;
+}
 
 bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
   while (!bytes.empty()) {
@@ -666,19 +695,22 @@ bool WriteAllAt(int fd, std::string_view bytes, off_t at) {
 // Puts the bytes over the open file. Its first byte is the mark until the
 // rest is on disk: a write cut on its way leaves a file that says so, not one
 // that mixes two versions unseen. Behind the mark stands the name the write
-// was given, ended by a zero byte, until the new bytes cover it: an open by
-// another name of the file learns where the whole copy lies.
+// was given, ended by a zero byte, for as long as the mark does: an open by
+// any other name of the file learns where the whole copy lies. Mark and name
+// go on and come off in one write each, within the first page, which a kill
+// never splits.
 bool PutInPlace(int fd, std::string_view bytes, const std::string& name) {
   if (bytes.empty()) return ftruncate(fd, 0) == 0 && fsync(fd) == 0;
   std::string head(1, InPlaceWriteMark);
   if (!name.empty() && name.size() <= RecordedNameLimit && name.find('\0') == std::string::npos)
     head.append(name).push_back('\0');
+  static_assert(RecordedNameLimit + 2 <= FirstPage);
   const std::size_t covered = std::min(head.size(), bytes.size());
-  return WriteAllAt(fd, head, 0) && fsync(fd) == 0 && !Faulted(ReplacingWriteStep::InPlaceWrite) &&
-         WriteAllAt(fd, bytes.substr(covered), static_cast<off_t>(covered)) &&
-         ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0 &&
-         WriteAllAt(fd, bytes.substr(1, covered - 1), 1) && fsync(fd) == 0 &&
-         WriteAllAt(fd, bytes.substr(0, 1), 0) && fsync(fd) == 0;
+  return InPlaceStep() && WriteAllAt(fd, head, 0) && InPlaceStep() && fsync(fd) == 0 &&
+         !Faulted(ReplacingWriteStep::InPlaceWrite) && InPlaceStep() &&
+         WriteAllAt(fd, bytes.substr(covered), static_cast<off_t>(covered)) && InPlaceStep() &&
+         ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && InPlaceStep() && fsync(fd) == 0 && InPlaceStep() &&
+         WriteAllAt(fd, bytes.substr(0, covered), 0) && InPlaceStep() && fsync(fd) == 0;
 }
 
 // The name recorded behind the mark: absolute, whoever opens the other name.
@@ -686,6 +718,17 @@ std::string AbsoluteName(const std::string& native) {
   if (!native.empty() && native[0] == '/') return native;
   char cwd[PATH_MAX];
   return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) + '/' + native : std::string();
+}
+
+// Takes the write permissions off a whole copy this write keeps (KeptByAWrite).
+void KeepCopy(const std::string& path, const struct stat& st) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat now {};
+  if (fd < 0) return;
+  if (fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino) {
+    [[maybe_unused]] const int kept = fchmod(fd, now.st_mode & 07555);
+  }
+  close(fd);
 }
 
 // Writes the bytes over a file of several names (hard links) in place, so that
@@ -696,6 +739,8 @@ std::string AbsoluteName(const std::string& native) {
 std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, const std::string& temp) {
   std::vector<std::uint8_t> old;
   std::int32_t code = 0;
+  InPlaceStepsTaken = 0;
+  InPlaceStep();
   if (!ReadNativeFile(native, old, code)) {
     unlink(temp.c_str());
     return code;
@@ -718,7 +763,7 @@ std::int32_t WriteInPlace(const std::string& native, std::string_view bytes, con
   // new ones went whole leaves them saved, and the failure is only told.
   const bool closed = ::close(fd) == 0 && !Faulted(ReplacingWriteStep::CloseInPlace);
   if (!closed && code == 0) CloseFailureAfterWrite = IOResultOfWriteErrno(errno);
-  if (whole) unlink(temp.c_str());
+  if (whole && InPlaceStep()) unlink(temp.c_str());
   else KeptCopyAfterWrite = temp;
   return code;
 }
@@ -729,11 +774,16 @@ std::int32_t ReplacingWriteCloseFailure() { return CloseFailureAfterWrite; }
 
 std::string ReplacingWriteKeptCopy() { return KeptCopyAfterWrite; }
 
+std::vector<std::string> ReplacingWriteEarlierCopies() { return EarlierCopiesAfterWrite; }
+
+void SetInPlaceKillForTest(int step) { KillAtStep.store(step); }
+
 std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view bytes) {
   // The user's own links lead to the file they name, which is replaced;
   // another user's link is not followed.
   CloseFailureAfterWrite = 0;
   KeptCopyAfterWrite.clear();
+  EarlierCopiesAfterWrite.clear();
   std::string native = named;
   std::int32_t refused = 0;
   if (!ResolveOwnLinks(native, refused)) return refused;
@@ -752,22 +802,36 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     if (!S_ISREG(old.st_mode)) return IoAccessDenied;
     if ((old.st_mode & 0222) == 0 || access(native.c_str(), W_OK) != 0) return IoAccessDenied;
   }
-  // The copies of earlier writes that were cut are the newer work only until
-  // the file is whole again: this write retires them once it is.
-  const std::vector<FoundCopy> earlier =
-      exists && old.st_nlink > 1 ? CutCopiesOfNames(native, true) : std::vector<FoundCopy>();
+  // The copies that earlier writes cut on their way left are the newer work
+  // until the person has it back: this write keeps them, and tells of them.
+  std::vector<FoundCopy> earlier;
+  if (exists) {
+    earlier = CutCopiesOfNames(native, true);
+  } else {
+    // Beside a name since removed: what its writes left whole.
+    ForEachTemporaryOf(native, [&](int, const char* entry, const struct stat& st) {
+      if (WrittenWhole(st)) earlier.push_back({FolderPrefixOf(native) + entry, st, CopyKind::Unlanded});
+    });
+  }
 
   std::string temp;
   errno = 0;
   const int fd = CreateTemporaryBeside(native, temp);
   if (fd < 0) return IOResultOfWriteErrno(errno);
+  // No permissions until every byte is written: a temporary file cut while
+  // it was written is told from a whole one by them. A file system without
+  // permissions saves all the same.
+  struct stat made {};
+  const bool zeroed = fstat(fd, &made) == 0 && fchmod(fd, 0) == 0;
   bool ok = WriteAll(fd, bytes) && !Faulted(ReplacingWriteStep::Write);
+  mode_t mode = made.st_mode & 07777;
   if (ok && exists) {
     // Only the superuser may give the file to another owner; for anyone else
     // it becomes the writer's, with the old permissions.
     if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
+    mode = old.st_mode & 07777;
   }
+  if (ok && (zeroed || exists)) ok = fchmod(fd, mode) == 0;
   // On disk before the rename: a power loss must not leave an empty document.
   if (ok) ok = fsync(fd) == 0 && !Faulted(ReplacingWriteStep::Sync);
   int e = errno;
@@ -776,20 +840,71 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     unlink(temp.c_str());
     return IOResultOfWriteErrno(e);
   }
+  std::int32_t code = 0;
   if (exists && old.st_nlink > 1) {
-    const std::int32_t code = WriteInPlace(native, bytes, temp);
-    if (code == 0)
-      for (const FoundCopy& copy : earlier)
-        if (IsNameOf(copy.path, copy.st)) unlink(copy.path.c_str());
-    return code;
-  }
-  if (Faulted(ReplacingWriteStep::Rename) || rename(temp.c_str(), native.c_str()) != 0) {
+    code = WriteInPlace(native, bytes, temp);
+  } else if (Faulted(ReplacingWriteStep::Rename) || rename(temp.c_str(), native.c_str()) != 0) {
     e = errno;
     unlink(temp.c_str());
     return IOResultOfWriteErrno(e);
+  } else {
+    SyncFolderOf(native);
   }
-  SyncFolderOf(native);
+  if (code != 0) return code;
+  for (const FoundCopy& copy : earlier) {
+    if (!IsNameOf(copy.path, copy.st)) continue;
+    KeepCopy(copy.path, copy.st);
+    struct stat kept {};
+    if (lstat(copy.path.c_str(), &kept) == 0 && KindOfCopy(AT_FDCWD, copy.path.c_str(), kept, native) != CopyKind::None)
+      EarlierCopiesAfterWrite.push_back(copy.path);
+  }
   return 0;
+}
+
+std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes) {
+  CloseFailureAfterWrite = 0;
+  KeptCopyAfterWrite.clear();
+  EarlierCopiesAfterWrite.clear();
+  std::string path = native;
+  std::int32_t code = 0;
+  if (!ResolveOwnLinks(path, code)) return code;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return IoAccessDenied;
+  errno = 0;
+  // No link is followed by the open itself: one planted since the check is
+  // refused. Not waiting: a pipe must not block the program.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // The link refused is one planted at the file itself; a loop in its
+    // folders is no such link.
+    const int e = errno;
+    return e == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? IoForeignLink
+                                                                              : IOResultOfWriteErrno(e);
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return IoAccessDenied;
+  }
+  const off_t before = st.st_size;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      code = IOResultOfWriteErrno(errno);
+      break;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  // A full disk must not leave half a line for the next append to continue.
+  if (code != 0 && rest.size() < bytes.size()) {
+    [[maybe_unused]] const int undone = ::ftruncate(fd, before);
+  }
+  // Every byte is in the file once the writes ended: a close that fails
+  // after them leaves the append made, and the failure is only told.
+  const bool closed = ::close(fd) == 0 && !Faulted(ReplacingWriteStep::CloseAppend);
+  if (!closed && code == 0) CloseFailureAfterWrite = IOResultOfWriteErrno(errno);
+  return code;
 }
 
 std::string RunningProgramFile() {

@@ -78,7 +78,9 @@ bool ReadPersonTextLines(const std::string& native, std::size_t maxBytes, std::v
 // gets); 0 or the I/O code. A symbolic link is followed only when it belongs to
 // the user (IoForeignLink otherwise, at any step of a chain of links); anything
 // but a regular file at the end is access denied. An append that fails part
-// way is taken back: the file ends as it did before.
+// way is taken back: the file ends as it did before. A close that fails after
+// every byte was written leaves the append made (0) and is told by
+// ReplacingWriteCloseFailure.
 std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes);
 
 // The user whose links are followed and whose stale temporary files are
@@ -102,9 +104,10 @@ void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 // written (absolute, ended by a zero byte); a close that fails once the new
 // bytes are whole on disk leaves them saved (0) and is told by
 // ReplacingWriteCloseFailure. A write that cannot leave the file whole keeps
-// the temporary file (ReplacingWriteKeptCopy); one that ends whole removes the
-// copies that cut writes of the file left (CutWriteCopiesOf, beside any of
-// its names as that finds them for a marked file), being newer than them.
+// the temporary file (ReplacingWriteKeptCopy). The temporary file has no
+// permissions until every byte is written to it. The copies that earlier
+// writes of the file left (CutWriteCopiesOf, beside any of its names) are
+// never removed: a write that ends tells them (ReplacingWriteEarlierCopies).
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
 inline std::int32_t WriteNativeFileReplacing(const std::string& native, const std::vector<std::uint8_t>& bytes) {
   return WriteNativeFileReplacing(
@@ -115,13 +118,18 @@ inline std::int32_t WriteNativeFileReplacing(const std::string& native, const st
 // document (binary, text or archive) begins with it.
 constexpr char InPlaceWriteMark = '\0';
 
-// The I/O code of a close that failed after the last replacing write of this
-// thread had put its bytes whole on disk (they are saved); 0 when none did.
+// The I/O code of a close that failed after the last replacing write (or
+// append) of this thread had put its bytes whole in the file (they are
+// saved); 0 when none did.
 std::int32_t ReplacingWriteCloseFailure();
 // The native path of the temporary file holding the whole bytes that the last
 // replacing write of this thread failed to put in place, the file left marked
 // as unfinished; empty when it left none.
 std::string ReplacingWriteKeptCopy();
+// The whole copies that writes of the file cut earlier left (CutWriteCopiesOf)
+// and that the last replacing write of this thread, having ended, kept: each
+// still holds other bytes than the file, and only the person removes it.
+std::vector<std::string> ReplacingWriteEarlierCopies();
 
 // The start of the names of a file's temporary files: the file's name, or for
 // a name too long to take the 11 bytes more within the file system's limit of
@@ -131,30 +139,43 @@ std::string TemporaryStemOf(std::string_view fileName);
 
 // Removes the temporary files of the target (TemporaryStemOf) beside it that
 // are regular files of the user (FileUserId) last changed before the program
-// started; anything else of that form is left, and so is a whole copy of a cut
-// write (CutWriteCopiesOf). The number removed.
+// started; anything else of that form is left, and so is a whole copy of newer
+// work (CutWriteCopiesOf) and, beside a target that is gone, any temporary
+// file written whole. The number removed.
 int RemoveStaleTemporaries(const std::string& native);
 
 // The temporary files of the target, newest first, that hold the whole new
-// bytes of an in-place write (a file of several names) that was cut: written
-// before the target was last changed, and not what the target holds. Such a
-// copy is the one whole version of the file there is. For a target whose first
-// byte is the mark, those beside its other names count too: the name its mark
-// records, and those in its own folder, when they are names of the same file.
+// bytes of a write that was cut, and not what the target holds: written
+// before the target last changed (an in-place write cut on its way, a file of
+// several names when it was written), or after it (a write cut before it
+// began, UnlandedWriteCopiesOf). Such a copy may be the one whole version of
+// the newer work. For a target whose first byte is the mark, those beside its
+// other names count too, whatever number of names it has left: the name its
+// mark records (a name of the same file, or one since removed), and those in
+// its own folder that are names of the same file.
 std::vector<std::string> CutWriteCopiesOf(const std::string& native);
+// Those of CutWriteCopiesOf written after the target last changed: a whole
+// newer version that never reached it.
+std::vector<std::string> UnlandedWriteCopiesOf(const std::string& native);
 
 // Those of CutWriteCopiesOf that the file last changed within
 // CutWriteCopyNearness after: an in-place write begins as soon as its copy is
-// on disk, so only those can be the newer work of a file that reads whole
-// and carries no mark. One older than that is earlier work.
+// on disk, so only those can be the newer work of a file of several names
+// that reads whole and carries no mark. One older than that is earlier work.
 std::vector<std::string> CutWriteCopiesJustBefore(const std::string& native);
 constexpr int CutWriteCopyNearness = 30;  // seconds
 
 // Tests only: every replacing write fails at this step with the system error
 // number (ReplacingWriteStep::None: no failure), as a failing disk makes it.
-// InPlaceWrite and CloseInPlace are the steps of a file of several names.
-enum class ReplacingWriteStep { None, Create, Write, Sync, Close, Rename, InPlaceWrite, CloseInPlace };
+// InPlaceWrite and CloseInPlace are the steps of a file of several names;
+// CloseAppend fails the close of every append (AppendNativeFile).
+enum class ReplacingWriteStep { None, Create, Write, Sync, Close, Rename, InPlaceWrite, CloseInPlace, CloseAppend };
 void SetReplacingWriteFaultForTest(ReplacingWriteStep step, int error);
+// Tests only: a write of a file of several names kills its process (SIGKILL)
+// at its step-th step (0: never): 1 once its temporary file is whole, then
+// before each change and synchronisation of the file, and last before the
+// temporary file goes.
+void SetInPlaceKillForTest(int step);
 
 // The native path of the running program file; empty when unknown.
 std::string RunningProgramFile();

@@ -669,7 +669,7 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
 
   std::string reason;
   const Integer code =
-      exists && doAppend ? AppendNativeFile(native, text) : ReplaceNamedFile(plain, native, text, reason);
+      exists && doAppend ? AppendNamedFile(plain, native, text) : ReplaceNamedFile(plain, native, text, reason);
   if (code != 0) {
     SetNotSavedError(plain, reason.empty() ? IoFailureReason(code) : reason);
     return false;

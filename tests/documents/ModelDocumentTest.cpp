@@ -702,15 +702,15 @@ TEST_F(ModelDocumentFileTest, ACutSaveNamesItsWholeCopyToEveryNameOfTheDocument)
 
 // A copy beside a document of several names is named while it can be the
 // newer work: one the document changed long after is earlier work, and every
-// name opens without a word; a save of the document that ends whole retires
-// it.
-TEST_F(ModelDocumentFileTest, AWholeSaveRetiresTheCopyOfAnEarlierCutSave) {
+// name opens without a word. A save of the document keeps it, and says where.
+TEST_F(ModelDocumentFileTest, ASaveKeepsTheCopyOfAnEarlierCutSaveAndSaysWhere) {
   SetEditorText("A = 1");
   ASSERT_TRUE(SaveModelDocument(Name("old.zov"), false));
   SetEditorText("A = 2");
   ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
   const std::string copy = Name("a.zov.AbCdEf.tmp");
   std::filesystem::rename(Name("old.zov"), copy);
+  const std::string work = folder.Read("a.zov.AbCdEf.tmp");
   ASSERT_TRUE(MakeFileOlder(copy, 60));
   ASSERT_EQ(link(Name("a.zov").c_str(), Name("b.zov").c_str()), 0);
   QuietMode = false;
@@ -720,18 +720,113 @@ TEST_F(ModelDocumentFileTest, AWholeSaveRetiresTheCopyOfAnEarlierCutSave) {
     for (const char* name : {"a.zov", "b.zov"}) {
       SCOPED_TRACE(name);
       ui.texts.clear();
+      ui.dialogs.clear();
       SetEditorText("KEEP = 4");
       EXPECT_TRUE(ReadModelDocument(false, Name(name)));
       EXPECT_TRUE(ui.texts.empty()) << ui.texts[0];
+      EXPECT_TRUE(ui.dialogs.empty()) << ui.dialogs[0].text;
       EXPECT_EQ(EditorText(), "A = 2");
     }
   };
   opensWhole();
-  ASSERT_TRUE(std::filesystem::exists(copy));
-
-  ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
-  EXPECT_FALSE(std::filesystem::exists(copy));
+  for (const char* save : {"first", "second"}) {
+    SCOPED_TRACE(save);
+    ui.dialogs.clear();
+    ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
+    EXPECT_EQ(folder.Read("a.zov.AbCdEf.tmp"), work);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].text, Name("a.zov") +
+                                      " was saved; the whole version that an earlier save of it left when it was cut "
+                                      "short is kept in " +
+                                      copy + ", and no save removes it.");
+  }
   opensWhole();
+  QuietMode = true;
+}
+
+// A save in place cut on its way, the name it was given removed since: the one
+// name left, in another folder, is refused naming the whole copy by the name
+// behind the mark. A document saved over it then (an older one restored)
+// keeps the copy and says where it is.
+TEST_F(ModelDocumentFileTest, AMarkedDocumentWithOneNameLeftNamesItsCopyAndASaveKeepsIt) {
+  SetEditorText("A = 1");
+  ASSERT_TRUE(SaveModelDocument(Name("Cut.zov"), false));
+  std::filesystem::create_directory(Name("sub"));
+  ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("sub/Other.zov").c_str()), 0);
+  QuietMode = false;
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  SetEditorText("A = 2");
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::InPlaceWrite, EIO);
+    EXPECT_FALSE(SaveModelDocument(Name("Cut.zov"), false));
+  }
+  const std::string copy = ReplacingWriteKeptCopy();
+  ASSERT_FALSE(copy.empty());
+  const std::string work = ReadFileText(copy);
+  std::filesystem::remove(Name("Cut.zov"));
+  ui.texts.clear();
+  EXPECT_FALSE(ReadModelDocument(false, Name("sub/Other.zov")));
+  EXPECT_EQ(ui.texts, std::vector<std::string>{
+                          Name("sub/Other.zov") +
+                          " is not a ZOV document: a save of it in place did not end, or it is damaged.  Its last "
+                          "save was cut short; the whole document of that save is kept in " +
+                          copy + " (copy it to a new .zov name to open it, and keep this file until the two are "
+                                 "compared)."});
+
+  SetEditorText("A = 0");
+  ui.dialogs.clear();
+  ASSERT_TRUE(SaveModelDocument(Name("sub/Other.zov"), false));
+  EXPECT_EQ(ReadFileText(copy), work);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].text, Name("sub/Other.zov") +
+                                    " was saved; the whole version that an earlier save of it left when it was cut "
+                                    "short is kept in " +
+                                    copy + ", and no save removes it.");
+  QuietMode = true;
+}
+
+// A save killed after its new version was whole but before it changed the
+// document leaves the document whole and old: it opens, and the person hears
+// where the newer version is kept; the next save keeps that too.
+TEST_F(ModelDocumentFileTest, ADocumentOlderThanTheWholeCopyOfItsLastSaveNamesIt) {
+  SetEditorText("A = 2");
+  ASSERT_TRUE(SaveModelDocument(Name("new.zov"), false));
+  SetEditorText("A = 1");
+  ASSERT_TRUE(SaveModelDocument(Name("a.zov"), false));
+  ASSERT_TRUE(MakeFileOlder(Name("a.zov"), 60));
+  const std::string copy = Name("a.zov.AbCdEf.tmp");
+  std::filesystem::rename(Name("new.zov"), copy);
+  ASSERT_EQ(link(Name("a.zov").c_str(), Name("b.zov").c_str()), 0);
+  const std::string work = folder.Read("a.zov.AbCdEf.tmp");
+  QuietMode = false;
+  RecordingUi ui;
+  ScopedUiHost scoped(ui);
+  SetEditorText("KEEP = 4");
+  EXPECT_TRUE(ReadModelDocument(false, Name("a.zov")));
+  EXPECT_EQ(EditorText(), "A = 1");
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(ui.dialogs[0].type, AlertDialogType::Warning);
+  EXPECT_EQ(ui.dialogs[0].text, Name("a.zov") +
+                                    " holds what it held before its last save, which was cut short before it changed "
+                                    "the file; the whole document of that save is kept in " +
+                                    copy +
+                                    " (copy it to a new .zov name to open it, and keep this file until the two are "
+                                    "compared).");
+
+  ui.dialogs.clear();
+  ASSERT_TRUE(SaveModelDocument(Name("b.zov"), false));
+  EXPECT_EQ(folder.Read("a.zov.AbCdEf.tmp"), work);
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_NE(ui.dialogs[0].text.find("is kept in " + copy + ", and no save removes it."), std::string::npos)
+      << ui.dialogs[0].text;
+  // The copy, now just older than the document, is no part of it: the
+  // document opens whole, without a word of mixed versions.
+  ui.texts.clear();
+  SetEditorText("KEEP = 4");
+  EXPECT_TRUE(ReadModelDocument(false, Name("a.zov")));
+  EXPECT_TRUE(ui.texts.empty()) << ui.texts[0];
+  EXPECT_EQ(EditorText(), "A = 1");
   QuietMode = true;
 }
 

@@ -196,7 +196,7 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
 
 // An export or a table saved into a file of several names is written in
 // place: a write that cannot end names the whole copy of the file, and a close
-// that fails once the bytes are whole saves it with a warning.
+// that fails once the bytes are whole saves it with a warning; the copy stays.
 TEST_F(TableDirectivesTest, WritesInPlaceNameTheWholeCopyAndWarnOfAFailedClose) {
   MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
   ASSERT_NE(t, nullptr);
@@ -234,7 +234,9 @@ TEST_F(TableDirectivesTest, WritesInPlaceNameTheWholeCopyAndWarnOfAFailedClose) 
     EXPECT_TRUE(heard(" was saved, but closing it reported an error: input/output error."));
     EXPECT_NE(Written(file)[0], InPlaceWriteMark);
     EXPECT_EQ(Written("other " + file), Written(file));
-    EXPECT_FALSE(std::filesystem::exists(copies[0]));
+    // The copy of the write cut before stays until the person removes it.
+    EXPECT_TRUE(std::filesystem::exists(copies[0]));
+    std::filesystem::remove(copies[0]);
   }
 }
 

@@ -1,7 +1,8 @@
 // The front a write in place leaves in a file of several names when it is cut:
 // the mark, the name the write was given, a zero byte. Read through another
 // name of the file in another folder, it names the whole copy beside the name
-// written, and only when that name is the same file and the file is marked.
+// written, and only when the file is marked and that name is the same file or
+// is gone.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,9 @@ std::string Copy() { return ScratchFile("cut/MARKED.ZOV.Abc123.tmp"); }
 std::string Other() { return ScratchFile("cut/sub/OTHER.ZOV"); }
 // A file of two names of its own, with a whole copy beside it.
 std::string Stranger() { return ScratchFile("cut/STRANGER.ZOV"); }
+// A name removed since its write was cut, its whole copy left beside it.
+std::string Gone() { return ScratchFile("cut/GONE.ZOV"); }
+std::string GoneCopy() { return ScratchFile("cut/GONE.ZOV.Xyz789.tmp"); }
 
 void MakeOld(const std::string& path) { MakeFileOlder(path, 3600); }
 
@@ -38,6 +42,13 @@ void PlantFiles() {
   link(Stranger().c_str(), ScratchFile("cut/STRANGER2.ZOV").c_str());
   WriteScratch(Stranger() + ".Abc123.tmp", "its whole copy");
   MakeOld(Stranger() + ".Abc123.tmp");
+  WriteScratch(GoneCopy(), "the whole bytes of the removed name");
+  MakeOld(GoneCopy());
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat x {}, y {};
+  return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 }  // namespace
@@ -47,6 +58,7 @@ std::vector<std::string> CutWriteMarkSeeds() {
   return {mark + Marked() + end + "the rest of the old bytes",
           mark + Marked() + end,
           mark + Stranger() + end + "rest",
+          mark + Gone() + end + "rest",
           mark + Marked(),
           mark + end,
           mark + "cut/MARKED.ZOV" + end,
@@ -60,9 +72,7 @@ Result CutWriteMarkTarget(const std::string& bytes) {
   const std::vector<std::string> copies = CutWriteCopiesOf(Other());
   if (copies.empty()) return Refused("no copy named");
   // The name behind the mark may spell the folder otherwise: the copy is told by what it is.
-  struct stat named {}, planted {};
-  if (copies.size() != 1 || stat(copies[0].c_str(), &named) != 0 || stat(Copy().c_str(), &planted) != 0 ||
-      named.st_dev != planted.st_dev || named.st_ino != planted.st_ino)
+  if (copies.size() != 1 || !(SameFile(copies[0], Copy()) || SameFile(copies[0], GoneCopy())))
     return NonFinite("named " + copies.front());
   if (bytes.empty() || bytes[0] != InPlaceWriteMark) return NonFinite("a copy named for a file without the mark");
   return Accepted();

@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -91,6 +93,17 @@ TEST(FileIO, AppendingAddsToTheFileOrMakesItAndReportsFailures) {
   EXPECT_EQ(temp.Read("log.txt"), "one\ntwo\n");
   EXPECT_EQ(temp.Read("new.txt"), "x");
   EXPECT_NE(AppendNativeFile(temp.Path("no-folder/f.txt"), "x"), 0);
+
+  // A close that fails after every byte was written leaves the lines in the
+  // file: the append is made, and the failure is only told.
+  {
+    ScopedReplacingWriteFault fault(ReplacingWriteStep::CloseAppend, EIO);
+    EXPECT_EQ(AppendNativeFile(file, "three\n"), 0);
+    EXPECT_EQ(ReplacingWriteCloseFailure(), IoSystemErrorBase + EIO);
+  }
+  EXPECT_EQ(temp.Read("log.txt"), "one\ntwo\nthree\n");
+  EXPECT_EQ(AppendNativeFile(file, "four\n"), 0);
+  EXPECT_EQ(ReplacingWriteCloseFailure(), 0);
 }
 
 // Stands in another user for the file routines' ownership checks.
@@ -386,6 +399,7 @@ TEST(FileIO, TheWholeCopyOfACutInPlaceWriteIsKept) {
   MakeOld(temp.Path("early.zov"), 7200);
   ASSERT_EQ(link(temp.Path("early.zov").c_str(), temp.Path("early2.zov").c_str()), 0);
   temp.Write("early.zov.Abc123.tmp", "half of th");
+  ASSERT_EQ(chmod(temp.Path("early.zov.Abc123.tmp").c_str(), 0), 0);  // as a write cut on its way leaves it
   MakeOld(temp.Path("early.zov.Abc123.tmp"));
   // Cut after the in-place write ended: the file holds the copy's bytes.
   temp.Write("late.zov", "done");
@@ -398,25 +412,33 @@ TEST(FileIO, TheWholeCopyOfACutInPlaceWriteIsKept) {
   EXPECT_EQ(RemoveStaleTemporaries(temp.Path("late.zov")), 1);
   EXPECT_EQ(RemoveStaleTemporaries(cut), 0);
 
-  // The next save of the cut file puts whole bytes in: the copy is older
-  // work then, and goes.
+  // The next save of the cut file puts whole bytes in; the copy may still be
+  // all there is of the newer work: it stays, and the save names it.
   EXPECT_EQ(WriteNativeFileReplacing(cut, std::string_view("saved again")), 0);
   EXPECT_EQ(temp.Read("other name.zov"), "saved again");
-  EXPECT_FALSE(std::filesystem::exists(copy));
-  EXPECT_TRUE(CutWriteCopiesOf(cut).empty());
+  EXPECT_EQ(ReplacingWriteEarlierCopies(), std::vector<std::string>{copy});
+  EXPECT_EQ(ReadFileText(copy), whole);
+  EXPECT_EQ(CutWriteCopiesOf(cut), std::vector<std::string>{copy});
 }
 
 // A cut in-place write leaves the file marked, and behind the mark the name
 // it was written under: every name of the file, in its folder or elsewhere,
-// finds the whole copy beside that name. The next write that ends whole, by
-// any name, retires the copy. A mark that names another file names nothing.
-TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameUntilAWholeWrite) {
+// finds the whole copy beside that name, whichever names are left. A write
+// that ends whole, by any name, keeps the copy and names it, and so does every
+// later one that finds it; no sweep of stale temporary files takes it.
+TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameAndOutlivesEveryWrite) {
   TempFolder temp;
   temp.MakeFolder("sub");
+  enum Removed { None, Written, Other };
   struct Case {
     const char* what;
     std::string other;
-  } cases[] = {{"in its folder", temp.Path("b.zov")}, {"in another folder", temp.Path("sub/b.zov")}};
+    Removed removed;
+  } cases[] = {{"in its folder", temp.Path("b.zov"), None},
+               {"in another folder", temp.Path("sub/b.zov"), None},
+               {"in its folder, the name written removed", temp.Path("b.zov"), Written},
+               {"in another folder, the name written removed", temp.Path("sub/b.zov"), Written},
+               {"in another folder, removed", temp.Path("sub/b.zov"), Other}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string a = temp.Write("a.zov", "old contents, longer than the name behind the mark " + temp.Root());
@@ -429,14 +451,29 @@ TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameUntilAWholeWrite) {
     ASSERT_FALSE(copy.empty());
     EXPECT_EQ(ReadFileText(copy), "new contents!");
     EXPECT_EQ(ReadFileText(c.other)[0], InPlaceWriteMark);
-    EXPECT_EQ(CutWriteCopiesOf(a), std::vector<std::string>{copy});
-    EXPECT_EQ(CutWriteCopiesOf(c.other), std::vector<std::string>{copy});
+    if (c.removed == Written) std::filesystem::remove(a);
+    if (c.removed == Other) std::filesystem::remove(c.other);
+    const std::string left = c.removed == Written ? c.other : a;
+    EXPECT_EQ(CutWriteCopiesOf(left), std::vector<std::string>{copy});
+    if (c.removed == None) EXPECT_EQ(CutWriteCopiesOf(c.other), std::vector<std::string>{copy});
+    // A later run's first write beside the name written sweeps, and keeps it.
+    MakeOld(copy);
+    EXPECT_EQ(RemoveStaleTemporaries(a), 0);
 
-    EXPECT_EQ(WriteNativeFileReplacing(c.other, std::string_view("saved whole")), 0);
-    EXPECT_TRUE(ReplacingWriteKeptCopy().empty());
-    EXPECT_FALSE(std::filesystem::exists(copy));
-    EXPECT_EQ(temp.Read("a.zov"), "saved whole");
-    EXPECT_TRUE(CutWriteCopiesOf(a).empty());
+    EXPECT_EQ(WriteNativeFileReplacing(left, std::string_view("saved whole")), 0);
+    EXPECT_EQ(ReplacingWriteEarlierCopies(), std::vector<std::string>{copy});
+    EXPECT_EQ(ReadFileText(left), "saved whole");
+    EXPECT_EQ(ReadFileText(copy), "new contents!");
+    if (c.removed == None) EXPECT_EQ(temp.Read("a.zov"), "saved whole");
+    // Beside the copy, every later write finds it and names it again.
+    const std::string beside = c.removed == Written ? a : left;
+    for (const char* again : {"again", "and again"}) {
+      EXPECT_EQ(RemoveStaleTemporaries(beside), 0);
+      EXPECT_EQ(WriteNativeFileReplacing(beside, std::string_view(again)), 0);
+      EXPECT_EQ(ReplacingWriteEarlierCopies(), std::vector<std::string>{copy});
+      EXPECT_EQ(ReadFileText(copy), "new contents!");
+    }
+    std::filesystem::remove(copy);
     std::filesystem::remove(a);
     std::filesystem::remove(c.other);
   }
@@ -451,6 +488,80 @@ TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameUntilAWholeWrite) {
   EXPECT_TRUE(CutWriteCopiesOf(temp.Path("sub/y2.zov")).empty());
   EXPECT_EQ(WriteNativeFileReplacing(temp.Path("sub/y2.zov"), std::string_view("y whole")), 0);
   EXPECT_EQ(CutWriteCopiesOf(x), std::vector<std::string>{copy});
+}
+
+// The temporary files beside the name, by path.
+std::vector<std::string> TemporariesOf(const TempFolder& folder, const std::string& name) {
+  std::vector<std::string> found;
+  for (const std::string& entry : Names(folder))
+    if (entry.starts_with(name + ".") && entry.ends_with(".tmp")) found.push_back(folder.Path(entry));
+  return found;
+}
+
+// A write in place killed at any step leaves the newer work whole and found.
+// While the file is marked, its other name in another folder names the copy,
+// also once the name written is removed. Killed before the mark, the file is
+// whole and old, and the copy, newer than it, is named and outlives the sweep
+// and the next write. Killed after the file is whole and new, no copy is
+// named.
+TEST(FileIO, AWriteInPlaceKilledAtAnyStepLeavesTheNewWorkNamed) {
+  TempFolder temp;
+  temp.MakeFolder("sub");
+  // Longer than a page, as a document is.
+  const std::string old = "the old document " + std::string(5000, 'o');
+  const std::string fresh = "the new document " + std::string(6000, 'n');
+  const std::string a = temp.Path("a.zov"), b = temp.Path("sub/b.zov");
+  bool sawMarked = false, sawBeforeMark = false, sawEnded = false;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_LT(step, 100) << "the write never ended";
+    temp.Write("a.zov", old);
+    ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
+    MakeOld(a);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SetInPlaceKillForTest(step);
+      _exit(WriteNativeFileReplacing(a, fresh) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    ASSERT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+    const std::string now = ReadFileText(b);
+    const std::vector<std::string> temps = TemporariesOf(temp, "a.zov");
+    if (!killed || now == fresh) {
+      sawEnded = true;
+      EXPECT_TRUE(CutWriteCopiesOf(a).empty());
+      EXPECT_TRUE(CutWriteCopiesOf(b).empty());
+    } else if (now[0] == InPlaceWriteMark) {
+      sawMarked = true;
+      ASSERT_EQ(temps.size(), 1u);
+      EXPECT_EQ(ReadFileText(temps[0]), fresh);
+      EXPECT_EQ(CutWriteCopiesOf(b), temps);
+      std::filesystem::remove(a);
+      EXPECT_EQ(CutWriteCopiesOf(b), temps) << "one name left";
+    } else {
+      sawBeforeMark = true;
+      EXPECT_EQ(now, old);
+      ASSERT_EQ(temps.size(), 1u);
+      EXPECT_EQ(ReadFileText(temps[0]), fresh);
+      EXPECT_EQ(UnlandedWriteCopiesOf(a), temps);
+      EXPECT_EQ(CutWriteCopiesOf(a), temps);
+      // Left in an earlier run, still newer than the file.
+      MakeOld(temps[0], 1800);
+      EXPECT_EQ(RemoveStaleTemporaries(a), 0);
+      EXPECT_EQ(WriteNativeFileReplacing(a, std::string_view("restored")), 0);
+      EXPECT_EQ(ReplacingWriteEarlierCopies(), temps);
+      EXPECT_EQ(ReadFileText(temps[0]), fresh);
+      EXPECT_EQ(CutWriteCopiesOf(a), temps);
+    }
+    for (const std::string& t : TemporariesOf(temp, "a.zov")) std::filesystem::remove(t);
+    std::filesystem::remove(a);
+    std::filesystem::remove(b);
+    if (!killed) break;
+  }
+  EXPECT_TRUE(sawMarked && sawBeforeMark && sawEnded);
 }
 
 // An in-place write marks the file's first byte until the rest is on disk:

@@ -323,6 +323,9 @@ TEST_F(SolutionActionsTest, ASaveInPlaceNamesItsWholeCopyAndWarnsOfAFailedClose)
   EXPECT_EQ(ReadAll(other), "A=1.00 \r\n\r\n");
   EXPECT_EQ(ui.texts,
             std::vector<std::string>{file + " was saved, but closing it reported an error: input/output error."});
+  // The copy holds what the file now holds: nothing more to say of it, and
+  // only the person removes it.
+  EXPECT_TRUE(fs::exists(copies[0]));
 }
 
 // ---- selection ---------------------------------------------------------------------------------------
