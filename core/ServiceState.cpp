@@ -70,7 +70,6 @@ std::function<void()>& SolutionOutOfDateHook() {
 }  // namespace
 
 void SetSolutionOutOfDateHook(std::function<void()> hook) { SolutionOutOfDateHook() = std::move(hook); }
-Boolean SolutionOutOfDateHookSet() { return static_cast<bool>(SolutionOutOfDateHook()); }
 void NotifySolutionOutOfDate() {
   if (SolutionOutOfDateHook()) SolutionOutOfDateHook()();
 }

@@ -78,7 +78,6 @@ inline Boolean SolutionShownOutOfDate() { return SolutionOutOfDate || LookupChan
 // The windows that show the solution follow when it turns out of date
 // outside a calculation; the program sets the hook, nothing follows without.
 void SetSolutionOutOfDateHook(std::function<void()> hook);
-Boolean SolutionOutOfDateHookSet();
 void NotifySolutionOutOfDate();
 
 // ---- macro language ------------------------------------------------------------------

@@ -4,7 +4,6 @@
 
 #include "core/Globals.h"
 #include "core/NumberFormat.h"
-#include "core/PortableMath.h"
 #include "plots/drawing/PlotCoordinates.h"
 
 namespace {
@@ -12,11 +11,8 @@ namespace {
 constexpr Extended InfinityMarker = 1E+3999L;
 constexpr int LoopLimit = 20000;  // decades or steps: far beyond any real range
 
-// Whole powers exact, the same on every processor.
-Extended PowerOfTen(Extended e) {
-  if (e == std::trunc(e) && std::fabs(e) < 100000) return PowerOfTenValue(static_cast<Integer>(e));
-  return std::pow(10.0L, e);
-}
+// Every caller's e is whole: exact, the same on every processor.
+Extended PowerOfTen(Extended e) { return PlotPower(10, e); }
 
 Extended Sign(Extended x) { return x >= 0 ? 1 : -1; }
 
