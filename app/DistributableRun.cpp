@@ -140,7 +140,7 @@ void BuildDistributableHelpMenu(TZOV_D& main) {
 void ShowDistributableHelp() {
   const DistributableSettings s = CurrentDistributableSettings();
   const Integer entry = std::clamp<Integer>(DistributableFileIndex, 1, DistributableEntryCount);
-  const std::string path = ResolveHelpPath(Utf16ToCp1252(s.Entries[entry].HelpFile), WorkingFolder);
+  const std::string path = ResolveHelpPath(NameFromUtf16(s.Entries[entry].HelpFile), WorkingFolder);
   std::string native;
   if (path.empty() || !FileExistsOnPath(path, &native)) {
     SetError(374, {path});

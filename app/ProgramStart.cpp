@@ -67,7 +67,8 @@
 
 namespace {
 
-// The parameters after the program's own name, as engine text.
+// The parameters after the program's own name, as engine text (a test's
+// list: the program's own come as bytes).
 std::vector<std::string> EngineParameters(const QStringList& arguments) {
   std::vector<std::string> params;
   for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(NameFromQString(arguments[i]));
@@ -307,7 +308,16 @@ int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
 }  // namespace
 
 std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const ProgramStartOptions& options) {
-  const std::vector<std::string> params = EngineParameters(arguments);
+  return StartProgramWith(EngineParameters(arguments), options);
+}
+
+std::vector<std::string> EngineParameters(int argc, char* argv[]) {
+  std::vector<std::string> params;
+  for (int i = 1; i < argc; ++i) params.push_back(NameFromNative(argv[i]));
+  return params;
+}
+
+std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params, const ProgramStartOptions& options) {
 
   ResetShellState();
   InitFolders();
@@ -334,7 +344,7 @@ std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments, const Program
   if (MacroStart || StartSolveMode != 0) QuietMode = true;
 
   if (options.CheckInstances) {
-    if (!CheckOtherInstances(arguments)) return nullptr;
+    if (!CheckOtherInstances(params)) return nullptr;
   } else {
     ApplicationTitle = "ZOV";
   }
@@ -541,11 +551,11 @@ void PrepareDisplay(int argc, char* argv[]) {
   DisplayFallbackSet = true;
 }
 
-int RunProgram(QApplication& app) {
+int RunProgram(QApplication& app, const std::vector<std::string>& params) {
   const QString platform = QGuiApplication::platformName();
   // A command line that cannot run as given is refused before anything
   // starts, with or without a display: nothing given is dropped unsaid.
-  if (const std::string refusal = CommandLineRefusal(EngineParameters(app.arguments())); !refusal.empty()) {
+  if (const std::string refusal = CommandLineRefusal(params); !refusal.empty()) {
     ReportOnStandardError(refusal);
     std::fputs("ZOV: zov --help lists the options.\n", stderr);
     return 2;
@@ -555,7 +565,7 @@ int RunProgram(QApplication& app) {
     qunsetenv("QT_QPA_PLATFORM");
     // No display opened. A run nobody attends goes on without one; a start
     // that is to show a window cannot.
-    if (platform == "offscreen" && !CommandLineRunsUnattended(EngineParameters(app.arguments()))) {
+    if (platform == "offscreen" && !CommandLineRunsUnattended(params)) {
       const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
       const std::string reason = display.isEmpty() && wayland.isEmpty()
                                      ? "no display is set (DISPLAY, WAYLAND_DISPLAY)"
@@ -592,7 +602,7 @@ int RunProgram(QApplication& app) {
   {
     ProgramStartOptions options;
     options.ExitStatus = &result;
-    std::unique_ptr<TZOV_D> main = StartProgram(app.arguments(), options);
+    std::unique_ptr<TZOV_D> main = StartProgramWith(params, options);
     if (main != nullptr) result = app.exec();
   }
   RemoveOfficeClipboard();

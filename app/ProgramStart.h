@@ -3,6 +3,8 @@
 
 #include <QStringList>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QApplication;
 class TZOV_D;
@@ -27,14 +29,22 @@ struct ProgramStartOptions {
 // must end.
 std::unique_ptr<TZOV_D> StartProgram(const QStringList& arguments,
                                      const ProgramStartOptions& options = {});
+// The same with the parameters after the program's own name as engine names.
+std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& parameters,
+                                         const ProgramStartOptions& options = {});
+// The parameters of argv after the program's own name as engine names, every
+// byte kept: the toolkit's arguments() turn a name that is no UTF-8 into
+// another name.
+std::vector<std::string> EngineParameters(int argc, char* argv[]);
 // Before the toolkit starts: where the starter named no platform, the
 // toolkit falls back to drawing offscreen when no display opens, so that a
 // run nobody attends (a macro file, /SOLVE, /SOLVETABLE) needs none.
 // RunProgram then ends a start that is to show a window with a line on
 // standard error and status 1.
 void PrepareDisplay(int argc, char* argv[]);
-// main's body: the user-interface host, StartProgram, the message loop, the end.
-int RunProgram(QApplication& app);
+// main's body: the user-interface host, StartProgram, the message loop, the
+// end. parameters as EngineParameters gives them once the toolkit has taken its own.
+int RunProgram(QApplication& app, const std::vector<std::string>& parameters);
 // Runs task once, when the event loop next waits for input: not inside the
 // pumps of a calculation, which only take what is waiting.
 void RunWhenIdle(void (*task)());

@@ -314,10 +314,10 @@ void TStandAloneDlg::GetFileInfo(Integer n) {
     ClearFileInfo(n);
     return;
   }
-  if (name != "-" && !FileExistsOnPath(Cp1252FromQString(name))) return;
+  if (name != "-" && !FileExistsOnPath(NameFromQString(name))) return;
   DistributableEntry& e = Settings.Entries[n];
   e.FileName = U(name);
-  e.HelpFile = FH1->text().isEmpty() ? std::u16string() : Cp1252ToUtf16(RelativeHelpPath(Cp1252FromQString(FH1->text())));
+  e.HelpFile = FH1->text().isEmpty() ? std::u16string() : Cp1252ToUtf16(RelativeHelpPath(NameFromQString(FH1->text())));
   e.MenuText = U(TrimLeft(MN1->text()));
   for (std::size_t k = 0; k < 13; ++k) e.Flags[FlagOfBox(k)] = CB[k]->isChecked() ? 1 : 0;
 }
@@ -511,7 +511,7 @@ void TStandAloneDlg::OKBtnClick() {
     return;
   }
   ClearErrorState();
-  std::string output = Cp1252FromQString(EXEName->text().trimmed());
+  std::string output = NameFromQString(EXEName->text().trimmed());
   if (CheckDistributableName(output) != 0) {
     SetError(420);
     ShowAlert(GetMessageText(420), 0, true);
@@ -533,7 +533,7 @@ void TStandAloneDlg::OKBtnClick() {
   build.ShowMessage = ShowMessageCB->isChecked();
   build.ShowFigure = ShowFigureCB->isChecked();
   build.StartupMessage = Cp1252FromQString(StartupMessage->toPlainText());
-  build.FigureFile = Cp1252FromQString(FigureNameEdit->text());
+  build.FigureFile = NameFromQString(FigureNameEdit->text());
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const DistributableFailure failure = BuildDistributableProgram(build);
   QApplication::restoreOverrideCursor();

@@ -102,6 +102,10 @@ TLockFileSlots& ProcessSlots() {
 bool CheckOtherInstances(const QStringList& arguments) {
   std::vector<std::string> params;
   for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(NameFromQString(arguments[i]));
+  return CheckOtherInstances(params);
+}
+
+bool CheckOtherInstances(const std::vector<std::string>& params) {
   // A start that plays a macro or shows nothing has nobody to answer: it
   // becomes a copy of its own and says so where its caller reads.
   bool unasked = false;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -33,3 +35,5 @@ class TWarnMultCopy : public QDialog {
 // program's name first). The slots stay held until the process ends. False
 // when the program must end now.
 bool CheckOtherInstances(const QStringList& arguments);
+// The same with the parameters after the program's name as engine names.
+bool CheckOtherInstances(const std::vector<std::string>& params);

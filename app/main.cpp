@@ -12,5 +12,6 @@ int main(int argc, char* argv[]) {
   InstallQtMessageFilter();
   PrepareDisplay(argc, argv);
   QApplication app(argc, argv);
-  return RunProgram(app);
+  // The toolkit has taken its own options out of argv; the rest stay bytes.
+  return RunProgram(app, EngineParameters(argc, argv));
 }

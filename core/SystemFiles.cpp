@@ -179,7 +179,6 @@ Double FileDateTime(std::string_view fileName) {
 
 bool ExecuteAndWait(std::string_view command, bool (*stopWhen)()) {
   std::string cmd = TrimText(command);
-  if (cmd.size() > 255) cmd.resize(255);
 
   if (!HasFileExt(cmd, ".EXE")) {
     std::string target;

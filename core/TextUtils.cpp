@@ -251,6 +251,19 @@ bool UnquoteMacroName(std::string_view quoted, std::string& name) {
   return true;
 }
 
+std::size_t QuotedNameLength(std::string_view text) {
+  if (text.empty() || text[0] != '\'') return std::string_view::npos;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != '\'') continue;
+    if (i + 1 < text.size() && text[i + 1] == '\'') {
+      ++i;
+      continue;
+    }
+    return i + 1;
+  }
+  return std::string_view::npos;
+}
+
 void NextQuotePair(std::string_view line, int start, int& open, int& close) {
   std::size_t from = start < 0 ? 0 : static_cast<std::size_t>(start);  // 1-based start = 0-based next
   std::size_t a = from < line.size() ? line.find('\'', from) : std::string_view::npos;

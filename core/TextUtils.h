@@ -85,6 +85,10 @@ std::string MacroQuotedText(std::string_view text);
 // being one quote. False, name untouched, for a text that is not one quoted
 // name (no closing quote, a lone quote inside).
 bool UnquoteMacroName(std::string_view quoted, std::string& name);
+// The length of the quoted name text begins with: up to and including its
+// closing quote, a doubled quote inside being part of the name. npos when
+// text does not begin with a quote or the name is not closed.
+std::size_t QuotedNameLength(std::string_view text);
 
 // True, with the character at position (1-based) replaced by MaskedChar, when
 // the position lies inside a closed pair of quotes (the quotes included),

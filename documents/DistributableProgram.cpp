@@ -282,7 +282,7 @@ DistributableFailure BuildDistributableProgram(DistributableBuild& build) {
     DistributableEntry& e = s.Entries[i];
     e.DocPos = 0;
     if (!e.HoldsDocument()) continue;
-    const std::string name = Utf16ToCp1252(e.FileName);
+    const std::string name = NameFromUtf16(e.FileName);
     std::vector<Byte> document;
     if (!ReadNamedFile(name, document)) return DistributableFailure::Io;
     if (!InvertStoredDocumentText(document)) {

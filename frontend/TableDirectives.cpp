@@ -211,13 +211,13 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
   std::string designation;
   Boolean quoted = false;
   if (!text.empty() && text[0] == '\'') {
-    const std::size_t close = text.find('\'', 1);
-    if (close == std::string::npos) {
+    const std::size_t length = QuotedNameLength(text);
+    if (length == std::string::npos) {
       SetError(182);
       return false;
     }
-    designation = text.substr(1, close - 1);
-    text = TrimLeftText(text.substr(close + 1));
+    UnquoteMacroName(std::string_view(text).substr(0, length), designation);
+    text = TrimLeftText(text.substr(length));
     quoted = true;
   } else {
     const std::size_t blank = text.find(' ');
@@ -557,7 +557,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
         std::string line = editor->GetLine(CurrentLineNo - 1);
         const std::size_t q = line.find(" ?");
         if (q != std::string::npos && line.find("??") == std::string::npos) {
-          line.replace(q + 1, 1, "'" + file + "'");
+          line.replace(q + 1, 1, MacroQuotedText(file));
           editor->PutLine(CurrentLineNo - 1, line);
         }
       }
@@ -576,9 +576,8 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       }
       file = PooledString(Nearest(v->Value));
     }
-    String255 cleaned(file);
-    RemoveQuotesShort(cleaned);
-    file = cleaned.str();
+    // Never cut: a cut name is another file.
+    if (!UnquoteMacroName(file, file)) RemoveQuotesAnsi(file);
     ClearErrorState();
     if (kind == TableKindLookup && ExtractFileExt(file).empty()) file += ".lkt";
     TTableStore* s = TableStores[kind];
@@ -800,13 +799,14 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
     }
     std::string target;
     if (!text.empty() && text[0] == '\'') {
-      const std::size_t close = text.find('\'', 1);
-      if (close == std::string::npos) {
+      // A doubled quote inside is one quote of the name ('it''s.csv').
+      const std::size_t length = QuotedNameLength(text);
+      if (length == std::string::npos) {
         SetError(162);
         return;
       }
-      target = text.substr(1, close - 1);
-      text = text.substr(close + 1);
+      UnquoteMacroName(std::string_view(text).substr(0, length), target);
+      text = text.substr(length);
     } else {
       const std::string item = AsciiUpperText(NextItem(text));
       const VariableRef ref = item.ends_with("$") ? FindEntryVariable(item, e.Block) : VariableRef{};

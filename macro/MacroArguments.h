@@ -19,7 +19,8 @@ std::string FirstMacroWord(std::string_view text);
 
 // A name ending in "$" or holding "$[" that is a variable of the current
 // block becomes that string variable's text; then one pair of enclosing
-// single quotes goes. The result is cut to maxLength.
+// single quotes goes. The result is cut to maxLength; a file name passes
+// std::string::npos, since a cut name is another file.
 std::string ResolveNameArgument(const std::string& name, std::size_t maxLength = 255);
 // The quotes of a file name, table name or plot, tab or window caption
 // argument: a name begun by a quote is one quoted name, a doubled quote

@@ -232,7 +232,7 @@ void SaveTableCommand(MacroStatement& s, const char* keyword, Integer kind, cons
   MacroSaveArguments a;
   if (!SaveCommandArguments(keyword, kind, s, a)) return;
   MacroLog(std::string(logText) + a.FileName, s);
-  if (kind == TableKindParametric) a.FileName = ResolveNameArgument(a.FileName);
+  if (kind == TableKindParametric) a.FileName = ResolveNameArgument(a.FileName, std::string::npos);
   if (rules) ApplySaveExtensionRules(a);
   // The run reports the failure once, as it ends.
   WriteLookupFile(a.FileName, kind, false, a.Append, a.Transpose, a.Names, a.LookupFormat);
@@ -310,22 +310,30 @@ void SaveMacroCommand(MacroStatement& s) {
   if (Upper(TakeToken(rest)) != "SAVE") return;
   s.Handled = true;
   std::string name = TakeToken(rest);
+  bool typed = !name.empty();
   if (!name.empty() && name.back() == '$') {
     std::string text;
-    if (MacroStringVariable(name, text)) name = text;
+    if (MacroStringVariable(name, text)) {
+      name = text;
+      typed = false;
+    }
   }
   MacroLog("Saving " + name, s);
-  if (name.empty()) name = MacroHost().DocumentFileName();
   if (name.empty()) {
-    // Played from the Macro window the user is asked for a name (Save As);
-    // nobody is there to ask in an unattended run, and nothing is saved.
-    if (MacroRunning && Ui().PersonCanAnswer(Asking::Person))
-      MacroHost().SaveDocument("");
-    else
-      SetError(UntitledSaveError);
+    // The document's own name is a name, not a macro argument: its quotes are its own.
+    name = MacroHost().DocumentFileName();
+    if (name.empty()) {
+      // Played from the Macro window the user is asked for a name (Save As);
+      // nobody is there to ask in an unattended run, and nothing is saved.
+      if (MacroRunning && Ui().PersonCanAnswer(Asking::Person))
+        MacroHost().SaveDocument("");
+      else
+        SetError(UntitledSaveError);
+      return;
+    }
+  } else if (!(typed ? RemoveFileNameQuotes(name) : UnquoteFileArgument(name))) {
     return;
   }
-  if (!RemoveFileNameQuotes(name)) return;
   if (name.empty()) {
     SetError(NoSaveFileError, {"SAVE"});
     return;

@@ -62,8 +62,9 @@ std::string TextAfterName(std::string_view text, std::size_t nameLength) {
 }
 
 // Trailing blanks go, a string variable gives its text, then the quotes go.
-std::string ExpandedName(const std::string& text) {
-  std::string name = ResolveNameArgument(TrimRightText(text), 255);
+// File names are never cut: a cut name is another file.
+std::string ExpandedName(const std::string& text, std::size_t maxLength = 255) {
+  std::string name = ResolveNameArgument(TrimRightText(text), maxLength);
   const Integer held = ErrorNo;
   RemoveQuotesAnsi(name);
   ErrorNo = held;
@@ -201,7 +202,7 @@ void WordCommand(MacroStatement& s, const CommandText& c) {
         return;
       }
       std::string native;
-      if (!ExistingFile(ResolveNameArgument(argument), native)) return;
+      if (!ExistingFile(ResolveNameArgument(argument, std::string::npos), native)) return;
       w.WordDocumentsOpen(native);
       w.WordActivate();
       break;
@@ -229,7 +230,9 @@ void WordCommand(MacroStatement& s, const CommandText& c) {
       const std::size_t at = upper.find(".FILESAVEAS");
       std::string native;
       if (!NewFileName("WORD.FILESAVEAS",
-                       ResolveNameArgument(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11))), native))
+                       ResolveNameArgument(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11)),
+                                           std::string::npos),
+                       native))
         return;
       w.WordSaveAs(native);
       break;
@@ -304,7 +307,7 @@ void ExcelCommand(MacroStatement& s, const CommandText& c) {
         return;
       }
       std::string native;
-      if (!ExistingFile(ExpandedName(argument), native)) return;
+      if (!ExistingFile(ExpandedName(argument, std::string::npos), native)) return;
       x.ExcelWorkbooksOpen(native);
       x.ExcelFetchSheet("Sheet1");
       return;
@@ -347,7 +350,8 @@ void ExcelCommand(MacroStatement& s, const CommandText& c) {
       if (!Holds(OfficeApp::Excel)) return;
       const std::size_t at = upper.find(".FILESAVEAS");
       std::string native;
-      if (!NewFileName("EXCEL.FILESAVEAS", ExpandedName(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11))),
+      if (!NewFileName("EXCEL.FILESAVEAS",
+                       ExpandedName(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11)), std::string::npos),
                        native))
         return;
       x.ExcelSetDisplayAlerts(false);

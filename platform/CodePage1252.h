@@ -38,6 +38,9 @@ std::string Utf8ToCp1252(std::string_view text);
 std::u16string Cp1252ToUtf16(std::string_view text);
 // Lone surrogates and characters outside the code page become '?'.
 std::string Utf16ToCp1252(std::u16string_view text);
+// The engine's name of a file named in UTF-16 (a record or a field that
+// holds it so): every character kept, as NameFromUtf8 keeps it.
+std::string NameFromUtf16(std::u16string_view text);
 
 // Case mapping of cp1252 letters (ASCII, Latin-1 and the letters of 0x80-0x9F
 // that have a partner: Š š, Œ œ, Ž ž, Ÿ ÿ).

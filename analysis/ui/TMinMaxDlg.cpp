@@ -625,7 +625,7 @@ void TMinMaxDlg::OKBtnClick() {
   m.ShowArrays1 = ShowArrays1CB->isChecked();
   m.ShowArrays2 = ShowArrays2CB->isChecked();
   m.LogMode = LogFileCB->checkState() == Qt::Unchecked ? 0 : LogFileCB->checkState() == Qt::Checked ? 1 : 2;
-  m.LogFileName = Cp1252FromQString(LogFileNameEdit->text());
+  m.LogFileName = NameFromQString(LogFileNameEdit->text());
   if (m.LogMode != 0 && !m.LogFileName.empty()) {
     std::vector<std::string> names;
     for (Integer k = 1; k <= m.IndepCount; ++k) names.push_back(VarName(m.IndepVars[k]));

@@ -69,14 +69,15 @@ class UnattendedMacro : public ::testing::Test {
     return OwnProgramEnvironment(temp, run);
   }
   // Starts the program with the arguments and waits for its end.
-  Outcome Run(const QStringList& arguments, int cpuMs, QProcessEnvironment env = {}) {
+  Outcome Run(const QStringList& arguments, int cpuMs, QProcessEnvironment env = {},
+              const QString& program = ZOV_EXECUTABLE) {
     QProcess zov;
     zov.setProcessEnvironment(env.isEmpty() ? Environment() : env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
     zov.setStandardInputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    zov.start(ZOV_EXECUTABLE, arguments);
+    zov.start(program, arguments);
     Outcome o;
     o.Finished = WaitForProgramEnd(zov, cpuMs / 1000.0 * TimeBoundFactor);
     o.Ms = clock.elapsed();
@@ -390,6 +391,99 @@ TEST_F(UnattendedMacro, ADoubledQuoteInAFileNameIsOneQuote) {
   EXPECT_TRUE(std::filesystem::exists(temp.Path("its'.ZOV"))) << o.Log;
   EXPECT_FALSE(std::filesystem::exists(temp.Path("it's.ZOV")));
   EXPECT_FALSE(std::filesystem::exists(temp.Path("it")));
+}
+
+// A document whose own name holds a quote saves under it by a plain SAVE,
+// and a quoted name with a doubled quote exports and opens.
+TEST_F(UnattendedMacro, ANameWithAQuoteSavesOpensAndExports) {
+  Outcome o = Play({"x = 2", "$EXPORT 'it''s-d.csv' x"},
+                   {"SOLVE", "SAVE '{folder}/it''s.zov'", "SAVE", "EXPORT '{folder}/it''s-e.csv' x",
+                    "OPEN '{folder}/it''s.zov'", "SOLVE", "SAVESOL '{folder}/sol.txt'"},
+                   30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_NE(temp.Read("it's.zov").find("it''s-d.csv"), std::string::npos);
+  EXPECT_EQ(temp.Read("it's-e.csv").substr(0, 1), "2") << o.Log;
+  EXPECT_EQ(Saved("sol.txt", "x"), 2) << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("it's-d.csv"))) << o.Log;
+  for (const char* other : {"it", "it's", "its.zov", "it''s.zov"})
+    EXPECT_FALSE(std::filesystem::exists(temp.Path(other))) << other;
+}
+
+// A name is written whole however many bytes its characters take inside the
+// program (7 for one outside code page 1252; every name here is longer than
+// 255 bytes inside); a name the system refuses fails with its reason and
+// writes nothing.
+TEST_F(UnattendedMacro, LongNamesAreNeverCut) {
+  const std::string cyrillic = "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B/"
+                               "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/"
+                               "\xD0\xA2\xD0\xB5\xD0\xBF\xD0\xBB\xD0\xBE\xD0\xBE\xD0\xB1\xD0\xBC\xD0\xB5\xD0\xBD"
+                               "\xD0\xBD\xD0\xB8\xD0\xBA/";  // Документы/Проекты/Теплообменник/
+  const std::string result = "\xD1\x80\xD0\xB5\xD0\xB7\xD1\x83\xD0\xBB\xD1\x8C\xD1\x82\xD0\xB0\xD1\x82\xD1\x8B";
+  // 300 bytes of code page 1252 for the model's directives.
+  std::string latin;
+  for (char part = 'A'; part <= 'D'; ++part)
+    latin += std::string("W\xC3\xA4rme\xC3\xBC") + "bertrager_Auslegung_und_Nachrechnung_der_Rohrb\xC3\xBCndel_" + part + "/";
+  temp.MakeFolder(cyrillic);
+  temp.MakeFolder(latin);
+  const std::string d = "{folder}/" + cyrillic;
+  Outcome o = Play({"w = 2*P", "$SAVETABLE PARAMETRIC '" + temp.Path(latin) + "table.csv'",
+                    "$EXPORT '" + temp.Path(latin) + "export.csv' w"},
+                   {"NEWTABLE 'Table 1' ROW 3 P w", "ALTERVAL 'Table 1' P FIRST 1 LAST 3",
+                    "SOLVETABLE 'Table 1' ROWS 1..3", "SAVETABLE 'Table 1' '" + d + result + ".csv'", "P = 2", "SOLVE",
+                    "SAVESOL '" + d + result + ".txt'", "EXPORT '" + d + result + "-e.csv' w",
+                    "NEWPLOT TABLE='Table 1' X=P Y=w", "SAVEPLOT 1 '" + d + result + ".svg'",
+                    "SAVE '" + d + result + ".zov'", "OPEN '" + d + result + ".zov'",
+                    "OPENLOOKUP '" + d + result + ".csv'", "SAVELOOKUP '" + result + "' '" + d + result + "-l.csv'"},
+                   120000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(temp.Read(cyrillic + result + ".csv").substr(0, 3), "1,2") << o.Log;
+  EXPECT_EQ(Saved(cyrillic + result + ".txt", "w"), 4) << o.Log;
+  EXPECT_EQ(temp.Read(cyrillic + result + "-e.csv").substr(0, 1), "4") << o.Log;
+  EXPECT_EQ(temp.Read(cyrillic + result + "-l.csv").substr(0, 3), "1,2") << o.Log;
+  for (const char* ext : {".svg", ".zov"})
+    EXPECT_TRUE(std::filesystem::exists(temp.Path(cyrillic + result + ext))) << ext;
+  EXPECT_FALSE(temp.Read(latin + "table.csv").empty()) << o.Log;
+  EXPECT_FALSE(temp.Read(latin + "export.csv").empty()) << o.Log;
+  // Nothing under a cut name beside them.
+  for (const auto& [folder, count] : {std::pair{cyrillic, 6}, std::pair{latin, 2}})
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(temp.Path(folder)),
+                            std::filesystem::recursive_directory_iterator()),
+              count);
+
+  // One name of 260 bytes on disk: no system holds it.
+  std::string refused;
+  for (int i = 0; i < 130; ++i) refused += "\xD0\xB6";
+  for (const std::string statement :
+       {"SAVETABLE 'Table 1' '{folder}/" + refused + ".csv'", "SAVESOL '{folder}/" + refused + ".txt'",
+        "EXPORT '{folder}/" + refused + ".csv' P", "SAVE '{folder}/" + refused + ".zov'"}) {
+    o = Play({"w = 2*P"}, {"NEWTABLE 'Table 1' ROW 3 P w", "ALTERVAL 'Table 1' P FIRST 1 LAST 3",
+                           "SOLVETABLE 'Table 1' ROWS 1..3", statement},
+             60000);
+    ASSERT_TRUE(o.Finished);
+    EXPECT_EQ(o.ExitCode, 1) << statement;
+    EXPECT_NE(o.Errors.find("was not saved: file name too long."), std::string::npos) << o.Errors;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Root()))
+      EXPECT_EQ(entry.path().filename().string().find("\xD0\xB6"), std::string::npos) << entry.path();
+  }
+}
+
+// A name of the command line is its bytes, UTF-8 or not: the document opened
+// and saved is the one named, never one of a look-alike name.
+TEST_F(UnattendedMacro, ACommandLineNameThatIsNoUtf8KeepsItsBytes) {
+  temp.Write("bad\xFF.txt", "x = 2\r\n");
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Path("sol.txt") + "'\nSAVE\n");
+  // Through a shell: the test's own arguments would be Unicode text.
+  const Outcome o = Run({"-c", "exec \"$0\" \"$(printf 'bad\\377.txt')\" run.zmf", ZOV_EXECUTABLE}, 30000, {},
+                        "/bin/sh");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(Saved("sol.txt", "x"), 2) << o.Log;
+  // Saved: a saved model text begins with its separators.
+  EXPECT_EQ(temp.Read("bad\xFF.txt").substr(0, 4), "{$DS") << o.Log;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Root()))
+    EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos) << entry.path();
 }
 
 // A dialog a macro reaches answers for itself when nobody is there: the run
