@@ -337,7 +337,7 @@ Integer DocumentEntry(const DistributableSettings& s, Integer entry) {
 
 void ApplyDistributableVarInfo() {
   const DistributableSettings s = CurrentDistributableSettings();
-  const std::string name = Cp1252UpperCase(Utf16ToCp1252(s.Entries[DocumentEntry(s, DistributableFileIndex)].FileName));
+  const std::string name = Cp1252UpperCase(NameFromUtf16(s.Entries[DocumentEntry(s, DistributableFileIndex)].FileName));
   const std::size_t zov = name.find(".ZOV");
   if (zov == std::string::npos) return;
   const std::string varInfo = name.substr(0, zov) + ".VAR";

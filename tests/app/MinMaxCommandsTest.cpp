@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "analysis/AnalysisResults.h"
@@ -434,6 +435,29 @@ TEST_F(MinMaxCommandsTest, AnEmptyObjectiveListIsRefusedAndALogThatCannotBeMadeI
   EXPECT_FALSE(ui.dialogs.empty());
   EXPECT_EQ(MinMaxSettings.LogMode, 0);
   EXPECT_FALSE(MinMaxLogIsOpen());
+}
+
+// The log's name goes to the disk as typed, also with a character code page
+// 1252 lacks.
+TEST_F(MinMaxCommandsTest, TheLogIsWrittenUnderTheNameTyped) {
+  Compile("y = 5 - (x-2)^2");
+  Var("x")->Lower = 0;
+  Var("x")->Upper = 10;
+  TMinMaxDlg dlg(nullptr, false);
+  Pick(dlg.ListBox1, {"y"});
+  Pick(dlg.ListBox2, {"x"});
+  dlg.LogFileCB->setCheckState(Qt::Checked);
+  dlg.LogFileCBClick();
+  dlg.LogFileNameEdit->setText(QString::fromStdString(JoinFileName(temp.Root(), "\xC5\x82og.txt")));  // łog.txt
+  dlg.OKBtnClick();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_TRUE(MinMaxLogIsOpen());
+  CloseMinMaxLog();
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("\xC5\x82og.txt")));
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("?og.txt")));
+  // Shown again as typed.
+  TMinMaxDlg again(nullptr, false);
+  EXPECT_EQ(again.LogFileNameEdit->text().toStdString(), JoinFileName(temp.Root(), "\xC5\x82og.txt"));
 }
 
 // The progress window of a run: the caption, the best value, the grid of the

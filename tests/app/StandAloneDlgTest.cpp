@@ -142,6 +142,26 @@ TEST_F(StandAloneDlgTest, SettingsFileRoundTripAndBuild) {
   EXPECT_FALSE(std::filesystem::exists(Path("w/Model.EXE")));
 }
 
+// Names typed in the fields are the files used, also with characters code
+// page 1252 lacks: the document and the figure read, the program written.
+TEST_F(StandAloneDlgTest, NamesTypedOutsideTheCodePageAreTheFilesUsed) {
+  const std::string folder = "\xC5\x82\xC3\xB3\x64\xC5\xBA";  // łódź
+  const std::string doc = Document(folder + "/M.zov");
+  const std::string figure = temp_.Write(folder + "/f.jpg", std::string(64, 'j'));
+  TStandAloneDlg dialog("");
+  dialog.ProgramFile = temp_.Write("prog.bin", std::string(777, 'p'));
+  dialog.FileSpin->setValue(1);
+  dialog.FN1->setText(QString::fromStdString(doc));
+  dialog.ShowFigureCB->setChecked(true);
+  dialog.FigureNameEdit->setText(QString::fromStdString(figure));
+  dialog.EXEName->setText(QString::fromStdString(Path(folder + "/Prog")));
+  dialogs_.Expect("StdAloneMsgDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  dialog.OKBtnClick();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted) << ErrorNo;
+  EXPECT_GT(std::filesystem::file_size(Path(folder + "/Prog")), 777u + 64u);
+  EXPECT_FALSE(std::filesystem::exists(Path("?\xC3\xB3\x64?")));
+}
+
 // The notice: the eight lines, chosen files copied into UserLib beside the program.
 TEST_F(StandAloneDlgTest, NoticeCopiesCheckedFilesBesideTheProgram) {
   TStdAloneMsgDlg notice(Path("out/App.EXE"));

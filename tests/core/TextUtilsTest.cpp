@@ -204,6 +204,27 @@ TEST_F(TextUtilsTest, NextQuotePair) {
   EXPECT_EQ(close, -1);
 }
 
+// A quoted name runs to its closing quote, a doubled quote being one of its
+// own; what UnquoteMacroName reads back from that length is the name.
+TEST_F(TextUtilsTest, QuotedNameLength) {
+  const struct {
+    const char* text;
+    std::size_t length;
+    const char* name;
+  } cases[] = {
+      {"'a.csv' x y", 7, "a.csv"},      {"'it''s.csv' x", 11, "it's.csv"}, {"'''' x", 4, "'"},
+      {"'a''' x", 5, "a'"},             {"''", 2, ""},                      {"'it''s", std::string::npos, ""},
+      {"a.csv", std::string::npos, ""}, {"", std::string::npos, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(QuotedNameLength(c.text), c.length);
+    std::string name;
+    if (c.length != std::string::npos)
+      EXPECT_TRUE(UnquoteMacroName(std::string_view(c.text).substr(0, c.length), name) && name == c.name);
+  }
+}
+
 TEST_F(TextUtilsTest, SplitNextToken) {
   struct Step {
     const char* token;

@@ -143,7 +143,10 @@ TEST(CodePage1252, NamesKeepEveryCharacter) {
     const std::string name = NameFromUtf8(n.native);
     EXPECT_EQ(Cp1252ToUtf8(name), n.native);
     EXPECT_EQ(Cp1252ToUtf16(name), n.shown);
+    // A name held in UTF-16 (a field, a record) is the same name.
+    if (n.shown.find(u'\uFFFD') == std::u16string::npos) EXPECT_EQ(NameFromUtf16(n.shown), name);
   }
+  EXPECT_EQ(Cp1252ToUtf8(NameFromUtf16(u"a\xD800" "b")), "a\xEF\xBF\xBD" "b");
   // Held characters stay one byte each; only the others are escaped.
   EXPECT_EQ(NameFromUtf8("caf\xC3\xA9"), "caf\xE9");
   EXPECT_NE(NameFromUtf8("m\xC5\x82odel"), NameFromUtf8("m?odel"));
