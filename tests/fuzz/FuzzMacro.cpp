@@ -84,6 +84,10 @@ std::vector<std::string> MacroSeeds() {
       // Quoted file names: a doubled quote is one, a lone one fails.
       "LOGFILENAME 'it''s.log'\nSAVESOL 'it''s x.txt'\nONERROR GOTO 9\nOPEN 'it''s x.txt'\n9: SAVE 'it's.zov'\n"
       "DELETE 'it''s x.txt'\nF$ = GETNEXTFILE('it''s*')\nMERGE ''''\nLOADLIB 'l''b.lib'\n",
+      // A quote inside a name EXPORT writes; a document whose own name has
+      // one saved by a plain SAVE; a name no file system holds.
+      "X = 2\nEXPORT 'it''s-e.csv' X\nEXPORT '''' X\nEXPORT 'a''' X\nSAVE 'it''s.zov'\nSAVE\n"
+      "NEWTABLE 'T' ROW 2 X\nSAVETABLE 'T' '" + std::string(300, 'a') + ".csv'\n",
   };
 }
 
