@@ -153,7 +153,8 @@ void LoadEquationLibrary(const std::string& nativePath, Boolean dontAsk) {
   const std::size_t blocksBefore = BlockList.size();
   {
     ModelTextHold hold(fullName);
-    if (!ReadModelDocument(false, nativePath)) return;
+    // The reader takes the program's name of the file, not its native spelling.
+    if (!ReadModelDocument(false, fullName)) return;
     TCompileEnvironment& outer = CompileEnv();
     LibraryCompileEnvironment quiet(outer);
     SetCompileEnvironment(&quiet);

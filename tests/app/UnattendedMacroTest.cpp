@@ -410,10 +410,10 @@ TEST_F(UnattendedMacro, ANameWithAQuoteSavesOpensAndExports) {
     EXPECT_FALSE(std::filesystem::exists(temp.Path(other))) << other;
 }
 
-// A name is written whole however many bytes its characters take inside the
-// program (7 for one outside code page 1252; every name here is longer than
-// 255 bytes inside); a name the system refuses fails with its reason and
-// writes nothing.
+// A name is written and read whole however many bytes its characters take
+// inside the program (7 for one outside code page 1252; every name here is
+// longer than 255 bytes inside); a name the system refuses fails with its
+// reason and writes nothing.
 TEST_F(UnattendedMacro, LongNamesAreNeverCut) {
   const std::string cyrillic = "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B/"
                                "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/"
@@ -426,11 +426,13 @@ TEST_F(UnattendedMacro, LongNamesAreNeverCut) {
     latin += std::string("W\xC3\xA4rme\xC3\xBC") + "bertrager_Auslegung_und_Nachrechnung_der_Rohrb\xC3\xBCndel_" + part + "/";
   temp.MakeFolder(cyrillic);
   temp.MakeFolder(latin);
+  temp.Write(cyrillic + result + ".lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
   const std::string d = "{folder}/" + cyrillic;
   Outcome o = Play({"w = 2*P", "$SAVETABLE PARAMETRIC '" + temp.Path(latin) + "table.csv'",
                     "$EXPORT '" + temp.Path(latin) + "export.csv' w"},
                    {"NEWTABLE 'Table 1' ROW 3 P w", "ALTERVAL 'Table 1' P FIRST 1 LAST 3",
-                    "SOLVETABLE 'Table 1' ROWS 1..3", "SAVETABLE 'Table 1' '" + d + result + ".csv'", "P = 2", "SOLVE",
+                    "SOLVETABLE 'Table 1' ROWS 1..3", "SAVETABLE 'Table 1' '" + d + result + ".csv'", "P = 2",
+                    "LOADLIBRARY '" + d + result + ".lib'", "SOLVE",
                     "SAVESOL '" + d + result + ".txt'", "EXPORT '" + d + result + "-e.csv' w",
                     "NEWPLOT TABLE='Table 1' X=P Y=w", "SAVEPLOT 1 '" + d + result + ".svg'",
                     "SAVE '" + d + result + ".zov'", "OPEN '" + d + result + ".zov'",
@@ -447,7 +449,7 @@ TEST_F(UnattendedMacro, LongNamesAreNeverCut) {
   EXPECT_FALSE(temp.Read(latin + "table.csv").empty()) << o.Log;
   EXPECT_FALSE(temp.Read(latin + "export.csv").empty()) << o.Log;
   // Nothing under a cut name beside them.
-  for (const auto& [folder, count] : {std::pair{cyrillic, 6}, std::pair{latin, 2}})
+  for (const auto& [folder, count] : {std::pair{cyrillic, 7}, std::pair{latin, 2}})
     EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(temp.Path(folder)),
                             std::filesystem::recursive_directory_iterator()),
               count);
