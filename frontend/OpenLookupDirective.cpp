@@ -99,8 +99,8 @@ void DropStaleTable(MultipleTableRec* stale) {
 // not fit a diagram text.
 std::string DiagramLineWithFile(std::string line, std::size_t question, const std::string& file) {
   if (question + 4 < line.size() && line[question + 1] == '.') line.erase(question + 1, 4);
-  // The directive takes a name with a blank only between quotes.
-  const std::string named = file.find(' ') == std::string::npos ? file : "'" + file + "'";
+  // The directive takes a name with a blank or a quote only between quotes.
+  const std::string named = file.find_first_of(" '") == std::string::npos ? file : MacroQuotedText(file);
   std::string rebuilt = line.substr(0, question) + " " + named + " ";
   if (question + 2 < line.size()) rebuilt += line.substr(question + 2);
   return rebuilt.size() <= 255 ? rebuilt : std::string();
@@ -226,12 +226,13 @@ void OpenLookupDirective(const std::string& text, Boolean& handled) {
         std::string written = text.substr(blank + 1, 1);
         const std::size_t q = blank + 2;
         if (q + 4 <= text.size() && text[q] == '.') written += text.substr(q, 4);
-        ReplaceNameInText(written, "'" + chosen + " '");
+        ReplaceNameInText(written, MacroQuotedText(chosen + " "));
       }
     }
     file = chosen;
   } else if (file.size() >= 2 && file.front() == '\'' && file.back() == '\'') {
-    file = file.substr(1, file.size() - 2);
+    // A doubled quote inside is one quote of the name.
+    if (!UnquoteMacroName(file, file)) file = file.substr(1, file.size() - 2);
   } else if (IsStringVariableName(file)) {
     const Integer n = FindOrAddVariable(file, 0, 0);
     VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;

@@ -351,7 +351,8 @@ void ExcelCommand(MacroStatement& s, const CommandText& c) {
       const std::size_t at = upper.find(".FILESAVEAS");
       std::string native;
       if (!NewFileName("EXCEL.FILESAVEAS",
-                       ExpandedName(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11)), std::string::npos),
+                       ExpandedName(TrimText(TextAfterName(std::string_view(c.Text).substr(at), 11)),
+                                    std::string::npos),
                        native))
         return;
       x.ExcelSetDisplayAlerts(false);

@@ -396,12 +396,19 @@ TEST_F(UnattendedMacro, ADoubledQuoteInAFileNameIsOneQuote) {
 // A document whose own name holds a quote saves under it by a plain SAVE,
 // and a quoted name with a doubled quote exports and opens.
 TEST_F(UnattendedMacro, ANameWithAQuoteSavesOpensAndExports) {
-  Outcome o = Play({"x = 2", "$EXPORT 'it''s-d.csv' x"},
-                   {"SOLVE", "SAVE '{folder}/it''s.zov'", "SAVE", "EXPORT '{folder}/it''s-e.csv' x",
-                    "OPEN '{folder}/it''s.zov'", "SOLVE", "SAVESOL '{folder}/sol.txt'"},
+  temp.Write("it's-l.csv", "1,2\r\n3,4\r\n");
+  Outcome o = Play({"x = 2", "w = 2*P", "$EXPORT 'it''s-d.csv' x", "$OPENLOOKUP 'it''s-l.csv'",
+                    "$SAVETABLE PARAMETRIC 'it''s-t.csv'"},
+                   {"NEWTABLE 'Table 1' ROW 2 P w", "ALTERVAL 'Table 1' P FIRST 1 LAST 2",
+                    "SOLVETABLE 'Table 1' ROWS 1..2",
+                    "P = 1", "SOLVE", "SAVE '{folder}/it''s.zov'", "SAVE", "EXPORT '{folder}/it''s-e.csv' x",
+                    "SAVELOOKUP 'it''s-l' '{folder}/l.csv'", "OPEN '{folder}/it''s.zov'", "P = 1", "SOLVE",
+                    "SAVESOL '{folder}/sol.txt'"},
                    30000);
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(temp.Read("it's-t.csv").substr(0, 3), "1,2") << o.Log;
+  EXPECT_EQ(temp.Read("l.csv").substr(0, 3), "1,2") << o.Log;
   EXPECT_NE(temp.Read("it's.zov").find("it''s-d.csv"), std::string::npos);
   EXPECT_EQ(temp.Read("it's-e.csv").substr(0, 1), "2") << o.Log;
   EXPECT_EQ(Saved("sol.txt", "x"), 2) << o.Log;
@@ -415,15 +422,17 @@ TEST_F(UnattendedMacro, ANameWithAQuoteSavesOpensAndExports) {
 // longer than 255 bytes inside); a name the system refuses fails with its
 // reason and writes nothing.
 TEST_F(UnattendedMacro, LongNamesAreNeverCut) {
+  // Документы/Проекты/Теплообменник/
   const std::string cyrillic = "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B/"
                                "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB5\xD0\xBA\xD1\x82\xD1\x8B/"
                                "\xD0\xA2\xD0\xB5\xD0\xBF\xD0\xBB\xD0\xBE\xD0\xBE\xD0\xB1\xD0\xBC\xD0\xB5\xD0\xBD"
-                               "\xD0\xBD\xD0\xB8\xD0\xBA/";  // Документы/Проекты/Теплообменник/
+                               "\xD0\xBD\xD0\xB8\xD0\xBA/";
   const std::string result = "\xD1\x80\xD0\xB5\xD0\xB7\xD1\x83\xD0\xBB\xD1\x8C\xD1\x82\xD0\xB0\xD1\x82\xD1\x8B";
   // 300 bytes of code page 1252 for the model's directives.
   std::string latin;
-  for (char part = 'A'; part <= 'D'; ++part)
-    latin += std::string("W\xC3\xA4rme\xC3\xBC") + "bertrager_Auslegung_und_Nachrechnung_der_Rohrb\xC3\xBCndel_" + part + "/";
+  for (char part = 'A'; part <= 'E'; ++part)
+    latin += std::string("W\xC3\xA4rme\xC3\xBC") + "bertrager_Auslegung_und_Nachrechnung_der_Rohrb\xC3\xBCndel_" +
+             part + "/";
   temp.MakeFolder(cyrillic);
   temp.MakeFolder(latin);
   temp.Write(cyrillic + result + ".lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
