@@ -419,43 +419,35 @@ TEST_F(MinMaxCommandsTest, AnEmptyObjectiveListIsRefusedAndALogThatCannotBeMadeI
     EXPECT_TRUE(Shown("There are no free variables to optimize."));
     EXPECT_NE(dlg.result(), QDialog::Accepted);
   }
-  Compile("y = 5 - (x-2)^2");
-  Var("x")->Lower = 0;
-  Var("x")->Upper = 10;
-  TMinMaxDlg dlg(nullptr, false);
-  Pick(dlg.ListBox1, {"y"});
-  Pick(dlg.ListBox2, {"x"});
-  dlg.LogFileCB->setCheckState(Qt::Checked);
-  dlg.LogFileCBClick();
-  EXPECT_EQ(dlg.LogFileCB->text(), "Log all points");
-  dlg.LogFileNameEdit->setText(QString::fromStdString(JoinFileName(temp.Root(), "no/such/folder/run.log")));
-  ui.dialogs.clear();
-  dlg.OKBtnClick();
-  EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_FALSE(ui.dialogs.empty());
-  EXPECT_EQ(MinMaxSettings.LogMode, 0);
-  EXPECT_FALSE(MinMaxLogIsOpen());
-}
-
-// The log's name goes to the disk as typed, also with a character code page
-// 1252 lacks.
-TEST_F(MinMaxCommandsTest, TheLogIsWrittenUnderTheNameTyped) {
-  Compile("y = 5 - (x-2)^2");
-  Var("x")->Lower = 0;
-  Var("x")->Upper = 10;
-  TMinMaxDlg dlg(nullptr, false);
-  Pick(dlg.ListBox1, {"y"});
-  Pick(dlg.ListBox2, {"x"});
-  dlg.LogFileCB->setCheckState(Qt::Checked);
-  dlg.LogFileCBClick();
-  dlg.LogFileNameEdit->setText(QString::fromStdString(JoinFileName(temp.Root(), "\xC5\x82og.txt")));  // łog.txt
-  dlg.OKBtnClick();
-  EXPECT_EQ(dlg.result(), QDialog::Accepted);
-  EXPECT_TRUE(MinMaxLogIsOpen());
-  CloseMinMaxLog();
-  EXPECT_TRUE(std::filesystem::exists(temp.Path("\xC5\x82og.txt")));
+  // A log that cannot be made is said and the run goes on without it; one
+  // whose name holds a character code page 1252 lacks is made under the
+  // name typed, and shown so again.
+  const struct {
+    const char* name;
+    bool made;
+  } logs[] = {{"no/such/folder/run.log", false}, {"\xC5\x82og.txt", true}};  // łog.txt
+  for (const auto& log : logs) {
+    SCOPED_TRACE(log.name);
+    Compile("y = 5 - (x-2)^2");
+    Var("x")->Lower = 0;
+    Var("x")->Upper = 10;
+    TMinMaxDlg dlg(nullptr, false);
+    Pick(dlg.ListBox1, {"y"});
+    Pick(dlg.ListBox2, {"x"});
+    dlg.LogFileCB->setCheckState(Qt::Checked);
+    dlg.LogFileCBClick();
+    EXPECT_EQ(dlg.LogFileCB->text(), "Log all points");
+    dlg.LogFileNameEdit->setText(QString::fromStdString(JoinFileName(temp.Root(), log.name)));
+    ui.dialogs.clear();
+    dlg.OKBtnClick();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(ui.dialogs.empty(), log.made);
+    EXPECT_EQ(MinMaxSettings.LogMode != 0, log.made);
+    EXPECT_EQ(MinMaxLogIsOpen(), log.made);
+    CloseMinMaxLog();
+    EXPECT_EQ(std::filesystem::exists(temp.Path(log.name)), log.made);
+  }
   EXPECT_FALSE(std::filesystem::exists(temp.Path("?og.txt")));
-  // Shown again as typed.
   TMinMaxDlg again(nullptr, false);
   EXPECT_EQ(again.LogFileNameEdit->text().toStdString(), JoinFileName(temp.Root(), "\xC5\x82og.txt"));
 }
