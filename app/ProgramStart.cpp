@@ -67,8 +67,8 @@
 
 namespace {
 
-// The parameters after the program's own name, as engine text (a test's
-// list: the program's own come as bytes).
+// The parameters after the program's own name, as engine text: a test's
+// list (the program's own argv goes through EngineParameters(argc, argv)).
 std::vector<std::string> EngineParameters(const QStringList& arguments) {
   std::vector<std::string> params;
   for (qsizetype i = 1; i < arguments.size(); ++i) params.push_back(NameFromQString(arguments[i]));
@@ -318,7 +318,6 @@ std::vector<std::string> EngineParameters(int argc, char* argv[]) {
 }
 
 std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params, const ProgramStartOptions& options) {
-
   ResetShellState();
   InitFolders();
   SetStartupFolders();

@@ -694,7 +694,7 @@ void TPreferencesDlg::BuildDirectoriesPage() {
     browse->setObjectName(k == 0 ? "FileFolderBrowse" : k == 1 ? "LibraryFolderBrowse" : "MacroFolderBrowse");
     // The chooser starts at the folder the field names.
     connect(browse, &QPushButton::clicked, this, [this, k, labels] {
-      const QString start = QString::fromStdString(NativeSpelling(TrimText(Text(FolderEdit[k]))));
+      const QString start = QString::fromStdString(NativeSpelling(TrimText(NameFromQString(FolderEdit[k]->text()))));
       const QString chosen = ModalDialogs().SelectFolder(this, labels[k], start);
       if (!chosen.isEmpty()) FolderEdit[k]->setText(QText(NameFromQString(chosen)));
     });
@@ -1150,7 +1150,7 @@ Boolean TPreferencesDlg::ApplySettings(Boolean realOk) {
   // 8. Folders and sounds.
   if (!RunningDistributable) {
     while (PreferenceFolders.size() < 3) PreferenceFolders.emplace_back();
-    for (int k = 0; k < 3; ++k) PreferenceFolders[k] = TrimText(Text(FolderEdit[k]));
+    for (int k = 0; k < 3; ++k) PreferenceFolders[k] = TrimText(NameFromQString(FolderEdit[k]->text()));
     // Written only when changed: the list is a file of its own.
     std::vector<std::string> listed;
     for (int i = 0; i < TrustedList->count(); ++i) listed.push_back(TrustedList->item(i)->text().toStdString());

@@ -10,6 +10,7 @@
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -576,8 +577,13 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       }
       file = PooledString(Nearest(v->Value));
     }
-    // Never cut: a cut name is another file.
-    if (!UnquoteMacroName(file, file)) RemoveQuotesAnsi(file);
+    // The name as given, never cut and never with quotes of its own taken
+    // out: either would name another file.
+    if (!file.empty() && file[0] == '\'' && !UnquoteMacroName(file, file)) {
+      SetError(UnmatchedQuotesError, {""});
+      SaveWarning(ErrorNo);
+      continue;
+    }
     ClearErrorState();
     if (kind == TableKindLookup && ExtractFileExt(file).empty()) file += ".lkt";
     TTableStore* s = TableStores[kind];

@@ -152,7 +152,6 @@ void RunProgramMacroCommand(MacroStatement& s) {
   // One pair around the whole line goes; quotes inside group arguments.
   if (quotes == 2 && command.size() >= 2 && command.front() == '\'' && command.back() == '\'')
     command = command.substr(1, command.size() - 2);
-  // Not cut: the file it names is another file cut short.
   if (TrimText(command).empty()) {
     RaiseMacroError("RUN needs a program or a document to open.");
     return;

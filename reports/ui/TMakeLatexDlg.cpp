@@ -448,7 +448,7 @@ void TMakeLatexDlg::ApplySettings(const LatexSettings& s) {
 LatexSettings TMakeLatexDlg::CurrentSettings() const {
   LatexSettings s;
   s.PdfLatexProgram = pdfLatexEXE;
-  s.TexFileName = Text(LatexFNE);
+  s.TexFileName = NameFromQString(LatexFNE->text());
   s.Title = Text(TitleE);
   s.DiagramWidth = Text(DiagramWidthE);
   s.DiagramUnits = inCmPDiag->text().toStdString();

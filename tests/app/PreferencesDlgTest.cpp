@@ -391,6 +391,14 @@ TEST_F(PreferencesTest, DirectoriesPageButtonsOpenTheFolderChooser) {
   EXPECT_EQ(dlg->TrustedList->count(), 1);
   ui.showsWindows = true;
   dialogs.FileNames.clear();
+
+  // A folder whose name code page 1252 cannot hold is kept as chosen.
+  const std::string polish = temp.MakeFolder("\xC5\x82\xC3\xB3" "d\xC5\xBA");  // łódź
+  dialogs.FileNames = {QString::fromStdString(polish)};
+  dlg->findChild<QPushButton*>("MacroFolderBrowse")->click();
+  dlg->OKBtn->click();
+  ASSERT_GE(PreferenceFolders.size(), 3u);
+  EXPECT_EQ(PreferenceFolders[2], NameFromNative(polish));
 }
 
 TEST_F(PreferencesTest, F1ShowsTheHelpOfThePageOnView) {

@@ -65,6 +65,18 @@ class MakeLatexDlgTest : public ::testing::Test {
   std::function<int(const std::string&)> heldOpen_;
 };
 
+// The report goes to the file named in the field, also with characters code
+// page 1252 lacks.
+TEST_F(MakeLatexDlgTest, TheReportIsWrittenUnderTheNameTyped) {
+  TMakeLatexDlg d(Document(), "x = 1\r\n");
+  d.LatexFNE->setText(QString::fromStdString(temp.Path("work/\xC5\x82\xC3\xB3" "d\xC5\xBA.tex")));  // łódź.tex
+  if (d.doPDFCB->isChecked()) d.doPDFCB->click();
+  d.CreateBClick();
+  ASSERT_TRUE(Accepted(d)) << d.LastMessage;
+  EXPECT_TRUE(fs::exists(temp.Path("work/\xC5\x82\xC3\xB3" "d\xC5\xBA.tex")));
+  EXPECT_FALSE(fs::exists(temp.Path("work/?\xC3\xB3" "d?.tex")));
+}
+
 TEST_F(MakeLatexDlgTest, ChoicesAreKeptLandscapeIsNotSwappedAgainAndCommaDecimalsAreRead) {
   {
     TMakeLatexDlg d(Document(), "x = 1\r\n");
