@@ -6,6 +6,7 @@
 
 #include "analysis/MinMaxRun.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "solver/EvalFunctions.h"
 
@@ -81,7 +82,11 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
   };
   findExtremes();
   const Extended tol = MinMaxSettings.RelTolerance;
-  const Extended scale = std::fabs(y[ihi]) >= tol ? std::fabs(y[ihi]) : 1;
+  // The spread is judged against the simplex as it now stands: a scale taken
+  // once from the start simplex, spread over wide bounds, would accept a
+  // simplex far from the optimum.
+  auto scale = [&]() { return std::fabs(y[ihi]) >= tol ? std::fabs(y[ihi]) : Extended(1); };
+  auto converged = [&]() { return !(y[ihi] > y[ilo] + tol * scale()); };
 
   MinMaxVector c{}, r{}, e{}, k{};
   Extended yr = 0;
@@ -89,7 +94,29 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
     p[ihi] = r;
     y[ihi] = yr;
   };
-  while (((y[ihi] > y[ilo] + tol * scale && MinMaxSettings.CallCount < MinMaxSettings.MaxCalls) ||
+  // A simplex whose spread meets the tolerance may have flattened short of
+  // the optimum: it starts again from its best point, along the variables,
+  // until a new start gains nothing.
+  auto restart = [&]() {
+    const MinMaxVector best = p[ilo];
+    const Extended yBest = y[ilo];
+    MinMaxVector extent{};
+    for (Integer j = 0; j <= n; ++j)
+      for (Integer i = 1; i <= n; ++i) extent[i] = std::max(extent[i], std::fabs(p[j][i] - best[i]));
+    p[0] = best;
+    y[0] = yBest;
+    for (Integer j = 1; j <= n; ++j) {
+      p[j] = best;
+      // At least the distance over which the tolerance can tell values apart.
+      const Extended step = std::max(extent[j], std::sqrt(tol) * std::max<Extended>(std::fabs(best[j]), 1));
+      p[j][j] = best[j] + step <= Model.IndepUpper(j) ? best[j] + step : best[j] - step;
+      y[j] = EvaluateObjectiveVector(p[j]);
+    }
+    findExtremes();
+  };
+  Extended startBest = y[ilo];
+  for (Integer starts = 1;; ++starts) {
+  while (((!converged() && MinMaxSettings.CallCount < MinMaxSettings.MaxCalls) ||
           MinMaxSettings.CallCount < 5 * n) &&
          !AbortFlag) {
     // A model without unknowns is never solved, so the count would not move.
@@ -152,7 +179,18 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
     findExtremes();
     if (ErrorNo > 0 && MinMaxSettings.StopIfError) break;
   }
+    const Boolean gained = starts == 1 || y[ilo] < startBest;
+    if (!gained || starts > 20 || !converged() || ErrorNo > 0 || AbortFlag || !Model.HasUnknowns() ||
+        MinMaxSettings.CallCount >= MinMaxSettings.MaxCalls)
+      break;
+    startBest = y[ilo];
+    restart();
+  }
+  const Boolean outOfCalls = !converged() && MinMaxSettings.CallCount >= MinMaxSettings.MaxCalls;
   FinishAtBestPoint(n);
+  // Stopped by the call limit short of the tolerance: the driver's question
+  // (or, unattended, its error), never the simplex's best point as an optimum.
+  if (outOfCalls && ErrorNo <= 0 && !AbortFlag && Model.HasUnknowns()) SetError(OptimumCallLimitError);
 }
 
 // ---- direct search ----------------------------------------------------------------------
