@@ -380,12 +380,10 @@ void PasteMacroCommand(MacroStatement& s) {
     return;
   }
   MacroLog(s.Text, s);
-  if (Ui().ClipboardText().empty()) {
+  if (!MacroHost().PasteIntoTable(kind, row, column) && ErrorNo <= 0) {
     ErrorText = "The clipboard holds no text to paste.";
     SetError(ExplainedError);
-    return;
   }
-  MacroHost().PasteIntoTable(kind, row, column);
 }
 
 void NewMacroCommand(MacroStatement& s) {

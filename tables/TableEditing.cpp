@@ -246,6 +246,7 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
                             Integer special) {
   TablePasteResult result;
   const Integer kind = store.TN;
+  const Integer errorBefore = ErrorNo;
   TableUndoOf(kind).MakeUndo(store);
   if (!store.FirstDataLink || text.empty()) return result;
   const Integer startCol = std::max<Integer>(col, 1);
@@ -335,6 +336,11 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
         ++r;
       c = startCol;
     }
+  }
+  // A paste that failed leaves the table as it was, not half pasted.
+  if (ErrorNo > 0 && errorBefore <= 0 && TableUndoOf(kind).Undo(store)) {
+    TableUndoOf(kind).DisposeUndo();
+    return TablePasteResult{};
   }
   if (result.ColumnsAdded) {
     store.ManageRowInfo();

@@ -45,6 +45,7 @@ class FileCommandHost : public RecordingMacroHost {
     return true;
   }
   bool PasteIntoTable(MacroTableKind kind, Integer row, Integer column) override {
+    if (clipboardEmpty) return false;
     calls.push_back("paste " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(row) + " " +
                     std::to_string(column));
     return true;
@@ -66,6 +67,7 @@ class FileCommandHost : public RecordingMacroHost {
   std::function<void()> onOpen, onSolve;
   std::string programFolder;
   bool tableWindows = true;
+  bool clipboardEmpty = false;
 };
 
 class MacroFileCommandsTest : public MacroTest {
@@ -442,7 +444,6 @@ TEST_F(MacroFileCommandsTest, QuotedTableNamesPickTheirTab) {
        "NEWTABLE 'R2' ROW 2 X"});
   ASSERT_EQ(ErrorNo, 0) << Message();
   files.calls.clear();
-  ui.clipboard.push_back("1");
   Run({"Paste Lookup " + joe + " R2 C1", "Paste Parametric " + its + " R1 C1"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   MacroStatement s{"SAVETABLE " + joe + " out.csv", ""};
@@ -465,7 +466,6 @@ TEST_F(MacroFileCommandsTest, QuotedTableNamesPickTheirTab) {
 // A PASTE that could paste nothing fails and says why; it never ends as if
 // it had pasted.
 TEST_F(MacroFileCommandsTest, APasteThatGoesNowhereFails) {
-  ui.clipboard.push_back("1\t2");
   const std::pair<const char*, const char*> cases[] = {
       {"PASTE", "PASTE names no table to paste into: PASTE PARAMETRIC or PASTE LOOKUP, the table's name and the "
                 "first cell, as in PASTE PARAMETRIC 'Table 1' R1 C1."},
@@ -483,12 +483,12 @@ TEST_F(MacroFileCommandsTest, APasteThatGoesNowhereFails) {
   }
   // The clipboard holds nothing to paste.
   files.tableWindows = true;
-  ui.clipboard.push_back("");
+  files.clipboardEmpty = true;
   files.calls.clear();
   Run({"PASTE PARAMETRIC R2 C1"});
   EXPECT_EQ(Message(), "The clipboard holds no text to paste.");
   EXPECT_EQ(files.calls, Lines{});
-  ui.clipboard.push_back("3");
+  files.clipboardEmpty = false;
   Run({"PASTE PARAMETRIC R2 C1"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(files.calls, Lines{"paste 1 2 1"});

@@ -230,7 +230,7 @@ TEST_F(TableEditingTest, PasteQuestionsGrowOrStop) {
 }
 
 // Where nobody can answer, a paste that would ask stops there and fails with
-// the question's statement; what it pasted before stays.
+// the question's statement, leaving the table as it was.
 TEST_F(TableEditingTest, UnattendedPasteFailsWhereItWouldAsk) {
   ui.showsWindows = false;
   struct Case {
@@ -262,6 +262,8 @@ TEST_F(TableEditingTest, UnattendedPasteFailsWhereItWouldAsk) {
     EXPECT_EQ(TableRows[TableKindLookup], 2);
     EXPECT_EQ(TableCols[TableKindLookup], c.cols);
     EXPECT_FALSE(l->theDataLink(1)->isStrVar);
+    for (Integer r = 1; r <= 2; ++r)
+      for (Integer col = 1; col <= c.cols; ++col) EXPECT_EQ(Cell(l, r, col), NotSetValue) << r << " " << col;
   }
   ClearErrorState();
 }
