@@ -86,7 +86,10 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
   // once from the start simplex, spread over wide bounds, would accept a
   // simplex far from the optimum.
   auto scale = [&]() { return std::fabs(y[ihi]) >= tol ? std::fabs(y[ihi]) : Extended(1); };
-  auto converged = [&]() { return !(y[ihi] > y[ilo] + tol * scale()); };
+  // A new start (below) asks a tenth of the spread: a simplex may meet the
+  // tolerance while all its points lie above the optimum by about as much.
+  Extended spread = tol;
+  auto converged = [&]() { return !(y[ihi] > y[ilo] + spread * scale()); };
 
   MinMaxVector c{}, r{}, e{}, k{};
   Extended yr = 0;
@@ -115,77 +118,82 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
     findExtremes();
   };
   Extended startBest = y[ilo];
+  // Each start makes at least 5n evaluations.
+  Integer passStart = 0;
   for (Integer starts = 1;; ++starts) {
-  while (((!converged() && MinMaxSettings.CallCount < MinMaxSettings.MaxCalls) ||
-          MinMaxSettings.CallCount < 5 * n) &&
-         !AbortFlag) {
-    // A model without unknowns is never solved, so the count would not move.
-    if (!Model.HasUnknowns()) break;
-    if (ErrorNo > 0 && !MinMaxSettings.StopIfError) ErrorNo = 0;
+    while (((!converged() && MinMaxSettings.CallCount < MinMaxSettings.MaxCalls) ||
+            MinMaxSettings.CallCount < passStart + 5 * n) &&
+           !AbortFlag) {
+      // A model without unknowns is never solved, so the count would not move.
+      if (!Model.HasUnknowns()) break;
+      if (ErrorNo > 0 && !MinMaxSettings.StopIfError) ErrorNo = 0;
 
-    // Reflect the worst point through the centroid of the others.
-    for (Integer i = 1; i <= n; ++i) {
-      Extended sum = 0;
-      for (Integer j = 0; j <= n; ++j) sum += p[j][i];
-      c[i] = (sum - p[ihi][i]) / n;
-      r[i] = 2 * c[i] - p[ihi][i];
-    }
-    if (ClampPointToBounds(Model, n, r)) {
-      Extended t = 2;
+      // Reflect the worst point through the centroid of the others.
       for (Integer i = 1; i <= n; ++i) {
-        const Extended ratio = c[i] != 0 ? (r[i] + p[ihi][i]) / c[i] : 2;
-        t = std::min(t, ratio);
+        Extended sum = 0;
+        for (Integer j = 0; j <= n; ++j) sum += p[j][i];
+        c[i] = (sum - p[ihi][i]) / n;
+        r[i] = 2 * c[i] - p[ihi][i];
       }
-      for (Integer i = 1; i <= n; ++i) r[i] = t * c[i] - p[ihi][i];
-    }
-    yr = EvaluateObjectiveVector(r);
+      if (ClampPointToBounds(Model, n, r)) {
+        Extended t = 2;
+        for (Integer i = 1; i <= n; ++i) {
+          const Extended ratio = c[i] != 0 ? (r[i] + p[ihi][i]) / c[i] : 2;
+          t = std::min(t, ratio);
+        }
+        for (Integer i = 1; i <= n; ++i) r[i] = t * c[i] - p[ihi][i];
+      }
+      yr = EvaluateObjectiveVector(r);
 
-    if (yr < y[nhi]) {
-      if (yr > y[nlo]) {
-        accept();
-      } else {
-        for (Integer i = 1; i <= n; ++i) e[i] = 2 * r[i] - c[i];
-        if (ClampPointToBounds(Model, n, e)) {
-          Extended t = 2;
-          for (Integer i = 1; i <= n; ++i) {
-            const Extended ratio = r[i] != 0 ? (e[i] + c[i]) / r[i] : 2;
-            t = std::min(t, ratio);
-          }
-          for (Integer i = 1; i <= n; ++i) e[i] = t * r[i] - c[i];
-        }
-        const Extended ye = EvaluateObjectiveVector(e);
-        if (ye < y[nlo]) {
-          p[ihi] = e;
-          y[ihi] = ye;
-        } else {
+      if (yr < y[nhi]) {
+        if (yr > y[nlo]) {
           accept();
+        } else {
+          for (Integer i = 1; i <= n; ++i) e[i] = 2 * r[i] - c[i];
+          if (ClampPointToBounds(Model, n, e)) {
+            Extended t = 2;
+            for (Integer i = 1; i <= n; ++i) {
+              const Extended ratio = r[i] != 0 ? (e[i] + c[i]) / r[i] : 2;
+              t = std::min(t, ratio);
+            }
+            for (Integer i = 1; i <= n; ++i) e[i] = t * r[i] - c[i];
+          }
+          const Extended ye = EvaluateObjectiveVector(e);
+          if (ye < y[nlo]) {
+            p[ihi] = e;
+            y[ihi] = ye;
+          } else {
+            accept();
+          }
         }
-      }
-    } else {
-      if (yr < y[ihi]) accept();
-      for (Integer i = 1; i <= n; ++i) k[i] = (p[ihi][i] + c[i]) / 2;
-      const Extended yk = EvaluateObjectiveVector(k);
-      if (yk < y[ihi]) {
-        p[ihi] = k;
-        y[ihi] = yk;
       } else {
-        for (Integer j = 0; j <= n; ++j) {
-          if (j == ilo) continue;
-          for (Integer i = 1; i <= n; ++i) p[j][i] = (p[j][i] + p[ilo][i]) / 2;
-          y[j] = EvaluateObjectiveVector(p[j]);
+        if (yr < y[ihi]) accept();
+        for (Integer i = 1; i <= n; ++i) k[i] = (p[ihi][i] + c[i]) / 2;
+        const Extended yk = EvaluateObjectiveVector(k);
+        if (yk < y[ihi]) {
+          p[ihi] = k;
+          y[ihi] = yk;
+        } else {
+          for (Integer j = 0; j <= n; ++j) {
+            if (j == ilo) continue;
+            for (Integer i = 1; i <= n; ++i) p[j][i] = (p[j][i] + p[ilo][i]) / 2;
+            y[j] = EvaluateObjectiveVector(p[j]);
+          }
         }
       }
+      findExtremes();
+      if (ErrorNo > 0 && MinMaxSettings.StopIfError) break;
     }
-    findExtremes();
-    if (ErrorNo > 0 && MinMaxSettings.StopIfError) break;
-  }
     const Boolean gained = starts == 1 || y[ilo] < startBest;
     if (!gained || starts > 20 || !converged() || ErrorNo > 0 || AbortFlag || !Model.HasUnknowns() ||
-        MinMaxSettings.CallCount >= MinMaxSettings.MaxCalls)
+        MinMaxSettings.CallCount + 5 * n > MinMaxSettings.MaxCalls)
       break;
     startBest = y[ilo];
+    spread = tol / 10;
+    passStart = MinMaxSettings.CallCount;
     restart();
   }
+  spread = tol;
   const Boolean outOfCalls = !converged() && MinMaxSettings.CallCount >= MinMaxSettings.MaxCalls;
   FinishAtBestPoint(n);
   // Stopped by the call limit short of the tolerance: the driver's question
