@@ -6,6 +6,7 @@
 
 #include "analysis/MinMaxRun.h"
 #include "core/ErrorState.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "solver/EvalFunctions.h"
 
@@ -81,7 +82,14 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
   };
   findExtremes();
   const Extended tol = MinMaxSettings.RelTolerance;
-  const Extended scale = std::fabs(y[ihi]) >= tol ? std::fabs(y[ihi]) : 1;
+  // The spread is judged against the simplex as it now stands: a scale taken
+  // once from the start simplex, spread over wide bounds, would accept a
+  // simplex far from the optimum.
+  auto scale = [&]() { return std::fabs(y[ihi]) >= tol ? std::fabs(y[ihi]) : Extended(1); };
+  // A new start (below) asks a tenth of the spread: a simplex may meet the
+  // tolerance while all its points lie above the optimum by about as much.
+  Extended spread = tol;
+  auto converged = [&]() { return !(y[ihi] > y[ilo] + spread * scale()); };
 
   MinMaxVector c{}, r{}, e{}, k{};
   Extended yr = 0;
@@ -89,70 +97,108 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
     p[ihi] = r;
     y[ihi] = yr;
   };
-  while (((y[ihi] > y[ilo] + tol * scale && MinMaxSettings.CallCount < MinMaxSettings.MaxCalls) ||
-          MinMaxSettings.CallCount < 5 * n) &&
-         !AbortFlag) {
-    // A model without unknowns is never solved, so the count would not move.
-    if (!Model.HasUnknowns()) break;
-    if (ErrorNo > 0 && !MinMaxSettings.StopIfError) ErrorNo = 0;
-
-    // Reflect the worst point through the centroid of the others.
-    for (Integer i = 1; i <= n; ++i) {
-      Extended sum = 0;
-      for (Integer j = 0; j <= n; ++j) sum += p[j][i];
-      c[i] = (sum - p[ihi][i]) / n;
-      r[i] = 2 * c[i] - p[ihi][i];
-    }
-    if (ClampPointToBounds(Model, n, r)) {
-      Extended t = 2;
-      for (Integer i = 1; i <= n; ++i) {
-        const Extended ratio = c[i] != 0 ? (r[i] + p[ihi][i]) / c[i] : 2;
-        t = std::min(t, ratio);
-      }
-      for (Integer i = 1; i <= n; ++i) r[i] = t * c[i] - p[ihi][i];
-    }
-    yr = EvaluateObjectiveVector(r);
-
-    if (yr < y[nhi]) {
-      if (yr > y[nlo]) {
-        accept();
-      } else {
-        for (Integer i = 1; i <= n; ++i) e[i] = 2 * r[i] - c[i];
-        if (ClampPointToBounds(Model, n, e)) {
-          Extended t = 2;
-          for (Integer i = 1; i <= n; ++i) {
-            const Extended ratio = r[i] != 0 ? (e[i] + c[i]) / r[i] : 2;
-            t = std::min(t, ratio);
-          }
-          for (Integer i = 1; i <= n; ++i) e[i] = t * r[i] - c[i];
-        }
-        const Extended ye = EvaluateObjectiveVector(e);
-        if (ye < y[nlo]) {
-          p[ihi] = e;
-          y[ihi] = ye;
-        } else {
-          accept();
-        }
-      }
-    } else {
-      if (yr < y[ihi]) accept();
-      for (Integer i = 1; i <= n; ++i) k[i] = (p[ihi][i] + c[i]) / 2;
-      const Extended yk = EvaluateObjectiveVector(k);
-      if (yk < y[ihi]) {
-        p[ihi] = k;
-        y[ihi] = yk;
-      } else {
-        for (Integer j = 0; j <= n; ++j) {
-          if (j == ilo) continue;
-          for (Integer i = 1; i <= n; ++i) p[j][i] = (p[j][i] + p[ilo][i]) / 2;
-          y[j] = EvaluateObjectiveVector(p[j]);
-        }
-      }
+  // A simplex whose spread meets the tolerance may have flattened short of
+  // the optimum: it starts again from its best point, along the variables,
+  // until a new start gains nothing.
+  auto restart = [&]() {
+    const MinMaxVector best = p[ilo];
+    const Extended yBest = y[ilo];
+    MinMaxVector extent{};
+    for (Integer j = 0; j <= n; ++j)
+      for (Integer i = 1; i <= n; ++i) extent[i] = std::max(extent[i], std::fabs(p[j][i] - best[i]));
+    p[0] = best;
+    y[0] = yBest;
+    for (Integer j = 1; j <= n; ++j) {
+      p[j] = best;
+      // At least the distance over which the tolerance can tell values apart.
+      const Extended step = std::max(extent[j], std::sqrt(tol) * std::max<Extended>(std::fabs(best[j]), 1));
+      p[j][j] = best[j] + step <= Model.IndepUpper(j) ? best[j] + step : best[j] - step;
+      y[j] = EvaluateObjectiveVector(p[j]);
     }
     findExtremes();
-    if (ErrorNo > 0 && MinMaxSettings.StopIfError) break;
+  };
+  Extended startBest = y[ilo];
+  // Each start makes at least 5n evaluations.
+  Integer passStart = 0;
+  for (Integer starts = 1;; ++starts) {
+    while (((!converged() && MinMaxSettings.CallCount < MinMaxSettings.MaxCalls) ||
+            MinMaxSettings.CallCount < passStart + 5 * n) &&
+           !AbortFlag) {
+      // A model without unknowns is never solved, so the count would not move.
+      if (!Model.HasUnknowns()) break;
+      if (ErrorNo > 0 && !MinMaxSettings.StopIfError) ErrorNo = 0;
+
+      // Reflect the worst point through the centroid of the others.
+      for (Integer i = 1; i <= n; ++i) {
+        Extended sum = 0;
+        for (Integer j = 0; j <= n; ++j) sum += p[j][i];
+        c[i] = (sum - p[ihi][i]) / n;
+        r[i] = 2 * c[i] - p[ihi][i];
+      }
+      if (ClampPointToBounds(Model, n, r)) {
+        Extended t = 2;
+        for (Integer i = 1; i <= n; ++i) {
+          const Extended ratio = c[i] != 0 ? (r[i] + p[ihi][i]) / c[i] : 2;
+          t = std::min(t, ratio);
+        }
+        for (Integer i = 1; i <= n; ++i) r[i] = t * c[i] - p[ihi][i];
+      }
+      yr = EvaluateObjectiveVector(r);
+
+      if (yr < y[nhi]) {
+        if (yr > y[nlo]) {
+          accept();
+        } else {
+          for (Integer i = 1; i <= n; ++i) e[i] = 2 * r[i] - c[i];
+          if (ClampPointToBounds(Model, n, e)) {
+            Extended t = 2;
+            for (Integer i = 1; i <= n; ++i) {
+              const Extended ratio = r[i] != 0 ? (e[i] + c[i]) / r[i] : 2;
+              t = std::min(t, ratio);
+            }
+            for (Integer i = 1; i <= n; ++i) e[i] = t * r[i] - c[i];
+          }
+          const Extended ye = EvaluateObjectiveVector(e);
+          if (ye < y[nlo]) {
+            p[ihi] = e;
+            y[ihi] = ye;
+          } else {
+            accept();
+          }
+        }
+      } else {
+        if (yr < y[ihi]) accept();
+        for (Integer i = 1; i <= n; ++i) k[i] = (p[ihi][i] + c[i]) / 2;
+        const Extended yk = EvaluateObjectiveVector(k);
+        if (yk < y[ihi]) {
+          p[ihi] = k;
+          y[ihi] = yk;
+        } else {
+          for (Integer j = 0; j <= n; ++j) {
+            if (j == ilo) continue;
+            for (Integer i = 1; i <= n; ++i) p[j][i] = (p[j][i] + p[ilo][i]) / 2;
+            y[j] = EvaluateObjectiveVector(p[j]);
+          }
+        }
+      }
+      findExtremes();
+      if (ErrorNo > 0 && MinMaxSettings.StopIfError) break;
+    }
+    const Boolean gained = starts == 1 || y[ilo] < startBest;
+    if (!gained || starts > 20 || !converged() || ErrorNo > 0 || AbortFlag || !Model.HasUnknowns() ||
+        MinMaxSettings.CallCount + 5 * n > MinMaxSettings.MaxCalls)
+      break;
+    startBest = y[ilo];
+    spread = tol / 10;
+    passStart = MinMaxSettings.CallCount;
+    restart();
   }
+  spread = tol;
+  const Boolean outOfCalls = !converged() && MinMaxSettings.CallCount >= MinMaxSettings.MaxCalls;
   FinishAtBestPoint(n);
+  // Stopped by the call limit short of the tolerance: the driver's question
+  // (or, unattended, its error), never the simplex's best point as an optimum.
+  if (outOfCalls && ErrorNo <= 0 && !AbortFlag && Model.HasUnknowns()) SetError(OptimumCallLimitError);
 }
 
 // ---- direct search ----------------------------------------------------------------------

@@ -174,7 +174,7 @@ Extended TMinMaxRun::EvaluateObjective(Extended t) {
     r = EvaluateObjectiveVector(x);
   }
   if (MinMaxSettings.CallCount > MinMaxSettings.MaxCalls && ErrorNo <= 0)
-    SetError(MinMaxSettings.Method == 5 ? 912 : 65);
+    SetError(MinMaxSettings.Method == 5 ? 912 : OptimumCallLimitError);
   return r;
 }
 
@@ -263,9 +263,7 @@ Extended TMinMaxRun::EvaluateObjectiveScaled(const MinMaxVector& u) {
 }
 
 void TMinMaxRun::NoteFirstValue() {
-  if (FirstValueSet) return;
-  FirstValue = MinimisedObjective(Model);
-  FirstValueSet = std::isfinite(FirstValue);
+  if (!FirstValueSet) FirstValueSet = std::isfinite(Model.ObjectiveValue());
 }
 
 void TMinMaxRun::SolveForObjective() {
@@ -303,7 +301,9 @@ void TMinMaxRun::AskDoubleIterationLimit(Boolean& stop) {
   Model.SetCursor(MinMaxCursor::Arrow);
   Model.ProgressSetShow(true);
   Model.ProgressDraw();
-  if (ShowAlert(GetMessageText(239), 5, true) == mrYes) {
+  // Where nobody can answer, the question is not put: the run says below
+  // that it found no optimum.
+  if (Ui().PersonCanAnswer() && ShowAlert(GetMessageText(239), 5, true) == mrYes) {
     stop = false;
     // A stored limit of 0 must still grow, or every Yes would ask again at once.
     MinMaxSettings.MaxCalls =
@@ -489,8 +489,13 @@ void TMinMaxRun::ConfirmOptimum(Integer n) {
     else
       gain += std::max<Extended>({0, plus ? f0 - fPlus : 0, minus ? f0 - fMinus : 0});
   }
-  const Extended scale = std::max<Extended>({std::fabs(f0), FirstValueSet ? std::fabs(FirstValue) : 0, 1E-30L});
-  if (converged && !(gain <= std::sqrt(tol) * scale)) converged = false;
+  // The tolerance asked, relative to the objective where it is at least the
+  // tolerance, else absolute (as the simplex judges its spread). The genetic
+  // and DIRECT searches end on their budgets, never on the tolerance: their
+  // points are held to its square root.
+  const Extended scale = std::fabs(f0) >= tol ? std::fabs(f0) : 1;
+  const Boolean budgeted = MinMaxSettings.Method == 3 || MinMaxSettings.Method == 5;
+  if (converged && !(gain <= (budgeted ? std::sqrt(tol) : tol) * scale)) converged = false;
   // Back to the best point, so that the model shows it.
   Extended ignored = 0;
   if (ErrorNo <= 0) ProbeObjective(best, ignored);

@@ -70,9 +70,7 @@ class TMinMaxRun {
   GeneticControlVector GeneticControl{};
   MinMaxVector ScaledStart{};
   Integer GeneticEndCode = 0;
-  // The first value the run solved for, in the sense that is minimised: the
-  // scale against which the end point is judged.
-  Extended FirstValue = 0;
+  // Some solve of the run gave a finite objective.
   Boolean FirstValueSet = false;
 
   // Counters, sign, best value and stop flag for a new run (CallCount and

@@ -1,6 +1,7 @@
 #include "app/QtMacroHost.h"
 
 #include <QCoreApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -148,7 +149,7 @@ bool TQtMacroHost::SelectTableTab(MacroTableKind kind, const std::string& captio
 
 bool TQtMacroHost::PasteIntoTable(MacroTableKind kind, Integer row, Integer column) {
   TTableForm* form = TableWindow(kind);
-  if (form == nullptr) return false;
+  if (form == nullptr || QGuiApplication::clipboard()->text().isEmpty()) return false;
   TableSelection cell;
   cell.Left = cell.Right = column;
   cell.Top = cell.Bottom = row;

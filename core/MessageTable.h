@@ -52,6 +52,7 @@ constexpr Integer ConstrainedEquationError = 54;  // equations constrained, not 
 constexpr Integer PossibleCausesMessage = 56;  // "Possible causes are..." (argument of 57)
 constexpr Integer NotConvergedError = 57;  // block %1 did not converge; offers the %4 window
 constexpr Integer CancelledError = 58;  // calculations cancelled by user
+constexpr Integer OptimumCallLimitError = 65;  // min/max call limit passed short of the tolerance
 constexpr Integer LookupCellError = 67;  // no number in row %1, column %2 of the %3 table
 constexpr Integer TooManyVariablesError = 70;  // more than %1 variables
 constexpr Integer NoParametricValuesError = 71;  // %1: integral variable needs values in the Parametric table

@@ -347,6 +347,8 @@ void PasteMacroCommand(MacroStatement& s) {
   std::string rest = s.Text;
   TakeToken(rest);
   bool selected = false;
+  // A kind named whose window does not exist.
+  Integer missingKind = 0;
   MacroTableKind kind = MacroTableKind::Parametric;
   Integer row = 1, column = 1;
   while (!TrimText(rest).empty()) {
@@ -358,6 +360,8 @@ void PasteMacroCommand(MacroStatement& s) {
       if (MacroHost().TableWindowExists(k)) {
         kind = k;
         selected = true;
+      } else {
+        missingKind = Integer(k);
       }
     } else if (const Integer n = selected ? macro_words::TableNumberByName(Integer(kind), token) : 0; n >= 1) {
       SelectMacroTable(Integer(kind), n);
@@ -372,9 +376,22 @@ void PasteMacroCommand(MacroStatement& s) {
       return;
     }
   }
-  if (!selected) return;
+  // A paste that goes nowhere fails: the run would look done with nothing pasted.
+  if (!selected) {
+    if (missingKind != 0) {
+      SetError(NoTableError, {macro_words::KindWord(missingKind)});
+    } else {
+      ErrorText = "PASTE names no table to paste into: PASTE PARAMETRIC or PASTE LOOKUP, the table's name and the "
+                  "first cell, as in PASTE PARAMETRIC 'Table 1' R1 C1.";
+      SetError(ExplainedError);
+    }
+    return;
+  }
   MacroLog(s.Text, s);
-  MacroHost().PasteIntoTable(kind, row, column);
+  if (!MacroHost().PasteIntoTable(kind, row, column) && ErrorNo <= 0) {
+    ErrorText = "The clipboard holds no text to paste.";
+    SetError(ExplainedError);
+  }
 }
 
 void NewMacroCommand(MacroStatement& s) {

@@ -67,7 +67,8 @@ class TMacroHost {
   // Makes the tab of that caption (any letter case) current; false when the
   // window or the tab is missing.
   virtual bool SelectTableTab(MacroTableKind kind, const std::string& caption) { return false; }
-  // Pastes the clipboard into the current tab of the window at (row, column), 1-based.
+  // Pastes the clipboard into the current tab of the window at (row, column),
+  // 1-based; false when there is no such window or no text to paste.
   virtual bool PasteIntoTable(MacroTableKind kind, Integer row, Integer column) { return false; }
   // Saves the Solution window as text (append: /A); false on failure.
   virtual bool SaveSolution(const std::string& path, bool append) { return false; }

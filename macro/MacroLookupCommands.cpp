@@ -387,8 +387,15 @@ bool CopyTableName(const std::string& token, std::string& name) {
   return true;
 }
 
-bool CallCopy(const MacroCopyRequest& request) {
-  return MacroCommandHooks().Copy ? MacroCommandHooks().Copy(request) : false;
+// A copy that takes nothing fails, naming what was missing: the run would
+// look done, and a PASTE after it would paste what the clipboard held before.
+void CopiedNothing(const std::string& reason) {
+  ErrorText = "Nothing was copied: " + reason + ".";
+  SetError(ExplainedError);
+}
+
+void CallCopy(const MacroCopyRequest& request, const std::string& what) {
+  if (!(MacroCommandHooks().Copy && MacroCommandHooks().Copy(request))) CopiedNothing("there is no " + what + " to copy");
 }
 
 }  // namespace
@@ -412,8 +419,12 @@ void CopyMacroCommand(MacroStatement& s) {
   else if (object == "ARRAYSTABLE" || object == "ARRAYTABLE") kind = TableKindArrays;
   else if (object == "INTEGRALTABLE") kind = TableKindIntegral;
   if (kind != 0) {
+    const std::string what = KindWord(kind) + " table";
     TTableStore* store = TableStores[kind];
-    if (store == nullptr || store->Tables.empty()) return;
+    if (store == nullptr || store->Tables.empty()) {
+      CopiedNothing("there is no " + what + " to copy");
+      return;
+    }
     std::string pending;
     if (kind == TableKindParametric || kind == TableKindLookup) {
       std::string name;
@@ -460,13 +471,19 @@ void CopyMacroCommand(MacroStatement& s) {
     request.Left = std::max<Integer>(left, 1);
     request.Bottom = std::min<Integer>(bottom, TableRows[kind]);
     request.Right = std::min<Integer>(right, TableCols[kind]);
-    if (request.Bottom < request.Top || request.Right < request.Left) return;
-    CallCopy(request);
+    if (request.Bottom < request.Top || request.Right < request.Left) {
+      CopiedNothing("the range given holds no cell of " + what + " " + MacroQuotedText(store->TableName.str()));
+      return;
+    }
+    CallCopy(request, what);
     NotifyTablesChanged(kind, false);
     return;
   }
   if (object.starts_with("EQUATION")) {
-    if (!MacroCommandHooks().EquationsText) return;
+    if (!MacroCommandHooks().EquationsText) {
+      CopiedNothing("there is no equation text to copy");
+      return;
+    }
     const std::string text = MacroCommandHooks().EquationsText();
     std::string range;
     bool colon = false;
@@ -493,17 +510,20 @@ void CopyMacroCommand(MacroStatement& s) {
       }
       request.SelStart = std::min(a, size);
       request.SelEnd = std::min(b + 1, size);
-      if (request.SelEnd < request.SelStart) return;
+      if (request.SelEnd <= request.SelStart) {
+        CopiedNothing("the range given holds no equation text");
+        return;
+      }
     }
-    CallCopy(request);
+    CallCopy(request, "equation text");
     return;
   }
   if (object.starts_with("SOLUTION")) {
     request.Kind = MacroCopyKind::Solution;
-    CallCopy(request);
+    CallCopy(request, "solution");
   } else if (object.starts_with("DIAG")) {
     request.Kind = MacroCopyKind::Diagram;
-    CallCopy(request);
+    CallCopy(request, "diagram");
   } else if (object.starts_with("PLOT")) {
     std::string token;
     if (!ResolveFileNameArgument(r.Next(), token)) return;
@@ -514,9 +534,14 @@ void CopyMacroCommand(MacroStatement& s) {
       for (std::size_t i = 0; i < captions.size(); ++i)
         if (captions[i] == token) n = static_cast<Integer>(i) + 1;
     }
-    if (n < 1) return;
+    if (n < 1) {
+      SetError(ItemNotFoundError, {"Plot " + token});
+      return;
+    }
     request.Kind = MacroCopyKind::Plot;
     request.Plot = n;
-    CallCopy(request);
+    CallCopy(request, "plot " + token);
+  } else {
+    Unrecognized(s);
   }
 }

@@ -6,6 +6,7 @@
 #include "core/DestructiveQuestions.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
@@ -107,6 +108,19 @@ bool PastedNumber(const std::string& field, Extended& v) {
   std::string again = field;
   again.erase(t, 1);
   return TryParsePointNumber(again, v);
+}
+
+// Whether the paste goes on past one of its questions. Where nobody can
+// answer (a macro plays, no display), the paste stops there and fails with
+// the question's statement: a silent No would leave the table short of the
+// clipboard's data and the run would look done.
+bool PasteGoesOn(const std::string& question) {
+  if (Ui().PersonCanAnswer()) return ShowAlert(question, 6, true) == mrYes;
+  const std::size_t end = question.find(".  ");
+  ErrorText = question.substr(0, end == std::string::npos ? question.size() : end + 1) +
+              "  Nobody can answer its question here, so the paste stopped there.";
+  SetError(ExplainedError);
+  return false;
 }
 
 // Cells taken by a paste record no macro lines of their own.
@@ -232,6 +246,7 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
                             Integer special) {
   TablePasteResult result;
   const Integer kind = store.TN;
+  const Integer errorBefore = ErrorNo;
   TableUndoOf(kind).MakeUndo(store);
   if (!store.FirstDataLink || text.empty()) return result;
   const Integer startCol = std::max<Integer>(col, 1);
@@ -249,7 +264,7 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
       if (fields.AtEnd()) break;
       if (askedRows) break;
       askedRows = true;
-      if (ShowAlert(MessageTextWith(174, {"rows"}), 6, true) != mrYes) break;
+      if (!PasteGoesOn(MessageTextWith(174, {"rows"}))) break;
       const Integer needed = r - TableRows[kind] + fields.LinesLeft() - 1;
       if (!store.InsertDeleteRows(TableRows[kind], std::max<Integer>(needed, 1))) break;
       result.RowsAdded = true;
@@ -280,7 +295,7 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
       } else {
         link->Data[r - 1] = NotSetValue;
         const std::string where = "row " + std::to_string(r) + " column " + std::to_string(c);
-        if (ShowAlert(MessageTextWith(748, {"'" + ToLocalDecimal(field) + "'", where}), 6, true) != mrYes) break;
+        if (!PasteGoesOn(MessageTextWith(748, {"'" + ToLocalDecimal(field) + "'", where}))) break;
         link->LForm.Style = 4;
         link->isStrVar = true;
         store.SetmyCell(store.MultipleTableID, 0, InternString(field), r, c, 1);
@@ -294,7 +309,8 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
         if (kind == TableKindLookup) {
           if (!askedColumns) {
             askedColumns = true;
-            addColumns = ShowAlert(MessageTextWith(174, {"columns"}), 6, true) == mrYes;
+            addColumns = PasteGoesOn(MessageTextWith(174, {"columns"}));
+            if (!addColumns && ErrorNo > 0) break;
           }
           add = addColumns;
         }
@@ -320,6 +336,11 @@ TablePasteResult TablePaste(TTableStore& store, std::string_view text, Integer r
         ++r;
       c = startCol;
     }
+  }
+  // A paste that failed leaves the table as it was, not half pasted.
+  if (ErrorNo > 0 && errorBefore <= 0 && TableUndoOf(kind).Undo(store)) {
+    TableUndoOf(kind).DisposeUndo();
+    return TablePasteResult{};
   }
   if (result.ColumnsAdded) {
     store.ManageRowInfo();

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "analysis/MinMaxFixture.h"
+#include "core/MessageTable.h"
 
 namespace {
 
@@ -341,5 +342,39 @@ TEST_F(MinMaxTest, EveryMethodFindsTheOptimumOrSaysItDidNotWhateverTheBounds) {
       EXPECT_NEAR(D(model.Objective), 1, 1E-4);
       for (Extended v : model.Values) EXPECT_NEAR(D(v), 2, 1E-2);
       EXPECT_EQ(model.Objective, model.F(model.Values)) << "the model shows the best point";
+    }
+}
+
+// The simplex ends within the tolerance of the optimum's value whatever the
+// spread of its start over the bounds; stopped by the call limit where
+// nobody can be asked for more, it fails, never ending at the point reached.
+TEST_F(MinMaxTest, NelderMeadEndsWithinItsToleranceOrFails) {
+  ui_.showsWindows = false;
+  const auto bowl = [](const Point& x) { return (x[0] - 2) * (x[0] - 2) + (x[1] + 1) * (x[1] + 1) + 1; };
+  const std::string callLimit =
+      "An optimum with the specified tolerance was not found within the specified maximum number of iterations.";
+  struct Case { Extended width; Integer maxCalls; } cases[] = {
+      {10, 400}, {100, 400}, {1E4L, 400}, {1E6L, 400}, {1E10L, 400},
+      // Too few calls to shrink the simplex from bounds this wide, or from any.
+      {1E100L, 400}, {10, 30}};
+  for (const Case& c : cases)
+    for (Cardinal seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE("bounds +-" + std::to_string(D(c.width)) + ", seed " + std::to_string(seed));
+      ClearErrorState();
+      RandomSeed = seed * 104729u;
+      MinMaxSettings.RelTolerance = 1E-4L;
+      MinMaxSettings.MaxCalls = c.maxCalls;
+      FunctionModel model(bowl, {-c.width, -c.width}, {c.width, c.width}, {1, 1});
+      Run(model, 4);
+      EXPECT_EQ(model.Objective, model.F(model.Values)) << "the model shows the best point";
+      if (c.width > 1E10L || c.maxCalls < 100) {
+        EXPECT_EQ(ErrorNo, ExplainedError);
+        EXPECT_EQ(ErrorText.str(), callLimit);
+        continue;
+      }
+      EXPECT_EQ(ErrorNo, 0) << ErrorText.str();
+      EXPECT_LE(D(model.Objective - 1), 1E-4);
+      EXPECT_NEAR(D(model.Values[0]), 2, 1E-2);
+      EXPECT_NEAR(D(model.Values[1]), -1, 1E-2);
     }
 }

@@ -362,6 +362,54 @@ TEST_F(MinMaxRoadTest, DecliningALargerCallLimitEndsTheTableAfterThatRun) {
   for (Integer r = 3; r <= 5; ++r) EXPECT_GE(s->theDataLink(3)->Data[r - 1], NotSetValue) << r;
 }
 
+// Every run of a Min/Max table ends at its optimum or as a failed run with
+// its cells empty, never at another point as if solved, whatever the width
+// of the bounds; where nobody can be asked for more calls, a run stopped at
+// the limit fails (and the table stops there).
+TEST_F(MinMaxRoadTest, EveryTableRunEndsAtItsOptimumOrFails) {
+  CompileText("f = (x-a)^2 + (y+1)^2 + 1");
+  ui.showsWindows = false;
+  struct Case { Integer method; Extended width; bool solves; } cases[] = {
+      {4, 10, true}, {4, 1E6L, true}, {1, 1E100L, true}, {4, 1E100L, false}, {3, 10, true}, {3, 1E6L, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("method " + std::to_string(c.method) + ", bounds +-" + std::to_string(double(c.width)));
+    CloseAllTableStores();
+    ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 4), nullptr);
+    TTableStore* s = TableStores[TableKindParametric];
+    TDataLink* link = s->FirstDataLink;
+    for (const char* n : {"a", "x", "y", "f"}) {
+      link->VarNo = VarNo(n);
+      link = link->Next;
+    }
+    for (Integer r = 1; r <= 3; ++r) s->SetmyCell(s->MultipleTableID, 0, r, r, 1, 1);
+    RunRangeFirst = 1;
+    RunRangeLast = 3;
+    ResetMinMaxSettings();
+    Choose("f", {"x", "y"}, false, c.method);
+    MinMaxSettings.Individuals = 32;
+    MinMaxSettings.Generations = 64;
+    RandomSeed = 2024;
+    Bounds("x", -c.width, c.width, 1);
+    Bounds("y", -c.width, c.width, 1);
+    ClearErrorState();
+    AbortFlag = false;
+    MinMaxMode = true;
+    SolveParametricTable();
+    Integer solved = 0;
+    for (Integer r = 1; r <= 3; ++r) {
+      const Extended x = s->theDataLink(2)->Data[r - 1], y = s->theDataLink(3)->Data[r - 1];
+      const Extended f = s->theDataLink(4)->Data[r - 1];
+      if (x >= NotSetValue && y >= NotSetValue && f >= NotSetValue) continue;
+      ++solved;
+      EXPECT_NEAR(double(x), double(r), 1e-2) << r;
+      EXPECT_NEAR(double(y), -1.0, 1e-2) << r;
+      EXPECT_LE(double(f - 1), 1e-4) << r;
+    }
+    EXPECT_EQ(solved, c.solves ? 3 : 0);
+  }
+  AbortFlag = false;
+}
+
 // ---- the recorded command ----------------------------------------------------------------
 
 TEST_F(MinMaxRoadTest, CommandLines) {

@@ -8,6 +8,9 @@
 #include <QPushButton>
 
 #include "uikit/TPrintDlg.h"
+#include "app/QtMacroHost.h"
+#include "macro/MacroInterpreter.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/VariableLookup.h"
@@ -198,6 +201,34 @@ TEST_F(TableFileCommandsTest, RowAndColumnCommandsWaitForARefusedEntry) {
   main->RunMenuCommand("InsertDeleteLookupCols1");
   EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
   EXPECT_EQ(TableStores[TableKindLookup]->GetMyCellValue(0, 2, 1, 2), 7);
+}
+
+// A macro's COPY with headers, then PASTE into the numbers of a table: the
+// paste would have to ask whether the column is to hold text, which nobody
+// can answer in a run without a display, so the run fails there; without
+// headers it pastes.
+TEST_F(TableFileCommandsTest, MacroPasteOfACopyWithHeadersFailsWhereItWouldAsk) {
+  TTableStore* p = ParametricOverXY();
+  ui.showsWindows = false;
+  TQtMacroHost host;
+  SetMacroHost(&host);
+  RunMacroText({"COPY /H PARAMETRICTABLE 'Run:1' R1 C1 R2 C1", "PASTE PARAMETRIC 'Run:1' R3 C1"},
+               temp.Path("headers.zmf"));
+  EXPECT_EQ(ErrorNo, ExplainedError);
+  EXPECT_EQ(ErrorText.str(),
+            "A non-numeric character was encountered while attempting to paste 'x' in row 3 column 1.  Nobody can "
+            "answer its question here, so the paste stopped there.");
+  EXPECT_EQ(p->GetMyCellValue(0, 3, 1, 2), 3);
+  EXPECT_FALSE(p->theDataLink(1)->isStrVar);
+
+  ClearErrorState();
+  RunMacroText({"COPY PARAMETRICTABLE 'Run:1' R1 C1 R2 C1", "PASTE PARAMETRIC 'Run:1' R2 C1"},
+               temp.Path("values.zmf"));
+  EXPECT_EQ(ErrorNo, 0) << ErrorText.str();
+  EXPECT_EQ(p->GetMyCellValue(0, 2, 1, 2), 1);
+  EXPECT_EQ(p->GetMyCellValue(0, 3, 1, 2), 2);
+  SetMacroHost(nullptr);
+  ClearErrorState();
 }
 
 }  // namespace

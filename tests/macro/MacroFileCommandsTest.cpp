@@ -39,12 +39,13 @@ class FileCommandHost : public RecordingMacroHost {
     calls.push_back("new");
     return true;
   }
-  bool TableWindowExists(MacroTableKind kind) override { return true; }
+  bool TableWindowExists(MacroTableKind kind) override { return tableWindows; }
   bool SelectTableTab(MacroTableKind kind, const std::string& caption) override {
     calls.push_back("tab " + caption);
     return true;
   }
   bool PasteIntoTable(MacroTableKind kind, Integer row, Integer column) override {
+    if (clipboardEmpty) return false;
     calls.push_back("paste " + std::to_string(static_cast<int>(kind)) + " " + std::to_string(row) + " " +
                     std::to_string(column));
     return true;
@@ -65,6 +66,8 @@ class FileCommandHost : public RecordingMacroHost {
 
   std::function<void()> onOpen, onSolve;
   std::string programFolder;
+  bool tableWindows = true;
+  bool clipboardEmpty = false;
 };
 
 class MacroFileCommandsTest : public MacroTest {
@@ -458,6 +461,37 @@ TEST_F(MacroFileCommandsTest, QuotedTableNamesPickTheirTab) {
   EXPECT_EQ(Message(), "Parametric table 'Nobody' does not exist.");
   EXPECT_EQ(files.calls, Lines{});
   CloseAllTableStores();
+}
+
+// A PASTE that could paste nothing fails and says why; it never ends as if
+// it had pasted.
+TEST_F(MacroFileCommandsTest, APasteThatGoesNowhereFails) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"PASTE", "PASTE names no table to paste into: PASTE PARAMETRIC or PASTE LOOKUP, the table's name and the "
+                "first cell, as in PASTE PARAMETRIC 'Table 1' R1 C1."},
+      {"PASTE R1 C1", "PASTE names no table to paste into: PASTE PARAMETRIC or PASTE LOOKUP, the table's name and "
+                      "the first cell, as in PASTE PARAMETRIC 'Table 1' R1 C1."},
+      {"PASTE LOOKUP 'Steel' R1 C1", "A Lookup table must exist to use this command."},
+      {"PASTE PARAMETRIC R2 C1", "A Parametric table must exist to use this command."},
+  };
+  files.tableWindows = false;
+  for (const auto& [statement, message] : cases) {
+    files.calls.clear();
+    Run({statement});
+    EXPECT_EQ(Message(), message) << statement;
+    EXPECT_EQ(files.calls, Lines{}) << statement;
+  }
+  // The clipboard holds nothing to paste.
+  files.tableWindows = true;
+  files.clipboardEmpty = true;
+  files.calls.clear();
+  Run({"PASTE PARAMETRIC R2 C1"});
+  EXPECT_EQ(Message(), "The clipboard holds no text to paste.");
+  EXPECT_EQ(files.calls, Lines{});
+  files.clipboardEmpty = false;
+  Run({"PASTE PARAMETRIC R2 C1"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(files.calls, Lines{"paste 1 2 1"});
 }
 
 // A file name as the recorder writes it reads back as that name in every

@@ -179,6 +179,8 @@ TEST_F(MacroLookupCommandsTest, InsertRows) {
 
 TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
   std::vector<std::string> copies;
+  // The hooks below outlive nothing of this test.
+  const ScopedValue<TMacroCommandHooks> heldHooks(MacroCommandHooks(), MacroCommandHooks());
   MacroCommandHooks().Copy = [&](const MacroCopyRequest& r) {
     std::string text;
     switch (r.Kind) {
@@ -210,14 +212,12 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
       // The Arrays window records "ArrayTable".
       {"Copy ArrayTable 'Arrays' R1 C1 R2 C2", "T3 Arrays R1 C1 R2 C2"},
       {"COPY ARRAYSTABLE R2 C2", "T3 Arrays R2 C2 R4 C2"},
-      {"COPY INTEGRALTABLE 'x' R1 C1", ""},
       {"COPY EQUATIONS L2 C1:L3 C5", "E 7..24"},
       {"COPY Equations L1 C1:L1 C5", "E 0..5"},
       {"COPY EQUATIONS", "E 0..35"},
       {"COPY EQUATIONS 8", "E 7..35"},
       {"COPY SolutionWindow", "S"},
       {"COPY DIAGRAM", "D"},
-      {"COPY NOTHING", ""},
   };
   for (const Case& c : cases) {
     copies.clear();
@@ -232,6 +232,24 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
   }
   Line("COPY PARAMETRICTABLE 'Table 1' Rx C1");
   EXPECT_EQ(Message(), "Unrecognized command: COPY PARAMETRICTABLE 'Table 1' Rx C1.");
+  // A copy that takes nothing fails, or a PASTE after it would paste what
+  // the clipboard held before.
+  const std::pair<const char*, const char*> nothing[] = {
+      {"COPY INTEGRALTABLE 'x' R1 C1", "Nothing was copied: there is no Integral table to copy."},
+      {"COPY PARAMETRICTABLE 'Table 1' R9 C1", "Nothing was copied: the range given holds no cell of Parametric table 'Table 1'."},
+      {"COPY EQUATIONS 99:3", "Nothing was copied: the range given holds no equation text."},
+      {"COPY PLOTWINDOW 3", "Plot 3 was not found."},
+      {"COPY NOTHING", "Unrecognized command: COPY NOTHING."},
+  };
+  for (const auto& [statement, message] : nothing) {
+    copies.clear();
+    Line(statement);
+    EXPECT_EQ(Message(), message) << statement;
+    EXPECT_TRUE(copies.empty()) << statement;
+  }
+  MacroCommandHooks().Copy = [](const MacroCopyRequest&) { return false; };
+  Line("COPY SolutionWindow");
+  EXPECT_EQ(Message(), "Nothing was copied: there is no solution to copy.");
   // A name no table has copies nothing: never the current table.
   for (const char* statement : {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "COPY LOOKUPTABLE 'Iron'"}) {
     copies.clear();

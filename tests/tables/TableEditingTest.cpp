@@ -6,6 +6,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/ModelLifecycle.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
@@ -226,6 +227,45 @@ TEST_F(TableEditingTest, PasteQuestionsGrowOrStop) {
   EXPECT_EQ(Cell(l, 1, 1), 7);
   EXPECT_EQ(Cell(l, 2, 1), NotSetValue);
   EXPECT_FALSE(l->theDataLink(1)->isStrVar);
+}
+
+// Where nobody can answer, a paste that would ask stops there and fails with
+// the question's statement, leaving the table as it was.
+TEST_F(TableEditingTest, UnattendedPasteFailsWhereItWouldAsk) {
+  ui.showsWindows = false;
+  struct Case {
+    const char* text;
+    Integer cols;
+    const char* message;
+  } cases[] = {
+      // A copy with headers pasted into numbers.
+      {"x\ty\r\n\r\n1\t1", 2,
+       "A non-numeric character was encountered while attempting to paste 'x' in row 1 column 1.  Nobody can "
+       "answer its question here, so the paste stopped there."},
+      {"7\r\n8\r\n9", 2,
+       "The number of rows of data on the clipboard is greater than the number of rows in the table.  Nobody can "
+       "answer its question here, so the paste stopped there."},
+      {"7\t8\t9", 2,
+       "The number of columns of data on the clipboard is greater than the number of columns in the table.  Nobody "
+       "can answer its question here, so the paste stopped there."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ClearErrorState();
+    TableUndoOf(TableKindLookup).DisposeUndo();
+    CloseAllTableStores();
+    TTableStore* l = Lookup(2, c.cols);
+    TablePaste(*l, c.text, 1, 1);
+    EXPECT_EQ(ErrorNo, ExplainedError);
+    EXPECT_EQ(ErrorText.str(), c.message);
+    EXPECT_TRUE(ui.texts.empty()) << "nobody is asked";
+    EXPECT_EQ(TableRows[TableKindLookup], 2);
+    EXPECT_EQ(TableCols[TableKindLookup], c.cols);
+    EXPECT_FALSE(l->theDataLink(1)->isStrVar);
+    for (Integer r = 1; r <= 2; ++r)
+      for (Integer col = 1; col <= c.cols; ++col) EXPECT_EQ(Cell(l, r, col), NotSetValue) << r << " " << col;
+  }
+  ClearErrorState();
 }
 
 TEST_F(TableEditingTest, PasteSpecialSetsNamesAndUnits) {
