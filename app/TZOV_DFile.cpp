@@ -267,9 +267,10 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   FileName = opened;
   RecordMacroLine(GetMessageText(502) + MacroQuotedName(FileName));
   BringUpEquations(*this);
-  // A Report window saved active stays in front of the equations.
-  if (std::abs(DocumentWindows.Active) == ReportWindowNo && WindowTable[ReportWindowNo] != nullptr)
-    ShowChildOnTop(WindowTable[ReportWindowNo]);
+  // A Report window saved active, or a window saved maximised, stays in
+  // front of the equations.
+  if (const Integer front = ReopenedFrontWindowNo(); front != 1 && WindowTable[front] != nullptr)
+    ShowChildOnTop(WindowTable[front]);
   DocumentUnchanged = true;
 
   auto known = std::find(RecentFiles.begin(), RecentFiles.end(), FileName);
