@@ -29,6 +29,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
@@ -577,6 +578,9 @@ void TZOV_D::Exit1Click() {
   if (RefuseWhenBusy()) return;
   for (Integer i = 1; i <= 12; ++i)
     if (WindowTable[i] != nullptr && WindowTable[i]->Floating()) WindowTable[i]->DockWindow();
+  // The document save a leaving program asks for is no step of the macro
+  // being recorded: it would leave that macro changed, asking to be saved.
+  const ScopedValue<Boolean> notRecorded(MacroRecording, false);
   if (!RunningDistributable && !MacroStart && !CanClear()) return;
 
   DidMenuExit = true;
