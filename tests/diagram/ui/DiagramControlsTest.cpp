@@ -355,6 +355,37 @@ TEST_F(DiagramControlsRun, ARadioButtonChoosesItsLines) {
   EXPECT_EQ(form_->Controls()->WidgetOf(&group)->LastButtonChecked, 2);
 }
 
+// A new Calculate button leaves a slider's value, shown above the slider,
+// in sight: it goes below the slider it would cover, and stays at its place
+// where nothing is.
+TEST_F(DiagramControlsRun, ANewCalculateButtonCoversNoSliderValue) {
+  MainBlock->Variable[x_]->Lower = 0;
+  MainBlock->Variable[x_]->Upper = 10;
+  auto t = std::make_unique<DiagramTextRec>();
+  t->TextType = inputvar;
+  t->VarNo = SmallInt(x_);
+  t->HasSlider = true;
+  t->SliderShowValue = true;
+  t->SliderWidth = 150;
+  t->theRect = {20, 45, 80, 61};
+  DiagramLists.TextList.push_back(std::move(t));
+  for (int i = 0; i < 2; ++i) dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  form_->ToolButton("MakeCalcButton")->click();
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+  const TPlotButton& b = *DiagramLists.ButtonList[0];
+  // The value's line above the slider's 22 pixels, whatever the font.
+  const QRect slider(20, 45 - 20, 150, 20 + 22);
+  EXPECT_FALSE(QRect(b.HoldLeft, b.HoldTop, b.Width, b.Height).intersects(slider))
+      << b.HoldLeft << ", " << b.HoldTop << " " << b.Width << "x" << b.Height;
+  EXPECT_EQ(b.HoldLeft, 25);
+  // With the slider away, the button takes the usual place.
+  DiagramLists.TextList.back()->theRect = {300, 300, 360, 316};
+  form_->ToolButton("MakeCalcButton")->click();
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 2u);
+  EXPECT_EQ(DiagramLists.ButtonList[1]->HoldLeft, b.HoldLeft + 10);
+  EXPECT_EQ(DiagramLists.ButtonList[1]->HoldTop, b.HoldTop + 10);
+}
+
 TEST_F(DiagramControlsRun, ASliderSetsItsVariableAndADropDownItsString) {
   MainBlock->Variable[x_]->Lower = 0;
   MainBlock->Variable[x_]->Upper = 10;
