@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionTitleBar>
 #include <QSvgGenerator>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -42,6 +43,26 @@
 #include "windows/SolutionLayout.h"
 #include "windows/ui/QtSolutionCanvas.h"
 #include "windows/ui/TFormatSolnDlg.h"
+
+namespace {
+
+// How many pixels the title bar of frame lacks to show its whole title (0
+// when none): the bar cuts a longer one short.
+int TitleShortfall(const QMdiSubWindow& frame) {
+  QStyleOptionTitleBar option;
+  option.initFrom(&frame);
+  option.text = frame.windowTitle();
+  option.titleBarFlags = frame.windowFlags();
+  option.subControls = QStyle::SC_All;
+  option.fontMetrics = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+  option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+  const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
+  // A few pixels of margin the bar keeps about its text.
+  const int needed = option.fontMetrics.horizontalAdvance(option.text) + 2 * option.fontMetrics.averageCharWidth();
+  return std::max(0, needed - label.width());
+}
+
+}  // namespace
 
 namespace {
 
@@ -201,7 +222,7 @@ void TSolutionForm::ShowNewValues() {
   s_.LastNCols = 0;
   if (!holdCaption_) {
     s_.Caption = SolutionCaptionText();
-    setWindowTitle(QStringFromCp1252(s_.Caption));
+    ShowCaption();
   }
   SyncTabBar();
   view_->viewport()->update();
@@ -213,7 +234,7 @@ void TSolutionForm::ForgetDocument() {
   dragDeselected_ = false;
   ChkUnitsButton->hide();
   SyncTabBar();
-  setWindowTitle(QStringFromCp1252(s_.Caption));
+  ShowCaption();
   ResetDisplay();
   FormHide();
 }
@@ -240,7 +261,7 @@ void TSolutionForm::FormActivate() {
   s_.toClip = false;
   if (!holdCaption_) {
     s_.Caption = SolutionCaptionText();
-    setWindowTitle(QStringFromCp1252(s_.Caption));
+    ShowCaption();
   }
   SyncTabBar();
   // Uncertainty mode selects its first tab as a change of tab would.
@@ -253,7 +274,19 @@ void TSolutionForm::FormDeactivate() { DoingUncertainty = s_.HoldDoingUncertaint
 void TSolutionForm::SetCaptionText(const std::string& text) {
   holdCaption_ = text == LastIterationCaption;
   s_.Caption = text;
-  setWindowTitle(QStringFromCp1252(text));
+  ShowCaption();
+}
+
+void TSolutionForm::ShowCaption() {
+  setWindowTitle(QStringFromCp1252(s_.Caption));
+  // The window widens, within the main window's area, until its title shows whole.
+  QMdiSubWindow* frame = SubWindow();
+  if (frame == nullptr || Floating() || frame->isMaximized() || frame->isMinimized()) return;
+  const int shortfall = TitleShortfall(*frame);
+  if (shortfall <= 0) return;
+  int width = frame->width() + shortfall;
+  if (const QWidget* area = frame->parentWidget()) width = std::min(width, std::max(frame->width(), area->width() - frame->x()));
+  frame->resize(width, frame->height());
 }
 
 void TSolutionForm::TabControlChange() {
