@@ -219,7 +219,9 @@ Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& re
   QMdiArea* area = main_->MdiArea();
   QRect frame;
   if (form->SubWindow() != nullptr && !form->Floating()) {
-    frame = form->SubWindow()->geometry();
+    // A maximised window keeps the place it goes back to; the Active value
+    // says it is maximised.
+    frame = form->NormalFrameGeometry();
   } else {
     frame = form->frameGeometry();
     frame.moveTopLeft(frame.topLeft() - area->mapToGlobal(QPoint(0, 0)));

@@ -183,13 +183,16 @@ TEST_F(DocumentRoundTripApp, ShownWindowsComeBackWhereTheyWereAndAMaximisedOneMa
       ASSERT_TRUE(form != nullptr && form->SubWindow() != nullptr) << label << " " << k;
       EXPECT_TRUE(form->IsVisible && form->SubWindow()->isVisible()) << label << " " << k;
       if (!maximised || k != 2) EXPECT_EQ(form->SubWindow()->geometry(), placed[k]) << label << " " << k;
+      EXPECT_EQ(form->NormalFrameGeometry(), placed[k]) << label << " " << k;
     }
     EXPECT_EQ(diagram->SubWindow()->isMaximized(), maximised) << label;
     EXPECT_EQ(ActiveChildWindow == diagram, maximised) << label;
     EXPECT_EQ(DocumentWindows.Active, maximised ? -DiagramWindowNo : 1) << label;
     const std::string second = SaveAs("second.zov");
     EXPECT_TRUE(second == first) << label << ": " << Where(first, second);
+    // Back from maximised, where it was.
     if (maximised) diagram->SubWindow()->showNormal();
+    EXPECT_EQ(diagram->SubWindow()->geometry(), placed[2]) << label;
   }
 }
 
