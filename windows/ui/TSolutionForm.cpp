@@ -279,14 +279,18 @@ void TSolutionForm::SetCaptionText(const std::string& text) {
 
 void TSolutionForm::ShowCaption() {
   setWindowTitle(QStringFromCp1252(s_.Caption));
-  // The window widens, within the main window's area, until its title shows whole.
+  // The window widens until its title shows whole, moving left where the
+  // main window's area ends, never wider than that area.
   QMdiSubWindow* frame = SubWindow();
   if (frame == nullptr || Floating() || frame->isMaximized() || frame->isMinimized()) return;
   const int shortfall = TitleShortfall(*frame);
   if (shortfall <= 0) return;
-  int width = frame->width() + shortfall;
-  if (const QWidget* area = frame->parentWidget()) width = std::min(width, std::max(frame->width(), area->width() - frame->x()));
-  frame->resize(width, frame->height());
+  QRect wider(frame->pos(), QSize(frame->width() + shortfall, frame->height()));
+  if (const QWidget* area = frame->parentWidget()) {
+    wider.setWidth(std::max(frame->width(), std::min(wider.width(), area->width())));
+    if (wider.right() >= area->width()) wider.moveLeft(std::max(0, area->width() - wider.width()));
+  }
+  frame->setGeometry(wider);
 }
 
 void TSolutionForm::TabControlChange() {

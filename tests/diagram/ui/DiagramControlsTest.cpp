@@ -317,6 +317,19 @@ class DiagramControlsRun : public DiagramControls {
     equations->Editor->SetPlainText("z = y + 1\nx = 1\nF$ = 'a'");
   }
   Extended Value(Integer varNo) { return MainBlock->Variable[varNo]->Value; }
+  // An input of x (0 to 10) with a slider 150 pixels wide at (left, top).
+  DiagramTextRec& AddXSlider(SmallInt left, SmallInt top) {
+    MainBlock->Variable[x_]->Lower = 0;
+    MainBlock->Variable[x_]->Upper = 10;
+    auto t = std::make_unique<DiagramTextRec>();
+    t->TextType = inputvar;
+    t->VarNo = SmallInt(x_);
+    t->HasSlider = true;
+    t->SliderWidth = 150;
+    t->theRect = {left, top, SmallInt(left + 60), SmallInt(top + 16)};
+    DiagramLists.TextList.push_back(std::move(t));
+    return *DiagramLists.TextList.back();
+  }
   Integer x_ = 0, y_ = 0, z_ = 0, f_ = 0;
 };
 
@@ -359,16 +372,7 @@ TEST_F(DiagramControlsRun, ARadioButtonChoosesItsLines) {
 // in sight: it goes below the slider it would cover, and stays at its place
 // where nothing is.
 TEST_F(DiagramControlsRun, ANewCalculateButtonCoversNoSliderValue) {
-  MainBlock->Variable[x_]->Lower = 0;
-  MainBlock->Variable[x_]->Upper = 10;
-  auto t = std::make_unique<DiagramTextRec>();
-  t->TextType = inputvar;
-  t->VarNo = SmallInt(x_);
-  t->HasSlider = true;
-  t->SliderShowValue = true;
-  t->SliderWidth = 150;
-  t->theRect = {20, 45, 80, 61};
-  DiagramLists.TextList.push_back(std::move(t));
+  AddXSlider(20, 45).SliderShowValue = true;
   for (int i = 0; i < 2; ++i) dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
   form_->ToolButton("MakeCalcButton")->click();
   ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
@@ -387,16 +391,7 @@ TEST_F(DiagramControlsRun, ANewCalculateButtonCoversNoSliderValue) {
 }
 
 TEST_F(DiagramControlsRun, ASliderSetsItsVariableAndADropDownItsString) {
-  MainBlock->Variable[x_]->Lower = 0;
-  MainBlock->Variable[x_]->Upper = 10;
-  auto t = std::make_unique<DiagramTextRec>();
-  t->TextType = inputvar;
-  t->VarNo = SmallInt(x_);
-  t->HasSlider = true;
-  t->SliderWidth = 150;
-  t->theRect = {40, 200, 100, 216};
-  DiagramTextRec& slid = *t;
-  DiagramLists.TextList.push_back(std::move(t));
+  DiagramTextRec& slid = AddXSlider(40, 200);
   auto d = std::make_unique<DiagramTextRec>();
   d->TextType = inputvar;
   d->VarNo = SmallInt(f_);

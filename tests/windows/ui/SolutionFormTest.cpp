@@ -216,8 +216,8 @@ TEST_F(SolutionForm, EveryShowInTheAreaActivatesWithWhatHoldsThen) {
 }
 
 // The caption shows whole in the window's title bar: an out-of-date one, too
-// long for the window's width, widens the window within the area; one that
-// fits leaves the width alone.
+// long for the window's width, widens the window within the area (moving it
+// left at the area's edge); one that fits leaves the width alone.
 TEST_F(SolutionForm, TheCaptionShowsWhole) {
   QMdiArea area;
   area.resize(1200, 600);
@@ -226,7 +226,8 @@ TEST_F(SolutionForm, TheCaptionShowsWhole) {
   shown->AttachTo(&area);
   QMdiSubWindow* frame = shown->SubWindow();
   ASSERT_NE(frame, nullptr);
-  frame->setGeometry(10, 10, 300, 250);
+  // At the area's right edge, as the window first opens.
+  frame->setGeometry(area.width() - 300, 10, 300, 250);
   // What the title bar shows of the title: Qt cuts it to the label's width.
   const auto cut = [frame] {
     QStyleOptionTitleBar option;
@@ -246,7 +247,8 @@ TEST_F(SolutionForm, TheCaptionShowsWhole) {
     EXPECT_EQ(frame->windowTitle().toStdString(), SolutionCaptionText());
     EXPECT_FALSE(cut()) << frame->windowTitle().toStdString() << " in " << frame->width();
     if (!outOfDate) EXPECT_EQ(frame->width(), before);
-    EXPECT_LE(frame->geometry().right(), area.width());
+    EXPECT_LT(frame->geometry().right(), area.width());
+    EXPECT_GE(frame->x(), 0);
   }
 }
 
