@@ -54,11 +54,15 @@ int TitleShortfall(const QMdiSubWindow& frame) {
   option.text = frame.windowTitle();
   option.titleBarFlags = frame.windowFlags();
   option.subControls = QStyle::SC_All;
-  option.fontMetrics = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  option.fontMetrics = QFontMetrics(font);
   option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
   const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
-  // A few pixels of margin the bar keeps about its text.
-  const int needed = option.fontMetrics.horizontalAdvance(option.text) + 2 * option.fontMetrics.averageCharWidth();
+  // Measured as a style may draw it, bold, inside the margins it keeps
+  // within the label (14 pixels) and about the frame.
+  font.setBold(true);
+  const QFontMetrics bold(font);
+  const int needed = bold.horizontalAdvance(option.text) + 14 + 2 * bold.averageCharWidth();
   return std::max(0, needed - label.width());
 }
 

@@ -228,7 +228,8 @@ TEST_F(SolutionForm, TheCaptionShowsWhole) {
   ASSERT_NE(frame, nullptr);
   // At the area's right edge, as the window first opens.
   frame->setGeometry(area.width() - 300, 10, 300, 250);
-  // What the title bar shows of the title: Qt cuts it to the label's width.
+  // What the title bar shows of the title: the style cuts it to the label's
+  // width less its 14 pixels of margin, in the title font made bold.
   const auto cut = [frame] {
     QStyleOptionTitleBar option;
     option.initFrom(frame);
@@ -236,8 +237,10 @@ TEST_F(SolutionForm, TheCaptionShowsWhole) {
     option.subControls = QStyle::SC_All;
     option.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
     const QRect label = frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, frame);
-    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
-    return metrics.elidedText(frame->windowTitle(), Qt::ElideRight, label.width()) != frame->windowTitle();
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.elidedText(frame->windowTitle(), Qt::ElideRight, label.width() - 14) != frame->windowTitle();
   };
   for (const bool outOfDate : {false, true, false}) {
     ScopedValue<Boolean> stale(SolutionOutOfDate, outOfDate);
