@@ -687,17 +687,8 @@ TEST_F(DiagramControls, DeleteOnAControlDeletesTheSelectionAndItsWidgetGoesQuiet
 
 TEST_F(DiagramControlsRun, ASliderRecalculatesWhenItsKeyIsLetGo) {
   equations->Editor->SetPlainText("z = y + x\ny = 1");
-  MainBlock->Variable[x_]->Lower = 0;
-  MainBlock->Variable[x_]->Upper = 10;
-  auto t = std::make_unique<DiagramTextRec>();
-  t->TextType = inputvar;
-  t->VarNo = SmallInt(x_);
-  t->HasSlider = true;
-  t->SliderWidth = 150;
-  t->theText = "5";
-  t->theRect = {40, 200, 100, 216};
-  DiagramTextRec& slid = *t;
-  DiagramLists.TextList.push_back(std::move(t));
+  DiagramTextRec& slid = AddXSlider(40, 200);
+  slid.theText = "5";
   form_->SetRunMode(true);
   Sync();
   TDiagramSlider* s = form_->Controls()->SliderOf(&slid);
