@@ -41,11 +41,12 @@ constexpr int StoredFrameTop = 42;
 
 SmallInt ToSmallInt(int v) { return static_cast<SmallInt>(std::clamp(v, -32768, 32767)); }
 
-// The window a reopen puts in front: a Report window saved active, else
-// the Equations window.
+// The window a reopen puts in front: a Report window saved active, a
+// window saved maximised, else the Equations window.
 Integer ReopenedFrontWindow() {
-  const TGForm* report = WindowTable[ReportWindowNo];
-  return std::abs(DocumentWindows.Active) == ReportWindowNo && report != nullptr && report->IsVisible ? ReportWindowNo : 1;
+  const Integer front = ReopenedFrontWindowNo();
+  const TGForm* form = WindowTable[front];
+  return form != nullptr && form->IsVisible ? front : 1;
 }
 
 // Whether a save keeps a plot: a reopen shows the Plot window only then.
@@ -218,7 +219,9 @@ Boolean TQtDocumentHost::GetWindowRecord(Integer windowNo, DocumentWindowRec& re
   QMdiArea* area = main_->MdiArea();
   QRect frame;
   if (form->SubWindow() != nullptr && !form->Floating()) {
-    frame = form->SubWindow()->geometry();
+    // A maximised window keeps the place it goes back to; the Active value
+    // says it is maximised.
+    frame = form->NormalFrameGeometry();
   } else {
     frame = form->frameGeometry();
     frame.moveTopLeft(frame.topLeft() - area->mapToGlobal(QPoint(0, 0)));
@@ -309,6 +312,14 @@ void TQtDocumentHost::ShowDocumentWindows() {
     // A Report window saved active comes back active.
     if (std::abs(DocumentWindows.Active) == ReportWindowNo && !RunningDistributable) main_->ShowChildOnTop(report);
   }
+  // A window saved maximised in front comes back maximised in front.
+  if (DocumentWindows.Read && DocumentWindows.Maximize) {
+    TGForm* front = WindowTable[ReopenedFrontWindowNo()];
+    if (front != nullptr && !front->Floating() && front->SubWindow() != nullptr) {
+      main_->ShowChildOnTop(front);
+      front->SubWindow()->showMaximized();
+    }
+  }
   // A distributable entry may keep the Formatted Equations window closed.
   if (formatted != nullptr && RunningDistributable &&
       CurrentDistributableSettings()
@@ -328,12 +339,19 @@ void TQtDocumentHost::ShowDocumentWindows() {
 }
 
 void TQtDocumentHost::RefreshBeforeSave() {
-  if (TReportForm* report = ReportForm()) {
-    report->SyncToDocument();
-    const bool active = ActiveChildWindow == report && report->IsVisible;
-    if (active) DocumentWindows.Active = DocumentWindows.Active < 0 ? -ReportWindowNo : ReportWindowNo;
-    else if (std::abs(DocumentWindows.Active) == ReportWindowNo) DocumentWindows.Active = 1;
-  }
+  if (TReportForm* report = ReportForm()) report->SyncToDocument();
+  // The window in front as a reopen brings it back: the Report window, or a
+  // maximised one (stored negated); else the Equations window.
+  Integer front = 0;
+  for (Integer n = 1; n <= DocumentWindowCount; ++n)
+    if (WindowTable[n] != nullptr && WindowTable[n] == ActiveChildWindow && WindowTable[n]->IsVisible) front = n;
+  TGForm* form = front != 0 ? WindowTable[front] : nullptr;
+  const bool maximised = form != nullptr && !form->Floating() && form->SubWindow() != nullptr && form->SubWindow()->isMaximized();
+  // A maximised window a reopen keeps closed leaves the Equations window maximised.
+  if (maximised && front != ReportWindowNo && !StoredShown(front, *form)) front = 1;
+  if (!maximised && front != ReportWindowNo) front = 1;
+  DocumentWindows.Maximize = maximised;
+  DocumentWindows.Active = maximised ? -front : front;
   if (TPlotForm* plot = PlotForm(); plot && plot->TabCount() > 0) {
     // A reopen activates the shown Plot window, and its current plot takes
     // the screen's resolution: stored so at once.

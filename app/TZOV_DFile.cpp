@@ -29,6 +29,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
@@ -267,9 +268,10 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   FileName = opened;
   RecordMacroLine(GetMessageText(502) + MacroQuotedName(FileName));
   BringUpEquations(*this);
-  // A Report window saved active stays in front of the equations.
-  if (std::abs(DocumentWindows.Active) == ReportWindowNo && WindowTable[ReportWindowNo] != nullptr)
-    ShowChildOnTop(WindowTable[ReportWindowNo]);
+  // A Report window saved active, or a window saved maximised, stays in
+  // front of the equations.
+  if (const Integer front = ReopenedFrontWindowNo(); front != 1 && WindowTable[front] != nullptr)
+    ShowChildOnTop(WindowTable[front]);
   DocumentUnchanged = true;
 
   auto known = std::find(RecentFiles.begin(), RecentFiles.end(), FileName);
@@ -576,6 +578,9 @@ void TZOV_D::Exit1Click() {
   if (RefuseWhenBusy()) return;
   for (Integer i = 1; i <= 12; ++i)
     if (WindowTable[i] != nullptr && WindowTable[i]->Floating()) WindowTable[i]->DockWindow();
+  // The document save a leaving program asks for is no step of the macro
+  // being recorded: it would leave that macro changed, asking to be saved.
+  const ScopedValue<Boolean> notRecorded(MacroRecording, false);
   if (!RunningDistributable && !MacroStart && !CanClear()) return;
 
   DidMenuExit = true;

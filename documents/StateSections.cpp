@@ -335,6 +335,13 @@ Integer NextWindowToShow() {
   return best;
 }
 
+Integer ReopenedFrontWindowNo() {
+  const Integer active = std::abs(DocumentWindows.Active);
+  if (active == WindowReport) return WindowReport;
+  if (DocumentWindows.Maximize && active >= 1 && active <= DocumentWindowCount && active != WindowFormatted) return active;
+  return WindowEquations;
+}
+
 // ---- uncertainty ---------------------------------------------------------------------------
 
 void WriteUncertaintySection(BinaryWriter& w) {

@@ -87,6 +87,9 @@ Boolean ReadWindowsSection(BinaryReader& r, Integer plotCount);
 // equals), whose value is then cleared; 0 when none is left. Every recorded
 // window comes back, the twelfth too.
 Integer NextWindowToShow();
+// The window a reopen puts in front, from the Active value read: the Report
+// window saved active, the window saved maximised, else the Equations window.
+Integer ReopenedFrontWindowNo();
 
 // ---- uncertainty (section 15) ------------------------------------------------------------
 

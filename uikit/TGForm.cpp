@@ -35,10 +35,37 @@ TGForm* ActiveChildWindow = nullptr;
 
 TGForm::TGForm(QWidget* mainWindow, Integer tag) : QWidget(nullptr), Tag(tag), mainWindow_(mainWindow) {}
 
+namespace {
+// Keeps a sub-window's frame while it is neither maximised nor minimised:
+// the area keeps to itself the frame a maximised window goes back to.
+class TNormalFrame : public QObject {
+ public:
+  explicit TNormalFrame(QMdiSubWindow* frame) : QObject(frame), frame_(frame) { frame->installEventFilter(this); }
+  QRect Frame() const { return frame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized) ? kept_ : frame_->geometry(); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == frame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !(frame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+      kept_ = frame_->geometry();
+    return false;
+  }
+
+ private:
+  QMdiSubWindow* frame_;
+  QRect kept_;
+};
+}  // namespace
+
+QRect TGForm::NormalFrameGeometry() const {
+  if (subWindow_ == nullptr) return {};
+  const QRect kept = static_cast<const TNormalFrame*>(normalFrame_)->Frame();
+  return kept.isValid() ? kept : subWindow_->geometry();
+}
+
 void TGForm::AttachTo(QMdiArea* area) {
   if (subWindow_ != nullptr || area == nullptr) return;
   // Our own sub-window without delete-on-close: closing only hides.
   subWindow_ = new QMdiSubWindow(area);
+  normalFrame_ = new TNormalFrame(subWindow_);
   subWindow_->setWidget(this);
   area->addSubWindow(subWindow_);
   // The area's own placement is no placement by the program: the first Show

@@ -41,6 +41,9 @@ class TGForm : public QWidget {
   // Puts the window into its sub-window of area (once, at creation).
   void AttachTo(QMdiArea* area);
   QMdiSubWindow* SubWindow() const { return subWindow_; }
+  // The sub-window's frame when not maximised or minimised: where it stands,
+  // or while maximised or minimised where it goes back to.
+  QRect NormalFrameGeometry() const;
 
   // Shows the window (restores it when minimised), sets IsVisible, keeps its
   // corner inside the main client area (ClampChildCorner) and repaints it.
@@ -86,6 +89,8 @@ class TGForm : public QWidget {
  private:
   QAction* OwnShortcut(const QKeyEvent* key) const;
   QMdiSubWindow* subWindow_ = nullptr;
+  // The sub-window's last frame in the normal state (empty before any).
+  QObject* normalFrame_ = nullptr;
   Boolean placed_ = false;  // shown in the main window once
   Boolean activationHooked_ = false;
 };

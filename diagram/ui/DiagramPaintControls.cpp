@@ -76,20 +76,33 @@ QRect SliderRect(const DiagramTextRec& item, Boolean runMode) {
   return QRect(at.X, at.Y, std::clamp<Integer>(item.SliderWidth, 20, 2000), 22);
 }
 
+QRectF SliderValueRect(const DiagramTextRec& item, const DiagramPaintContext& ctx) {
+  if (!item.SliderShowValue) return {};
+  // The value centred above the track.
+  const QRect slider = SliderRect(item, ctx.RunMode);
+  DiagramPaintContext unit = ctx;
+  unit.Scale = 1;
+  const QRect text = TextItemBounds(item, unit);
+  const qreal size = item.SizeNo > 0 ? item.SizeNo : 12;
+  return QRectF(slider.left() + (slider.width() - text.width()) / 2.0, slider.top() - (size + 3), text.width(),
+                text.height());
+}
+
+QRect TextItemArea(const DiagramTextRec& item, const DiagramPaintContext& ctx) {
+  if (!item.HasSlider || (item.TextType != inputvar && item.TextType != outputvar)) return TextItemBounds(item, ctx);
+  return SliderRect(item, ctx.RunMode) | SliderValueRect(item, ctx).toAlignedRect();
+}
+
 void DrawSliderItem(QPainter& painter, const DiagramTextRec& item, const DiagramPaintContext& ctx) {
   if (!TextItemShown(item, ctx.RunMode)) return;
   const QRect slider = SliderRect(item, ctx.RunMode);
   const qreal s = ctx.Scale;
   if (item.SliderShowValue) {
-    // The value centred above the track.
     DiagramPaintContext unit = ctx;
     unit.Scale = 1;
     const QRect text = TextItemBounds(item, unit);
-    const qreal size = item.SizeNo > 0 ? item.SizeNo : 12;
-    const qreal left = slider.left() + (slider.width() - text.width()) / 2.0;
-    const qreal top = slider.top() - (size + 3);
     const QPointF from = ctx.ToDevice(QPointF(text.left(), text.top()));
-    const QPointF to = ctx.ToDevice(QPointF(left, top));
+    const QPointF to = ctx.ToDevice(SliderValueRect(item, ctx).topLeft());
     painter.save();
     painter.translate(to - from);
     DrawTextItem(painter, item, ctx);

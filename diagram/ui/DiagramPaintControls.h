@@ -25,3 +25,9 @@ Integer DrawFancyText(QPainter* p, const std::string& text, const QRectF& r, con
 void DrawSliderItem(QPainter& painter, const DiagramTextRec& item, const DiagramPaintContext& ctx);
 // The slider's rectangle in diagram coordinates.
 QRect SliderRect(const DiagramTextRec& item, Boolean runMode);
+// Where its value is drawn above the slider (diagram coordinates); empty
+// when the value is not shown.
+QRectF SliderValueRect(const DiagramTextRec& item, const DiagramPaintContext& ctx);
+// What an item takes on screen: a slider with its value above it, else
+// its text.
+QRect TextItemArea(const DiagramTextRec& item, const DiagramPaintContext& ctx);

@@ -16,6 +16,8 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "diagram/ui/DiagramButtonActions.h"
+#include "diagram/ui/TDiagramForm.h"
+#include "documents/StateSections.h"
 #include "plots/ui/TPlotForm.h"
 #include "support/RunningProgramFixture.h"
 #include "uikit/TGForm.h"
@@ -89,6 +91,8 @@ TEST_F(DocumentRoundTripApp, ASolvedDocumentSavesTheSameBytesAfterReopening) {
     text.erase(text.find(given), std::strlen(given));
   equations->Editor->SetPlainText(text);
   for (auto& lines : DiagramLists.RadioGroupList.front()->DowhenChecked) lines.clear();
+  // Its inputs count while it is shown, and it is saved shown.
+  main->DiagramWindowButton1Click();
   // Settled as the test above settles the fixture.
   Settle();
   main->Solve1Click();
@@ -141,6 +145,55 @@ TEST_F(DocumentRoundTripApp, TheEquationsWindowComesBackWhereItWasSaved) {
   EXPECT_EQ(frame->geometry(), QRect(30, 20, 400, 300));
   const std::string second = SaveAs("second.zov");
   EXPECT_TRUE(second == first) << Where(first, second);
+}
+
+// The Parametric, Plot and Diagram windows shown when the document was saved
+// come back shown where they were; one saved maximised in front comes back
+// maximised in front (the format's negative Active), and a save after the
+// reopen writes the same bytes.
+TEST_F(DocumentRoundTripApp, ShownWindowsComeBackWhereTheyWereAndAMaximisedOneMaximised) {
+  BuildEverythingModel();
+  equations->Editor->SetPlainText(EverythingText);
+  Settle();
+  main->SyncTableWindows(TableKindParametric, true);
+  main->DiagramWindowButton1Click();
+  const Integer numbers[] = {ParametricWindowNo, PlotWindowNo, DiagramWindowNo};
+  const QRect placed[] = {QRect(40, 30, 330, 220), QRect(120, 140, 340, 260), QRect(260, 60, 420, 400)};
+  for (int k = 0; k < 3; ++k) {
+    TGForm* form = WindowTable[numbers[k]];
+    ASSERT_NE(form, nullptr) << k;
+    form->Show();
+    ASSERT_NE(form->SubWindow(), nullptr) << k;
+    form->SubWindow()->setGeometry(placed[k]);
+  }
+  // Each open makes the table windows anew; the Diagram window stays.
+  TGForm* diagram = WindowTable[DiagramWindowNo];
+  for (const bool maximised : {false, true}) {
+    const char* label = maximised ? "maximised" : "normal";
+    main->ShowChildOnTop(maximised ? diagram : equations);
+    if (maximised) diagram->SubWindow()->showMaximized();
+    QApplication::processEvents();
+    const std::string first = SaveAs("first.zov");
+    main->New1Click();
+    QApplication::processEvents();
+    for (Integer n : numbers) ASSERT_TRUE(WindowTable[n] == nullptr || !WindowTable[n]->IsVisible) << label << " " << n;
+    OpenDocument("first.zov");
+    for (int k = 0; k < 3; ++k) {
+      TGForm* form = WindowTable[numbers[k]];
+      ASSERT_TRUE(form != nullptr && form->SubWindow() != nullptr) << label << " " << k;
+      EXPECT_TRUE(form->IsVisible && form->SubWindow()->isVisible()) << label << " " << k;
+      if (!maximised || k != 2) EXPECT_EQ(form->SubWindow()->geometry(), placed[k]) << label << " " << k;
+      EXPECT_EQ(form->NormalFrameGeometry(), placed[k]) << label << " " << k;
+    }
+    EXPECT_EQ(diagram->SubWindow()->isMaximized(), maximised) << label;
+    EXPECT_EQ(ActiveChildWindow == diagram, maximised) << label;
+    EXPECT_EQ(DocumentWindows.Active, maximised ? -DiagramWindowNo : 1) << label;
+    const std::string second = SaveAs("second.zov");
+    EXPECT_TRUE(second == first) << label << ": " << Where(first, second);
+    // Back from maximised, where it was.
+    if (maximised) diagram->SubWindow()->showNormal();
+    EXPECT_EQ(diagram->SubWindow()->geometry(), placed[2]) << label;
+  }
 }
 
 }  // namespace

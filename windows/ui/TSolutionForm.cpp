@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionTitleBar>
 #include <QSvgGenerator>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -42,6 +43,30 @@
 #include "windows/SolutionLayout.h"
 #include "windows/ui/QtSolutionCanvas.h"
 #include "windows/ui/TFormatSolnDlg.h"
+
+namespace {
+
+// How many pixels the title bar of frame lacks to show its whole title (0
+// when none): the bar cuts a longer one short.
+int TitleShortfall(const QMdiSubWindow& frame) {
+  QStyleOptionTitleBar option;
+  option.initFrom(&frame);
+  option.text = frame.windowTitle();
+  option.titleBarFlags = frame.windowFlags();
+  option.subControls = QStyle::SC_All;
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  option.fontMetrics = QFontMetrics(font);
+  option.rect = QRect(0, 0, frame.width(), frame.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &frame));
+  const QRect label = frame.style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &frame);
+  // Measured as a style may draw it, bold, inside the margins it keeps
+  // within the label (14 pixels) and about the frame.
+  font.setBold(true);
+  const QFontMetrics bold(font);
+  const int needed = bold.horizontalAdvance(option.text) + 14 + 2 * bold.averageCharWidth();
+  return std::max(0, needed - label.width());
+}
+
+}  // namespace
 
 namespace {
 
@@ -201,7 +226,7 @@ void TSolutionForm::ShowNewValues() {
   s_.LastNCols = 0;
   if (!holdCaption_) {
     s_.Caption = SolutionCaptionText();
-    setWindowTitle(QStringFromCp1252(s_.Caption));
+    ShowCaption();
   }
   SyncTabBar();
   view_->viewport()->update();
@@ -213,7 +238,7 @@ void TSolutionForm::ForgetDocument() {
   dragDeselected_ = false;
   ChkUnitsButton->hide();
   SyncTabBar();
-  setWindowTitle(QStringFromCp1252(s_.Caption));
+  ShowCaption();
   ResetDisplay();
   FormHide();
 }
@@ -240,7 +265,7 @@ void TSolutionForm::FormActivate() {
   s_.toClip = false;
   if (!holdCaption_) {
     s_.Caption = SolutionCaptionText();
-    setWindowTitle(QStringFromCp1252(s_.Caption));
+    ShowCaption();
   }
   SyncTabBar();
   // Uncertainty mode selects its first tab as a change of tab would.
@@ -253,7 +278,23 @@ void TSolutionForm::FormDeactivate() { DoingUncertainty = s_.HoldDoingUncertaint
 void TSolutionForm::SetCaptionText(const std::string& text) {
   holdCaption_ = text == LastIterationCaption;
   s_.Caption = text;
-  setWindowTitle(QStringFromCp1252(text));
+  ShowCaption();
+}
+
+void TSolutionForm::ShowCaption() {
+  setWindowTitle(QStringFromCp1252(s_.Caption));
+  // The window widens until its title shows whole, moving left where the
+  // main window's area ends, never wider than that area.
+  QMdiSubWindow* frame = SubWindow();
+  if (frame == nullptr || Floating() || frame->isMaximized() || frame->isMinimized()) return;
+  const int shortfall = TitleShortfall(*frame);
+  if (shortfall <= 0) return;
+  QRect wider(frame->pos(), QSize(frame->width() + shortfall, frame->height()));
+  if (const QWidget* area = frame->parentWidget()) {
+    wider.setWidth(std::max(frame->width(), std::min(wider.width(), area->width())));
+    if (wider.right() >= area->width()) wider.moveLeft(std::max(0, area->width() - wider.width()));
+  }
+  frame->setGeometry(wider);
 }
 
 void TSolutionForm::TabControlChange() {

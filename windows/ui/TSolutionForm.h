@@ -53,6 +53,8 @@ class TSolutionForm : public TGForm {
   // The caption; "Last Iteration Values" (a failed solve) stays until another
   // caption is set, other texts are replaced by the next activation.
   void SetCaptionText(const std::string& text);
+  // Shows the caption held, the window widened to show it whole.
+  void ShowCaption();
   Boolean VarinSolution() const;
   std::vector<std::string> TabCaptions() const override;
   void SelectTab(Integer index) override;

@@ -317,6 +317,19 @@ class DiagramControlsRun : public DiagramControls {
     equations->Editor->SetPlainText("z = y + 1\nx = 1\nF$ = 'a'");
   }
   Extended Value(Integer varNo) { return MainBlock->Variable[varNo]->Value; }
+  // An input of x (0 to 10) with a slider 150 pixels wide at (left, top).
+  DiagramTextRec& AddXSlider(SmallInt left, SmallInt top) {
+    MainBlock->Variable[x_]->Lower = 0;
+    MainBlock->Variable[x_]->Upper = 10;
+    auto t = std::make_unique<DiagramTextRec>();
+    t->TextType = inputvar;
+    t->VarNo = SmallInt(x_);
+    t->HasSlider = true;
+    t->SliderWidth = 150;
+    t->theRect = {left, top, SmallInt(left + 60), SmallInt(top + 16)};
+    DiagramLists.TextList.push_back(std::move(t));
+    return *DiagramLists.TextList.back();
+  }
   Integer x_ = 0, y_ = 0, z_ = 0, f_ = 0;
 };
 
@@ -355,17 +368,30 @@ TEST_F(DiagramControlsRun, ARadioButtonChoosesItsLines) {
   EXPECT_EQ(form_->Controls()->WidgetOf(&group)->LastButtonChecked, 2);
 }
 
+// A new Calculate button leaves a slider's value, shown above the slider,
+// in sight: it goes below the slider it would cover, and stays at its place
+// where nothing is.
+TEST_F(DiagramControlsRun, ANewCalculateButtonCoversNoSliderValue) {
+  AddXSlider(20, 45).SliderShowValue = true;
+  for (int i = 0; i < 2; ++i) dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  form_->ToolButton("MakeCalcButton")->click();
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+  const TPlotButton& b = *DiagramLists.ButtonList[0];
+  // The value's line above the slider's 22 pixels, whatever the font.
+  const QRect slider(20, 45 - 20, 150, 20 + 22);
+  EXPECT_FALSE(QRect(b.HoldLeft, b.HoldTop, b.Width, b.Height).intersects(slider))
+      << b.HoldLeft << ", " << b.HoldTop << " " << b.Width << "x" << b.Height;
+  EXPECT_EQ(b.HoldLeft, 25);
+  // With the slider away, the button takes the usual place.
+  DiagramLists.TextList.back()->theRect = {300, 300, 360, 316};
+  form_->ToolButton("MakeCalcButton")->click();
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 2u);
+  EXPECT_EQ(DiagramLists.ButtonList[1]->HoldLeft, b.HoldLeft + 10);
+  EXPECT_EQ(DiagramLists.ButtonList[1]->HoldTop, b.HoldTop + 10);
+}
+
 TEST_F(DiagramControlsRun, ASliderSetsItsVariableAndADropDownItsString) {
-  MainBlock->Variable[x_]->Lower = 0;
-  MainBlock->Variable[x_]->Upper = 10;
-  auto t = std::make_unique<DiagramTextRec>();
-  t->TextType = inputvar;
-  t->VarNo = SmallInt(x_);
-  t->HasSlider = true;
-  t->SliderWidth = 150;
-  t->theRect = {40, 200, 100, 216};
-  DiagramTextRec& slid = *t;
-  DiagramLists.TextList.push_back(std::move(t));
+  DiagramTextRec& slid = AddXSlider(40, 200);
   auto d = std::make_unique<DiagramTextRec>();
   d->TextType = inputvar;
   d->VarNo = SmallInt(f_);
@@ -661,17 +687,8 @@ TEST_F(DiagramControls, DeleteOnAControlDeletesTheSelectionAndItsWidgetGoesQuiet
 
 TEST_F(DiagramControlsRun, ASliderRecalculatesWhenItsKeyIsLetGo) {
   equations->Editor->SetPlainText("z = y + x\ny = 1");
-  MainBlock->Variable[x_]->Lower = 0;
-  MainBlock->Variable[x_]->Upper = 10;
-  auto t = std::make_unique<DiagramTextRec>();
-  t->TextType = inputvar;
-  t->VarNo = SmallInt(x_);
-  t->HasSlider = true;
-  t->SliderWidth = 150;
-  t->theText = "5";
-  t->theRect = {40, 200, 100, 216};
-  DiagramTextRec& slid = *t;
-  DiagramLists.TextList.push_back(std::move(t));
+  DiagramTextRec& slid = AddXSlider(40, 200);
+  slid.theText = "5";
   form_->SetRunMode(true);
   Sync();
   TDiagramSlider* s = form_->Controls()->SliderOf(&slid);

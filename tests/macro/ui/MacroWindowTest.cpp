@@ -281,6 +281,32 @@ TEST_F(MacroWindowTest, PlayRunsTheTextAndQuitThereOnlyLogs) {
   EXPECT_EQ(window->MacroMemo->textCursor().selectedText(), "MYCMD");
 }
 
+// Playing a macro that stops on an error changes nothing of it: leaving the
+// program, its document saved on the way, asks nothing about the macro, and
+// the exit's save is no line of it.
+TEST_F(MacroWindowTest, AMacroOnlyPlayedIsNotAskedToBeSavedOnExit) {
+  const std::string text = "X = 1\r\nMYCMD\r\nSOLVE\r\n";
+  temp.Write("played.zmf", text);
+  equations->Editor->SetPlainText("z = 2*Y");
+  TMacroWindow* window = OpenMacro(temp.Path("played.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->PlayBClick();
+  QApplication::processEvents();
+  ASSERT_EQ(ErrorNo, UnrecognizedMacroCommandError);
+  ClearErrorState();
+  ui.dialogs.clear();
+  // The document's question: Yes, saved as m.zov.
+  ui.answers = {mrYes, mrYes};
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("m.zov")));
+  main->Exit1Click();
+  EXPECT_EQ(window->Lines(), (Lines{"X = 1", "MYCMD", "SOLVE"}));
+  main.reset();
+  ASSERT_EQ(ui.dialogs.size(), 1u) << ui.dialogs.back().text;
+  EXPECT_EQ(ui.dialogs[0].text, "Untitled file has changed. Save?");
+  EXPECT_EQ(ReadFileText(temp.Path("played.zmf")), text);
+  EXPECT_NE(temp.Read("m.zov").find("z = 2*Y"), std::string::npos);
+}
+
 // A save that fails in a played macro is told once: the run's message names
 // the file and why, and the write itself shows nothing more.
 TEST_F(MacroWindowTest, AFailedSaveIsShownOnce) {

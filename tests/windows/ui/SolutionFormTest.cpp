@@ -3,6 +3,7 @@
 // the clipboard and printing to PDF.
 #include <gtest/gtest.h>
 
+#include "core/ScopedValue.h"
 #include "uikit/PrintEngine.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyleOptionTitleBar>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -210,6 +213,46 @@ TEST_F(SolutionForm, EveryShowInTheAreaActivatesWithWhatHoldsThen) {
     QApplication::processEvents();
   }
   ActiveFormatInfo.doComplex = false;
+}
+
+// The caption shows whole in the window's title bar: an out-of-date one, too
+// long for the window's width, widens the window within the area (moving it
+// left at the area's edge); one that fits leaves the width alone.
+TEST_F(SolutionForm, TheCaptionShowsWhole) {
+  QMdiArea area;
+  area.resize(1200, 600);
+  area.show();
+  auto* shown = new TSolutionForm(nullptr);  // the area's sub-window owns it
+  shown->AttachTo(&area);
+  QMdiSubWindow* frame = shown->SubWindow();
+  ASSERT_NE(frame, nullptr);
+  // At the area's right edge, as the window first opens.
+  frame->setGeometry(area.width() - 300, 10, 300, 250);
+  // What the title bar shows of the title: the style cuts it to the label's
+  // width less its 14 pixels of margin, in the title font made bold.
+  const auto cut = [frame] {
+    QStyleOptionTitleBar option;
+    option.initFrom(frame);
+    option.titleBarFlags = frame->windowFlags();
+    option.subControls = QStyle::SC_All;
+    option.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
+    const QRect label = frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, frame);
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.elidedText(frame->windowTitle(), Qt::ElideRight, label.width() - 14) != frame->windowTitle();
+  };
+  for (const bool outOfDate : {false, true, false}) {
+    ScopedValue<Boolean> stale(SolutionOutOfDate, outOfDate);
+    const int before = frame->width();
+    shown->ShowNewValues();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->windowTitle().toStdString(), SolutionCaptionText());
+    EXPECT_FALSE(cut()) << frame->windowTitle().toStdString() << " in " << frame->width();
+    if (!outOfDate) EXPECT_EQ(frame->width(), before);
+    EXPECT_LT(frame->geometry().right(), area.width());
+    EXPECT_GE(frame->x(), 0);
+  }
 }
 
 TEST_F(SolutionForm, CopyPutsTextAndPicturesOnTheClipboard) {
