@@ -1,4 +1,5 @@
 #include "platform/FileIO.h"
+#include "platform/InPlaceWriteAttribute.h"
 #include <cstdint>
 
 #include <dirent.h>
@@ -552,7 +553,7 @@ std::string RecordedWriteName(const std::string& native, bool& marked) {
 // before it marked the file, it leaves the file whole and old with nothing in
 // its bytes to say where the newer work lies: the attribute, shared by every
 // name of the file, tells, whichever name is opened and whichever is gone.
-constexpr const char* WriteNameAttribute = "user.zov.written-name";
+constexpr const char* WriteNameAttribute = InPlaceWriteNameAttribute;
 
 // The name the attribute holds; empty without one (or on a file system
 // without attributes).

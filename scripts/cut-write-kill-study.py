@@ -118,7 +118,8 @@ def trial(src, setup, i, reference, window):
     state = read(s)
     kind = ("ended" if state == reference else "marked" if state[:1] == b"\0"
             else "old" if state == old else "mixed")
-    newer = [x for x in temps(a, "s.zov") if read(x) == reference]
+    # Whole copies of the newer work that the document does not hold.
+    newer = [x for x in temps(a, "s.zov") if read(x) == reference] if kind != "ended" else []
     if setup == "single-name":
         os.remove(o)
     if setup == "saved-gone":
