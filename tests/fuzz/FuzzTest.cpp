@@ -115,7 +115,7 @@ TEST(FuzzCutWriteMark, SeedsNameNoFolderOfTheirProcessAndReachANamedCopy) {
     EXPECT_NE(r.What, Outcome::NonFinite) << r.Note;
     accepted += r.What == Outcome::Accepted;
   }
-  EXPECT_GE(accepted, 3);
+  EXPECT_GE(accepted, 5) << "the mark's three and the attribute's two";
 }
 
 // The mutator is a function of (seed, index): a finding is reproduced from
