@@ -1,4 +1,5 @@
 #include "platform/FileIO.h"
+#include "platform/InPlaceWriteAttribute.h"
 #include <cstdint>
 
 #include <dirent.h>
@@ -6,6 +7,7 @@
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -546,6 +548,23 @@ std::string RecordedWriteName(const std::string& native, bool& marked) {
   return front.substr(1, end - 1);
 }
 
+// An in-place write keeps the name it was given (absolute) in this attribute
+// of the file from before its temporary file is made until it ends. Killed
+// before it marked the file, it leaves the file whole and old with nothing in
+// its bytes to say where the newer work lies: the attribute, shared by every
+// name of the file, tells, whichever name is opened and whichever is gone.
+constexpr const char* WriteNameAttribute = InPlaceWriteNameAttribute;
+
+// The name the attribute holds; empty without one (or on a file system
+// without attributes).
+std::string AttributeWriteName(const std::string& native) {
+  std::string name(RecordedNameLimit, '\0');
+  const ssize_t n = lgetxattr(native.c_str(), WriteNameAttribute, name.data(), name.size());
+  if (n < 2 || name[0] != '/') return {};
+  name.resize(static_cast<std::size_t>(n));
+  return name.find('\0') == std::string::npos ? name : std::string();
+}
+
 // True when the path itself (no link followed) is a name of the file.
 bool IsNameOf(const std::string& path, const struct stat& file) {
   struct stat st {};
@@ -553,16 +572,19 @@ bool IsNameOf(const std::string& path, const struct stat& file) {
 }
 
 // The names besides native that a file may have been written under: the one
-// its mark records, and, for a file of several names, those in native's own
-// folder. The mark is the file's bytes, which anyone may have written: the
-// name it records counts when it is a name of the same file, or when nothing
+// its mark (or else its attribute, WriteNameAttribute) records, and, for a
+// file of several names, those in native's own folder; with onlyMarked, only
+// for a file that carries either. The mark is the file's bytes, and the
+// attribute is the file's too, which anyone may have written: the name either
+// records counts when it is a name of the same file, or when nothing
 // stands there any more (the name the cut write used, removed since), and
 // then only copies on the file's own file system count.
 std::vector<std::string> OtherNamesOf(const std::string& native, const struct stat& file, bool onlyMarked) {
   std::vector<std::string> names;
   bool marked = false;
-  const std::string recorded = RecordedWriteName(native, marked);
-  if (onlyMarked && !marked) return names;
+  std::string recorded = RecordedWriteName(native, marked);
+  if (recorded.empty()) recorded = AttributeWriteName(native);
+  if (onlyMarked && !marked && recorded.empty()) return names;
   struct stat st {};
   if (!recorded.empty() && recorded != native &&
       (IsNameOf(recorded, file) || (lstat(recorded.c_str(), &st) != 0 && errno == ENOENT)))
@@ -731,6 +753,34 @@ void KeepCopy(const std::string& path, const struct stat& st) {
   close(fd);
 }
 
+// Notes the name of an in-place write in the file's attribute until the write
+// ends; a file system without attributes writes all the same.
+class WriteNameNote {
+ public:
+  WriteNameNote(const std::string& native, bool inPlace) : Path(native), Earlier(AttributeWriteName(native)) {
+    const std::string name = inPlace ? AbsoluteName(native) : std::string();
+    Noted = !name.empty() && name.size() <= RecordedNameLimit &&
+            lsetxattr(native.c_str(), WriteNameAttribute, name.data(), name.size(), 0) == 0;
+  }
+  // Kept while a copy of this write's new bytes stays (the file is not
+  // whole); an earlier write's name is put back unless this write ended,
+  // having told of that write's copies.
+  ~WriteNameNote() {
+    if (!Noted || !KeptCopyAfterWrite.empty()) return;
+    if (Earlier.empty() || Ended)
+      lremovexattr(Path.c_str(), WriteNameAttribute);
+    else
+      lsetxattr(Path.c_str(), WriteNameAttribute, Earlier.data(), Earlier.size(), 0);
+  }
+  WriteNameNote(const WriteNameNote&) = delete;
+  WriteNameNote& operator=(const WriteNameNote&) = delete;
+  bool Ended = false;
+
+ private:
+  std::string Path, Earlier;
+  bool Noted = false;
+};
+
 // Writes the bytes over a file of several names (hard links) in place, so that
 // every name keeps showing it. The new bytes are already whole on disk in the
 // temporary file; it is removed once the file is whole again (new, or its old
@@ -814,6 +864,7 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     });
   }
 
+  WriteNameNote note(native, exists && old.st_nlink > 1);
   std::string temp;
   errno = 0;
   const int fd = CreateTemporaryBeside(native, temp);
@@ -858,6 +909,7 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
     if (lstat(copy.path.c_str(), &kept) == 0 && KindOfCopy(AT_FDCWD, copy.path.c_str(), kept, native) != CopyKind::None)
       EarlierCopiesAfterWrite.push_back(copy.path);
   }
+  note.Ended = true;
   return 0;
 }
 

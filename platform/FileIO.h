@@ -101,7 +101,9 @@ void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 // is written in place once the temporary file holds the bytes, so that every
 // name shows the new bytes; a failed write puts the old ones back. While it is
 // written in place its first byte is InPlaceWriteMark, followed by the name
-// written (absolute, ended by a zero byte); a close that fails once the new
+// written (absolute, ended by a zero byte), which the file's attribute
+// user.zov.written-name also holds from before the temporary file is made
+// until the write ends; a close that fails once the new
 // bytes are whole on disk leaves them saved (0) and is told by
 // ReplacingWriteCloseFailure. A write that cannot leave the file whole keeps
 // the temporary file (ReplacingWriteKeptCopy). The temporary file has no
@@ -149,10 +151,12 @@ int RemoveStaleTemporaries(const std::string& native);
 // before the target last changed (an in-place write cut on its way, a file of
 // several names when it was written), or after it (a write cut before it
 // began, UnlandedWriteCopiesOf). Such a copy may be the one whole version of
-// the newer work. For a target whose first byte is the mark, those beside its
-// other names count too, whatever number of names it has left: the name its
-// mark records (a name of the same file, or one since removed), and those in
-// its own folder that are names of the same file.
+// the newer work. For a target whose first byte is the mark, or whose
+// attribute names an in-place write that did not end (one killed before it
+// marked the file), those beside its other names count too, whatever number
+// of names it has left: the name mark or attribute records (a name of the
+// same file, or one since removed), and those in its own folder that are
+// names of the same file.
 std::vector<std::string> CutWriteCopiesOf(const std::string& native);
 // Those of CutWriteCopiesOf written after the target last changed: a whole
 // newer version that never reached it.

@@ -52,6 +52,13 @@ fi
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export ZOV_FUZZ_TARGET=$target
+# Every process's scratch folder lies below one of this run, removed at its
+# end: a process that aborts on a finding leaves its own behind.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+ZOV_FUZZ_SCRATCH=$(mktemp -d "$shm/zov-libfuzz-XXXXXX")
+export ZOV_FUZZ_SCRATCH
+trap 'rm -rf "$ZOV_FUZZ_SCRATCH"' EXIT
 cd "$findings"
 # Several jobs write their logs to fuzz-N.log here; one writes to the terminal.
 parallel=()

@@ -1,9 +1,12 @@
 #include "fuzz/FuzzCore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -261,16 +264,45 @@ std::string MakeInput(const Target& target, std::uint64_t seed, std::uint64_t in
   return bytes;
 }
 
+namespace {
+
+constexpr std::string_view ScratchPrefix = "zov-fuzz-";
+
+// Removes the scratch folders "zov-fuzz-<process>-XXXXXX" of base whose
+// process has ended: one that aborted on a finding never removed its own.
+void SweepEndedScratch(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(ScratchPrefix)) continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + ScratchPrefix.size(), &end, 10);
+    struct stat st {};
+    if (pid <= 0 || *end != '-' || ::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
+}  // namespace
+
 const std::string& ScratchFolder() {
   static const std::string folder = [] {
     // In memory where there is such a folder: a file rewritten in place on a
     // disk file system waits for the disk on every input.
     std::error_code ec;
+    const char* chosen = std::getenv("ZOV_FUZZ_SCRATCH");
     const bool shm = std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0;
+    const std::filesystem::path base = chosen != nullptr && std::filesystem::is_directory(chosen, ec) ? chosen
+                                       : shm ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    SweepEndedScratch(base);
     std::string pattern =
-        ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "zov-fuzz-XXXXXX")
-            .string();
-    if (!mkdtemp(pattern.data())) pattern = "/tmp";
+        (base / (std::string(ScratchPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    // Without a folder of its own the process writes in the temporary folder
+    // and removes nothing of it at its end.
+    if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path().string();
     static const std::string removed = pattern;
     std::atexit([] {
       std::error_code ec;

@@ -87,8 +87,14 @@ void Mutate(std::string& bytes, const std::vector<std::string>& corpus, const st
 // rewritten in place; its folder is removed at exit.
 std::string ScratchFile(std::string_view name);
 void WriteScratch(const std::string& path, std::string_view bytes);
-// The per-process scratch folder.
+// The per-process scratch folder: below ZOV_FUZZ_SCRATCH when that names a
+// folder, else in memory (/dev/shm) or the temporary folder. The folders of
+// the user's processes that ended without removing theirs (an input that
+// aborted) are removed when it is made.
 const std::string& ScratchFolder();
+// Stands for the scratch folder in a seed: seeds are written to files and
+// read by processes of other scratch folders.
+constexpr std::string_view ScratchPlaceholder = "{scratch}";
 
 // The engine state every target starts from: quiet, no windows, "." as the
 // decimal separator, the program and working folders below the scratch

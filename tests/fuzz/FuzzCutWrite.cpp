@@ -1,10 +1,14 @@
 // The front a write in place leaves in a file of several names when it is cut:
-// the mark, the name the write was given, a zero byte. Read through another
-// name of the file in another folder, it names the whole copy beside the name
-// written, and only when the file is marked and that name is the same file or
-// is gone.
+// the mark, the name the write was given, a zero byte; or, for a write killed
+// before it marked the file, the name in the file's attribute. Read through
+// another name of the file in another folder, either names the whole copy
+// beside the name written, and only when that name is the same file or is
+// gone. An input that does not begin with the mark is the attribute of a
+// whole document. The seeds name the scratch folder by ScratchPlaceholder: written to
+// files for libFuzzer, they are read by processes of other scratch folders.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -14,6 +18,7 @@
 
 #include "fuzz/FuzzCore.h"
 #include "platform/FileIO.h"
+#include "platform/InPlaceWriteAttribute.h"
 #include "support/TempFolder.h"
 
 namespace fuzz {
@@ -25,8 +30,7 @@ std::string Copy() { return ScratchFile("cut/MARKED.ZOV.Abc123.tmp"); }
 std::string Other() { return ScratchFile("cut/sub/OTHER.ZOV"); }
 // A file of two names of its own, with a whole copy beside it.
 std::string Stranger() { return ScratchFile("cut/STRANGER.ZOV"); }
-// A name removed since its write was cut, its whole copy left beside it.
-std::string Gone() { return ScratchFile("cut/GONE.ZOV"); }
+// GONE.ZOV: a name removed since its write was cut, its whole copy left beside it.
 std::string GoneCopy() { return ScratchFile("cut/GONE.ZOV.Xyz789.tmp"); }
 
 void MakeOld(const std::string& path) { MakeFileOlder(path, 3600); }
@@ -54,27 +58,39 @@ bool SameFile(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::vector<std::string> CutWriteMarkSeeds() {
-  const std::string mark(1, InPlaceWriteMark), end(1, '\0');
-  return {mark + Marked() + end + "the rest of the old bytes",
-          mark + Marked() + end,
-          mark + Stranger() + end + "rest",
-          mark + Gone() + end + "rest",
-          mark + Marked(),
+  const std::string mark(1, InPlaceWriteMark), end(1, '\0'), scratch(ScratchPlaceholder);
+  return {mark + scratch + "/cut/MARKED.ZOV" + end + "the rest of the old bytes",
+          mark + scratch + "/cut/MARKED.ZOV" + end,
+          mark + scratch + "/cut/STRANGER.ZOV" + end + "rest",
+          mark + scratch + "/cut/GONE.ZOV" + end + "rest",
+          mark + scratch + "/cut/MARKED.ZOV",
           mark + end,
           mark + "cut/MARKED.ZOV" + end,
-          "\x06X9.341 a whole document"};
+          "\x06X9.341 a whole document",
+          scratch + "/cut/MARKED.ZOV",
+          scratch + "/cut/GONE.ZOV",
+          scratch + "/cut/STRANGER.ZOV"};
 }
 
 Result CutWriteMarkTarget(const std::string& bytes) {
   static const bool filesPlanted = (PlantFiles(), true);
   (void)filesPlanted;
-  WriteScratch(Marked(), bytes);
+  std::string front = bytes;
+  for (std::size_t at = 0; (at = front.find(ScratchPlaceholder, at)) != std::string::npos;
+       at += ScratchFolder().size())
+    front.replace(at, ScratchPlaceholder.size(), ScratchFolder());
+  const bool marked = !front.empty() && front[0] == InPlaceWriteMark;
+  WriteScratch(Marked(), marked ? front : std::string("\x06X9.341 a whole document"));
+  bool attributed = false;
+  if (!marked && !front.empty())
+    attributed = lsetxattr(Marked().c_str(), InPlaceWriteNameAttribute, front.data(), front.size(), 0) == 0;
+  if (!attributed) lremovexattr(Marked().c_str(), InPlaceWriteNameAttribute);
   const std::vector<std::string> copies = CutWriteCopiesOf(Other());
   if (copies.empty()) return Refused("no copy named");
   // The name behind the mark may spell the folder otherwise: the copy is told by what it is.
   if (copies.size() != 1 || !(SameFile(copies[0], Copy()) || SameFile(copies[0], GoneCopy())))
     return NonFinite("named " + copies.front());
-  if (bytes.empty() || bytes[0] != InPlaceWriteMark) return NonFinite("a copy named for a file without the mark");
+  if (!marked && !attributed) return NonFinite("a copy named for a file without the mark or the attribute");
   return Accepted();
 }
 

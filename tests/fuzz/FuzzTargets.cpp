@@ -946,7 +946,8 @@ const std::vector<Target>& Targets() {
          {"\r\n", "//LOCKED", "//WINDOWSIZE", " ", "-", "0", "99999999999", "OPEN", "NEW", "CHECK", "MINIMIZE", "VARINFO"},
          1024});
     add({"cut-write-mark", "a whole copy named only for a marked file, beside a name of the same file or one gone",
-         CutWriteMarkSeeds, CutWriteMarkTarget, {std::string(1, '\0'), "/", ".ZOV", "cut/", "sub/", "GONE"}, 4200});
+         CutWriteMarkSeeds, CutWriteMarkTarget,
+         {std::string(1, '\0'), "/", ".ZOV", "cut/", "sub/", "GONE", std::string(ScratchPlaceholder)}, 4200});
     add({"page-range", "a range the check passes never fails inside the job; a refused one names its character",
          PageRangeSeeds, PageRangeTarget, {",", ";", " ", "-", "0", "9", "x", "99999999999"}, 300});
     add({"formatted-builder", "every equation typeset or refused with a known message; chains end",

@@ -101,6 +101,23 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzTarget, ::testing::ValuesIn(TargetNames())
                            return name;
                          });
 
+// libFuzzer reads the seeds from files in processes of other scratch folders:
+// a seed that held this process's folder would meet only the refusal path
+// there. Named by the placeholder, they reach a named copy in any process.
+TEST(FuzzCutWriteMark, SeedsNameNoFolderOfTheirProcessAndReachANamedCopy) {
+  PrepareProcess();
+  const Target* target = FindTarget("cut-write-mark");
+  ASSERT_NE(target, nullptr);
+  int accepted = 0;
+  for (const std::string& seed : target->Seeds()) {
+    EXPECT_EQ(seed.find(ScratchFolder()), std::string::npos);
+    const Result r = RunTarget(*target, seed);
+    EXPECT_NE(r.What, Outcome::NonFinite) << r.Note;
+    accepted += r.What == Outcome::Accepted;
+  }
+  EXPECT_GE(accepted, 5) << "the mark's three and the attribute's two";
+}
+
 // The mutator is a function of (seed, index): a finding is reproduced from
 // its numbers alone. Different indexes give different inputs.
 TEST(FuzzMutator, InputsAreAFunctionOfSeedAndIndex) {

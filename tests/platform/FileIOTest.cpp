@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -562,6 +563,52 @@ TEST(FileIO, AWriteInPlaceKilledAtAnyStepLeavesTheNewWorkNamed) {
     if (!killed) break;
   }
   EXPECT_TRUE(sawMarked && sawBeforeMark && sawEnded);
+}
+
+// Killed before it marks the file, a write in place leaves the file whole and
+// old and nothing in its bytes: its other name in another folder still names
+// the newer copy, also once the name written is gone; a write through that
+// name that fails keeps it named, and one that ends says it keeps the copy.
+TEST(FileIO, AWriteKilledBeforeItsMarkIsNamedByEveryNameLeft) {
+  const std::string old = "the old document " + std::string(5000, 'o');
+  const std::string fresh = "the new document " + std::string(6000, 'n');
+  for (const bool writtenNameGone : {false, true}) {
+    SCOPED_TRACE(writtenNameGone ? "the name written removed" : "both names left");
+    TempFolder temp;
+    temp.MakeFolder("sub");
+    const std::string a = temp.Write("a.zov", old), b = temp.Path("sub/b.zov");
+    // Only a file's attributes can tell: a file system without them has none.
+    if (lsetxattr(a.c_str(), "user.zov.probe", "1", 1, 0) != 0 && errno == ENOTSUP)
+      GTEST_SKIP() << "no attributes on the temporary folder's file system";
+    lremovexattr(a.c_str(), "user.zov.probe");
+    ASSERT_EQ(link(a.c_str(), b.c_str()), 0);
+    MakeOld(a);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SetInPlaceKillForTest(1);  // the temporary file whole, the file not yet marked
+      _exit(WriteNativeFileReplacing(a, fresh) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(ReadFileText(b), old);
+    const std::vector<std::string> temps = TemporariesOf(temp, "a.zov");
+    ASSERT_EQ(temps.size(), 1u);
+    ASSERT_EQ(ReadFileText(temps[0]), fresh);
+    if (writtenNameGone) std::filesystem::remove(a);
+    EXPECT_EQ(UnlandedWriteCopiesOf(b), temps);
+    EXPECT_EQ(CutWriteCopiesOf(b), temps);
+    {
+      ScopedReplacingWriteFault fault(ReplacingWriteStep::Create, ENOSPC);
+      EXPECT_EQ(WriteNativeFileReplacing(b, std::string_view("restored")), IoWriteError);
+    }
+    EXPECT_EQ(UnlandedWriteCopiesOf(b), temps) << "after a failed write";
+    EXPECT_EQ(WriteNativeFileReplacing(b, std::string_view("restored")), 0);
+    EXPECT_EQ(ReplacingWriteEarlierCopies(), temps);
+    EXPECT_EQ(ReadFileText(temps[0]), fresh);
+    EXPECT_EQ(ReadFileText(b), "restored");
+  }
 }
 
 // An in-place write marks the file's first byte until the rest is on disk:
