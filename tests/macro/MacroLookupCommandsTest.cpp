@@ -6,6 +6,7 @@
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "platform/CodePage1252.h"
 #include "units/UnitCheck.h"
 #include "units/UnitConversionFactor.h"
 #include "units/UnitsFixture.h"
@@ -149,9 +150,9 @@ TEST_F(MacroLookupCommandsTest, CellAssignments) {
     Run({c.statement});
     std::string message = ErrorNo > 0 ? Message() : std::string();
     EXPECT_EQ(message, c.message) << c.statement;
-    // Logged once, before its error if any.
-    EXPECT_EQ(LogBody().front(), c.statement);
-    EXPECT_NE(LogBody().size() > 1 ? LogBody()[1] : std::string(), c.statement);
+    // Logged once, before its error if any, as a person reads it.
+    EXPECT_EQ(LogBody().front(), PersonText(c.statement));
+    EXPECT_NE(LogBody().size() > 1 ? LogBody()[1] : std::string(), PersonText(c.statement));
     TTableStore* s = Store(c.kind);
     s->SelectTable(1);
     EXPECT_EQ(Cell(c.kind, c.row, c.col), c.cell) << c.statement;
