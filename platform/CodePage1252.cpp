@@ -85,16 +85,21 @@ char UnicodeToCp1252(char32_t cp) {
   return '?';
 }
 
-std::string Cp1252ToUtf8(std::string_view text) {
+namespace {
+
+// For the disk a lone byte is itself; for a reader, U+FFFD.
+std::string Utf8OfText(std::string_view text, bool forReader) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp;
     if (const std::size_t n = NameEscapeAt(text, i, cp)) {
-      if (IsLoneByteCode(cp))
-        out += static_cast<char>(cp - LoneByteBase);
-      else
+      if (!IsLoneByteCode(cp))
         AppendUtf8(out, cp);
+      else if (forReader)
+        AppendUtf8(out, U'\uFFFD');
+      else
+        out += static_cast<char>(cp - LoneByteBase);
       i += n - 1;
       continue;
     }
@@ -102,6 +107,10 @@ std::string Cp1252ToUtf8(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Cp1252ToUtf8(std::string_view text) { return Utf8OfText(text, false); }
 
 std::string Utf8ToCp1252(std::string_view text) {
   std::string out;
@@ -397,20 +406,7 @@ bool TextToCp1252Bytes(std::string_view text, std::string& bytes, char32_t& unhe
   return true;
 }
 
-std::string PersonText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 4);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp;
-    if (const std::size_t n = NameEscapeAt(text, i, cp)) {
-      AppendUtf8(out, IsLoneByteCode(cp) ? U'\uFFFD' : cp);
-      i += n - 1;
-      continue;
-    }
-    AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(text[i])));
-  }
-  return out;
-}
+std::string PersonText(std::string_view text) { return Utf8OfText(text, true); }
 
 std::string TextFileBytes(std::string_view text) {
   std::string bytes;

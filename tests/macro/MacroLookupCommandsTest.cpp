@@ -262,6 +262,15 @@ TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
     Line(c.statement);
     EXPECT_EQ(Message(), c.message) << c.statement;
   }
+  // A table its document could not store is refused at once, naming the character.
+  const std::string lodz = "\xC5\x82\xC3\xB3" "d\xC5\xBA";  // "łódź" in UTF-8
+  folder.Write(lodz + ".csv", "1,2\r\n");
+  const std::size_t tables = Store(TableKindLookup)->Tables.size();
+  Line(NameFromUtf8("OPENLOOKUP '" + lodz + ".csv'"));
+  EXPECT_EQ(PersonText(Message()), "The lookup table name \"" + lodz +
+                                       "\" holds the character U+0142, which a ZOV document cannot hold: its text "
+                                       "takes the characters of code page 1252 only.");
+  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), tables);
   // Answered: the file's base name goes to the string variable.
   ui.showsWindows = true;
   folder.Write("Other.CSV", "7,8\r\n");

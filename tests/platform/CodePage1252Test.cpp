@@ -209,11 +209,19 @@ TEST(CodePage1252, TextFilesReadBackAsWritten) {
 namespace {
 
 // The byte 0x81 of a code page 1252 text is U+0081 and nothing else: six hex
-// digits after it never make the name of another file, and the text is
-// written back as it was read, by every road.
-TEST(CodePage1252, ACodePageByteIsNeverAnEscape) {
-  const std::string names[] = {"SAVE 'y2\x81" "000142.zov'", "$EXPORT 'e\x81" "000142.csv' x", "\x81" "000142\x81"};
-  for (const std::string& bytes : names) {
+// digits after it never make the name of another file. A text that begins
+// with the separator comment is code page 1252 whatever else its bytes could
+// be. Either is written back byte for byte, with no mark before it.
+TEST(CodePage1252, ACodePageTextIsReadAndWrittenByteForByte) {
+  const std::string texts[] = {
+      "SAVE 'y2\x81" "000142.zov'",
+      "$EXPORT 'e\x81" "000142.csv' x",
+      "\x81" "000142\x81",
+      "{$DS.}x = 2 {\xC3\xA9Z}\r\n",                            // "Ã©", bytes that are UTF-8 too
+      std::string("{$DS,}x = 2,5 {\xD7\xB2m}\r\n\0\r\n", 24),  // "×²"
+      "{$DS.}\r\nx = 1 {\x81}\n",
+  };
+  for (const std::string& bytes : texts) {
     SCOPED_TRACE(bytes);
     for (const bool macro : {false, true}) {
       std::string text;
@@ -238,26 +246,6 @@ TEST(CodePage1252, ACodePageByteIsNeverAnEscape) {
   char32_t unheldCode = 0;
   EXPECT_FALSE(TextToCp1252Bytes(NameFromUtf8("Tabela \xC5\x82"), bytes, unheldCode));
   EXPECT_EQ(unheldCode, 0x142u);
-}
-
-// A model text that begins with the separator comment keeps it first: read
-// as code page 1252 whatever else its bytes could be, written without a mark.
-TEST(CodePage1252, TheSeparatorCommentStaysFirst) {
-  const std::string texts[] = {
-      "{$DS.}x = 2 {\xC3\xA9Z}\r\n",          // "Ã©", bytes that are UTF-8 too
-      std::string("{$DS,}x = 2,5 {\xD7\xB2m}\r\n\0\r\n", 24),  // "×²"
-      "{$DS.}\r\nx = 1 {\x81}\n",
-  };
-  for (const std::string& bytes : texts) {
-    SCOPED_TRACE(bytes);
-    for (const bool macro : {false, true}) {
-      std::string text;
-      UnheldCharacter unheld;
-      ASSERT_TRUE(TextFileToCp1252(bytes, text, unheld, macro));
-      EXPECT_EQ(text, Cp1252BytesToText(bytes));
-      EXPECT_EQ(TextFileBytes(text), bytes);
-    }
-  }
 }
 
 // What a person reads: UTF-8, every name's character as it is.
