@@ -69,7 +69,7 @@ class RequestScope {
 };
 
 // "Error" and the reason, as the reply line.
-std::string ErrorReply(const std::string& reasonCp1252) { return Cp1252ToUtf8(AutomationReply(1, reasonCp1252)); }
+std::string ErrorReply(const std::string& reasonCp1252) { return PersonText(AutomationReply(1, reasonCp1252)); }
 
 // A client's own text in a reply: one line, cut at a character boundary.
 std::string ClientText(const std::string& utf8, std::size_t maxBytes) {
@@ -88,7 +88,7 @@ std::string FileNotFoundReply(const std::string& fileName) {
   const std::string text = GetMessageText(FileNotFoundMessage);
   SetError(FileNotFoundMessage, {fileName});
   ShowAlert(text, 0, false);
-  std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+  std::fprintf(stderr, "ZOV: %s\n", PersonText(text).c_str());
   return ErrorReply(text);
 }
 
@@ -104,7 +104,7 @@ std::string ReadFailedReply(const std::string& name) {
   std::string text = ErrorNo > 0 ? TrimText(GetMessageText(ErrorNo)) : std::string();
   if (text.empty()) text = "The document " + name + " could not be read.";
   else if (text.find(name) == std::string::npos) text = name + ": " + text;
-  std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+  std::fprintf(stderr, "ZOV: %s\n", PersonText(text).c_str());
   return ErrorReply(text);
 }
 
@@ -551,7 +551,7 @@ std::string TAutomationServer::CommandReply() const {
   // The message the window showed; a failure that showed none, its own.
   std::string text = lastErrorAlert_.empty() ? GetMessageText(ErrorNo) : lastErrorAlert_;
   if (TrimText(text).empty()) text = "Error number " + std::to_string(ErrorNo) + ".";
-  return Cp1252ToUtf8(AutomationReply(ErrorNo, text));
+  return PersonText(AutomationReply(ErrorNo, text));
 }
 
 std::string TAutomationServer::Execute(const std::string& requestLine) {
@@ -673,7 +673,7 @@ std::string TAutomationServer::MacroReply() {
   std::string text = MacroErrorMessage();
   if (TrimText(text).empty()) text = lastErrorAlert_;
   if (TrimText(text).empty()) text = "Error number " + std::to_string(ErrorNo) + ".";
-  return Cp1252ToUtf8(AutomationReply(ErrorNo, text));
+  return PersonText(AutomationReply(ErrorNo, text));
 }
 
 std::string TAutomationServer::MacroLine(const std::string& line) {
@@ -693,7 +693,7 @@ std::string TAutomationServer::Play(const std::string& fileName) {
   RunMacro(fileName);
   if (quitRequested_) return AutomationReply(0);
   const std::string reply = MacroReply();
-  if (ErrorNo > 0) std::fprintf(stderr, "ZOV: %s: %s\n", Cp1252ToUtf8(fileName).c_str(), reply.c_str());
+  if (ErrorNo > 0) std::fprintf(stderr, "ZOV: %s: %s\n", PersonText(fileName).c_str(), reply.c_str());
   return reply;
 }
 

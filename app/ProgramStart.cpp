@@ -122,7 +122,7 @@ bool IsAbsoluteName(const std::string& name) {
 // "ZOV: " and the text on standard error, where a run without a window
 // reports.
 void ReportOnStandardError(const std::string& textCp1252) {
-  std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(textCp1252).c_str());
+  std::fprintf(stderr, "ZOV: %s\n", PersonText(textCp1252).c_str());
 }
 
 // Ends the program without the save question; unsaved edits stay in the

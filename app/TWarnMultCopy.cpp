@@ -121,7 +121,7 @@ bool CheckOtherInstances(const std::vector<std::string>& params) {
   });
   if (unasked)
     std::fprintf(stderr, "ZOV: Another copy of ZOV is running: this one runs as %s, its socket %s.\n",
-                 Cp1252ToUtf8(ApplicationTitle.str()).c_str(),
+                 PersonText(ApplicationTitle.str()).c_str(),
                  AutomationSocketPath(InstanceNumber).toLocal8Bit().constData());
   return go;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/DisplayNames.h"
+#include "core/StoredText.h"
 
 void BinaryWriter::WriteWord(Word v) {
   WriteByte(static_cast<Byte>(v));
@@ -33,7 +34,9 @@ void BinaryWriter::WriteExtended(Extended v) {
   WriteBytes(raw, 10);
 }
 
-void BinaryWriter::WriteShortString(std::string_view s, std::size_t capacity) {
+void BinaryWriter::WriteShortString(std::string_view text, std::size_t capacity) {
+  const std::string bytes = StoredTextBytes(text);
+  const std::string_view s = bytes;
   std::size_t n = s.size() > capacity ? capacity : s.size();
   if (n > 255) n = 255;
   WriteByte(static_cast<Byte>(n));

@@ -125,7 +125,7 @@ namespace {
 // that reports elsewhere (quiet) leaves its text to the log and the caller;
 // otherwise it is said on standard error.
 int AnsweredUnattended(const Question& q) {
-  if (!QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(q.text).c_str());
+  if (!QuietMode) std::fprintf(stderr, "ZOV: %s\n", PersonText(q.text).c_str());
   return q.UnattendedAnswer();
 }
 

@@ -228,7 +228,7 @@ bool AppendLogLines(const std::vector<std::string>& lines, std::string_view said
   }
   if (lines.empty()) return true;
   std::string block;
-  for (const std::string& line : lines) block += line + '\n';
+  for (const std::string& line : lines) block += PersonText(line) + '\n';
   if (!closing && (logFull || logBytes + block.size() > logLimit)) {
     if (logFull) return true;
     logFull = true;
@@ -247,7 +247,7 @@ bool AppendLogLines(const std::vector<std::string>& lines, std::string_view said
   const std::string why = code == IoForeignLink
                               ? ForeignLinkMessage(MacroLogFile)
                               : "The log file " + MacroLogFile + " cannot be written: " + IoFailureReason(code) + ".";
-  std::fprintf(stderr, "ZOV: %s\nZOV: %.*s\n", why.c_str(), static_cast<int>(said.size()), said.data());
+  std::fprintf(stderr, "ZOV: %s\nZOV: %s\n", PersonText(why).c_str(), PersonText(said).c_str());
   return false;
 }
 
@@ -355,7 +355,7 @@ std::int32_t NewFileFailureCode(std::string_view name) {
 namespace {
 
 void TellAfterWrite(const std::string& text) {
-  if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
+  if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", PersonText(text).c_str());
   ShowAlert(text, WarningAlert, false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/ErrorState.h"
 #include "core/ServiceState.h"
+#include "platform/CodePage1252.h"
 
 int DefaultAlertAnswer(unsigned buttons) {
   if (buttons & abCancel) return mrCancel;
@@ -12,7 +13,7 @@ int DefaultAlertAnswer(unsigned buttons) {
 }
 
 int UiHost::ShowMessageDialog(const std::string& text, AlertDialogType, unsigned buttons, int) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", PersonText(text).c_str());
   return DefaultAlertAnswer(buttons);
 }
 
@@ -21,7 +22,7 @@ int UiHost::ShowQuestionDialog(const std::string& text, const std::string&, unsi
 }
 
 int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool, bool) {
-  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fprintf(stderr, "%s\n", PersonText(text).c_str());
   return mrOK;
 }
 

@@ -15,6 +15,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/StoredText.h"
 #include "core/TextUtils.h"
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
@@ -168,7 +169,9 @@ void AppendNoUnitCheckComment(std::string& text) {
 }
 
 void AppendWorkingFolderComment(std::string& text) {
-  if (SameTextNoCase(WorkingFolder, ProgramFolder)) return;
+  // A folder the code page cannot spell is not remembered: the document stays storable.
+  UnstorableText unheld;
+  if (SameTextNoCase(WorkingFolder, ProgramFolder) || !StorableText(WorkingFolder, unheld)) return;
   text += "{$WD$ " + WorkingFolder + "}";
 }
 
@@ -200,6 +203,7 @@ void WriteEquationsTextSection(BinaryWriter& w, Boolean binary) {
       }
     }
   }
+  text = StoredTextBytes(text);
   w.WriteInteger(static_cast<Integer>(text.size()));
   w.WriteBytes(text.data(), text.size());
 }
@@ -335,6 +339,11 @@ Boolean ReadEquationsTextSection(BinaryReader& r, const EquationsTextReadOptions
   if (L >= 2 && buffer[L - 2] == '\0') buffer[L - 1] = '\0';
   if (options.Invert) InvertDocumentText(buffer, L);
   buffer[L] = '\0';
+  // A document's bytes are code page 1252 (a plain text was read so before).
+  if (!options.PlainDocument && buffer.compare(0, 5, "{\\rtf") != 0) {
+    buffer = Cp1252BytesToText(std::string_view(buffer.data(), L)) + '\0';
+    L = buffer.size() - 1;
+  }
 
   if (buffer.compare(0, 4, "{$DS") == 0) {
     if (L >= 5 && buffer[4] == ',') DocumentDecimalSeparator = ',';

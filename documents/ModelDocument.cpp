@@ -16,6 +16,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/StoredText.h"
 #include "core/Startup.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
@@ -438,9 +439,17 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
   BinaryWriter w;
   TablesSaveTemporary = temporary;
   const Boolean compressed = kind == DocumentKind::Compressed;
+  UnstorableText unheld;
+  TakeUnstorableText(unheld);  // one left by another format's writer
   const Boolean composed = ComposeModelDocument(w, compressed ? DocumentKind::Binary : kind);
   TablesSaveTemporary = false;
   if (!composed) {
+    SaveFailed = true;
+    return false;
+  }
+  // Never a '?' or an escape in place of what the person wrote.
+  if (TakeUnstorableText(unheld)) {
+    ShowErrorText(name + " was not saved: " + UnstorableTextMessage("the text", unheld));
     SaveFailed = true;
     return false;
   }

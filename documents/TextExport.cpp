@@ -11,6 +11,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
+#include "core/StoredText.h"
 #include "core/VariableLookup.h"
 #include "documents/DocumentHost.h"
 #include "documents/EquationsTextSection.h"
@@ -18,6 +19,7 @@
 #include "documents/SettingsIO.h"
 #include "documents/TableFiles.h"
 #include "documents/TextDocuments.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "tables/TableStore.h"
@@ -71,7 +73,7 @@ std::string TextExportImage() {
 
   const std::string text = EditorPlainText();
   Line(out, static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1);
-  out += text;
+  out += StoredTextBytes(text);
   out += '\0';
   out += "\r\n";
 
@@ -270,7 +272,7 @@ bool ParseAll(ExportLines& in, TextExportContent& c) {
     text += "\r\n";
   }
   if (std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-  c.Equations = std::move(text);
+  c.Equations = Cp1252BytesToText(text);
 
   Integer count = 0;
   if (!in.Int(count, 0, MaxVariables) || static_cast<std::size_t>(count) * 8 > in.Remaining()) return false;

@@ -74,12 +74,12 @@ void OpenLog(const std::string& source, const std::string& logName) {
     }
   }
   std::string native;
-  const std::string first = "Starting execution of " + source + " at: " + NowText() + "\n";
+  const std::string first = PersonText("Starting execution of " + source + " at: " + NowText() + "\n");
   const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, first) : NewFileFailureCode(name);
   if (code != 0) {
     // Said once, where an unattended run's caller reads; the run goes on.
     std::fprintf(stderr, "ZOV: The macro log %s could not be written: %s. The macro runs without it.\n",
-                 Cp1252ToUtf8(name).c_str(), Cp1252ToUtf8(IoFailureReason(code)).c_str());
+                 PersonText(name).c_str(), PersonText(IoFailureReason(code)).c_str());
     return;
   }
   StartMacroLogLines(first.size());

@@ -12,6 +12,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
+#include "core/StoredText.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "macro/MacroArguments.h"
@@ -173,6 +174,15 @@ namespace {
 
 // ---- NEWPLOT, NEWXYPLOT, OVERLAYPLOT, DUPLICATEPLOT, RENAMEPLOT ----
 
+// The document stores a plot's name: one it cannot hold is refused now,
+// never stored as a '?' or an escape.
+bool StorablePlotName(const std::string& name) {
+  UnstorableText unheld;
+  if (StorableText(name, unheld)) return true;
+  RaiseMacroError(UnstorableTextMessage("The plot name", unheld));
+  return false;
+}
+
 // The plot whose caption equals name, any letter case; 0 for none.
 Integer PlotOfCaption(const std::string& name) {
   const std::vector<std::string> captions = MacroPlotHost().PlotCaptions();
@@ -191,7 +201,7 @@ void RenamePlot(MacroStatement& s, std::string& rest) {
     return;
   }
   std::string name;
-  if (!ResolveFileNameArgument(NextMacroToken(rest), name) || name.empty()) return;
+  if (!ResolveFileNameArgument(NextMacroToken(rest), name) || name.empty() || !StorablePlotName(name)) return;
   MacroPlotHost().SetPlotCaption(n, name);
   MacroPlotHost().RepaintPlot();
 }
@@ -203,7 +213,7 @@ void DuplicatePlot(MacroStatement& s, std::string& rest) {
   if (name == "NAME") name = NextMacroToken(rest);
   if (!ResolveStringToken(name)) return;
   std::string newName = NextMacroToken(rest);
-  if (!newName.empty() && !ResolveStringToken(newName)) return;
+  if (!newName.empty() && (!ResolveStringToken(newName) || !StorablePlotName(newName))) return;
   const Integer n = PlotOfCaption(name);
   if (n == 0) {
     SetError(ItemNotFoundError, {"Plot " + name});
@@ -415,6 +425,11 @@ void PlotCurve(MacroStatement& s, std::string& rest, Boolean overlay) {
     if (last == "RIGHT" && overlay) a.YScale = 2;
     // The legend goes on once the curve has placed the plot's axes.
     if (last == "LEGEND") legend = true;
+  }
+  if (named && !StorablePlotName(plotName)) {
+    if (!overlay) host.DisposePlot(plotNo);
+    logLine();
+    return;
   }
 
   // Finish.

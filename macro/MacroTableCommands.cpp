@@ -14,6 +14,7 @@
 #include "core/Numeric.h"
 #include "core/ServiceState.h"
 #include "core/StringPool.h"
+#include "core/StoredText.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "frontend/FrontEndHost.h"
@@ -87,6 +88,11 @@ void NewTableMacroCommand(MacroStatement& s) {
   std::string name = named.Next();
   if (name.empty() || !UnquoteFileArgument(name)) return;
   name = MacroStringOr(name);
+  // The document stores the name: refused now rather than at the save.
+  if (UnstorableText unheld; !StorableText(name, unheld)) {
+    RaiseMacroError(UnstorableTextMessage("The table name", unheld));
+    return;
+  }
   const std::string upperRest = AsciiUpperText(named.Rest());
   TokenReader r(upperRest);
   // "ROW 5", "RUN 5" and the recorded "Runs=5" carry the count; "ROWS 5"

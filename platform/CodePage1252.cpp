@@ -25,6 +25,20 @@ bool IsLoneByteCode(char32_t cp) { return cp >= LoneByteBase + 0x80 && cp <= Lon
 // page lacks, and U+0081, whose byte leads an escape.
 bool HeldOnlyEscaped(char32_t cp) { return cp == 0x81 || UnicodeToCp1252(cp) == '?'; }
 
+void AppendNameEscape(std::string& out, char32_t cp) {
+  static const char digits[] = "0123456789ABCDEF";
+  out += NameEscape;
+  for (int shift = 20; shift >= 0; shift -= 4) out += digits[(cp >> shift) & 15];
+}
+
+// One character of the code page, U+0081 as its escape; others '?'.
+void AppendCp1252(std::string& out, char32_t cp) {
+  if (cp == 0x81)
+    AppendNameEscape(out, cp);
+  else
+    out += UnicodeToCp1252(cp);
+}
+
 }  // namespace
 
 std::size_t NameEscapeAt(std::string_view text, std::size_t i, char32_t& cp) {
@@ -71,16 +85,21 @@ char UnicodeToCp1252(char32_t cp) {
   return '?';
 }
 
-std::string Cp1252ToUtf8(std::string_view text) {
+namespace {
+
+// For the disk a lone byte is itself; for a reader, U+FFFD.
+std::string Utf8OfText(std::string_view text, bool forReader) {
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t cp;
     if (const std::size_t n = NameEscapeAt(text, i, cp)) {
-      if (IsLoneByteCode(cp))
-        out += static_cast<char>(cp - LoneByteBase);
-      else
+      if (!IsLoneByteCode(cp))
         AppendUtf8(out, cp);
+      else if (forReader)
+        AppendUtf8(out, U'\uFFFD');
+      else
+        out += static_cast<char>(cp - LoneByteBase);
       i += n - 1;
       continue;
     }
@@ -88,6 +107,10 @@ std::string Cp1252ToUtf8(std::string_view text) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string Cp1252ToUtf8(std::string_view text) { return Utf8OfText(text, false); }
 
 std::string Utf8ToCp1252(std::string_view text) {
   std::string out;
@@ -132,7 +155,7 @@ std::string Utf8ToCp1252(std::string_view text) {
     if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
       out += '?';
     else
-      out += UnicodeToCp1252(cp);
+      AppendCp1252(out, cp);
   }
   return out;
 }
@@ -171,7 +194,7 @@ std::string Utf16ToCp1252(std::u16string_view text) {
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       out += '?';
     } else {
-      out += UnicodeToCp1252(u);
+      AppendCp1252(out, u);
     }
   }
   return out;
@@ -257,12 +280,6 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
   return extra + 1;
 }
 
-void AppendNameEscape(std::string& out, char32_t cp) {
-  static const char digits[] = "0123456789ABCDEF";
-  out += NameEscape;
-  for (int shift = 20; shift >= 0; shift -= 4) out += digits[(cp >> shift) & 15];
-}
-
 bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
   anyHigh = false;
   for (std::size_t i = 0; i < s.size();) {
@@ -281,14 +298,25 @@ bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// The separator comment that readers look for in a text's first bytes.
+constexpr std::string_view SeparatorComment = "{$DS";
+
+bool BeginsWith(std::string_view s, std::string_view front) { return s.substr(0, front.size()) == front; }
+
+}  // namespace
+
 bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld) {
   text.clear();
   bool anyHigh = false;
-  if (!IsWellFormedUtf8(bytes, anyHigh) || !anyHigh) {
-    text.assign(bytes);
+  if (BeginsWith(bytes, SeparatorComment) || (!(keepUnheld && BeginsWith(bytes, ByteOrderMark)) &&
+                                               (!IsWellFormedUtf8(bytes, anyHigh) || !anyHigh))) {
+    text = Cp1252BytesToText(bytes);
     return true;
   }
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (BeginsWith(bytes, ByteOrderMark)) bytes.remove_prefix(ByteOrderMark.size());
   if (keepUnheld) {
     text = NameFromUtf8(bytes);
     return true;
@@ -306,12 +334,13 @@ bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter
     }
     char32_t cp = 0;
     i += Utf8SequenceAt(bytes, i, cp);
-    if (HeldOnlyEscaped(cp)) {
+    // U+0081 is the byte 0x81 of a code page 1252 text: held, as its escape.
+    if (cp != 0x81 && HeldOnlyEscaped(cp)) {
       text.clear();
       unheld = {cp, line};
       return false;
     }
-    text += UnicodeToCp1252(cp);
+    AppendCp1252(text, cp);
   }
   return true;
 }
@@ -358,19 +387,54 @@ bool HoldsNameEscape(std::string_view text) {
   return false;
 }
 
-std::string TextFileBytes(std::string_view text) {
-  bool anyHigh = false;
-  const bool readsAsUtf8 = IsWellFormedUtf8(text, anyHigh) && anyHigh;
-  bool escaped = false, loneByte = false;
-  for (std::size_t i = text.find(NameEscape); i != std::string_view::npos; i = text.find(NameEscape, i + 1)) {
-    char32_t cp;
-    if (!NameEscapeAt(text, i, cp)) continue;
-    escaped = true;
-    loneByte = loneByte || IsLoneByteCode(cp);
+std::string Cp1252BytesToText(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (const char c : bytes) {
+    if (c == NameEscape)
+      AppendNameEscape(text, 0x81);
+    else
+      text += c;
   }
-  // A byte that is no UTF-8 has no UTF-8 spelling: such a text goes as it is.
-  if ((!readsAsUtf8 && !escaped) || loneByte) return std::string(text);
-  std::string bytes = "\xEF\xBB\xBF";
-  bytes += Cp1252ToUtf8(text);
-  return bytes;
+  return text;
+}
+
+bool TextToCp1252Bytes(std::string_view text, std::string& bytes, char32_t& unheld) {
+  bytes.clear();
+  bytes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp;
+    const std::size_t n = NameEscapeAt(text, i, cp);
+    if (n == 0) {
+      bytes += text[i];
+      continue;
+    }
+    if (cp != 0x81) {
+      unheld = cp;
+      bytes.clear();
+      return false;
+    }
+    bytes += NameEscape;
+    i += n - 1;
+  }
+  return true;
+}
+
+std::string PersonText(std::string_view text) { return Utf8OfText(text, true); }
+
+std::string TextFileBytes(std::string_view text) {
+  std::string bytes;
+  char32_t unheld = 0;
+  if (TextToCp1252Bytes(text, bytes, unheld)) {
+    bool anyHigh = false;
+    // Read back as code page 1252 unless they would pass for UTF-8 (or for
+    // the mark a macro's reader takes as UTF-8's).
+    if (BeginsWith(bytes, SeparatorComment) ||
+        (!BeginsWith(bytes, ByteOrderMark) && !(IsWellFormedUtf8(bytes, anyHigh) && anyHigh)))
+      return bytes;
+  }
+  // A lone byte goes as it came; the mark makes the reader take it so.
+  std::string out(ByteOrderMark);
+  out += Cp1252ToUtf8(text);
+  return out;
 }

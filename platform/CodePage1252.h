@@ -20,7 +20,9 @@ void AppendUtf8(std::string& out, char32_t cp);
 // character of a name that the code page lacks (and U+0081, and a byte that
 // is no UTF-8) stands as NameEscape and six hexadecimal digits of its code
 // point (a lone byte b as U+DC00 + b); the conversions to Unicode below give
-// it back, so the name is shown and opened as it is.
+// it back, so the name is shown and opened as it is. The byte 0x81 has no
+// other use inside: a 0x81 read from code page 1252 bytes is U+0081 and
+// stands as its escape, so no bytes a person wrote can pass for an escape.
 constexpr char NameEscape = '\x81';
 constexpr std::size_t NameEscapeLength = 7;
 // The engine's text of a native (UTF-8 or other bytes) file name; nothing is lost.
@@ -28,6 +30,17 @@ std::string NameFromUtf8(std::string_view native);
 // The length of the escape at i (0 when there is none); cp gets its code point.
 std::size_t NameEscapeAt(std::string_view text, std::size_t i, char32_t& cp);
 bool HoldsNameEscape(std::string_view text);
+
+// The engine's text of bytes in code page 1252: each byte its character.
+std::string Cp1252BytesToText(std::string_view bytes);
+// The code page 1252 bytes of an engine text (the inverse of the above).
+// False when it holds a character the code page lacks; unheld gets the first.
+bool TextToCp1252Bytes(std::string_view text, std::string& bytes, char32_t& unheld);
+
+// What a person or a program reads of an engine text (standard error, a log,
+// a message): UTF-8 with every name's character as it is; a byte of a name
+// that is no UTF-8 shows as U+FFFD, so the text stays UTF-8.
+std::string PersonText(std::string_view text);
 
 // Escapes of names give their character (a lone byte as it was).
 std::string Cp1252ToUtf8(std::string_view text);
@@ -56,16 +69,19 @@ struct UnheldCharacter {
 
 // The engine's text of a file a person may have written in either encoding.
 // Bytes that are valid UTF-8 and not plain ASCII are read as UTF-8 (a leading
-// byte-order mark dropped); any other bytes are taken as cp1252, as they are.
+// byte-order mark dropped); any other bytes, and a text that begins with the
+// separator comment "{$DS", are code page 1252 (Cp1252BytesToText).
 // False when UTF-8 text holds a character the code page cannot hold: text is
 // then left empty and unheld names the first such character. With keepUnheld
 // (a macro, whose file names may hold any character) such a character is kept
-// as a name's escape instead.
+// as a name's escape instead, and after a byte-order mark a byte that is no
+// UTF-8 as a lone byte's.
 bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld = false);
 // The bytes of a text file ZOV writes, which TextFileToCp1252 reads back as
 // the same text: code page 1252, unless those bytes would be taken for UTF-8
-// or the text holds a character only a name's escape holds; then UTF-8 after
-// a byte-order mark.
+// or the text holds a character the code page lacks; then UTF-8 after a
+// byte-order mark. A text that begins with "{$DS" keeps it first: it is
+// written in code page 1252 whenever the code page holds it.
 std::string TextFileBytes(std::string_view text);
 // The error for a file (its cp1252 name) holding such a character.
 std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharacter& unheld);

@@ -172,17 +172,17 @@ TEST_F(DocumentRoundTripProcess, ADocumentNamedOutsideTheCodePageIsSavedUnderIts
 }
 
 // A model text ZOV wrote is read back as the text it wrote, and saved again
-// byte for byte: also when its code page 1252 bytes would be UTF-8.
+// byte for byte: in code page 1252 with the separator comment first, also
+// when those bytes would be UTF-8.
 TEST_F(DocumentRoundTripProcess, AModelTextZovWroteReadsBackAsItWasWritten) {
   const struct {
     const char* what;
     std::string utf8;    // the string in an editor's UTF-8
     std::string cp1252;  // the same in the program's text
-    bool utf8Written;    // else the text is written in code page 1252
   } strings[] = {
-      {"bytes that are UTF-8 for a held character", "\xC3\x83\xC2\xA9", "\xC3\xA9", true},
-      {"bytes that are UTF-8 for a character the code page lacks", "\xC3\x97\xC2\xB2", "\xD7\xB2", true},
-      {"bytes that are no UTF-8", "\xC3\xA9 \xC3\xA9", "\xE9 \xE9", false},
+      {"bytes that are UTF-8 for a held character", "\xC3\x83\xC2\xA9", "\xC3\xA9"},
+      {"bytes that are UTF-8 for a character the code page lacks", "\xC3\x97\xC2\xB2", "\xD7\xB2"},
+      {"bytes that are no UTF-8", "\xC3\xA9 \xC3\xA9", "\xE9 \xE9"},
   };
   for (const auto& s : strings) {
     SCOPED_TRACE(s.what);
@@ -191,13 +191,26 @@ TEST_F(DocumentRoundTripProcess, AModelTextZovWroteReadsBackAsItWasWritten) {
     Run("start.txt", "SAVE '" + folder + "/t.txt'\nQUIT\n");
     EXPECT_EQ(exitCode, 0);
     const std::string written = temp.Read("work/t.txt");
-    EXPECT_EQ(written.find(s.utf8Written ? s.utf8 : s.cp1252) != std::string::npos, true) << written;
+    EXPECT_EQ(written.rfind("{$DS.}", 0), 0u) << written;
+    EXPECT_NE(written.find("'" + s.cp1252 + "'"), std::string::npos) << written;
     Run("t.txt", "SOLVE\nSAVESOL '" + folder + "/sol.txt'\nSAVE\nQUIT\n");
     EXPECT_EQ(exitCode, 0);
     EXPECT_NE(temp.Read("work/sol.txt").find("'" + s.cp1252 + "'"), std::string::npos) << temp.Read("work/sol.txt");
     const std::string again = temp.Read("work/t.txt");
     EXPECT_TRUE(again == written) << PartingPlace(written, again);
   }
+}
+
+// The bytes of a name's escape in a code page 1252 model are those
+// characters: saved as they were read, and the saved text opens again.
+TEST_F(DocumentRoundTripProcess, AModelTextSavesTheBytesOfAnEscapeAsTheyAre) {
+  temp.Write("work/a.txt", "x = 2 {\x81" "000142}\r\n");
+  Run("a.txt", "SAVE '" + folder + "/b.txt'\nQUIT\n");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(temp.Read("work/b.txt"), "{$DS.}x = 2 {\x81" "000142}\r\n" + std::string("\0\r\n", 3));
+  Run("b.txt", "SOLVE\nSAVE\nQUIT\n");
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(temp.Read("work/b.txt"), "{$DS.}x = 2 {\x81" "000142}\r\n" + std::string("\0\r\n", 3));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "support/FileSizeLimit.h"
+#include "tables/TableStore.h"
 #include "support/RecordingUi.h"
 #include "support/ReplacingWriteFault.h"
 
@@ -518,6 +521,73 @@ TEST_F(ModelDocumentFileTest, AModelTextIsReadAsUtf8WhenItIsUtf8) {
                                                " holds the character U+0142 in line 2, which ZOV cannot hold: its "
                                                "text takes the characters of code page 1252 only."});
   EXPECT_EQ(EditorText(), "KEEP = 4");
+}
+
+// A model text is saved as it was read: its code page 1252 bytes (a 0x81
+// and six digits are those characters), the separator comment first and no
+// mark before it, and the saved text opens again as the same model.
+TEST_F(ModelDocumentFileTest, AModelTextIsSavedAsItWasRead) {
+  const struct {
+    const char* what;
+    std::string bytes, text;
+  } cases[] = {
+      {"the bytes of an escape", "x = 2 {\x81" "000142}\r\n", "x = 2 {\x81" "000142}\r\n"},
+      {"UTF-8 bytes after the separator", "{$DS.}x = 2 {\xC3\xA9Z}\r\n", "x = 2 {\xC3\xA9Z}\r\n"},
+      {"UTF-8", "x = 2 {\xC3\xA9}\r\n", "x = 2 {\xE9}\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    folder.Write("a.txt", c.bytes);
+    ASSERT_TRUE(ReadModelDocument(false, Name("a.txt"))) << ErrorText.str();
+    const std::string text = EditorText();
+    ASSERT_TRUE(SaveModelDocument(Name("b.txt"), false)) << ErrorText.str();
+    EXPECT_EQ(folder.Read("b.txt"), std::string("{$DS.}") + c.text + std::string("\0\r\n", 3));
+    SetEditorText("");
+    ASSERT_TRUE(ReadModelDocument(false, Name("b.txt"))) << ErrorText.str();
+    EXPECT_EQ(EditorText(), text);
+  }
+}
+
+// A document's text is code page 1252: a 0x81 goes and comes as that byte;
+// a character the code page lacks is never stored as an escape or a '?':
+// the save is refused naming it, and nothing is written.
+TEST_F(ModelDocumentFileTest, ADocumentStoresOnlyWhatItsCodePageHolds) {
+  BuildFixtureModel();
+  const std::string bytes = "X = 1 {\x81" "000142}\rY = 2";
+  SetEditorText(Cp1252BytesToText(bytes));
+  ASSERT_TRUE(SaveModelDocument(Name("d.zov"), false)) << ErrorText.str();
+  EXPECT_NE(folder.Read("d.zov").find("X = 1 {\x81" "000142}\r\nY = 2"), std::string::npos);
+  SetEditorText("");
+  ASSERT_TRUE(ReadModelDocument(false, Name("d.zov"))) << ErrorText.str();
+  EXPECT_EQ(EditorText(), Cp1252BytesToText(bytes));
+
+  const std::string tail = "\" holds the character U+0142, which a ZOV document cannot hold: its text takes the "
+                           "characters of code page 1252 only.";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  } cases[] = {
+      {"a table's name", [] { ASSERT_NE(MultipleTableSetup(TableKindParametric, NameFromUtf8("Tabela \xC5\x82"), 2, 1), nullptr); },
+       "the text \"Tabela \xC5\x82" + tail},
+      {"the equations", [this] { SetEditorText(NameFromUtf8("X = 1 {\xC5\x82}")); }, "the text \"X = 1 {\xC5\x82}" + tail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetForNewDocument();
+    SetEditorText("X = 1");
+    c.make();
+    QuietMode = false;
+    RecordingUi ui;
+    {
+      ScopedUiHost scoped(ui);
+      EXPECT_FALSE(SaveModelDocument(Name("new.zov"), false));
+    }
+    QuietMode = true;
+    ASSERT_EQ(ui.texts.size(), 1u);
+    EXPECT_EQ(PersonText(ui.texts[0]), PersonText(Name("new.zov")) + " was not saved: " + c.said);
+    EXPECT_FALSE(std::filesystem::exists(Name("new.zov")));
+  }
 }
 
 // A save writes exactly the name given: a document (and its backup) whose

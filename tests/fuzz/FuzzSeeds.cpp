@@ -457,7 +457,13 @@ std::vector<std::string> PersonTextSeeds() {
           "SOLVE\r\nSAVESOL 'L\xF6sung.txt'\r\n",
           "\xEF\xBB\xBFT$ = '\xE2\x82\xAC \xC5\xB8'\r\nx = 2\r\n",
           "x = 1\rT$ = 'W\xC5\x82odek'\r\n{\xE4\xB8\xAD \xF0\x9F\x98\x80}\n",
-          "\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3"};
+          "\xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3",
+          // The bytes of a name's escape in code page 1252 texts; a separator
+          // comment before bytes that are UTF-8 too.
+          FileBytes(SourcePath("tests/fuzz/findings/person-text-bare81-71e4356f")),
+          FileBytes(SourcePath("tests/fuzz/findings/person-text-escape-fe58f95e")),
+          FileBytes(SourcePath("tests/fuzz/findings/person-text-ds-827710a3")),
+          FileBytes(SourcePath("tests/fuzz/findings/person-text-ds-e522fc51"))};
 }
 
 std::vector<std::string> LibraryHelpSeeds() {

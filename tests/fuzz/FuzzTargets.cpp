@@ -672,29 +672,40 @@ Result HelpContextTarget(const std::string& bytes) {
   return ByError(true);
 }
 
+namespace {
+
+// What ZOV writes of a text it read, it reads back the same.
+bool ReadsBackAsWritten(const std::string& text, bool macro) {
+  std::string reread;
+  UnheldCharacter unheld;
+  return TextFileToCp1252(TextFileBytes(text), reread, unheld, macro) && reread == text;
+}
+
+}  // namespace
+
 // Valid UTF-8 is read as UTF-8 (what it holds and no more), anything else
 // byte for byte; a refusal names a character the code page has none for.
 Result PersonTextTarget(const std::string& bytes) {
-  std::string text;
   UnheldCharacter unheld;
-  // A macro keeps what a model refuses; what ZOV writes of it reads back the same.
+  // A macro keeps what a model refuses.
   std::string macro;
   if (!TextFileToCp1252(bytes, macro, unheld, true)) return NonFinite("a macro text refused");
-  std::string reread;
-  const std::string written = TextFileBytes(macro);
-  if (!TextFileToCp1252(written, reread, unheld, true) || (reread != macro && written != macro))
-    return NonFinite("a written macro text not read back as it was");
+  if (!ReadsBackAsWritten(macro, true)) return NonFinite("a written macro text not read back as it was");
+  std::string text;
   if (!TextFileToCp1252(bytes, text, unheld)) {
     if ((UnicodeToCp1252(unheld.CodePoint) != '?' && unheld.CodePoint != 0x81) || unheld.CodePoint < 0x80 || unheld.Line < 1 ||
         unheld.Line > bytes.size() + 1 || !text.empty())
       return NonFinite("a refusal that names no unheld character");
     return Refused(UnheldCharacterMessage("text", unheld));
   }
+  if (!ReadsBackAsWritten(text, false)) return NonFinite("a written model text not read back as it was");
   std::string_view body(bytes);
-  if (text != bytes) {
+  if (text != Cp1252BytesToText(bytes)) {
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
     if (Cp1252ToUtf8(text) != body) return NonFinite("UTF-8 text not read as what it holds");
   }
+  if (body.substr(0, 4) == "{$DS" && TextFileBytes(text).substr(0, 4) != "{$DS")
+    return NonFinite("the separator comment no longer first");
   return Accepted();
 }
 

@@ -2,6 +2,7 @@
 
 #include "MacroFixture.h"
 #include "core/Separators.h"
+#include "platform/CodePage1252.h"
 #include "macro/MacroPrepass.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -269,6 +270,43 @@ TEST_F(MacroTest, ALogOnAFullDiskIsGivenUpOnceWithItsReason) {
   ASSERT_EQ(log.substr(0, 22), "Starting execution of ");
   EXPECT_EQ(log.substr(log.find('\n') + 1), line + "\n");
   EXPECT_EQ(said, "ZOV: The log file " + MacroLogFile + " cannot be written: the disk is full.\nZOV: " + line + "\n");
+}
+
+// A name outside the code page reaches the log and standard error as the
+// person wrote it; a table name no document can store is refused at once;
+// the bytes of a name's escape in a code page 1252 macro name no other file.
+TEST_F(MacroTest, NamesOutsideTheCodePageReachPeopleAsWritten) {
+  const std::string lodz = "\xC5\x82\xC3\xB3" "d\xC5\xBA";  // "łódź" in UTF-8
+  WriteFileText(folder.Path("u.zmf"), "LOG '" + lodz + ".zov'\r\nNEWTABLE 'Tabela \xC5\x82' ROW 2 X\r\n");
+  RunMacro(folder.Path("u.zmf"));
+  const std::string refusal = "The table name \"Tabela \xC5\x82\" holds the character U+0142, which a ZOV document "
+                              "cannot hold: its text takes the characters of code page 1252 only.";
+  EXPECT_EQ(PersonText(Message()), refusal);
+  const std::string log = ReadFileText(folder.Path("ZOVMacro.log"));
+  EXPECT_EQ(log.find('\x81'), std::string::npos) << log;
+  EXPECT_NE(log.find("\n" + lodz + ".zov\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("*** Error *** " + refusal), std::string::npos) << log;
+
+  // A code page 1252 macro: its 0x81 and six digits are those characters.
+  WriteFileText(folder.Path("y2\xC5\x82.log"), "mine");
+  WriteFileText(folder.Path("c.zmf"), "LOGFILENAME 'y2\x81" "000142.log'\r\nLOG one\r\n");
+  RunMacro(folder.Path("c.zmf"));
+  EXPECT_EQ(ReadFileText(folder.Path("y2\xC5\x82.log")), "mine");
+  EXPECT_EQ(LogBody("y2\xC2\x81" "000142.log"), (Lines{"one"}));
+
+  // A log in a folder named outside the code page that cannot be written.
+  std::filesystem::create_directory(folder.Path("\xC5\x82og"));
+  const std::string source = folder.Path("\xC5\x82og/run.zmf");
+  WriteFileText(source, "LOG '" + std::string(400, 'a') + "'\r\n");
+  testing::internal::CaptureStderr();
+  {
+    ScopedFileSizeLimit full(("Starting execution of " + source + " at: 2026-01-01 00:00:00\n").size() + 10);
+    RunMacro(NameFromNative(source));
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("ZOV: The log file " + folder.Path("\xC5\x82og/ZOVMacro.log") + " cannot be written"),
+            std::string::npos) << said;
+  EXPECT_EQ(said.find('\x81'), std::string::npos) << said;
 }
 
 TEST_F(MacroTest, MacroFilesAndTheMacroWindow) {

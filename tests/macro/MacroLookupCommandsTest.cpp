@@ -6,6 +6,7 @@
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "platform/CodePage1252.h"
 #include "units/UnitCheck.h"
 #include "units/UnitConversionFactor.h"
 #include "units/UnitsFixture.h"
@@ -149,9 +150,9 @@ TEST_F(MacroLookupCommandsTest, CellAssignments) {
     Run({c.statement});
     std::string message = ErrorNo > 0 ? Message() : std::string();
     EXPECT_EQ(message, c.message) << c.statement;
-    // Logged once, before its error if any.
-    EXPECT_EQ(LogBody().front(), c.statement);
-    EXPECT_NE(LogBody().size() > 1 ? LogBody()[1] : std::string(), c.statement);
+    // Logged once, before its error if any, as a person reads it.
+    EXPECT_EQ(LogBody().front(), PersonText(c.statement));
+    EXPECT_NE(LogBody().size() > 1 ? LogBody()[1] : std::string(), PersonText(c.statement));
     TTableStore* s = Store(c.kind);
     s->SelectTable(1);
     EXPECT_EQ(Cell(c.kind, c.row, c.col), c.cell) << c.statement;
@@ -279,6 +280,15 @@ TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
     Line(c.statement);
     EXPECT_EQ(Message(), c.message) << c.statement;
   }
+  // A table its document could not store is refused at once, naming the character.
+  const std::string lodz = "\xC5\x82\xC3\xB3" "d\xC5\xBA";  // "łódź" in UTF-8
+  folder.Write(lodz + ".csv", "1,2\r\n");
+  const std::size_t tables = Store(TableKindLookup)->Tables.size();
+  Line(NameFromUtf8("OPENLOOKUP '" + lodz + ".csv'"));
+  EXPECT_EQ(PersonText(Message()), "The lookup table name \"" + lodz +
+                                       "\" holds the character U+0142, which a ZOV document cannot hold: its text "
+                                       "takes the characters of code page 1252 only.");
+  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), tables);
   // Answered: the file's base name goes to the string variable.
   ui.showsWindows = true;
   folder.Write("Other.CSV", "7,8\r\n");

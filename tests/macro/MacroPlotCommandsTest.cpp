@@ -217,6 +217,10 @@ TEST_F(MacroPlotTest, OverlaysGoOnTheNamedPlot) {
   EXPECT_EQ(Message(), "Plot Window 7 does not currently exist.");
 }
 
+constexpr const char* UnstorablePlotName =
+    "The plot name \"Wykres \x81" "000142\" holds the character U+0142, which a ZOV document cannot hold: its text "
+    "takes the characters of code page 1252 only.";
+
 TEST_F(MacroPlotTest, BadOptionsEndTheStatementWithTheirMessage) {
   struct Case {
     const char* line;
@@ -231,6 +235,10 @@ TEST_F(MacroPlotTest, BadOptionsEndTheStatementWithTheirMessage) {
       {"NEWPLOT X=x Y=y A..3", "Unrecognized plot option: .", 1},
       {"RENAMEPLOT 'nothere' 'x'", "Plot 'nothere' was not found.", 0},
       {"DUPLICATEPLOT 'nothere' 'x'", "Plot nothere was not found.", 0},
+      // A name the document could not store (as a UTF-8 macro gives it).
+      {"NEWPLOT NAME='Wykres \x81" "000142' X=x Y=y", UnstorablePlotName, 0},
+      {"RENAMEPLOT 'Plot 1' 'Wykres \x81" "000142'", UnstorablePlotName, 0},
+      {"DUPLICATEPLOT 'Plot 1' 'Wykres \x81" "000142'", UnstorablePlotName, 0},
   };
   for (const Case& c : cases) {
     DisposeAllPlotRecords();

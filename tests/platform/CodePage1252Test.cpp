@@ -25,7 +25,7 @@ TEST(CodePage1252, HighBlockMapsBothWays) {
     SCOPED_TRACE(static_cast<int>(h.byte));
     EXPECT_EQ(Cp1252ToUnicode(h.byte), h.unicode);
     EXPECT_EQ(static_cast<unsigned char>(UnicodeToCp1252(h.unicode)), h.byte);
-    std::string one(1, static_cast<char>(h.byte));
+    const std::string one = Cp1252BytesToText(std::string(1, static_cast<char>(h.byte)));
     std::u16string wide = Cp1252ToUtf16(one);
     ASSERT_EQ(wide.size(), 1u);
     EXPECT_EQ(wide[0], static_cast<char16_t>(h.unicode));
@@ -45,8 +45,13 @@ TEST(CodePage1252, KnownUtf8Spellings) {
 TEST(CodePage1252, EveryByteRoundTrips) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
-  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
-  EXPECT_EQ(Utf16ToCp1252(Cp1252ToUtf16(all)), all);
+  const std::string text = Cp1252BytesToText(all);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(text)), text);
+  EXPECT_EQ(Utf16ToCp1252(Cp1252ToUtf16(text)), text);
+  std::string bytes;
+  char32_t unheld = 0;
+  ASSERT_TRUE(TextToCp1252Bytes(text, bytes, unheld));
+  EXPECT_EQ(bytes, all);
 }
 
 TEST(CodePage1252, UnmappableAndMalformedBecomeQuestionMarks) {
@@ -200,6 +205,58 @@ TEST(CodePage1252, TextFilesReadBackAsWritten) {
   EXPECT_FALSE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", read, unheld));
   ASSERT_TRUE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", read, unheld, true));
   EXPECT_EQ(Cp1252ToUtf8(read), "SAVE 'm\xC5\x82odel.zov'");
+}
+
+}  // namespace
+
+namespace {
+
+// The byte 0x81 of a code page 1252 text is U+0081 and nothing else: six hex
+// digits after it never make the name of another file. A text that begins
+// with the separator comment is code page 1252 whatever else its bytes could
+// be. Either is written back byte for byte, with no mark before it.
+TEST(CodePage1252, ACodePageTextIsReadAndWrittenByteForByte) {
+  const std::string texts[] = {
+      "SAVE 'y2\x81" "000142.zov'",
+      "$EXPORT 'e\x81" "000142.csv' x",
+      "\x81" "000142\x81",
+      "{$DS.}x = 2 {\xC3\xA9Z}\r\n",                            // "Ã©", bytes that are UTF-8 too
+      std::string("{$DS,}x = 2,5 {\xD7\xB2m}\r\n\0\r\n", 24),  // "×²"
+      "{$DS.}\r\nx = 1 {\x81}\n",
+  };
+  for (const std::string& bytes : texts) {
+    SCOPED_TRACE(bytes);
+    for (const bool macro : {false, true}) {
+      std::string text;
+      UnheldCharacter unheld;
+      ASSERT_TRUE(TextFileToCp1252(bytes, text, unheld, macro));
+      EXPECT_EQ(text, Cp1252BytesToText(bytes));
+      EXPECT_EQ(Cp1252ToUtf8(text).find("\xC5\x82"), std::string::npos);  // no "ł"
+      EXPECT_EQ(TextFileBytes(text), bytes);
+    }
+  }
+  // Every road in gives U+0081 the one spelling.
+  const std::string one = Cp1252BytesToText("\x81" "000142");
+  EXPECT_EQ(Utf8ToCp1252("\xC2\x81" "000142"), one);
+  EXPECT_EQ(Utf16ToCp1252(u"\u0081" "000142"), one);
+  EXPECT_EQ(NameFromUtf8("\xC2\x81" "000142"), one);
+  std::string text;
+  UnheldCharacter unheld;
+  ASSERT_TRUE(TextFileToCp1252("x = 2 {\xC2\x81" "000142 \xC3\xA9}", text, unheld));
+  EXPECT_EQ(text, Cp1252BytesToText("x = 2 {\x81" "000142 \xE9}"));
+  // A character only a name's escape holds is no code page byte.
+  std::string bytes;
+  char32_t unheldCode = 0;
+  EXPECT_FALSE(TextToCp1252Bytes(NameFromUtf8("Tabela \xC5\x82"), bytes, unheldCode));
+  EXPECT_EQ(unheldCode, 0x142u);
+}
+
+// What a person reads: UTF-8, every name's character as it is.
+TEST(CodePage1252, PersonTextDecodesNames) {
+  EXPECT_EQ(PersonText(NameFromUtf8("\xC5\x82\xC3\xB3" "d\xC5\xBA.zov")), "\xC5\x82\xC3\xB3" "d\xC5\xBA.zov");
+  EXPECT_EQ(PersonText("caf\xE9 \x80"), "caf\xC3\xA9 \xE2\x82\xAC");
+  EXPECT_EQ(PersonText(NameFromUtf8("bad\xFF.zov")), "bad\xEF\xBF\xBD.zov");
+  EXPECT_EQ(PersonText(Cp1252BytesToText("\x81" "000142")), "\xC2\x81" "000142");
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ int TAddHelpDlg::ShowWarnings() {
   // the run goes on.
   if (!Ui().PersonCanAnswer()) {
     for (const std::string& line : WarningsList().Lines) {
-      std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(line).c_str());
+      std::fprintf(stderr, "ZOV: %s\n", PersonText(line).c_str());
       if (MacroLogOpen) LogLine(line);
     }
     return QDialog::Rejected;

@@ -181,6 +181,7 @@ const std::array<char16_t, 256>* PaneCharacters() {
   static const std::optional<std::array<char16_t, 256>> table = []() -> std::optional<std::array<char16_t, 256>> {
     std::array<char16_t, 256> chars{};
     for (int b = 0; b < 256; ++b) {
+      if (b == static_cast<unsigned char>(NameEscape)) continue;  // leads seven bytes: the whole text's way
       const QString one = EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b))));
       if (one.size() != 1) return std::nullopt;
       chars[b] = one[0].unicode();
@@ -202,7 +203,8 @@ const std::array<char, 256>* PlainTextBytes();
 QString PaneTextOf(std::string_view text, bool* asRead) {
   const std::array<char16_t, 256>* chars = PaneCharacters();
   if (asRead) *asRead = false;
-  if (chars == nullptr) return EquationInputText(QStringFromCp1252(std::string(text)));
+  if (chars == nullptr || text.find(NameEscape) != std::string_view::npos)
+    return EquationInputText(QStringFromCp1252(std::string(text)));
   const std::array<char, 256>* bytes = asRead ? PlainTextBytes() : nullptr;
   bool same = bytes != nullptr;
   const std::size_t n = text.size();
@@ -490,6 +492,7 @@ const std::array<char, 256>* PlainTextBytes() {
         bytes[b] = '\r';
         continue;
       }
+      if (b == static_cast<unsigned char>(NameEscape)) continue;  // never met: PaneTextOf takes such a text whole
       const std::string back =
           Cp1252FromQString(EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b)))));
       if (back.size() != 1) return std::nullopt;
@@ -606,7 +609,8 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
   if (asRead) {
     plainText_.assign(text);
     plainTextValid_ = true;
-  } else if (const std::array<char, 256>* bytes = PlainTextBytes()) {
+  } else if (const std::array<char, 256>* bytes = PlainTextBytes();
+             bytes && text.find(NameEscape) == std::string_view::npos) {
     std::string back(text.size(), '\0');
     char* out = back.data();
     const std::size_t n = text.size();

@@ -37,6 +37,7 @@
 #include "core/TextUtils.h"
 #include "core/Ticks.h"
 #include "core/Warnings.h"
+#include "platform/CodePage1252.h"
 #include "plots/PlotWindowState.h"
 #include "plots/records/PlotRecords.h"
 #include "plots/ui/TPlotForm.h"
@@ -384,12 +385,13 @@ TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
   EXPECT_EQ(text->LineCount(), 3);
   EXPECT_EQ(text->LineStart(2), 16);
 
-  // Every cp1252 character survives; one position each.
-  std::string all;
-  for (int c = 32; c < 256; ++c) all += static_cast<char>(c);
+  // Every cp1252 character survives (0x81 as its escape); one position each.
+  std::string bytes;
+  for (int c = 32; c < 256; ++c) bytes += static_cast<char>(c);
+  const std::string all = Cp1252BytesToText(bytes);
   text->SetText(all + "\rend");
   EXPECT_EQ(text->Text(), all + "\rend");
-  EXPECT_EQ(text->LineStart(1), static_cast<Integer>(all.size()) + 1);
+  EXPECT_EQ(text->LineStart(1), static_cast<Integer>(bytes.size()) + 1);
 
   // The quick look for a mark never misses what the engine's search finds.
   text->SetText("x = 1\r{$pW$ secret}\ry = 2");
@@ -708,12 +710,12 @@ TEST_F(EquationWindow, ALoadReadBackAsItsOwnBytesOnlyWhenThePaneWouldBe) {
       if (one.empty()) EXPECT_EQ(read, text);
     }
   }
-  editor->SetPlainText("a = 1\r\nb = 2 \x81");
+  editor->SetPlainText("a = 1\r\nb = 2 \x8D");
   const std::string* known = editor->KnownPlainText();
   ASSERT_NE(known, nullptr);
   editor->SetPlainText(std::string_view(*known).substr(2));
-  EXPECT_EQ(editor->PlainText(), "= 1\rb = 2 \x81");
-  EXPECT_EQ(TextAfterAFormatChange(), "= 1\rb = 2 \x81");
+  EXPECT_EQ(editor->PlainText(), "= 1\rb = 2 \x8D");
+  EXPECT_EQ(TextAfterAFormatChange(), "= 1\rb = 2 \x8D");
 }
 
 // A loaded text is searched for links as one text; a text put in over
