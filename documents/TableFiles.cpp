@@ -21,7 +21,6 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/Startup.h"
-#include "core/StoredText.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
@@ -1006,14 +1005,6 @@ Integer OpenTextLookup(const std::string& content, const std::string& name, long
 
 Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileName, Boolean fromDirective) {
   const std::string name = Unquoted(fileName);
-  // The table takes the file's name, which the document stores: refused now, not at the save.
-  const std::string file = ExtractFileName(name);
-  const std::string tableName = file.substr(0, file.size() - ExtractFileExt(file).size());
-  if (UnstorableText unheld; !StorableText(tableName, unheld)) {
-    ErrorText = UnstorableTextMessage("The lookup table name", unheld);
-    SetError(ExplainedError);
-    return ExplainedError;
-  }
   const std::string ext = UpperExt(name);
   if (ext == ".LKT") return OpenBinaryLookup(name, fromDirective);
   std::string content, native;

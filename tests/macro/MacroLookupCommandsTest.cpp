@@ -280,15 +280,15 @@ TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
     Line(c.statement);
     EXPECT_EQ(Message(), c.message) << c.statement;
   }
-  // A table its document could not store is refused at once, naming the character.
+  // A file named outside the code page opens: only a document save, which
+  // could not store the table's name, refuses it.
   const std::string lodz = "\xC5\x82\xC3\xB3" "d\xC5\xBA";  // "łódź" in UTF-8
   folder.Write(lodz + ".csv", "1,2\r\n");
   const std::size_t tables = Store(TableKindLookup)->Tables.size();
   Line(NameFromUtf8("OPENLOOKUP '" + lodz + ".csv'"));
-  EXPECT_EQ(PersonText(Message()), "The lookup table name \"" + lodz +
-                                       "\" holds the character U+0142, which a ZOV document cannot hold: its text "
-                                       "takes the characters of code page 1252 only.");
-  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), tables);
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), tables + 1);
+  EXPECT_EQ(PersonText(std::string(Store(TableKindLookup)->TableName.view())), lodz);
   // Answered: the file's base name goes to the string variable.
   ui.showsWindows = true;
   folder.Write("Other.CSV", "7,8\r\n");
@@ -303,7 +303,7 @@ TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
   std::string name;
   EXPECT_TRUE(MacroStringVariable("F$", name));
   EXPECT_EQ(name, "Other");
-  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), 2u);
+  EXPECT_EQ(Store(TableKindLookup)->Tables.size(), tables + 2);
 }
 
 // FIXLFCR mends the line ends on disk only in the file of exactly the name
