@@ -55,15 +55,23 @@ void TMinMaxRun::FinishAtBestPoint(Integer n) {
 
 void TMinMaxRun::NelderMeadMethod(Integer n) {
   MinMaxSettings.CallCount = 0;
+  NelderMeadSearch(n, false, MinMaxSettings.MaxCalls);
+}
+
+void TMinMaxRun::NelderMeadFinish(Integer n, Integer callLimit) { NelderMeadSearch(n, true, callLimit); }
+
+void TMinMaxRun::NelderMeadSearch(Integer n, Boolean local, Integer callLimit) {
   std::vector<MinMaxVector> p(static_cast<std::size_t>(n + 1));
   std::vector<Extended> y(static_cast<std::size_t>(n + 1));
   for (Integer i = 1; i <= n; ++i) p[0][i] = Model.IndepValue(i);
   for (Integer j = 1; j <= n; ++j)
     for (Integer i = 1; i <= n; ++i) {
       const Extended lower = Model.IndepLower(i);
-      p[j][i] = lower + RandomUniform() * (Model.IndepUpper(i) - lower);
+      p[j][i] = local ? p[0][i] : lower + RandomUniform() * (Model.IndepUpper(i) - lower);
     }
-  for (Integer j = 0; j <= n; ++j) y[j] = EvaluateObjectiveVector(p[j]);
+  // A local start evaluates only the first point: its simplex is built below
+  // as a new start's is, small and along the variables.
+  for (Integer j = 0; j <= (local ? 0 : n); ++j) y[j] = EvaluateObjectiveVector(p[j]);
 
   Integer ilo = 0, ihi = 0, nlo = 0, nhi = 0;
   auto findExtremes = [&]() {
@@ -80,6 +88,7 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
       if (j != ihi && y[j] > y[nhi]) nhi = j;
     }
   };
+  if (local) y = std::vector<Extended>(static_cast<std::size_t>(n + 1), y[0]);
   findExtremes();
   const Extended tol = MinMaxSettings.RelTolerance;
   // The spread is judged against the simplex as it now stands: a scale taken
@@ -117,11 +126,12 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
     }
     findExtremes();
   };
+  if (local) restart();
   Extended startBest = y[ilo];
   // Each start makes at least 5n evaluations.
-  Integer passStart = 0;
+  Integer passStart = local ? MinMaxSettings.CallCount : 0;
   for (Integer starts = 1;; ++starts) {
-    while (((!converged() && MinMaxSettings.CallCount < MinMaxSettings.MaxCalls) ||
+    while (((!converged() && MinMaxSettings.CallCount < callLimit) ||
             MinMaxSettings.CallCount < passStart + 5 * n) &&
            !AbortFlag) {
       // A model without unknowns is never solved, so the count would not move.
@@ -186,7 +196,7 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
     }
     const Boolean gained = starts == 1 || y[ilo] < startBest;
     if (!gained || starts > 20 || !converged() || ErrorNo > 0 || AbortFlag || !Model.HasUnknowns() ||
-        MinMaxSettings.CallCount + 5 * n > MinMaxSettings.MaxCalls)
+        MinMaxSettings.CallCount + 5 * n > callLimit)
       break;
     startBest = y[ilo];
     spread = tol / 10;
@@ -194,7 +204,7 @@ void TMinMaxRun::NelderMeadMethod(Integer n) {
     restart();
   }
   spread = tol;
-  const Boolean outOfCalls = !converged() && MinMaxSettings.CallCount >= MinMaxSettings.MaxCalls;
+  const Boolean outOfCalls = !converged() && MinMaxSettings.CallCount >= callLimit;
   FinishAtBestPoint(n);
   // Stopped by the call limit short of the tolerance: the driver's question
   // (or, unattended, its error), never the simplex's best point as an optimum.

@@ -213,14 +213,17 @@ Extended TMinMaxRun::EvaluateObjectiveVector(const MinMaxVector& x) {
   FailedFlag = false;
   if (ErrorNo <= 0 && Model.HasUnknowns()) SolveForObjective();
   Extended r = Model.ObjectiveValue() * MinMaxSign;
-  if (Model.ResidualExceeded() || FailedFlag) r = MinMaxBest + std::fabs(MinMaxBest) * 10;
+  NotConverged = Model.ResidualExceeded() || FailedFlag;
+  if (NotConverged) r = MinMaxBest + std::fabs(MinMaxBest) * 10;
   else NoteFirstValue();
-  if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) LogAllPoints(r);
+  // The genetic search's local finish writes its lines as the search does.
+  const Boolean genetic = MinMaxSettings.Method == 3;
+  if (ErrorNo == 0 && MinMaxSettings.LogMode == 1) genetic ? LogScaledAllPoints(r) : LogAllPoints(r);
   if (r < MinMaxBest) {
     MinMaxBest = r;
     for (Integer i = 1; i <= N; ++i) MinMaxBestPoint[i] = Model.IndepValue(i);
     if (Model.ProgressExists()) Model.ProgressForceDraw();
-    if (MinMaxSettings.LogMode == 2) LogBestPoint(r);
+    if (MinMaxSettings.LogMode == 2) genetic ? LogScaledBestPoint() : LogBestPoint(r);
   }
   return r;
 }
@@ -420,6 +423,7 @@ Boolean TMinMaxRun::RunAttempts() {
           EvaluateObjectiveScaled(best);
           ActiveFormatInfo.ShowWarnings = show;
         }
+        FinishGlobalSearch(N);
         break;
       }
       case 5: {
@@ -427,6 +431,7 @@ Boolean TMinMaxRun::RunAttempts() {
         Extended fmin = 0;
         Integer endCode = 0;
         DirectGlobalSearch(N, work, fmin, endCode);
+        FinishGlobalSearch(N);
         break;
       }
       case 4: NelderMeadMethod(N); break;
@@ -438,6 +443,33 @@ Boolean TMinMaxRun::RunAttempts() {
   } while (ErrorNo == 65 && !StopFlag);
   if (RefuseWithoutSolvedPoint()) ConfirmOptimum(N);
   return true;
+}
+
+void TMinMaxRun::FinishGlobalSearch(Integer n) {
+  GlobalSearchCalls = MinMaxSettings.CallCount;
+  if (ErrorNo > 0 || StopFlag || AbortFlag || !Model.HasUnknowns() || !FirstValueSet) return;
+  // The genetic search maximises: the simplex minimises, as its evaluations do.
+  const Boolean genetic = MinMaxSettings.Method == 3;
+  if (genetic) {
+    MinMaxSign = -MinMaxSign;
+    MinMaxBest = -MinMaxBest;
+  }
+  // DIRECT spends the call limit itself; the genetic search has its own
+  // budget of generations, so its finish gets the whole limit.
+  const Integer spent = genetic ? MinMaxSettings.CallCount : 0;
+  do {
+    ErrorNo = 0;
+    for (Integer i = 1; i <= n; ++i) Model.SetIndepValue(i, MinMaxBestPoint[i]);
+    const Integer limit = MinMaxSettings.MaxCalls > INT_MAX - spent ? INT_MAX : spent + MinMaxSettings.MaxCalls;
+    NelderMeadFinish(n, limit);
+    // DIRECT's own budget error, as the search ending on its budget raises it.
+    if (ErrorNo == OptimumCallLimitError && !genetic) SetError(912);
+    if (ErrorNo == OptimumCallLimitError) AskDoubleIterationLimit(StopFlag);
+  } while (ErrorNo == OptimumCallLimitError && !StopFlag);
+  if (genetic) {
+    MinMaxSign = -MinMaxSign;
+    MinMaxBest = -MinMaxBest;
+  }
 }
 
 Boolean TMinMaxRun::RefuseWithoutSolvedPoint() {
@@ -490,12 +522,9 @@ void TMinMaxRun::ConfirmOptimum(Integer n) {
       gain += std::max<Extended>({0, plus ? f0 - fPlus : 0, minus ? f0 - fMinus : 0});
   }
   // The tolerance asked, relative to the objective where it is at least the
-  // tolerance, else absolute (as the simplex judges its spread). The genetic
-  // and DIRECT searches end on their budgets, never on the tolerance: their
-  // points are held to its square root.
+  // tolerance, else absolute (as the simplex judges its spread).
   const Extended scale = std::fabs(f0) >= tol ? std::fabs(f0) : 1;
-  const Boolean budgeted = MinMaxSettings.Method == 3 || MinMaxSettings.Method == 5;
-  if (converged && !(gain <= (budgeted ? std::sqrt(tol) : tol) * scale)) converged = false;
+  if (converged && !(gain <= tol * scale)) converged = false;
   // Back to the best point, so that the model shows it.
   Extended ignored = 0;
   if (ErrorNo <= 0) ProbeObjective(best, ignored);

@@ -62,7 +62,7 @@ class TMinMaxRun {
   Integer N = 0;                 // independent variables, 1..20
   Boolean StopFlag = false;      // error 58 seen, or the user declined a larger limit
   Boolean FailedFlag = false;    // the last solve failed while StopIfError is off
-  Boolean NotConverged = false;  // the last scaled evaluation failed
+  Boolean NotConverged = false;  // the last scaled or vector evaluation failed
   std::string FailedText;        // message of the last failed solve
   MinMaxVector Base{};           // line base point
   MinMaxVector Direction{};      // line direction
@@ -72,6 +72,8 @@ class TMinMaxRun {
   Integer GeneticEndCode = 0;
   // Some solve of the run gave a finite objective.
   Boolean FirstValueSet = false;
+  // The calls the genetic or DIRECT search had made when its local finish began.
+  Integer GlobalSearchCalls = 0;
 
   // Counters, sign, best value and stop flag for a new run (CallCount and
   // BestGenerationPos 0, MinMaxSign from Maximize and the method, MinMaxBest
@@ -112,6 +114,9 @@ class TMinMaxRun {
 
   // ---- multi-variable methods ----
   void NelderMeadMethod(Integer n);
+  // The simplex from a small start around the independent variables'
+  // current values, ending by callLimit on the call count.
+  void NelderMeadFinish(Integer n, Integer callLimit);
   void DirectSearchMethod(Integer n);
   void VariableMetricMethod(Integer n);
   void ObjectiveGradient(MinMaxVector& g);
@@ -124,6 +129,10 @@ class TMinMaxRun {
  private:
   Extended PerturbedValue(Extended upper, Extended lower, Extended h, Extended v) const;
   void FinishAtBestPoint(Integer n);
+  void NelderMeadSearch(Integer n, Boolean local, Integer callLimit);
+  // After the genetic or DIRECT search: a local search from its best point
+  // takes it to the tolerance, or the run ends with the call-limit error.
+  void FinishGlobalSearch(Integer n);
   // No solve of the run succeeded: an error, never the not-set value as a result.
   Boolean RefuseWithoutSolvedPoint();
   // The best point of a multi-variable method is probed along each variable;

@@ -102,10 +102,13 @@ class MinMaxTest : public ::testing::Test {
     TMinMaxRun run(model);
     run.Prepare();
     run.RunAttempts();
+    globalCalls_ = run.GlobalSearchCalls;
     ui_.Model = nullptr;
   }
 
   LimitUi ui_;
+  // The calls of the last genetic or DIRECT search before its local finish.
+  Integer globalCalls_ = 0;
 
  private:
   MinMaxSettingsRec savedSettings_;

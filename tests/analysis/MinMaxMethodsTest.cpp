@@ -181,9 +181,11 @@ TEST_F(MinMaxTest, GeneticRunsItsGenerationsKeepingTheBest) {
   MinMaxSettings.IndepCount = 2;
   FunctionModel camel(Camel, {-3, -2}, {3, 2}, {0, 0});
   Run(camel, 3);
-  // 16 + 16 * 17 before the method's final evaluation and the driver's.
+  // 16 + 16 * 17 before the method's final evaluation and the driver's,
+  // then the local finish.
   ASSERT_GE(camel.Results.size(), 288u);
-  EXPECT_EQ(camel.Results.size(), 288u + 2u + ConfirmSolves2);
+  EXPECT_EQ(globalCalls_, 288 + 2);
+  EXPECT_EQ(camel.Results.size(), static_cast<std::size_t>(MinMaxSettings.CallCount) + ConfirmSolves2);
   EXPECT_EQ(MinMaxSettings.GenerationsDone, 16);
   // The population's best (lowest camel value) never gets worse.
   auto blockBest = [&](std::size_t from, std::size_t count) {
@@ -207,7 +209,7 @@ TEST_F(MinMaxTest, GeneticRunsItsGenerationsKeepingTheBest) {
     RandomSeed = seed * 104729u;
     FunctionModel c64(Camel, {-3, -2}, {3, 2}, {0, 0});
     Run(c64, 3);
-    EXPECT_EQ(c64.Results.size(), 64u + 64u * 65u + 2u + ConfirmSolves2);
+    EXPECT_EQ(globalCalls_, 64 + 64 * 65 + 2);
     EXPECT_EQ(ErrorNo, 0) << "seed " << seed;
     EXPECT_NEAR(D(c64.Objective), -1.031628, 1E-3) << "seed " << seed;
   }
@@ -219,7 +221,7 @@ TEST_F(MinMaxTest, GeneticOddOrCutShortPopulations) {
   MinMaxSettings.Generations = 4;
   FunctionModel odd(Camel, {-3, -2}, {3, 2}, {0, 0});
   Run(odd, 3);
-  EXPECT_EQ(odd.Results.size(), 5u + 4u * 6u + 2u + ConfirmSolves2);
+  EXPECT_EQ(globalCalls_, 5 + 4 * 6 + 2);
   for (const Point& x : odd.Solved) EXPECT_TRUE(std::isfinite(D(x[0])) && std::isfinite(D(x[1])));
 
   // An error in the initial population: the rest is never solved.
@@ -286,7 +288,7 @@ TEST_F(MinMaxTest, DirectStopsOnItsBudgetAndWithoutImprovement) {
   FunctionModel centre([](const Point& x) { return x[0] * x[0] + x[1] * x[1]; }, {-1, -1}, {1, 1}, {0.5L, 0.5L});
   Run(centre, 5);
   EXPECT_EQ(ErrorNo, 0);
-  const Integer n = MinMaxSettings.CallCount - 1;  // the first solve is at the current values
+  const Integer n = globalCalls_ - 1;  // the first solve is at the current values
   EXPECT_GT(n, 40);
   EXPECT_LE(n, 80);
   EXPECT_EQ(centre.Values[0], 0);
@@ -377,4 +379,32 @@ TEST_F(MinMaxTest, NelderMeadEndsWithinItsToleranceOrFails) {
       EXPECT_NEAR(D(model.Values[0]), 2, 1E-2);
       EXPECT_NEAR(D(model.Values[1]), -1, 1E-2);
     }
+}
+
+// The genetic and DIRECT searches end on their budgets; a local finish from
+// their best point takes it to the tolerance, inside the bounds. Here both
+// once ended about ten times the tolerance above the optimum as solved.
+TEST_F(MinMaxTest, GeneticAndDirectEndWithinTheTolerance) {
+  ui_.showsWindows = false;
+  struct Case { Integer method; Cardinal seed; Integer maxCalls; Extended a, b; } cases[] = {
+      {3, 7919, 400, 2, -1}, {5, 1, 250, 3.85L, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    ClearErrorState();
+    RandomSeed = c.seed;
+    MinMaxSettings.RelTolerance = 1E-4L;
+    MinMaxSettings.MaxCalls = c.maxCalls;
+    MinMaxSettings.MaxCallsWord = c.maxCalls;
+    MinMaxSettings.Individuals = 32;
+    MinMaxSettings.Generations = 128;
+    const Extended a = c.a, b = c.b;
+    FunctionModel m([a, b](const Point& x) { return (x[0] - a) * (x[0] - a) + (x[1] - b) * (x[1] - b) + 1; },
+                    {-100, -100}, {100, 100}, {1, 1});
+    Run(m, c.method);
+    EXPECT_EQ(ErrorNo, 0) << ErrorText.str();
+    EXPECT_LE(D(m.Objective - 1), 1E-4);
+    EXPECT_EQ(m.Objective, m.F(m.Values)) << "the model shows the best point";
+    for (const Point& x : m.Solved) EXPECT_TRUE(std::fabs(x[0]) <= 100 && std::fabs(x[1]) <= 100);
+    if (c.method == 5) EXPECT_LE(MinMaxSettings.CallCount, c.maxCalls);
+  }
 }

@@ -370,7 +370,7 @@ TEST_F(MinMaxRoadTest, EveryTableRunEndsAtItsOptimumOrFails) {
   CompileText("f = (x-a)^2 + (y+1)^2 + 1");
   ui.showsWindows = false;
   struct Case { Integer method; Extended width; bool solves; } cases[] = {
-      {4, 10, true}, {4, 1E6L, true}, {1, 1E100L, true}, {4, 1E100L, false}, {3, 10, true}, {3, 1E6L, false}};
+      {4, 10, true}, {4, 1E6L, true}, {1, 1E100L, true}, {4, 1E100L, false}, {3, 10, true}, {3, 1E6L, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE("method " + std::to_string(c.method) + ", bounds +-" + std::to_string(double(c.width)));
     CloseAllTableStores();

@@ -566,8 +566,11 @@ TEST_F(MinMaxCommandsTest, EveryMultiVariableMethodMinimisesABowlThroughTheDialo
     EXPECT_NEAR(double(Var("x1")->Value), 1.0, tol);
     EXPECT_NEAR(double(Var("x2")->Value), 2.0, tol);
     // The slider defaults, 16 individuals and 64 generations: 1104 solves,
-    // then the method's final one and the driver's.
-    if (c.method == 3) EXPECT_EQ(MinMaxSettings.CallCount, 1104 + 2);
+    // then the method's final one and the driver's, then the local finish's.
+    if (c.method == 3) {
+      EXPECT_EQ(MinMaxSettings.GenerationsDone, 64);
+      EXPECT_GT(MinMaxSettings.CallCount, 1104 + 2);
+    }
     const std::string summary = MinMaxSummaryText();
     EXPECT_EQ(summary, "Minimization of y(x1,x2)  " + std::to_string(MinMaxSettings.CallCount) +
                            " iterations:" + c.words);
