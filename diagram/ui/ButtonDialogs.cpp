@@ -17,6 +17,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
+#include "core/StoredText.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "diagram/DiagramButtons.h"
@@ -505,13 +506,21 @@ void TDiagLinkButtonDlg::BrowseExtClick() {
 }
 
 void TDiagLinkButtonDlg::OKBtnClick() {
+  // The document stores the target in its code page: a name it cannot hold
+  // is refused here, naming the character, never stored as another file's.
+  QLineEdit* const named = ButtonNo == 1 ? ExternalEdit : ButtonNo == 2 ? OpenZOVEdit : ButtonNo == 5 ? MacroInfoEdit : nullptr;
+  if (UnstorableText unheld; named != nullptr && !StorableText(NameFromQString(named->text()), unheld)) {
+    ShowAlert(UnstorableTextMessage("The file name", unheld), ErrorAlert, true);
+    named->setFocus();
+    return;
+  }
   theCaption = Cp1252FromQString(Edit1->text()).substr(0, 255);
   switch (ButtonNo) {
-    case 1: FileName = Cp1252FromQString(ExternalEdit->text()); break;
-    case 2: FileName = Cp1252FromQString(OpenZOVEdit->text()); break;
+    case 1: FileName = NameFromQString(ExternalEdit->text()); break;
+    case 2: FileName = NameFromQString(OpenZOVEdit->text()); break;
     case 3: FileName = std::to_string(DistribEdit->value()); break;
     case 4: FileName = std::to_string(ChildNameList->count() > 0 ? ChildNameList->currentData().toInt() : 0); break;
-    case 5: FileName = Cp1252FromQString(MacroInfoEdit->text()); break;
+    case 5: FileName = NameFromQString(MacroInfoEdit->text()); break;
     case 6: FileName = LookupPatterns[std::clamp(LookupFileCB->currentIndex(), 0, 3)]; break;
     default: break;
   }

@@ -212,6 +212,23 @@ TEST_F(ButtonDialogsTest, LinkTargetsFollowTheirKind) {
   EXPECT_EQ(old.ChildNameList->currentText(), "PUMP");
 }
 
+// A target the document could not store is refused at OK, naming the
+// character; one it can is taken whole, never with a '?' in its place.
+TEST_F(ButtonDialogsTest, ALinkTargetOutsideTheCodePageIsRefusedNamingItsCharacter) {
+  TDiagLinkButtonDlg d(nullptr);
+  d.FormActivate();
+  d.OpenZOVRB->click();
+  d.OpenZOVEdit->setText(QString::fromUtf8("\xC5\x82\xC3\xB3" "d\xC5\xBA.zov"));
+  SetPlace(d, "10");
+  EXPECT_FALSE(PressOK(d));
+  ASSERT_FALSE(alerts.empty());
+  EXPECT_NE(alerts.back().find("U+0142"), std::string::npos) << alerts.back();
+  EXPECT_EQ(d.FileName.find('?'), std::string::npos);
+  d.OpenZOVEdit->setText(QString::fromUtf8("W\xC3\xA4rme.zov"));
+  ASSERT_TRUE(PressOK(d));
+  EXPECT_EQ(d.FileName, "W\xE4rme.zov");
+}
+
 TEST_F(ButtonDialogsTest, TransparentHidesHideAndAPlainButtonStoresNoIcon) {
   TDiagLinkButtonDlg d(nullptr);
   d.BitMapNo = 5;
