@@ -19,6 +19,9 @@ std::string GetMessageText(Integer id);
 // the front end gives the form of the directive a syntax message names.
 // Unset: no line.
 extern std::string (*MessageFollowUpLine)(Integer id);
+// The text of the pending error (ErrorNo) as a run reports it: ErrorText for
+// error 100, the message's own text otherwise.
+std::string PendingErrorText();
 // The text of message id with the given arguments in slots 1, 2, ...; the
 // error arguments are left as they were found (for a warning that sets no error).
 std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args);

@@ -179,7 +179,7 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE /N LOOKUP:LK"));
   EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE INT "));
-  EXPECT_TRUE(Warned("A Integral Table table must exist"));  // INTEG is the Integral table
+  EXPECT_TRUE(Warned("An Integral table must exist to use this command."));  // INTEG is the Integral table
   EXPECT_TRUE(Warned("could not be completed because the Lookup table GONE does not exist"));
   // The later entry is still saved, in the lookup format.
   EXPECT_EQ(Written("last.txt").substr(0, 5), "2 1\r\n");
