@@ -13,8 +13,8 @@
 // tell their texts here, and each road asks this for its end.
 #pragma once
 
-#include <string>
 #include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -112,7 +112,8 @@ class TRunOutcome {
   // ends failed. The first failure is the reply to a request; each is said
   // once, on standard error after the run's subject and place, and in the
   // log as "*** Error ***". Where a person hears it instead, false: the
-  // caller shows it.
+  // caller shows it. A person's window keeps no failure: it has no end to
+  // give one.
   bool Fail(const std::string& text, Integer errorNo = 0, const std::string& document = {});
   bool Failed() const { return !failures_.empty(); }
   // The run is refused before anything of it runs (a command line that
