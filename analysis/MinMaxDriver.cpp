@@ -64,8 +64,12 @@ void RefuseNonFiniteOptimum() {
   for (Integer varNo : varNos) {
     VariableHndl v = MainVar(varNo);
     if (!v || FiniteValue(v->Value)) continue;
-    ErrorText = "The min/max search found no finite optimum: " + v->Name.str() + " = " +
-                TrimText(FormatMinMaxLogNumber(v->Value)) + ".  Set finite bounds for the independent variables.";
+    // A value the search never computed is no number to show ("9.99E+3998").
+    const std::string at = std::isfinite(v->Value) && std::fabs(v->Value) >= NotSetValue * 0.5L
+                               ? " has no value"
+                               : " = " + TrimText(FormatMinMaxLogNumber(v->Value));
+    ErrorText = "The min/max search found no finite optimum: " + v->Name.str() + at +
+                ".  Set finite bounds for the independent variables.";
     SetError(ExplainedError);
     return;
   }

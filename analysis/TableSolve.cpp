@@ -19,12 +19,14 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
+#include "documents/ModelDocument.h"
 #include "documents/StateSections.h"
 #include "diagram/records/DiagramItems.h"
 #include "frontend/DiagramInputs.h"
@@ -300,6 +302,7 @@ void ReportRunLists() {
     ClearErrorState();
     if (pending != CancelledError) {
       SetError(RunsFailedMessage, {TrimRightText(lastLists.Failed), "One or more errors", table});
+      const std::string failure = lastLists.FirstFailure + "\n\n" + GetMessageText(RunsFailedMessage);
       if (ReportAtOnce()) {
         ReportAlertPrefix = lastLists.FirstFailure + "\n\n";
         env.ReportError(RunsFailedMessage, 0, 0, 0);
@@ -307,6 +310,9 @@ void ReportRunLists() {
         AddWarning(lastLists.FirstFailure);
         AddWarning(GetMessageText(RunsFailedMessage));
       }
+      // The table did not do all it was asked: on every road its run fails,
+      // also where it goes on.
+      RunOutcome().Fail(failure);
     }
     ClearErrorState();
   } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
@@ -318,13 +324,15 @@ void ReportRunLists() {
     ClearErrorState();
   } else if (ErrorNo <= 0 && !lastLists.Constrained.empty()) {
     SetError(ConstrainedRunsMessage, {lastLists.Constrained, table});
+    const std::string failure = GetMessageText(ConstrainedRunsMessage);
     if (SolveTableDialogOpen && !TableStopOnError) {
-      AddWarning(GetMessageText(ConstrainedRunsMessage));
+      AddWarning(failure);
     } else {
       EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
       env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
                       last ? last->LineNo : -4);
     }
+    RunOutcome().Fail(failure);
     ClearErrorState();
   }
 }
@@ -564,7 +572,16 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
   ++lastLists.Solved;
 
   TTableStore* s = Parametric();
-  if (ErrorNo > 0 && TableStopOnError) {
+  // A stop (Esc, a client's ABORT, a signal) ends the table at this run: the
+  // run was cut short, it did not fail.
+  if (ErrorNo == CancelledError || (ErrorNo > 0 && TableStopOnError)) {
+    // The error that ends the table says which run it ended.
+    if (ErrorNo != CancelledError) {
+      const std::string prefix = "Run " + std::to_string(run) + ": ";
+      const std::string text = PendingErrorText();
+      ErrorText = text.starts_with(prefix) ? text : prefix + text;
+      ErrorNo = ExplainedError;
+    }
     AbortFlag = true;
     if (s) s->ClearTableRun(run);
     StepTableIntegrals();
@@ -635,6 +652,7 @@ void SolveTableRuns(TFrontEndHost& host) {
   if (RunRangeLast < RunRangeFirst) RunRangeLast = RunRangeFirst;
   if (RunRangeLast > rows) RunRangeLast = rows;
   SolvedTableName = s->TableName.str();
+  DirectiveErrorLine = 0;
   ExportFirstRun = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
   ExportLastRun = RunRangeLast;
 
@@ -704,11 +722,9 @@ void SolveTableRuns(TFrontEndHost& host) {
   }
 
   if (ErrorNo > 0) {
-    const Integer held = ErrorNo;
-    const MessageString heldText = ErrorText;
+    const TErrorStateHold held;
     host.UpdateArraysTables(false);
-    ErrorNo = held;
-    ErrorText = heldText;
+    held.Restore();
   } else {
     host.UpdateArraysTables(false);
   }
@@ -720,11 +736,17 @@ void SolveTableRuns(TFrontEndHost& host) {
   for (TDataLink* link = s->FirstDataLink; link; link = link->Next) s->FillSumAvg(link->Column);
   ReportRunLists();
   if (!SaveLookupList.empty() && !(ErrorNo > 0 && lastLists.Solved <= 1)) {
-    const Integer held = ErrorNo;
+    // The runs' own error (its text and arguments, the directive's line)
+    // stays the table's; else a file the save could not write is.
+    const TErrorStateHold held;
+    const Integer heldLine = DirectiveErrorLine;
     ClearErrorState();
     TableRunNo = 0;
     host.DoSaveLookupDirectives(SaveLookupList);
-    if (held != 0) ErrorNo = held;
+    if (held.No != 0) {
+      held.Restore();
+      DirectiveErrorLine = heldLine;
+    }
   }
 }
 
@@ -802,6 +824,11 @@ void SolveParametricTable() {
     TableRunNo = 0;
     RecompileMainBlock();
   }
+  if (ErrorNo <= 0 && MainBlock) {
+    TableRunNo = 0;
+    ModelSolved = true;
+    TellUnitFindings();
+  }
   CalculationInProgress = heldBusy;
   for (BlockRec* block : BlockList)
     if (block) FreeSparseMatrix(block);
@@ -823,7 +850,12 @@ void SolveParametricTable() {
     }
     return;
   }
-  if (ErrorNo > 0) {
+  if (ErrorNo > 0 && DirectiveErrorLine > 0) {
+    // A directive that could not write: its line, not the last equation's.
+    const Integer error = ErrorNo;
+    CompileEnv().ReportError(error, 0, 0, 0);
+    RunOutcome().NoteErrorPlace(error, DocumentFileName, DirectiveErrorLine);
+  } else if (ErrorNo > 0) {
     EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
     CompileEnv().ReportError(ErrorNo, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
                              last ? last->LineNo : -4);
@@ -993,7 +1025,8 @@ std::vector<Integer> RunVariableCandidates() {
 
 Integer ReportTableUnitCheck() {
   if (HasUnitErrors()) {
-    ShowAlert(GetMessageText(463), OkWarning, false);
+    // Where nobody reads the box, the findings themselves were told.
+    if (RunOutcome().PersonHears(Asking::Person)) ShowAlert(GetMessageText(463), OkWarning, false);
     return 463;
   }
   std::string names;

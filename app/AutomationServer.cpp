@@ -26,6 +26,7 @@
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
 #include "core/Ticks.h"
@@ -47,29 +48,42 @@
 
 namespace {
 
-// The flags of an unattended command, for the length of one request only:
-// no alert waits for a user, the compile and progress windows stay quiet.
+// A request that runs: a run nobody attends, on the request's road, and the
+// flags of an unattended command for its length (no alert waits for a user,
+// the compile and progress windows stay quiet). subject names the file the
+// request works on.
 class RequestScope {
  public:
-  RequestScope() : macroStart_(MacroStart), ddeRunning_(DDERunning), quiet_(QuietMode) {
+  explicit RequestScope(const std::string& subject = {})
+      : run_(RunRoad::Request, subject), macroStart_(MacroStart), ddeRunning_(DDERunning), quiet_(QuietMode) {
     MacroStart = true;
     DDERunning = true;
     QuietMode = true;
+    RunOutcome().BeginStep();
   }
   ~RequestScope() {
     MacroStart = macroStart_;
     DDERunning = ddeRunning_;
     QuietMode = quiet_;
   }
+  // The request is over: an error it ended with fails it, and the reply is
+  // the run's outcome's.
+  std::string Reply() {
+    if (ErrorNo > 0 && !RunOutcome().Failed()) RunOutcome().Fail(PendingErrorText(), ErrorNo);
+    const std::string reply = RunOutcome().Reply();
+    run_.End();
+    return reply;
+  }
   RequestScope(const RequestScope&) = delete;
   RequestScope& operator=(const RequestScope&) = delete;
 
  private:
+  TRunScope run_;
   Boolean macroStart_, ddeRunning_, quiet_;
 };
 
 // "Error" and the reason, as the reply line.
-std::string ErrorReply(const std::string& reasonCp1252) { return PersonText(AutomationReply(1, reasonCp1252)); }
+std::string ErrorReply(const std::string& reasonCp1252) { return TRunOutcome::Spelled(AutomationReply(1, reasonCp1252)); }
 
 // A client's own text in a reply: one line, cut at a character boundary.
 std::string ClientText(const std::string& utf8, std::size_t maxBytes) {
@@ -79,33 +93,6 @@ std::string ClientText(const std::string& utf8, std::size_t maxBytes) {
   std::size_t cut = maxBytes;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return text.substr(0, cut) + "...";
-}
-
-// Message 374 for a file that is not there. Nobody sees an alert while a
-// request runs, so the text also goes to standard error and into the reply.
-std::string FileNotFoundReply(const std::string& fileName) {
-  ErrorArgs[1] = fileName;
-  const std::string text = GetMessageText(FileNotFoundMessage);
-  SetError(FileNotFoundMessage, {fileName});
-  ShowAlert(text, 0, false);
-  std::fprintf(stderr, "ZOV: %s\n", PersonText(text).c_str());
-  return ErrorReply(text);
-}
-
-// A name the engine cannot spell (a backslash in it parts folders there),
-// shown as the client sent it.
-std::string UnusableNameReply(const std::string& nameUtf8) {
-  return "Error The file name " + ClientText(QString::fromUtf8(nameUtf8).toStdString(), PATH_MAX) +
-         " holds a backslash, which ZOV takes for a folder separator: it cannot open the file by that name.";
-}
-
-// The reader's message when a document was refused or damaged, naming it.
-std::string ReadFailedReply(const std::string& name) {
-  std::string text = ErrorNo > 0 ? TrimText(GetMessageText(ErrorNo)) : std::string();
-  if (text.empty()) text = "The document " + name + " could not be read.";
-  else if (text.find(name) == std::string::npos) text = name + ": " + text;
-  std::fprintf(stderr, "ZOV: %s\n", PersonText(text).c_str());
-  return ErrorReply(text);
 }
 
 // A request that came while another run goes on: refused as busy, leaving
@@ -151,12 +138,8 @@ TAutomationServer::TAutomationServer(TZOV_D& main)
     DropLateConnections();
     UpdateWatch();
   });
-  // The newest server takes the hooks; a server that goes gives back only its own.
+  // The newest server takes the hook; a server that goes gives back only its own.
   hookedServer = this;
-  SetAlertObserver([](const std::string& text, AlertDialogType type) {
-    if (hookedServer != nullptr && hookedServer->executing_ > 0 && type == AlertDialogType::Error)
-      hookedServer->lastErrorAlert_ = text;
-  });
   SetAbortPollHook([] {
     if (hookedServer != nullptr) hookedServer->PollConnections();
   });
@@ -166,7 +149,6 @@ TAutomationServer::~TAutomationServer() {
   if (hookedServer == this) {
     hookedServer = nullptr;
     SetAbortPollHook({});
-    SetAlertObserver({});
   }
   server_->close();
 }
@@ -417,7 +399,7 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
       AbortCalculation();
       if (unattendedSolve_) solveAborted_ = true;
       if (unattendedMacro && running_) RequestMacroStop();
-      else if (unattendedMacro) StopMacroRun("The macro was stopped by an ABORT request.");
+      else if (unattendedMacro) StopMacroRun(TRunOutcome::StopText("The macro", 0));
       if (connection.Queued == 0 && socket != runningSocket_) {
         Reply(socket, "CalcsDone");
         if (socket->state() != QLocalSocket::ConnectedState) return;
@@ -546,14 +528,6 @@ void TAutomationServer::Reply(QLocalSocket* socket, const std::string& text) {
   }
 }
 
-std::string TAutomationServer::CommandReply() const {
-  if (ErrorNo <= 0) return AutomationReply(ErrorNo);
-  // The message the window showed; a failure that showed none, its own.
-  std::string text = lastErrorAlert_.empty() ? GetMessageText(ErrorNo) : lastErrorAlert_;
-  if (TrimText(text).empty()) text = "Error number " + std::to_string(ErrorNo) + ".";
-  return PersonText(AutomationReply(ErrorNo, text));
-}
-
 std::string TAutomationServer::Execute(const std::string& requestLine) {
   // The one crossing from the client's UTF-8 into the engine's text; the
   // file names in it keep every character.
@@ -573,16 +547,10 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
   // An abort meant for an earlier request (one that ended before it looked,
   // or a macro's STOP) must not cancel this one at its first poll.
   if (!ShellBusy()) AbortFlag = false;
-  ++executing_;
-  lastErrorAlert_.clear();
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{executing_};
   switch (command.Kind) {
     case AutomationCommandKind::Unknown:
       return command.Word.empty() ? ErrorReply("Empty request.")
-                                  : "Error Unknown command " + ClientText(Cp1252ToUtf8(command.Word), 200) + ".";
+                                  : "Error Unknown command " + ClientText(PersonText(command.Word), 200) + ".";
     case AutomationCommandKind::Malformed:
       return ErrorReply("A bracketed macro line must end with \"]\".");
     case AutomationCommandKind::MacroLine:
@@ -604,29 +572,39 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
 }
 
 std::string TAutomationServer::Solve() {
-  RequestScope scope;
+  RequestScope request;
   ResidualCheckFailed = false;
   main_.Solve1Click();
-  return SolvedReply();
+  FailOnSolve();
+  return request.Reply();
 }
 
-// The reply after a solve. A residual check that failed is only a message in
-// the window, but a client must not take the values for a solution.
-std::string TAutomationServer::SolvedReply() const {
-  if (ErrorNo <= 0 && ResidualCheckFailed)
-    return ErrorReply(TrimText(GetMessageText(ConstrainedEquationError)));
-  return CommandReply();
+// A solve's end: an error fails the request, and so does a residual check
+// that failed (only a message in the window): a client must not take the
+// values for a solution.
+void TAutomationServer::FailOnSolve() {
+  if (ErrorNo > 0) RunOutcome().Fail(PendingErrorText(), ErrorNo);
+  else if (ResidualCheckFailed) RunOutcome().Fail(TrimText(GetMessageText(ConstrainedEquationError)));
 }
 
 std::string TAutomationServer::Run(const std::string& fileName) {
-  RequestScope scope;
+  RequestScope request(fileName);
   std::string native;
-  if (!FileExistsOnPath(fileName, &native)) return FileNotFoundReply(fileName);
-  if (RefuseWhenBusy()) return CommandReply();
+  if (!FileExistsOnPath(fileName, &native)) {
+    RunOutcome().Fail(MessageTextWith(FileNotFoundMessage, {fileName}));
+    return request.Reply();
+  }
+  if (RefuseWhenBusy()) return request.Reply();
   // The engine's name of the file found, which may lie in a library folder;
   // a folder the engine cannot spell cannot be opened by name.
   const std::string name = NameFromNative(native);
-  if (NativeSpelling(name) != native) return UnusableNameReply(native);
+  if (NativeSpelling(name) != native) {
+    RunOutcome().Fail("The file name " + NameFromNative(ClientText(native, PATH_MAX)) +
+                      " holds a backslash, which ZOV takes for a folder separator: it cannot open the file by that "
+                      "name.");
+    return request.Reply();
+  }
+  RunOutcome().SetSubject(name);
 
   // The document is replaced without a question, as clients expect; its
   // unsaved edits are kept in the automatic-save copy beside it, and that
@@ -647,54 +625,47 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   assigned.swap(MacroSetVariables);
   const Boolean read = main_.ReadaFile(name);
   if (LastReadKeptModel) assigned.swap(MacroSetVariables);
-  if (!read) {
+  if (!read || ErrorNo > 0) {
     // Refused before anything changed: the open document keeps its copy.
-    main_.AutoSaveFileName = autoSaved;
-    return ReadFailedReply(name);
+    if (!read) main_.AutoSaveFileName = autoSaved;
+    const std::string why = ErrorNo > 0 ? TrimText(PendingErrorText()) : RunOutcome().HeldError();
+    RunOutcome().Fail(why.empty() ? "The document " + name + " could not be read." : why, ErrorNo, name);
+    return request.Reply();
   }
-  if (ErrorNo > 0) return ReadFailedReply(name);
   ResidualCheckFailed = false;
   main_.Solve1Click();
-  const std::string reply = SolvedReply();
+  FailOnSolve();
   const std::string textName = AutomationTextFileName(name);
   // The solution is written also after a failed solve: its last values; but a
   // model that did not compile, or was not solved at all, has none.
   if (ErrorNo > 0 && !ValuesComputed) {
     RemoveSolutionFile(textName);
-    return reply;
+    return request.Reply();
   }
-  if (!WriteSolutionFile(textName, false))
-    return ErrorReply("The solution could not be written to " + textName + ".");
-  return reply;
-}
-
-std::string TAutomationServer::MacroReply() {
-  if (ErrorNo <= 0) return AutomationReply(0);
-  std::string text = MacroErrorMessage();
-  if (TrimText(text).empty()) text = lastErrorAlert_;
-  if (TrimText(text).empty()) text = "Error number " + std::to_string(ErrorNo) + ".";
-  return PersonText(AutomationReply(ErrorNo, text));
+  if (!WriteSolutionFile(textName, false)) RunOutcome().Fail("The solution could not be written to " + textName + ".");
+  return request.Reply();
 }
 
 std::string TAutomationServer::MacroLine(const std::string& line) {
-  if (RefuseWhenBusy()) return CommandReply();
   // As written, and unattended: an alert must not wait for the client.
-  RequestScope scope;
+  RequestScope request;
+  if (RefuseWhenBusy()) return request.Reply();
   RunMacroLine(line, false);
   // QUIT stops the run on purpose: the client is told it was done.
   if (quitRequested_) return AutomationReply(0);
-  return MacroReply();
+  return request.Reply();
 }
 
 std::string TAutomationServer::Play(const std::string& fileName) {
-  if (RefuseWhenBusy()) return CommandReply();
-  RequestScope scope;
-  if (!FileExistsWithSearch(fileName)) return FileNotFoundReply(fileName);
+  RequestScope request(fileName);
+  if (RefuseWhenBusy()) return request.Reply();
+  if (!FileExistsWithSearch(fileName)) {
+    RunOutcome().Fail(MessageTextWith(FileNotFoundMessage, {fileName}));
+    return request.Reply();
+  }
   RunMacro(fileName);
   if (quitRequested_) return AutomationReply(0);
-  const std::string reply = MacroReply();
-  if (ErrorNo > 0) std::fprintf(stderr, "ZOV: %s: %s\n", PersonText(fileName).c_str(), reply.c_str());
-  return reply;
+  return request.Reply();
 }
 
 bool TAutomationServer::QuitAfterRequest() {

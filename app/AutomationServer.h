@@ -92,14 +92,12 @@ class TAutomationServer : public QObject {
   void WatchAccepts();
   void UpdateWatch();
   bool IsAbortLine(const QByteArray& line) const;
-  std::string CommandReply() const;
-  std::string SolvedReply() const;
   std::string Run(const std::string& fileName);
   std::string Solve();
+  void FailOnSolve();
   // "[line]" and PLAY: the interpreter, unattended; the reply from its error.
   std::string MacroLine(const std::string& line);
   std::string Play(const std::string& fileName);
-  std::string MacroReply();
   void QuitProgram();
 
  public:
@@ -130,8 +128,6 @@ class TAutomationServer : public QObject {
   QString path_;  // the socket listened on, kept when the server stops
   QString listenFailure_;
   QLocalSocket* runningSocket_ = nullptr;
-  std::string lastErrorAlert_;  // the last error message of the running request
-  int executing_ = 0;
   std::size_t refused_ = 0;  // refused connections not yet closed
   QElapsedTimer clock_;
   bool polling_ = false;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "app/MacroCommandHooks.h"
 #include "analysis/TableSolve.h"
@@ -32,6 +33,7 @@
 #include "core/Folders.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
+#include "core/RunOutcome.h"
 #include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/UiHost.h"
@@ -119,12 +121,6 @@ bool IsAbsoluteName(const std::string& name) {
   return (!name.empty() && IsPathSeparator(name[0])) || (name.size() > 1 && name[1] == ':');
 }
 
-// "ZOV: " and the text on standard error, where a run without a window
-// reports.
-void ReportOnStandardError(const std::string& textCp1252) {
-  std::fprintf(stderr, "ZOV: %s\n", PersonText(textCp1252).c_str());
-}
-
 // Ends the program without the save question; unsaved edits stay in the
 // automatic-save copy.
 void ExitWithoutQuestion(TZOV_D& main) {
@@ -132,50 +128,34 @@ void ExitWithoutQuestion(TZOV_D& main) {
   main.Exit1Click();
 }
 
-// The document, and the line of its text where the pending error was found
-// ("model.zov, line 3") when there is one.
-std::string ErrorPlace(const std::string& document) {
-  const Integer line = ReportedErrorLine(ErrorNo);
-  return line > 0 ? document + ", line " + std::to_string(line) : document;
-}
-
-// The pending error as a run nobody attends reports it, on every road.
-std::string UnattendedErrorMessage() {
-  const std::string text = MacroErrorMessage();
-  // A stop's reason is no error of the model.
-  const bool located = ReportedErrorLine(ErrorNo) > 0 && MacroRun.StopReason.empty();
-  return located ? ErrorPlace(DocumentFileName) + ": " + text : text;
-}
-
-// Runs a step of the start: true when it succeeded. When nobody can answer
-// (a macro start, no display) no box of the step waits: when the step fails
-// its alerts (or failure, when it said nothing) go to standard error, where
-// the run reports, unless the step was stopped from outside (stopped says
-// so), which the caller reports. Each text that does not name the file of the
-// step, when it has one, is told as that file's.
+// Runs a step of the start: true when it succeeded. Where nobody can answer
+// (a macro start, no display) no box of the step waits, and a step that
+// fails fails the run: why is the error it showed last (what a person would
+// have been shown), else the error it ended with, else what failure() says;
+// unless the step was stopped from outside (stopped says so), which the
+// caller reports. document: the document the step reads.
 bool StartStep(const std::function<bool()>& step, const std::function<std::string()>& failure,
-               const std::string& file = {}, const std::function<bool()>& stopped = {}) {
-  const bool unattended = !Ui().PersonCanAnswer();
-  std::vector<std::string> said;
-  ScopedValue<Boolean> quiet(QuietMode, QuietMode || unattended);
-  if (unattended) SetAlertObserver([&said](const std::string& text, AlertDialogType) { said.push_back(text); });
+               const std::function<bool()>& stopped = {}, const std::string& document = {}) {
+  ScopedValue<Boolean> quiet(QuietMode, QuietMode || !Ui().PersonCanAnswer());
+  RunOutcome().BeginStep();
   const bool done = step();
-  if (unattended) {
-    SetAlertObserver({});
-    if (!done && said.empty()) said.push_back(failure());
-    if (!done && !(stopped && stopped()))
-      for (const std::string& text : said)
-        ReportOnStandardError(file.empty() || text.find(ExtractFileName(file)) != std::string::npos
-                                  ? text
-                                  : ErrorPlace(file) + ": " + text);
+  std::string why;
+  // A step that failed the run itself (a table whose runs failed) has said why.
+  if (!done && !(stopped && stopped()) && (ErrorNo > 0 || !RunOutcome().Failed())) {
+    why = RunOutcome().HeldError();
+    if (why.empty() && ErrorNo > 0) why = PendingErrorText();
+    if (why.empty()) why = failure();
   }
+  RunOutcome().EndStep(why);
+  if (!why.empty()) RunOutcome().Fail(why, ErrorNo, document);
   return done;
 }
 
 // Reads the document named on the command line: true when it was read whole.
 bool ReadCommandLineDocument(TZOV_D& main) {
   return StartStep([&main] { return main.ReadaFile(CommandLineDocument) && ErrorNo <= 0; },
-                   [] { return "The document " + CommandLineDocument + " could not be read."; }, CommandLineDocument);
+                   [] { return "The document " + CommandLineDocument + " could not be read."; }, {},
+                   CommandLineDocument);
 }
 
 // The copy's server while the command-line macro runs; the run's lines serve
@@ -187,8 +167,7 @@ Cardinal macroServedTick = 0;
 constexpr Cardinal MacroServeIntervalMs = 20;
 
 void StopMacroOnSignal() {
-  if (const int signo = CaughtStopSignal(); signo != 0)
-    StopMacroRun(std::string("The macro was stopped by ") + StopSignalName(signo) + ".");
+  if (const int signo = CaughtStopSignal(); signo != 0) StopMacroRun(TRunOutcome::StopText("The macro", signo));
 }
 
 void PollCommandLineMacro() {
@@ -201,33 +180,32 @@ void PollCommandLineMacro() {
 }
 
 // The /SOLVE or /SOLVETABLE of the command line: true when the model was
-// compiled and solved, every run of the table too. A stopped solve is not
-// reported here.
+// compiled and solved, every run of the table too (a table whose runs failed
+// has failed the run already). A stopped solve is not reported here.
 bool SolveForStart(TZOV_D& main, const std::function<bool()>& stopped) {
   return StartStep(
       [&main] {
         ResidualCheckFailed = false;
         if (StartSolveMode == 2) {
           main.SolveTable1Click();
-          const TableRunLists& runs = LastTableRunLists();
-          return ErrorNo <= 0 && runs.Failed.empty() && runs.Constrained.empty();
+          return ErrorNo <= 0 && !RunOutcome().Failed();
         }
         main.Solve1Click();
         return ErrorNo <= 0 && ModelSolved && !SolutionFailed && !ResidualCheckFailed;
       },
       [] {
-        if (ErrorNo > 0) return MacroErrorMessage();
+        if (ResidualCheckFailed) return GetMessageText(ConstrainedEquationError);
         return std::string(StartSolveMode == 2 ? "The table could not be solved." : "The model could not be solved.");
       },
-      CommandLineDocument, stopped);
+      stopped);
 }
 
 // The /SOLVE or /SOLVETABLE of the command line, from the reading of its
 // document to the end of the solve, stoppable as a macro of the command line
-// is: 0 when it was solved; 1 after a failure or a client's ABORT; 128 + the
-// signal's number when a signal stopped it. The reason goes to standard
-// error. serve: the run listens on its copy's socket.
+// is. Its exit code is the run's outcome's. serve: the run listens on its
+// copy's socket.
 int RunStartSolve(TZOV_D& main, bool serve) {
+  TRunScope run(RunRoad::CommandLine, CommandLineDocument);
   // Caught before the socket is there: a run a client can reach is one a
   // signal stops.
   CatchStopSignals();
@@ -236,38 +214,33 @@ int RunStartSolve(TZOV_D& main, bool serve) {
   const auto stopped = [server] {
     return CaughtStopSignal() != 0 || (server != nullptr && server->UnattendedSolveAborted());
   };
-  bool solved = false;
   if (ReadCommandLineDocument(main)) {
     // A stop that came while the document was read.
     if (server != nullptr) server->PollConnections();
     // A document that could not be read is not replaced by a solve of
     // whatever model was there before.
-    if (!stopped()) solved = SolveForStart(main, stopped);
+    if (!stopped()) SolveForStart(main, stopped);
   }
   const bool wasStopped = stopped();
   if (server != nullptr) server->ServeUnattendedSolve(false);
   ReleaseStopSignals();
-  if (!wasStopped) return solved ? 0 : 1;
-  const int signo = CaughtStopSignal();
-  ReportOnStandardError(std::string(StartSolveMode == 2 ? "The table's solve" : "The solve") + " was stopped by " +
-                        (signo != 0 ? StopSignalName(signo) : "an ABORT request") + ".");
-  return signo != 0 ? 128 + signo : 1;
+  if (wasStopped)
+    RunOutcome().Fail(TRunOutcome::StopText(StartSolveMode == 2 ? "The table's solve" : "The solve", CaughtStopSignal()));
+  return run.End();
 }
 
-// The macro file of the command line, unattended; its end ends the program.
-// 0, or 1 after a missing file or an error no ONERROR caught (a client's
-// ABORT among them); 128 + the signal's number when SIGTERM or SIGINT stopped
-// it. server: the copy's automation server, or nullptr.
+// The macro file of the command line, unattended, in the run begun for it;
+// its end ends the program. Its exit code is the run's outcome's. server:
+// the copy's automation server, or nullptr.
 int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
   const Boolean quiet = QuietMode;
   QuietMode = true;
   TQtMacroHost* host = ProgramMacroHost();
   if (host != nullptr) host->ExitRequested = false;
   ClearErrorState();
-  int status = 0;
+  RunOutcome().SetSubject(CommandLineMacroFile);
   if (!FileExistsWithSearch(CommandLineMacroFile)) {
-    ReportOnStandardError(MessageTextWith(FileNotFoundMessage, {CommandLineMacroFile}));
-    status = 1;
+    RunOutcome().Fail(MessageTextWith(FileNotFoundMessage, {CommandLineMacroFile}));
   } else {
     // A signal stops the run between statements, or its calculation as Esc
     // does; the descriptor wakes a wait that lets events through (PAUSE).
@@ -288,20 +261,13 @@ int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
     macroServer = nullptr;
     notifier.reset();
     ReleaseStopSignals();
-    const int signo = CaughtStopSignal();
+    // A macro file that could not be read ran no line to fail.
     const bool quit = host != nullptr && host->ExitRequested;
-    if ((!quit || signo != 0) && ErrorNo > 0) {
-      ReportOnStandardError(CommandLineMacroFile + ": " + UnattendedErrorMessage());
-      status = 1;
-    }
-    if (signo != 0) status = 128 + signo;
-    if (quit) {
-      QuietMode = quiet;
-      return status;
-    }
+    if (ErrorNo > 0 && !quit && !RunOutcome().Failed()) RunOutcome().Fail(MacroErrorMessage());
   }
+  const int status = RunOutcome().End();
   QuietMode = quiet;
-  ExitWithoutQuestion(main);
+  if (host == nullptr || !host->ExitRequested) ExitWithoutQuestion(main);
   return status;
 }
 
@@ -341,6 +307,9 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
   // opened first or about another copy running.
   const Boolean quietAtStart = QuietMode;
   if (MacroStart || StartSolveMode != 0) QuietMode = true;
+  // The run of a macro file, from the reading of its document to its end.
+  std::optional<TRunScope> run;
+  if (MacroStart && !RunningDistributable) run.emplace(RunRoad::CommandLineMacro, CommandLineDocument);
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(params)) return nullptr;
@@ -391,11 +360,12 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
   // /SOLVE and /SOLVETABLE without a document have nothing to solve, and
   // nobody to tell but standard error.
   if (StartSolveMode != 0 && CommandLineDocument.empty() && !RunningDistributable) {
-    ReportOnStandardError("/SOLVE and /SOLVETABLE need the document to solve.");
+    TRunScope solve(RunRoad::CommandLine, {});
+    RunOutcome().Fail("/SOLVE and /SOLVETABLE need the document to solve.");
     DocumentUnchanged = true;
     ExitWithoutQuestion(*main);
     QuietMode = quietAtStart;
-    if (options.ExitStatus != nullptr) *options.ExitStatus = 1;
+    if (options.ExitStatus != nullptr) *options.ExitStatus = solve.End();
     return nullptr;
   }
   // A document named beside the macro file is opened for it.
@@ -420,6 +390,10 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
       if (options.ExitStatus != nullptr) *options.ExitStatus = status;
       return nullptr;
     }
+    // A start nobody sees is a run of the command line until its document
+    // is read and compiled.
+    if (unattended && !run) run.emplace(RunRoad::CommandLine, CommandLineDocument);
+    if (run) RunOutcome().SetSubject(CommandLineDocument);
     const bool read = ReadCommandLineDocument(*main);
     // A macro plays on the document it was given or not at all, and a start
     // nobody sees ends with its reason on standard error. A person who
@@ -428,7 +402,8 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
     if (!read && unattended) {
       DocumentUnchanged = true;
       ExitWithoutQuestion(*main);
-      if (options.ExitStatus != nullptr) *options.ExitStatus = 1;
+      const int status = run ? run->End() : 1;
+      if (options.ExitStatus != nullptr) *options.ExitStatus = status;
       return nullptr;
     }
   }
@@ -440,19 +415,30 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
     // A macro reports the model's errors as its statements meet them; a
     // start that nobody sees and that has no macro ends on them.
     if (MacroStart || Ui().PersonCanAnswer()) {
+      // A macro's run says what its statements meet, not what this compile
+      // of its document met on the way.
+      RunOutcome().BeginStep();
       CompileIfChanged(false);
-    } else if (!StartStep(
-                   [] {
-                     CompileIfChanged(false);
-                     return ErrorNo <= 0;
-                   },
-                   [] { return std::string("The model could not be compiled."); })) {
-      DocumentUnchanged = true;
-      ExitWithoutQuestion(*main);
-      if (options.ExitStatus != nullptr) *options.ExitStatus = 1;
-      return nullptr;
+      RunOutcome().DropStep();
+    } else {
+      if (!run) run.emplace(RunRoad::CommandLine, CommandLineDocument);
+      if (!StartStep(
+              [] {
+                CompileIfChanged(false);
+                return ErrorNo <= 0;
+              },
+              [] { return std::string("The model could not be compiled."); })) {
+        DocumentUnchanged = true;
+        ExitWithoutQuestion(*main);
+        const int status = run->End();
+        if (options.ExitStatus != nullptr) *options.ExitStatus = status;
+        return nullptr;
+      }
     }
   }
+  // A start nobody sees that read and compiled its document goes on as the
+  // program's: its run is over.
+  if (run && RunOutcome().Road() == RunRoad::CommandLine) run.reset();
   if (ActiveChildWindow != nullptr && ActiveChildWindow == main->EquationForm() &&
       main->EquationForm()->Editor != nullptr) {
     main->EquationForm()->Editor->setFocus();
@@ -555,9 +541,10 @@ int RunProgram(QApplication& app, const std::vector<std::string>& params) {
   // A command line that cannot run as given is refused before anything
   // starts, with or without a display: nothing given is dropped unsaid.
   if (const std::string refusal = CommandLineRefusal(params); !refusal.empty()) {
-    ReportOnStandardError(refusal);
-    std::fputs("ZOV: zov --help lists the options.\n", stderr);
-    return 2;
+    TRunScope refused(RunRoad::CommandLine, {});
+    RunOutcome().Refuse(refusal);
+    TRunOutcome::SayOnStandardError("zov --help lists the options.");
+    return refused.End();
   }
   if (DisplayFallbackSet) {
     // Programs this one starts choose for themselves.
@@ -568,12 +555,12 @@ int RunProgram(QApplication& app, const std::vector<std::string>& params) {
       const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
       const std::string reason = display.isEmpty() && wayland.isEmpty()
                                      ? "no display is set (DISPLAY, WAYLAND_DISPLAY)"
-                                     : "the display " + (display.isEmpty() ? wayland : display).toStdString() +
+                                     : "the display " + NameFromNative((display.isEmpty() ? wayland : display).toStdString()) +
                                            " cannot be opened";
-      std::fprintf(stderr,
-                   "ZOV: No window can be opened: %s; a macro file, /SOLVE or /SOLVETABLE runs without one.\n",
-                   reason.c_str());
-      return 1;
+      TRunScope start(RunRoad::CommandLine, {});
+      RunOutcome().Fail("No window can be opened: " + reason +
+                        "; a macro file, /SOLVE or /SOLVETABLE runs without one.");
+      return start.End();
     }
   }
   SetIdleTaskPoster(&PostTrim);

@@ -25,6 +25,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Warnings.h"
 #include "platform/CodePage1252.h"
@@ -105,9 +106,11 @@ int QtUiHost::ShowQuestionDialog(const std::string& text, const std::string& cap
 
 int QtUiHost::RunMessageBox(const QString& text, const QString& caption, int icon, unsigned buttons,
                             int helpContext, bool keepsWork) {
-  // A caller that did not ask the rule must not leave a box nobody closes.
+  // A caller that did not ask the rule must not leave a box nobody closes:
+  // the run's outcome takes its text.
   if (!PersonCanAnswer(Asking::Person)) {
-    std::fprintf(stderr, "ZOV: %s\n", text.toUtf8().constData());
+    RunOutcome().Tell(icon == QMessageBox::Warning ? OutcomeKind::Warning : OutcomeKind::Information,
+                      Cp1252FromQString(text));
     return DefaultAlertAnswer(buttons);
   }
   FilterSuspension suspension(filter_);

@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
@@ -62,6 +63,13 @@ std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> 
   std::string text = GetMessageText(id);
   for (int i = 0; i <= MaxErrorArgs; ++i) ErrorArgs[i] = saved[i];
   return text;
+}
+
+std::string PendingErrorText() {
+  if (ErrorNo == ExplainedError) return ErrorText.str();
+  if (ErrorNo == UnbalancedIfParenthesesError && MessageTableText(ErrorNo) == nullptr)
+    return "Unbalanced parentheses in the IF condition.";
+  return GetMessageText(ErrorNo);
 }
 
 std::string (*MessageFollowUpLine)(Integer id) = nullptr;
@@ -121,12 +129,14 @@ void SetAbortPollHook(std::function<void()> hook) { abortPollHook = std::move(ho
 
 namespace {
 
-// Nobody can answer: the question takes its unattended answer, and a run
-// that reports elsewhere (quiet) leaves its text to the log and the caller;
-// otherwise it is said on standard error.
-int AnsweredUnattended(const Question& q) {
-  if (!QuietMode) std::fprintf(stderr, "ZOV: %s\n", PersonText(q.text).c_str());
-  return q.UnattendedAnswer();
+// What an alert of that type is among a run's messages.
+OutcomeKind AlertOutcomeKind(AlertDialogType type) {
+  switch (type) {
+    case AlertDialogType::Warning: return OutcomeKind::Warning;
+    case AlertDialogType::Information:
+    case AlertDialogType::Confirmation: return OutcomeKind::Information;
+    default: return OutcomeKind::Error;
+  }
 }
 
 int PutAlert(const std::string& text, int kind, bool withSound, bool keepsWork) {
@@ -145,8 +155,6 @@ int PutAlert(const std::string& text, int kind, bool withSound, bool keepsWork) 
   bool helpButton = ErrorHelpContext > 0;
   if (helpButton) buttons |= abHelp;
 
-  const bool personAnswers = Ui().PersonCanAnswer(Asking::Person);
-  if (!Ui().PersonCanAnswer(Asking::Program) && MacroLogOpen) LogLine(AlertTitlePrefix(row.type) + text);
   if (alertObserver) alertObserver(text, row.type);
 
   Question q;
@@ -157,7 +165,8 @@ int PutAlert(const std::string& text, int kind, bool withSound, bool keepsWork) 
   q.keepsWork = keepsWork;
   // The help button is no answer: without a person the answer is the kind's own.
   q.unattendedAnswer = DefaultAlertAnswer(row.buttons);
-  if (!personAnswers) return AnsweredUnattended(q);
+  // Who hears it is the run's outcome's to say.
+  if (!RunOutcome().Tell(AlertOutcomeKind(row.type), text)) return q.UnattendedAnswer();
 
   int result;
   // The warnings alert has no answer that keeps the work: a question that
@@ -188,7 +197,8 @@ int ShowQuestion(const std::string& text, const std::string& caption) {
   q.caption = caption;
   q.buttons = abYes | abNo | abCancel;
   Ui().ProcessPendingMessages();
-  if (!Ui().PersonCanAnswer(Asking::Person)) return AnsweredUnattended(q);
+  // Nobody can answer: the question takes its unattended answer.
+  if (!RunOutcome().PersonHears(Asking::Person)) return q.UnattendedAnswer();
   return Ui().AskPerson(q);
 }
 

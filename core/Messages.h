@@ -19,15 +19,19 @@ std::string GetMessageText(Integer id);
 // the front end gives the form of the directive a syntax message names.
 // Unset: no line.
 extern std::string (*MessageFollowUpLine)(Integer id);
+// The text of the pending error (ErrorNo) as a run reports it: ErrorText for
+// error 100, the message's own text otherwise.
+std::string PendingErrorText();
 // The text of message id with the given arguments in slots 1, 2, ...; the
 // error arguments are left as they were found (for a warning that sets no error).
 std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args);
 
 // Shows one alert of the given kind (0..9; a negative kind does not let
-// pending messages run first) and returns the modal result. Where nobody can
-// answer (UiHost::PersonCanAnswer) no dialog is shown and the answer is
-// DefaultAlertAnswer of the kind's buttons; the text goes to the macro log
-// when one is open, and to standard error unless the run is quiet.
+// pending messages run first) and returns the modal result. Who hears it is
+// the run's outcome's to say (core/RunOutcome.h): where nobody can answer no
+// dialog is shown, the answer is DefaultAlertAnswer of the kind's buttons,
+// and the text goes where the run's outcome says it (standard error, the
+// macro log).
 int ShowAlert(const std::string& text, int kind, bool withSound);
 // ShowAlert for a question whose first answer deletes or replaces the user's
 // work: the answer that decides nothing, which keeps it, is also the box's
@@ -36,8 +40,7 @@ int ShowAlertKeepingWork(const std::string& text, int kind, bool withSound);
 // The one-button kinds by name.
 constexpr int ErrorAlert = 0, InformationAlert = 1, WarningAlert = 4;
 
-// Sees the text of every alert, also one that quiet mode does not show (the
-// automation server answers a client with the last error). Empty: none.
+// Sees the text of every alert, also one nobody is shown (tests). Empty: none.
 void SetAlertObserver(std::function<void(const std::string& text, AlertDialogType type)> observer);
 
 // A question with Yes, No and Cancel under caption. Where nobody can answer

@@ -14,6 +14,7 @@
 #include "core/Folders.h"
 #include "core/Messages.h"
 #include "core/RepeatedLines.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
@@ -100,15 +101,12 @@ class FailedSearchFolderRestore {
   bool found_ = false;
 };
 
-void ShowStartFailure(int code, const std::string& command) {
-  if (code == FileNotFoundCode) {
-    ErrorArgs[1] = command;
-    ShowAlert(GetMessageText(374), 0, true);
-  } else {
-    ErrorArgs[1] = std::to_string(code);
-    ErrorArgs[2] = command;
-    ShowAlert(GetMessageText(635), 0, true);
-  }
+// Shows why command could not start; the text shown.
+std::string ShowStartFailure(int code, const std::string& command) {
+  const std::string text = code == FileNotFoundCode ? MessageTextWith(374, {command})
+                                                    : MessageTextWith(635, {std::to_string(code), command});
+  ShowAlert(text, 0, true);
+  return text;
 }
 
 }  // namespace
@@ -177,7 +175,8 @@ Double FileDateTime(std::string_view fileName) {
   return result > 0 ? result : 0;
 }
 
-bool ExecuteAndWait(std::string_view command, bool (*stopWhen)()) {
+bool ExecuteAndWait(std::string_view command, bool (*stopWhen)(), std::string* failure) {
+  // The whole command: a program in a deep folder runs.
   std::string cmd = TrimText(command);
 
   if (!HasFileExt(cmd, ".EXE")) {
@@ -193,7 +192,8 @@ bool ExecuteAndWait(std::string_view command, bool (*stopWhen)()) {
     code = StartCommandLine(unquoted, pid);
   }
   if (code != 0) {
-    ShowStartFailure(code, cmd);
+    const std::string said = ShowStartFailure(code, cmd);
+    if (failure != nullptr) *failure = said;
     return false;
   }
   int exitCode = 0;
@@ -247,7 +247,8 @@ bool AppendLogLines(const std::vector<std::string>& lines, std::string_view said
   const std::string why = code == IoForeignLink
                               ? ForeignLinkMessage(MacroLogFile)
                               : "The log file " + MacroLogFile + " cannot be written: " + IoFailureReason(code) + ".";
-  std::fprintf(stderr, "ZOV: %s\nZOV: %s\n", PersonText(why).c_str(), PersonText(said).c_str());
+  TRunOutcome::SayOnStandardError(why);
+  TRunOutcome::SayOnStandardError(said);
   return false;
 }
 
@@ -354,10 +355,7 @@ std::int32_t NewFileFailureCode(std::string_view name) {
 
 namespace {
 
-void TellAfterWrite(const std::string& text) {
-  if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", PersonText(text).c_str());
-  ShowAlert(text, WarningAlert, false);
-}
+void TellAfterWrite(const std::string& text) { ShowAlert(text, WarningAlert, false); }
 
 // The bytes are in the file under every name of it: it is saved, and the
 // person hears what the system still reported.

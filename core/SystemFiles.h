@@ -41,13 +41,14 @@ Double FileDateTime(std::string_view fileName);
 
 // Opens a document or web address with the desktop's handler (not waited
 // for), or starts a program and waits for it to end while the user interface
-// and the abort poll keep running (an abort does not end the wait). On
-// failure shows message 374 (the program is missing) or 635 (any other
-// system error) and returns false. The error number is not set.
+// and the abort poll keep running (an abort does not end the wait). The
+// command is taken whole, however long. On failure shows message 374 (the
+// program is missing) or 635 (any other system error) and returns false; the
+// error number is not set, failure (when given) receives the text shown.
 // The program runs in a process group of its own. stopWhen, when given, is
 // asked while the program runs: once it says true, the program and whatever
 // it started (the whole group) are ended within a second, and the wait ends.
-bool ExecuteAndWait(std::string_view command, bool (*stopWhen)() = nullptr);
+bool ExecuteAndWait(std::string_view command, bool (*stopWhen)() = nullptr, std::string* failure = nullptr);
 
 // ---- macro log -------------------------------------------------------------------
 

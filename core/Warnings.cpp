@@ -5,8 +5,8 @@
 
 #include "core/EvalContext.h"
 #include "core/Globals.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
-#include "core/SystemFiles.h"
 
 Boolean DisplayWarnings = true;
 Boolean ScrollToWarningLine = true;
@@ -112,10 +112,6 @@ void TWarningsList::RemoveAt(size_t i) {
 
 void TWarningsList::AddWarning(const std::string& text) {
   if (PropertyWarningsOff) return;
-  if (MacroOrRequestRunning()) {
-    LogLine(text);
-    return;
-  }
   EquationRecHndl current = CurrentWarningEquation();
   Integer funcNo = CurrentWarningFunction();
   EquationRecHndl owner = WarningEquation(current, funcNo);
@@ -126,6 +122,9 @@ void TWarningsList::AddWarning(const std::string& text) {
     std::string prefix = SolvedTableName.empty() ? std::string("Run ") : SolvedTableName + ", Run ";
     line = prefix + std::to_string(TableRunNo) + ": " + text;
   }
+  // Who hears it is the run's outcome's to say; the list is the warnings
+  // window's.
+  if (!RunOutcome().TellWarning(line)) return;
 
   if (Lines.size() < static_cast<size_t>(MaxWarningLines)) {
     InsertLine(line, current, funcNo, TableRunNo);

@@ -546,7 +546,6 @@ void ShowUnlandedCopy(const std::string& name, const std::string& native) {
   const std::string text = name + " holds what it held before its last save, which was cut short before it changed "
                                   "the file; the whole document of that save is kept in " +
                            ShownCopyName(name, native, copies.front()) + KeepCopyAdvice;
-  if (QuietMode) std::fprintf(stderr, "ZOV: %s\n", Cp1252ToUtf8(text).c_str());
   ShowAlert(text, WarningAlert, false);
 }
 

@@ -17,6 +17,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/PostfixCode.h"
+#include "core/RunOutcome.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -343,12 +344,12 @@ class TableTextReader {
     int skip = o_.SkipLines;
     char sep = OfferedSeparator();
     bool headers = o_.ReadHeader, units = o_.ReadUnits, strings = false;
-    if (!Ui().PersonCanAnswer(Asking::Person)) {
+    if (!RunOutcome().PersonHears(Asking::Person)) {
       // Nobody can answer in an unattended run: the dialog's default, the
-      // first line read as the column names, and the log says so.
+      // first line read as the column names, and the run says so.
       headers = true;
-      if (MacroLogOpen)
-        LogLine("The first line of " + o_.FileName + " holds text: it was read as the column names.");
+      RunOutcome().Tell(OutcomeKind::Information,
+                        "The first line of " + o_.FileName + " holds text: it was read as the column names.");
     } else if (!Ui().CorrectTableReading(o_.FileName, skip, sep, headers, units, strings)) {
       SetError(749, {o_.FileName});
       return false;

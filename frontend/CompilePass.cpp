@@ -57,8 +57,10 @@ Boolean CompileSummarySuppressed = false;
 
 std::vector<std::string> SaveLookupList;
 std::vector<Integer> SaveLookupObjects;
+std::vector<Integer> SaveLookupLines;
 std::vector<std::string> CopyToLookupList;
 std::vector<std::string> ExportList;
+std::vector<Integer> ExportLines;
 std::vector<std::string> DefinitionOrder;
 std::vector<BookMarkRec> BookMarkList;
 Boolean ShowWindowFlags[MaxWindowNo] = {};
@@ -545,6 +547,7 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
 
   SaveLookupList.clear();
   SaveLookupObjects.clear();
+  SaveLookupLines.clear();
   MaxCallsUsed = false;
   // A reference state lasts while its $REFERENCE stays in the model.
   ReferenceStateList.clear();
@@ -562,6 +565,7 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
     BookMarkList.clear();
     DefinitionOrder.clear();
     ExportList.clear();
+    ExportLines.clear();
     CopyToLookupList.clear();
   }
 
@@ -745,12 +749,14 @@ namespace {
 void ForgetDocumentDirectives() {
   SaveLookupList.clear();
   SaveLookupObjects.clear();
+  SaveLookupLines.clear();
   if (MainBlock) MainBlock->NEqnIntegralVars = 0;
   if (!LibraryLoading) {
     IncludeList.clear();
     BookMarkList.clear();
     DefinitionOrder.clear();
     ExportList.clear();
+    ExportLines.clear();
     CopyToLookupList.clear();
   }
 }

@@ -80,8 +80,10 @@ extern Boolean CompileSummarySuppressed;
 
 extern std::vector<std::string> SaveLookupList;    // $SAVELOOKUP, $SAVETABLE
 extern std::vector<Integer> SaveLookupObjects;     // beside each item: 1 $SAVELOOKUP, 2 $SAVETABLE
+extern std::vector<Integer> SaveLookupLines;       // beside each item: its line (from 1)
 extern std::vector<std::string> CopyToLookupList;  // $COPYTOLOOKUP
 extern std::vector<std::string> ExportList;        // $EXPORT
+extern std::vector<Integer> ExportLines;           // beside each item: its line (from 1)
 extern std::vector<std::string> DefinitionOrder;   // functions and procedures in text order
 extern std::vector<BookMarkRec> BookMarkList;      // $BOOKMARK
 // $SHOWWINDOW / $HIDEWINDOW requests by window number (0..13) and their texts.

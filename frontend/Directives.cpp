@@ -482,6 +482,7 @@ void ProcessDirective(std::string& line, Boolean& handled) {
       // As typed: the file part names a file on a case-sensitive file system.
       SaveLookupList.push_back(TrimText(AfterFirstBlank(text)));
       SaveLookupObjects.push_back(lookup ? 1 : 2);
+      SaveLookupLines.push_back(CurrentLineNo);
     }
   } else if (is("INTEGRALAUTOSTEP")) {
     IntegralAutoStepDirective(upper);
@@ -494,6 +495,7 @@ void ProcessDirective(std::string& line, Boolean& handled) {
     // As typed, for the file name; the runner upper-cases the rest.
     ExportList.push_back(ListItemPrefix() + '\x01' +
                          TrimLeftText(text.substr(std::string_view("EXPORT").size())));
+    ExportLines.push_back(CurrentLineNo);
   } else if (is("IMPORT")) {
     if (CurrentFunctionNo > 0 ||
         (CurrentBlock && CurrentBlock != MainBlock && !CurrentBlock->isSubProgram))

@@ -19,6 +19,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/RunOutcome.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -26,12 +27,14 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "diagram/records/DiagramItems.h"
+#include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/Definitions.h"
 #include "frontend/DirectiveRanges.h"
 #include "frontend/FrontEndHost.h"
 #include "frontend/MinMaxServices.h"
+#include "frontend/TableDirectives.h"
 #include "solver/BlockCalls.h"
 #include "solver/Blocking.h"
 #include "solver/Bounds.h"
@@ -42,6 +45,7 @@
 #include "solver/SolverServices.h"
 #include "solver/SolverState.h"
 #include "tables/TableStore.h"
+#include "units/ModelUnitChecks.h"
 
 Cardinal SolveStartTick = 0;
 
@@ -156,6 +160,25 @@ std::string MessageWith(Integer id, std::initializer_list<std::string_view> args
     ErrorArgs[k++] = a;
   }
   return GetMessageText(id);
+}
+
+}  // namespace
+
+void TellUnitFindings() {
+  // A person reads them in the Solution window and the Check Units window.
+  if (RunOutcome().PersonHears(Asking::Program)) return;
+  for (const TUnitFinding& finding : ModelUnitFindings())
+    RunOutcome().TellAt(OutcomeKind::UnitFinding, DocumentFileName, finding.Line, finding.Message, Asking::Program);
+}
+
+namespace {
+
+// The error a directive that writes left ($EXPORT, $SAVETABLE), shown; the
+// place of a failure of a run nobody watches is the directive's line.
+void ShowDirectiveError() {
+  const Integer error = ErrorNo;
+  ShowAlert(GetMessageText(error), ErrorAlert, true);
+  RunOutcome().NoteErrorPlace(error, DocumentFileName, DirectiveErrorLine);
 }
 
 // A Diagram animation is asked for or running.
@@ -402,6 +425,7 @@ void SolveAndPostProcess() {
   const TErrorStateHold solveError;
   const Boolean solved = solveError.No <= 0 && (ModelSolved || optimised) && !ResidualCheckFailed;
   ErrorNo = 0;
+  DirectiveErrorLine = 0;
   if (solved && !ExportList.empty()) host.DoExportDirectives(ExportList);
   if (solved && ErrorNo <= 0 && !CopyToLookupList.empty()) host.DoCopyToLookupDirectives(CopyToLookupList);
   // The history helps most when the solve failed, so it is shown then too.
@@ -431,11 +455,14 @@ void SolveAndPostProcess() {
     host.IntegralTableFilled();
   }
 
+  // The tables written once their windows hold this solve's values; a file
+  // that cannot be written fails the solve as $EXPORT does.
+  if (ErrorNo <= 0 && solved && !AnimationRuns()) host.DoSaveLookupDirectives(SaveLookupList);
+  if (ErrorNo <= 0 && solved && TableRunNo == 0) TellUnitFindings();
   if (ErrorNo > 0) {
-    ShowAlert(GetMessageText(ErrorNo), ErrorAlert, true);
-  } else {
-    if (solved && !AnimationRuns()) host.DoSaveLookupDirectives(SaveLookupList);
-    if (Ui().WarningsWindowHasLines() && Ui().AlwaysDisplayWarnings()) host.ShowWarningsModal();
+    ShowDirectiveError();
+  } else if (Ui().WarningsWindowHasLines() && Ui().AlwaysDisplayWarnings()) {
+    host.ShowWarningsModal();
   }
 
   // A failed solve stays the outcome even though the windows were arranged:

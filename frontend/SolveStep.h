@@ -23,6 +23,11 @@ void ReportPassError();
 // False, and nothing changed, where a person is to be offered the window.
 bool FailureWithoutOffer(const std::string& prefix);
 
+// The unit problems of the model just solved (with the automatic unit check
+// on), each told to the run's outcome as a finding at its line, where no
+// person reads the Solution window: a macro, a request, a run nobody attends.
+void TellUnitFindings();
+
 // ---- $INTEGRALTABLE -------------------------------------------------------------------
 
 // Applies IntegralTableS of the current block (the main block or a

@@ -12,6 +12,8 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/MessageTable.h"
+#include "core/RunOutcome.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
 #include "core/Separators.h"
@@ -22,6 +24,7 @@
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
 #include "documents/TableFiles.h"
+#include "frontend/CompilePass.h"
 #include "frontend/DirectiveRanges.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
@@ -30,6 +33,7 @@
 
 Boolean CompilingForTable = false;
 Integer ExportFirstRun = 1, ExportLastRun = 0;
+Integer DirectiveErrorLine = 0;
 
 namespace {
 
@@ -61,6 +65,13 @@ std::string NextItem(std::string& text) {
     text = TrimLeftText(text.substr(static_cast<std::size_t>(at)));
   }
   return TrimText(item);
+}
+
+// The line of entry i of items when items is the directive list whose lines
+// are given; 0 otherwise.
+Integer EntryLine(const std::vector<std::string>& items, const std::vector<std::string>& list,
+                  const std::vector<Integer>& lines, std::size_t i) {
+  return &items == &list && i < lines.size() ? lines[i] : 0;
 }
 
 // Splits "block\x01text" (no code 1: block 0).
@@ -183,13 +194,18 @@ std::size_t FindOptionOutsideQuotes(const std::string& text, std::string_view op
 }
 
 // Takes option text off the entry when it stands after a blank (or the list
-// separator, where allowed) or as its last two characters.
+// separator, where allowed) or as its last two characters, and ends there:
+// at the entry's end, a blank, the list separator or the next option. An
+// unquoted file name from the root ("/nonexistent_dir/t.csv") holds no
+// option.
 Boolean TakeOption(std::string& text, std::string_view option, Boolean listSeparatorToo) {
   const std::size_t at = FindOptionOutsideQuotes(text, option);
   if (at == std::string::npos) return false;
-  const Boolean last = at + option.size() == text.size();
+  const std::size_t end = at + option.size();
+  const Boolean last = end == text.size();
   const Boolean afterBlank = at > 0 && (text[at - 1] == ' ' || (listSeparatorToo && text[at - 1] == ListSeparator));
-  if (!afterBlank && !last) return false;
+  const Boolean whole = last || text[end] == ' ' || text[end] == ListSeparator || text[end] == '/';
+  if ((!afterBlank && !last) || !whole) return false;
   text.erase(at, option.size());
   return true;
 }
@@ -266,15 +282,21 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
     return false;
   }
   TTableStore* s = TableStores[kind];
+  static const char* const kindWords[] = {"", "Parametric", "Lookup", "Arrays", "Integral"};
   if (!s) {
-    SetError(304, {TableKindName(kind).view()});
+    // "A Parametric table ...", "An Arrays table ...".
+    if (kind == TableKindArrays || kind == TableKindIntegral) {
+      ErrorText = std::string("An ") + kindWords[kind] + " table must exist to use this command.";
+      SetError(ExplainedError);
+    } else {
+      SetError(NoTableError, {kindWords[kind]});
+    }
     return false;
   }
   if (hasTab && !(kind == TableKindLookup && tab.empty())) {
     s->MultipleTableRefresh();
     Integer n = 0;
     if (!s->ExistingName(tab, n)) {
-      static const char* const kindWords[] = {"", "Parametric", "Lookup", "Arrays", "Integral"};
       ErrorArgs[1] = tab;
       ErrorArgs[2] = kindWords[kind];
       AddWarning(GetMessageText(643) + GetMessageText(646));
@@ -529,8 +551,12 @@ void ForEachExportItem(std::string list, F f) {
 
 void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, const std::vector<Integer>& kinds) {
   if (items.empty() || ErrorNo != 0) return;
+  DirectiveErrorLine = 0;
   std::vector<std::pair<Integer, Integer>> restore;
-  for (std::size_t i = 0; i < items.size(); ++i) {
+  // The first entry that cannot write: its error stays, and no later entry
+  // is written.
+  TErrorStateHold failure;
+  for (std::size_t i = 0; i < items.size() && failure.No <= 0; ++i) {
     ClearErrorState();
     SaveOptions o;
     const Boolean lookupDirective = i < kinds.size() && kinds[i] == 1;
@@ -545,7 +571,16 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     if (kind == 0) continue;  // the named tab does not exist: warned
     if (o.Final && run > 0 && kind != TableKindIntegral) continue;
     std::string file = text;
+    const char* const directive = lookupDirective ? "$SAVELOOKUP" : "$SAVETABLE";
     if (!file.empty() && file[0] == '?') {
+      // Nobody can answer the file dialog: nothing is saved, and the run
+      // does not pass for one that saved.
+      if (!RunOutcome().PersonHears(Asking::Person)) {
+        SetError(UnattendedFileDialogError, {directive});
+        failure = TErrorStateHold();
+        DirectiveErrorLine = EntryLine(items, SaveLookupList, SaveLookupLines, i);
+        break;
+      }
       if (CompilingForTable) break;
       file = Ui().FileDialog(true, "Save " + TableKindName(kind).str(), "",
                              "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files "
@@ -591,12 +626,16 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       s->MultipleTableRefresh();
       file = SaveTarget(file, s->Table(s->MultipleTableID));
     }
-    SaveLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup);
-    if (ErrorNo != 0) SaveWarning(ErrorNo);
+    // A file that cannot be written fails the solve with the system's reason,
+    // as $EXPORT does.
+    if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) {
+      failure = TErrorStateHold();
+      DirectiveErrorLine = EntryLine(items, SaveLookupList, SaveLookupLines, i);
+    }
   }
   for (auto it = restore.rbegin(); it != restore.rend(); ++it)
     if (TTableStore* s = TableStores[it->first]) s->SelectTable(it->second);
-  ClearErrorState();
+  failure.Restore();
 }
 
 // ---- $IMPORT ----------------------------------------------------------------------------------
@@ -778,125 +817,136 @@ void DoCopyToLookupDirectives(Integer, const std::vector<std::string>& items) {
 
 // ---- $EXPORT ------------------------------------------------------------------------------------
 
-void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
-  for (const std::string& entry : items) {
-    if (ErrorNo != 0) return;
-    ExportState e;
-    std::string text;
-    e.Block = SplitBlock(entry, text);
-    Integer startRun = ExportFirstRun;
-    auto take = [&text](std::string_view option) {
-      const std::size_t at = FindOptionOutsideQuotes(text, option);
-      if (at == std::string::npos) return false;
-      text.erase(at, option.size());
-      return true;
-    };
-    if (take("/F")) {
-      if (run > 0 && run != ExportLastRun) continue;
-      if (run > 0) startRun = run;
-    }
-    e.Clear = take("/C");
-    e.NoQuotes = take("/Q");
-    e.Line = take("/L");
-    text = TrimLeftText(text);
-    if (Upper(text).starts_with("/A")) {
-      text = TrimLeftText(text.substr(2));
-      e.Append = true;
-    }
-    std::string target;
-    if (!text.empty() && text[0] == '\'') {
-      // A doubled quote inside is one quote of the name ('it''s.csv').
-      const std::size_t length = QuotedNameLength(text);
-      if (length == std::string::npos) {
-        SetError(162);
-        return;
-      }
-      UnquoteMacroName(std::string_view(text).substr(0, length), target);
-      text = text.substr(length);
-    } else {
-      const std::string item = AsciiUpperText(NextItem(text));
-      const VariableRef ref = item.ends_with("$") ? FindEntryVariable(item, e.Block) : VariableRef{};
-      if (!ref.Found || !ref.IsString) {
-        SetError(566, {item, "$Export"});
-        return;
-      }
-      target = PooledString(Nearest(ref.Value));
-    }
-    // Only the file name keeps the case as typed; names and formats are read upper-cased.
-    text = AsciiUpperText(text);
-    std::string native;
-    bool fileExists = false;
-    e.Clipboard = Upper(target) == "CLIPBOARD";
-    if (!e.Clipboard) {
-      const std::string ext = Upper(ExtractFileExt(target));
-      if (ext != ".CSV" && ext != ".TXT" && ext != ".DAT" && ext != ".TAB") {
-        SetError(565);
-        return;
-      }
-      if (!FindFileToWrite(target, native, fileExists)) {
-        SetNotSavedError(target, IoFailureReason(NewFileFailureCode(target)));
-        return;
-      }
-      e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
-    }
-    const Boolean exists = e.Clipboard || fileExists;
-    // A table run after the one the file started with adds its line, in
-    // either solving direction.
-    const Boolean appending = ((run > 0 && run != startRun) || e.Append) && exists;
-    std::string previous;
-    if (appending && e.Clipboard && !e.Clear) {
-      previous = Ui().ClipboardText();
-      if (previous.size() > ClipboardReadLimit) {
-        ShowAlert(GetMessageText(75), 0, true);
-        return;
-      }
-      if (!previous.empty()) e.Buffer = previous + "\r\n";
-    }
-    const Boolean createNew = !appending || e.Clear;
-    if (!e.Clipboard && createNew && Upper(ExtractFileExt(target)) == ".TXT") {
-      std::vector<std::string> header;
-      ForEachExportItem(text, [&](const std::string& raw) {
-        std::string name = raw.substr(0, raw.find(':'));
-        name = TrimText(name);
-        const VariableRef ref = FindEntryVariable(name, e.Block);
-        if (!ref.Found) {
-          SetError(564, {name, "$EXPORT"});
-          return;
-        }
-        const DecForm f = ref.Var ? ref.Var->DisplayF : DecForm{3, 4};
-        std::string line = ExportFormatLetters(f) + " " + name;
-        if (ref.Var && !ref.Var->Units.empty()) line += " [" + ref.Var->Units.str() + "]";
-        if (line.size() > 30) line.resize(30);
-        header.push_back(line);
-      });
-      if (ErrorNo != 0) return;
-      if (!header.empty()) {
-        e.Buffer += "-1 " + std::to_string(-static_cast<Integer>(header.size())) + "\r\n";
-        for (const std::string& h : header) e.Buffer += h + "\r\n";
-      }
-    }
-    if (DecimalSeparator == ',') {
-      for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == ',' && i > 0 && !(text[i - 1] >= '0' && text[i - 1] <= '9') && text[i - 1] != ' ') {
-          SetError(414, {std::string(1, ListSeparator)});
-          return;
-        }
-    }
-    for (std::size_t p; (p = text.find(" : ")) != std::string::npos;) text.replace(p, 3, ":");
-    for (std::size_t p; (p = text.find(": ")) != std::string::npos;) text.replace(p, 2, ":");
-    ForEachExportItem(text, [&](const std::string& item) { WriteExportValue(e, item); });
-    if (ErrorNo != 0) return;
-    if (e.Clipboard) {
-      Ui().CopyTextToClipboard(e.Buffer);
-      continue;
-    }
-    e.Buffer += e.Line ? std::string(1, e.Separator) : std::string("\r\n");
-    std::string reason;
-    const Integer code =
-        createNew ? ReplaceNamedFile(target, native, e.Buffer, reason) : AppendNamedFile(target, native, e.Buffer);
-    if (code != 0) {
-      SetNotSavedError(target, reason.empty() ? IoFailureReason(code) : reason);
+namespace {
+
+// One $EXPORT entry; the error state says whether it failed.
+void ExportEntry(Integer run, const std::string& entry) {
+  ExportState e;
+  std::string text;
+  e.Block = SplitBlock(entry, text);
+  Integer startRun = ExportFirstRun;
+  auto take = [&text](std::string_view option) {
+    const std::size_t at = FindOptionOutsideQuotes(text, option);
+    if (at == std::string::npos) return false;
+    text.erase(at, option.size());
+    return true;
+  };
+  if (take("/F")) {
+    if (run > 0 && run != ExportLastRun) return;
+    if (run > 0) startRun = run;
+  }
+  e.Clear = take("/C");
+  e.NoQuotes = take("/Q");
+  e.Line = take("/L");
+  text = TrimLeftText(text);
+  if (Upper(text).starts_with("/A")) {
+    text = TrimLeftText(text.substr(2));
+    e.Append = true;
+  }
+  std::string target;
+  if (!text.empty() && text[0] == '\'') {
+    // A doubled quote inside is one quote of the name ('it''s.csv').
+    const std::size_t length = QuotedNameLength(text);
+    if (length == std::string::npos) {
+      SetError(162);
       return;
     }
+    UnquoteMacroName(std::string_view(text).substr(0, length), target);
+    text = text.substr(length);
+  } else {
+    const std::string item = AsciiUpperText(NextItem(text));
+    const VariableRef ref = item.ends_with("$") ? FindEntryVariable(item, e.Block) : VariableRef{};
+    if (!ref.Found || !ref.IsString) {
+      SetError(566, {item, "$Export"});
+      return;
+    }
+    target = PooledString(Nearest(ref.Value));
+  }
+  // Only the file name keeps the case as typed; names and formats are read upper-cased.
+  text = AsciiUpperText(text);
+  std::string native;
+  bool fileExists = false;
+  e.Clipboard = Upper(target) == "CLIPBOARD";
+  if (!e.Clipboard) {
+    const std::string ext = Upper(ExtractFileExt(target));
+    if (ext != ".CSV" && ext != ".TXT" && ext != ".DAT" && ext != ".TAB") {
+      SetError(565);
+      return;
+    }
+    if (!FindFileToWrite(target, native, fileExists)) {
+      SetNotSavedError(target, IoFailureReason(NewFileFailureCode(target)));
+      return;
+    }
+    e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
+  }
+  const Boolean exists = e.Clipboard || fileExists;
+  // A table run after the one the file started with adds its line, in
+  // either solving direction.
+  const Boolean appending = ((run > 0 && run != startRun) || e.Append) && exists;
+  std::string previous;
+  if (appending && e.Clipboard && !e.Clear) {
+    previous = Ui().ClipboardText();
+    if (previous.size() > ClipboardReadLimit) {
+      ShowAlert(GetMessageText(75), 0, true);
+      return;
+    }
+    if (!previous.empty()) e.Buffer = previous + "\r\n";
+  }
+  const Boolean createNew = !appending || e.Clear;
+  if (!e.Clipboard && createNew && Upper(ExtractFileExt(target)) == ".TXT") {
+    std::vector<std::string> header;
+    ForEachExportItem(text, [&](const std::string& raw) {
+      std::string name = raw.substr(0, raw.find(':'));
+      name = TrimText(name);
+      const VariableRef ref = FindEntryVariable(name, e.Block);
+      if (!ref.Found) {
+        SetError(564, {name, "$EXPORT"});
+        return;
+      }
+      const DecForm f = ref.Var ? ref.Var->DisplayF : DecForm{3, 4};
+      std::string line = ExportFormatLetters(f) + " " + name;
+      if (ref.Var && !ref.Var->Units.empty()) line += " [" + ref.Var->Units.str() + "]";
+      if (line.size() > 30) line.resize(30);
+      header.push_back(line);
+    });
+    if (ErrorNo != 0) return;
+    if (!header.empty()) {
+      e.Buffer += "-1 " + std::to_string(-static_cast<Integer>(header.size())) + "\r\n";
+      for (const std::string& h : header) e.Buffer += h + "\r\n";
+    }
+  }
+  if (DecimalSeparator == ',') {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == ',' && i > 0 && !(text[i - 1] >= '0' && text[i - 1] <= '9') && text[i - 1] != ' ') {
+        SetError(414, {std::string(1, ListSeparator)});
+        return;
+      }
+  }
+  for (std::size_t p; (p = text.find(" : ")) != std::string::npos;) text.replace(p, 3, ":");
+  for (std::size_t p; (p = text.find(": ")) != std::string::npos;) text.replace(p, 2, ":");
+  ForEachExportItem(text, [&](const std::string& item) { WriteExportValue(e, item); });
+  if (ErrorNo != 0) return;
+  if (e.Clipboard) {
+    Ui().CopyTextToClipboard(e.Buffer);
+    return;
+  }
+  e.Buffer += e.Line ? std::string(1, e.Separator) : std::string("\r\n");
+  std::string reason;
+  const Integer code =
+      createNew ? ReplaceNamedFile(target, native, e.Buffer, reason) : AppendNamedFile(target, native, e.Buffer);
+  if (code != 0) {
+    SetNotSavedError(target, reason.empty() ? IoFailureReason(code) : reason);
+    return;
+  }
+}
+
+}  // namespace
+
+void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
+  DirectiveErrorLine = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (ErrorNo != 0) return;
+    ExportEntry(run, items[i]);
+    if (ErrorNo > 0) DirectiveErrorLine = EntryLine(items, ExportList, ExportLines, i);
   }
 }

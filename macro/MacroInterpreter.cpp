@@ -9,6 +9,7 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/RunOutcome.h"
 #include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -77,9 +78,11 @@ void OpenLog(const std::string& source, const std::string& logName) {
   const std::string first = PersonText("Starting execution of " + source + " at: " + NowText() + "\n");
   const std::int32_t code = FindNewFile(name, native) ? WriteNativeFileReplacing(native, first) : NewFileFailureCode(name);
   if (code != 0) {
-    // Said once, where an unattended run's caller reads; the run goes on.
-    std::fprintf(stderr, "ZOV: The macro log %s could not be written: %s. The macro runs without it.\n",
-                 PersonText(name).c_str(), PersonText(IoFailureReason(code)).c_str());
+    // Said once, where the run's outcome says; the run goes on.
+    RunOutcome().Tell(OutcomeKind::WriteFailure,
+                      "The macro log " + name + " could not be written: " + IoFailureReason(code) +
+                          ". The macro runs without it.",
+                      Asking::Program);
     return;
   }
   StartMacroLogLines(first.size());
@@ -136,17 +139,17 @@ void ResetRun(const std::vector<std::string>& arguments) {
 }
 
 void ReportFailure() {
-  if (ErrorNo <= 0) return;
+  // QUIT ends the run as asked: no error.
+  if (ErrorNo <= 0 || (MacroRun.QuitRequested && MacroRun.StopReason.empty())) return;
   const std::string text = MacroErrorMessage();
   ErrorText = text;
-  if (MacroRunning) {
-    const Integer index = std::max<Integer>(MacroRun.LineIndex - 1, 0);
-    MacroHost().SelectMacroLine(index);
-    MacroHost().ShowMacroStatus("Line " + std::to_string(index + 1) + ": " + text);
-    ShowAlert(text, ErrorAlertKind, true);
-  } else {
-    LogClosingLine("*** Error *** " + text);
-  }
+  // A stop's reason is no error of the model: it names no place.
+  if (RunOutcome().Fail(text, MacroRun.StopReason.empty() ? ErrorNo : 0)) return;
+  // A person watches the Macro window: its line, and the box.
+  const Integer index = std::max<Integer>(MacroRun.LineIndex - 1, 0);
+  MacroHost().SelectMacroLine(index);
+  MacroHost().ShowMacroStatus("Line " + std::to_string(index + 1) + ": " + text);
+  ShowAlert(text, ErrorAlertKind, true);
 }
 
 void EndRun() {
@@ -175,15 +178,23 @@ void RunLines(const std::string& source) {
   MacroRun.LineIndex = 0;
   ExpandRepeatUntil(MacroRun.Lines);
   CollectMacroLabels();
+  // Each line is a step of the run: what it says is said once, at its end.
+  bool inStep = false;
   try {
     PollBetweenLines();
     while (ErrorNo <= 0 && MacroRun.LineIndex < static_cast<Integer>(MacroRun.Lines.size()) &&
            !MacroRun.StopRequested) {
       AbortFlag = false;
       std::string line = TrimText(FetchMacroLine());
+      RunOutcome().BeginStep();
+      inStep = true;
       if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
       PollBetweenLines();
-      if (ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested) {
+      const bool caught = ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested;
+      const std::string error = ErrorNo > 0 ? MacroErrorMessage() : std::string();
+      inStep = false;
+      RunOutcome().EndStep(caught ? std::string() : error, caught ? error : std::string());
+      if (caught) {
         ClearErrorState();
         RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
       }
@@ -191,6 +202,7 @@ void RunLines(const std::string& source) {
   } catch (const std::exception& e) {
     // The run ends as after any error, its log closed and its state cleared.
     RaiseMacroError(std::string("The macro stopped: ") + e.what());
+    if (inStep) RunOutcome().EndStep(MacroErrorMessage());
   }
   if (!MacroRun.StopReason.empty()) {
     // Whatever the statement it cut short said, the run ends for this reason.
@@ -271,12 +283,7 @@ void RunMacroLine(const std::string& line, bool log) {
   MacroRun.PendingLines.clear();
 }
 
-std::string MacroErrorMessage() {
-  if (ErrorNo == ExplainedError) return ErrorText.str();
-  if (ErrorNo == UnbalancedIfParenthesesError && MessageTableText(ErrorNo) == nullptr)
-    return "Unbalanced parentheses in the IF condition.";
-  return GetMessageText(ErrorNo);
-}
+std::string MacroErrorMessage() { return PendingErrorText(); }
 
 void RequestMacroStop() {
   MacroRun.StopRequested = true;
@@ -300,7 +307,7 @@ void MacroLog(const std::string& text, bool log) {
 void RaiseMacroError(const std::string& text) {
   ErrorText = text;
   ErrorNo = ExplainedError;
-  if (MacroLogOpen) LogLine(ErrorText.str());
+  RunOutcome().Tell(OutcomeKind::Error, ErrorText.str(), Asking::Program);
 }
 
 

@@ -109,7 +109,10 @@ bool RunIsToStop() {
 Boolean TMacroPlotHost::RunProgram(const std::string& commandLine) {
   abortedBeforeRun = AbortFlag;
   runProgramEnded = false;
-  const Boolean started = ExecuteAndWait(commandLine, &RunIsToStop);
+  std::string failure;
+  const Boolean started = ExecuteAndWait(commandLine, &RunIsToStop, &failure);
+  // A program that cannot start fails the statement, for the reason shown.
+  if (!started) RaiseMacroError(failure.empty() ? "RUN could not start " + commandLine + "." : failure);
   if (runProgramEnded) {
     MacroLog("RUN ended " + commandLine + " and the programs it started.");
     // The stop's message, which the run reports as it ends, says it too; the

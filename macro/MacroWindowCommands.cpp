@@ -152,6 +152,7 @@ void RunProgramMacroCommand(MacroStatement& s) {
   // One pair around the whole line goes; quotes inside group arguments.
   if (quotes == 2 && command.size() >= 2 && command.front() == '\'' && command.back() == '\'')
     command = command.substr(1, command.size() - 2);
+  // The whole command, however long: a program in a deep folder runs.
   if (TrimText(command).empty()) {
     RaiseMacroError("RUN needs a program or a document to open.");
     return;

@@ -98,29 +98,3 @@ std::string AutomationTextFileName(const std::string& fileName) {
     return fileName.substr(0, dot) + (capitals ? ".TXT" : ".txt");
   return fileName + (capitals ? ".TXT" : ".txt");
 }
-
-std::string AutomationReplyMessage(const std::string& text) {
-  std::string line;
-  line.reserve(std::min(text.size(), MaxAutomationReplyMessage + 1));
-  bool gap = false;
-  for (char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 0x20 || code == 0x7F) {
-      gap = true;
-      continue;
-    }
-    if (gap && c != ' ' && !line.empty() && line.back() != ' ') line += ' ';
-    gap = false;
-    line += c;
-    if (line.size() > MaxAutomationReplyMessage) break;
-  }
-  line = TrimText(line);
-  if (line.size() > MaxAutomationReplyMessage) line = TrimText(line.substr(0, MaxAutomationReplyMessage - 3)) + "...";
-  return line;
-}
-
-std::string AutomationReply(Integer errorNo, const std::string& message) {
-  if (errorNo <= 0) return "CalcsDone";
-  const std::string text = AutomationReplyMessage(message);
-  return text.empty() ? std::string("Error") : "Error " + text;
-}

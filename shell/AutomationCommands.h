@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/RunOutcome.h"
 #include "core/Types.h"
 
 enum class AutomationCommandKind {
@@ -46,22 +47,11 @@ AutomationCommand ParseAutomationRequest(const std::string& line);
 // pump.zvz -> pump.zvz.txt, notes.zov.txt -> notes.zov.txt.txt.
 std::string AutomationTextFileName(const std::string& fileName);
 
-// Longest message a reply carries, in characters: room for a message that
-// names two files of the longest path the system takes.
-inline constexpr std::size_t MaxAutomationReplyMessage = 10000;
-
-// A message as the one line of a reply: line ends, tabs and other control
-// characters become blanks (a run of them one blank), the ends are trimmed,
-// and a longer text is cut to MaxAutomationReplyMessage characters ending in
-// "...".
-std::string AutomationReplyMessage(const std::string& text);
+// The reply of a command that ran (AutomationReply) is the run's outcome's:
+// core/RunOutcome.h.
 
 // The reply to a request that came while another run goes on (a calculation,
 // the Macro window's play, a macro, /SOLVE or /SOLVETABLE of the command
 // line): nothing of it ran, and the run goes on.
 inline constexpr const char* AutomationBusyReply = "Error Busy: another run is under way; this request was not run.";
 
-// The reply to a command that ran: "CalcsDone" when errorNo <= 0, else
-// "Error", a blank and the message as AutomationReplyMessage makes it ("Error"
-// alone when that is empty).
-std::string AutomationReply(Integer errorNo, const std::string& message = {});

@@ -13,6 +13,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Folders.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
@@ -61,10 +62,9 @@ QString TakeFront(std::deque<QString>& queue, QStringList& failures, const char*
 // answers as its Cancel, which the macro log records. The dialogs a macro
 // reaches on purpose take their defaults before they get here.
 bool NobodyToAnswer(const QString& title) {
-  if (Ui().PersonCanAnswer(Asking::Person)) return false;
-  if (MacroLogOpen)
-    LogLine("Nobody can answer the dialog \"" + Cp1252FromQString(title) +
-            "\" in an unattended run: it was cancelled.");
+  if (RunOutcome().PersonHears(Asking::Person)) return false;
+  RunOutcome().Tell(OutcomeKind::Information, "Nobody can answer the dialog \"" + Cp1252FromQString(title) +
+                                                  "\" in an unattended run: it was cancelled.");
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
+#include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
@@ -17,12 +19,31 @@ Boolean BlockTaken(const BlockRec* b) {
   return b->NCalls > 0 && !b->isExternal && !b->HasError && b->inUse && !b->AppendtoMain;
 }
 
-Boolean ChainHasProblem(EquationRecHndl first, Integer funcNo) {
-  for (EquationRecHndl e = first; e; e = e->NextEqn) {
-    ClearErrorState();
-    CheckUnits(*e, 0, funcNo, false);
-    ClearErrorState();
-    if (e->UnitsOK > 0) return true;
+// Checks the equations of the functions in use, then of the blocks in use,
+// each with its block current, storing each result in UnitsOK; found is
+// told of each equation and its error (0 when consistent) and returns true
+// to stop there. True when it stopped. CurrentBlock is kept.
+template <typename Found>
+Boolean CheckModelUnits(Found found) {
+  const auto checkChain = [&found](EquationRecHndl first, Integer funcNo) {
+    for (EquationRecHndl e = first; e; e = e->NextEqn) {
+      ClearErrorState();
+      CheckUnits(*e, 0, funcNo, false);
+      const Boolean stop = found(*e);
+      ClearErrorState();
+      if (stop) return true;
+    }
+    return false;
+  };
+  for (Integer j = 1; j <= MaxFunctions; ++j) {
+    FunctionRec* f = FunctionTable[j];
+    if (f && f->Called && !f->isExternal && f->DoCheckUnits && checkChain(f->FirstEqnHndl, j)) return true;
+  }
+  CurrentBlockScope scope;
+  for (BlockRec* b : BlockList) {
+    if (!BlockTaken(b)) continue;
+    CurrentBlock = b;
+    if (checkChain(b->FirstEqnHndl, 0)) return true;
   }
   return false;
 }
@@ -31,17 +52,20 @@ Boolean ChainHasProblem(EquationRecHndl first, Integer funcNo) {
 
 Boolean HasUnitErrors() {
   if (!Enabled() || !UnitCheckAvailable()) return false;
-  for (Integer j = 1; j <= MaxFunctions; ++j) {
-    FunctionRec* f = FunctionTable[j];
-    if (f && f->Called && !f->isExternal && f->DoCheckUnits && ChainHasProblem(f->FirstEqnHndl, j)) return true;
-  }
-  CurrentBlockScope scope;
-  for (BlockRec* b : BlockList) {
-    if (!BlockTaken(b)) continue;
-    CurrentBlock = b;
-    if (ChainHasProblem(b->FirstEqnHndl, 0)) return true;
-  }
-  return false;
+  return CheckModelUnits([](const EquationRec& e) { return e.UnitsOK > 0; });
+}
+
+std::vector<TUnitFinding> ModelUnitFindings() {
+  std::vector<TUnitFinding> found;
+  if (!Enabled() || !UnitCheckAvailable()) return found;
+  const TErrorStateHold held;
+  CheckModelUnits([&found](const EquationRec& e) {
+    // A table the check could not find is no unit problem.
+    if (ErrorNo > 0 && ErrorNo != LookupNotFoundError) found.push_back({e.LineNo > 0 ? e.LineNo : 0, PendingErrorText()});
+    return false;
+  });
+  held.Restore();
+  return found;
 }
 
 Boolean HasAutoSetUnits(std::string& text, Integer maxLen) {

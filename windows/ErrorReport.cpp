@@ -7,10 +7,11 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
-#include "core/SystemFiles.h"
 #include "diagram/records/DiagramItems.h"
+#include "documents/ModelDocument.h"
 #include "frontend/CompilePass.h"
 #include "frontend/FrontEndHost.h"
 #include "solver/SolverState.h"
@@ -19,10 +20,6 @@
 namespace {
 
 void (*showAndFocusFormHook)(Integer) = nullptr;
-
-// The error of the last report and its line in the Equations text.
-Integer reportedErrorNo = 0;
-Integer reportedLine = 0;
 
 class TErrorReportEnvironment : public TCompileEnvironment {
  public:
@@ -41,8 +38,6 @@ std::string TableName() {
   const TTableStore* store = TableStores[TableKindParametric];
   return store ? store->TableName.str() : std::string();
 }
-
-bool MacroLogging() { return MacroOrRequestRunning(); }
 
 // True when offset (from 0) is where a line of the editor ends: its line
 // break, or the end of the text.
@@ -100,8 +95,8 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
   const std::string text = ErrorReportText(errorNo);
 
   if (n == 75) {
-    // A log that refuses the line is closed: the box shows it instead.
-    if (!MacroLogging() || (MacroLogOpen && !LogLine(text))) ShowAlert(text, 0, true);
+    // During a macro or request the run's outcome takes it; a person sees it.
+    if (RunOutcome().Tell(OutcomeKind::Error, text, Asking::Program)) ShowAlert(text, 0, true);
     return;
   }
 
@@ -109,8 +104,8 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
   if (LibraryLoading || distributable) lineNo = 0;
 
   const bool diagramInput = FromDiagramInput();
-  reportedErrorNo = n;
-  reportedLine = lineNo > 0 && !diagramInput ? lineNo : 0;
+  // A failure of a run nobody watches names the place.
+  RunOutcome().NoteErrorPlace(n, DocumentFileName, lineNo > 0 && !diagramInput ? lineNo : 0);
   TFrontEndHost& host = FrontEndHost();
   if (lineNo > 0 && !diagramInput && !DiagramCalcButtonRun) {
     if (!host.EquationsWindowActive()) host.ShowEquationsWindow();
@@ -128,7 +123,10 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
 
   const int kind = (n == 54 || n == 900) ? 1 : 0;
   const bool sound = n != 900;
-  if (MacroLogging() && (!MacroLogOpen || LogLine(text))) return;
+  // A macro or request, and a run nobody attends, report their errors
+  // themselves: the run's outcome holds the text until then.
+  const OutcomeKind outcome = n == 900 ? OutcomeKind::Warning : n == 54 ? OutcomeKind::Information : OutcomeKind::Error;
+  if (!RunOutcome().Tell(outcome, text, Asking::Program)) return;
   ShowAlert(text, kind, sound);
   if (DiagramCalcButtonRun || distributable) return;
 
@@ -138,8 +136,6 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
     showAndFocusFormHook(4);
   if (host.DebugWindowInTable()) host.BringDebugWindowToFront();
 }
-
-Integer ReportedErrorLine(Integer errorNo) { return std::abs(errorNo) == reportedErrorNo ? reportedLine : 0; }
 
 void InstallErrorReport(void (*showAndFocusForm)(Integer windowNo)) {
   showAndFocusFormHook = showAndFocusForm;

@@ -14,10 +14,8 @@
 // ReportAlertPrefix (compiler/CompileEnvironment.h) is taken and cleared.
 void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo);
 
-// The line (from 1) of the Equations text that the last report, when it was
-// of error errorNo (its magnitude), pointed at; 0 when it was of another
-// error or pointed at no line. A run nobody watches names it with the message.
-Integer ReportedErrorLine(Integer errorNo);
+// Each report notes its place with the run's outcome (core/RunOutcome.h:
+// NoteErrorPlace), which names it with a failure of a run nobody watches.
 
 // The text ReportError shows for errorNo (its magnitude): the message or the
 // error text buffer, with the table-run and Diagram-input prefixes.

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "analysis/AnalysisResults.h"
@@ -521,6 +522,39 @@ TEST_F(MinMaxRoadTest, BoundsMustBeSetAndAGuessOutsideThemBecomesTheirMiddle) {
   EXPECT_FALSE(CheckBoundsSet(both)) << "lower above upper";
   EXPECT_EQ(SelectIndependentText(1), "Select 1 independent variable");
   EXPECT_EQ(SelectIndependentText(3), "Select 3 independent variables");
+}
+
+// A search that ends at no finite point is refused; an objective it never
+// computed is said to have no value, not shown as the not-set marker.
+TEST_F(MinMaxRoadTest, AnOptimumWithoutAValueIsRefusedSayingSo) {
+  CompileText(Parabola);
+  ASSERT_EQ(ErrorNo, 0);
+  Choose("y", {"x"}, false, 1);
+  const std::string y = MainVariable("y")->Name.str(), x = MainVariable("x")->Name.str();
+  const std::string advice = ".  Set finite bounds for the independent variables.";
+  struct Case {
+    Extended objective, independent;
+    std::string said;
+  } cases[] = {{NotSetValue, 2, y + " has no value"},
+               {5, std::numeric_limits<Extended>::infinity(), x + " = "},
+               {5, 2, ""}};
+  for (const Case& c : cases) {
+    MainVariable("y")->Value = c.objective;
+    MainVariable("x")->Value = c.independent;
+    TMainBlockMinMaxModel model;
+    TMinMaxRun run(model);
+    ClearErrorState();
+    FinishMinMaxRun(run, {});
+    if (c.said.empty()) {
+      EXPECT_EQ(ErrorNo, 0) << ErrorText.str();
+      continue;
+    }
+    ASSERT_EQ(ErrorNo, ExplainedError);
+    const std::string text = ErrorText.str();
+    EXPECT_EQ(text.rfind("The min/max search found no finite optimum: " + c.said, 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with(advice)) << text;
+    EXPECT_EQ(text.find("E+3998"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -133,7 +133,9 @@ TEST_F(TableSolveTest, ColumnSetByEquationFailsEachEnteringRun) {
   SolveParametricTable();
   EXPECT_EQ(LastTableRunLists().Solved, 2);
   ASSERT_FALSE(env.ReportedErrors.empty());
-  EXPECT_EQ(env.ReportedErrors.back().Id, 44);
+  // The error that ends the table names the run it ended.
+  EXPECT_EQ(env.ReportedErrors.back().Id, ExplainedError);
+  EXPECT_EQ(ErrorText.str(), "Run 2: " + MessageTextWith(44, {"P"}));
   EXPECT_FALSE(Empty(2, 1));
   EXPECT_TRUE(Empty(2, 3));
 }

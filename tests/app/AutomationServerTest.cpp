@@ -154,7 +154,7 @@ class AutomationProgram : public ::testing::Test {
     const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
     zov.setProcessEnvironment(env);
     zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
-    zov.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    zov.setProcessChannelMode(captureErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
     zov.start(program, {"/NOSPLASH"});
     ASSERT_TRUE(zov.waitForStarted(-1));
     ASSERT_TRUE(WaitForServer(socketPath, zov, 60)) << "the program never listened";
@@ -176,6 +176,18 @@ class AutomationProgram : public ::testing::Test {
     CallWhileProgramWorks(zov, [&] { code = SendAutomationRequest(socketPath, line, LongTimeoutMs, reply); }, 120);
     return code;
   }
+  // "zov --send ABORT" from env, as the README says, until the program's run
+  // listens and takes it, as long as the program works.
+  bool SendAbortUntilTaken(const QProcessEnvironment& env) {
+    return WaitWhileWorking(
+        [&] {
+          QProcess client;
+          client.setProcessEnvironment(env);
+          client.start(ZOV_EXECUTABLE, {"--send", "ABORT", "--timeout", "60"});
+          return client.waitForFinished(-1) && client.exitCode() == 0;
+        },
+        [] { QThread::msleep(100); }, Pid(), 120);
+  }
   // Sends ABORT until a request is running for it to stop (the answer
   // CalcsDone), as long as the program works.
   bool AbortOnceRunning(std::string& reply) {
@@ -186,6 +198,8 @@ class AutomationProgram : public ::testing::Test {
   TempFolder temp;
   QProcess zov;
   QString socketPath;
+  // Start keeps the program's standard error for the test to read.
+  bool captureErrors = false;
 };
 
 TEST_F(AutomationProgram, RunSolvesAndSavesServesOnAfterErrorsAndQuits) {
@@ -314,6 +328,48 @@ TEST_F(AutomationProgram, MacroLinesAndPlayedMacrosRunUnattendedAsWritten) {
   EXPECT_EQ(zov.exitCode(), 0);
 }
 
+// A request ends as the same run ends from the command line: a PLAY whose
+// table runs fail, a RUN whose $SAVETABLE cannot write and a RUN of a
+// program that cannot start answer the error; warnings and unit findings
+// leave CalcsDone and reach the program's standard error once.
+TEST_F(AutomationProgram, RequestsEndAsTheCommandLineRoadsEnd) {
+  temp.Write("table.txt", "x^2 = P\r\n");
+  temp.Write("make.zmf", "NEWTABLE 'Table 1' ROW 4 P x\nALTERVAL 'Table 1' P FIRST 1 INC -1\nSAVE '" +
+                             temp.Path("table.zov") + "'\n");
+  temp.Write("solve.zmf", "OPEN '" + temp.Path("table.zov") + "'\nSOLVETABLE 'Table 1' ROWS 1..4\n");
+  const std::string missing = temp.Path("nosuch/a.csv");
+  const std::string save = temp.Write("save.txt", "x[1..2] = [1, 2]\r\n$SAVETABLE ARRAYS '" + missing + "'\r\n");
+  const std::string warned = temp.Write(
+      "warned.txt", "FUNCTION sq(x)\r\n  CALL WARNING('sq of XXXA3', x)\r\n  sq := x*x\r\nEND\r\ny = sq(3)\r\n");
+  const std::string units = temp.Write("units.txt", "$CHECKUNITS ON\r\nL = 1 [m]\r\nt = 2 [s]\r\nv = L + t\r\n");
+  captureErrors = true;
+  Start();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("[OPEN '" + temp.Path("table.txt") + "']", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("PLAY " + temp.Path("make.zmf"), reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("PLAY " + temp.Path("solve.zmf"), reply), AutomationError) << reply;
+  EXPECT_EQ(reply.rfind("Error Run 3: Convergence not obtained", 0), 0u) << reply;
+  EXPECT_NE(reply.find("One or more errors occurred in runs 3 4 of Table 1."), std::string::npos) << reply;
+  EXPECT_EQ(Send("RUN " + save, reply), AutomationError) << reply;
+  EXPECT_EQ(reply, "Error " + missing + " was not saved: its folder does not exist.");
+  EXPECT_EQ(Send("[RUN '/nonexistent/x.sh']", reply), AutomationError) << reply;
+  EXPECT_EQ(reply, "Error File /nonexistent/x.sh was not found.");
+  EXPECT_EQ(Send("RUN " + warned, reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("RUN " + units, reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone) << reply;
+  ASSERT_TRUE(WaitForProgramEnd(zov, 30));
+  const std::string errors = zov.readAllStandardError().toStdString();
+  EXPECT_EQ(Occurrences(errors, "One or more errors occurred in runs 3 4 of Table 1."), 1u) << errors;
+  EXPECT_EQ(Occurrences(errors, save + ", line 2: " + missing + " was not saved"), 1u) << errors;
+  EXPECT_EQ(Occurrences(errors, "ZOV: Warning: sq of 3\n"), 1u) << errors;
+  EXPECT_EQ(Occurrences(errors, "ZOV: Unit check: " + units + ", line 4: The dimensions of L [m] and t [s] are inconsistent.\n"),
+            1u)
+      << errors;
+  const std::string log = temp.Read("ZOVMacro.log");
+  EXPECT_EQ(Occurrences(log, "One or more errors occurred in runs 3 4 of Table 1."), 1u) << log;
+}
+
 // A LOADLIBRARY request adds the library's routines to the open model and
 // leaves its equations and its document alone.
 TEST_F(AutomationProgram, LoadLibraryRequestKeepsTheOpenModel) {
@@ -412,15 +468,7 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
   // "zov --send ABORT", as the README says, until the run listens and takes it.
   ASSERT_TRUE(start("loop.zmf"));
   ASSERT_TRUE(reached("looping"));
-  bool aborted = WaitWhileWorking(
-      [&] {
-        QProcess client;
-        client.setProcessEnvironment(env);
-        client.start(ZOV_EXECUTABLE, {"--send", "ABORT", "--timeout", "60"});
-        return client.waitForFinished(-1) && client.exitCode() == 0;
-      },
-      [] { QThread::msleep(100); }, Pid(), 120);
-  EXPECT_TRUE(aborted);
+  EXPECT_TRUE(SendAbortUntilTaken(env));
   std::string errors;
   EXPECT_EQ(finish(errors), 1) << errors;
   EXPECT_NE(errors.find("loop.zmf: The macro was stopped by an ABORT request."), std::string::npos) << errors;
@@ -453,6 +501,38 @@ TEST_F(AutomationProgram, CommandLineMacroInALoopStopsOnAbortAndOnSignals) {
     EXPECT_TRUE(endsWithStopLine(log)) << log;
     EXPECT_LT(log.size(), 1000u) << log;
   }
+}
+
+// An ABORT that stops a macro in a table's run ends the run with the stop's
+// reason alone: the run it cut short is no failed run of the table.
+TEST_F(AutomationProgram, AnAbortInAMacrosTableRunIsNoFailedRun) {
+  temp.Write("table.txt", "y = 1 + INTEGRAL(dydt, t, 0, 1, 1E-12)\r\ndydt = -y*P\r\n");
+  temp.Write("make.zmf", "NEWTABLE 'Table 1' ROW 3 P y\nALTERVAL 'Table 1' P FIRST 1 INC 1\nSAVE '" +
+                             temp.Path("table.zov") + "'\n");
+  const std::string macro = temp.Write("run.zmf", "SOLVETABLE 'Table 1' ROWS 1..3\n");
+  const std::string run = temp.MakeFolder("run");
+  chmod(run.c_str(), 0700);
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
+  auto start = [&](const std::string& document, const std::string& file) {
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.start(ZOV_EXECUTABLE, {QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path(file))});
+    return zov.waitForStarted(-1);
+  };
+  std::string errors;
+  ASSERT_TRUE(start("table.txt", "make.zmf"));
+  ASSERT_EQ(ProgramOutcome(zov, 60, errors), 0) << errors;
+  ASSERT_TRUE(start("table.zov", "run.zmf"));
+  // Once the table's runs are under way, until the run takes the ABORT.
+  EXPECT_TRUE(WaitWhileWorking([&] { return temp.Read("ZOVMacro.log").find("Solving Table") != std::string::npos; },
+                               [] { QThread::msleep(50); }, Pid(), 120));
+  EXPECT_TRUE(SendAbortUntilTaken(env));
+  EXPECT_EQ(ProgramOutcome(zov, 60, errors), 1) << errors;
+  EXPECT_EQ(errors, "ZOV: " + macro + ": The macro was stopped by an ABORT request.\n");
+  const std::string log = temp.Read("ZOVMacro.log");
+  EXPECT_EQ(log.find("cancelled"), std::string::npos) << log;
+  EXPECT_EQ(log.find("One or more errors"), std::string::npos) << log;
+  EXPECT_NE(log.find("*** Error *** The macro was stopped by an ABORT request.\n"), std::string::npos) << log;
 }
 
 // While a macro, /SOLVE or /SOLVETABLE of the command line runs, a request
@@ -500,9 +580,11 @@ TEST_F(AutomationProgram, UnattendedRunsAnswerBusyAndTakeAbortWhateverTheRuntime
     std::string said;
   } cases[] = {
       {longRun, {model, loop}, "ZOV: " + loop.toStdString() + ": The macro was stopped by an ABORT request.\n"},
-      {longRun, {"/SOLVE", model}, "ZOV: The solve was stopped by an ABORT request.\n"},
+      {longRun, {"/SOLVE", model}, "ZOV: " + model.toStdString() + ": The solve was stopped by an ABORT request.\n"},
       {shortRun, {model, loop}, "ZOV: " + loop.toStdString() + ": The macro was stopped by an ABORT request.\n"},
-      {shortRun, {"/SOLVETABLE", table}, "ZOV: The table's solve was stopped by an ABORT request.\n"},
+      {shortRun,
+       {"/SOLVETABLE", table},
+       "ZOV: " + table.toStdString() + ": The table's solve was stopped by an ABORT request.\n"},
   };
   for (const auto& c : cases) {
     const std::string what = c.arguments.join(' ').toStdString() + " in " + c.runtime;
@@ -562,33 +644,26 @@ TEST_F(AutomationProgram, CommandLineSolveStopsOnAbortAndOnSignals) {
     int exitCode;
     const char* said;
   } cases[] = {
-      {"/SOLVE", "slow.txt", 0, 1, "ZOV: The solve was stopped by an ABORT request.\n"},
-      {"/SOLVETABLE", "table.zov", 0, 1, "ZOV: The table's solve was stopped by an ABORT request.\n"},
-      {"/SOLVE", "slow.txt", SIGTERM, 143, "ZOV: The solve was stopped by SIGTERM.\n"},
-      {"/SOLVE", "slow.txt", SIGINT, 130, "ZOV: The solve was stopped by SIGINT.\n"},
-      {"/SOLVETABLE", "table.zov", SIGHUP, 129, "ZOV: The table's solve was stopped by SIGHUP.\n"},
+      {"/SOLVE", "slow.txt", 0, 1, "The solve was stopped by an ABORT request."},
+      {"/SOLVETABLE", "table.zov", 0, 1, "The table's solve was stopped by an ABORT request."},
+      {"/SOLVE", "slow.txt", SIGTERM, 143, "The solve was stopped by SIGTERM."},
+      {"/SOLVE", "slow.txt", SIGINT, 130, "The solve was stopped by SIGINT."},
+      {"/SOLVETABLE", "table.zov", SIGHUP, 129, "The table's solve was stopped by SIGHUP."},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.option) + " " + std::to_string(c.signo);
     ASSERT_TRUE(start({c.option, QString::fromStdString(temp.Path(c.document))})) << what;
     if (c.signo == 0) {
       // Until the run listens and takes it.
-      EXPECT_TRUE(WaitWhileWorking(
-          [&] {
-            QProcess client;
-            client.setProcessEnvironment(env);
-            client.start(ZOV_EXECUTABLE, {"--send", "ABORT", "--timeout", "60"});
-            return client.waitForFinished(-1) && client.exitCode() == 0;
-          },
-          [] { QThread::msleep(100); }, Pid(), 120))
-          << what;
+      EXPECT_TRUE(SendAbortUntilTaken(env)) << what;
     } else {
       // The socket is there once the run takes the signals.
       ASSERT_TRUE(WaitWhileWorking([&] { return Exists(socket); }, [] { QThread::msleep(50); }, Pid(), 120)) << what;
       ::kill(Pid(), c.signo);
     }
     EXPECT_EQ(finish(errors), c.exitCode) << what << ": " << errors;
-    EXPECT_EQ(errors, c.said) << what;
+    // The reason alone, after the document it stopped, as a macro's after its file.
+    EXPECT_EQ(errors, "ZOV: " + temp.Path(c.document) + ": " + c.said + "\n") << what;
   }
 }
 

@@ -33,8 +33,9 @@ struct Outcome {
 
 class UnattendedMacro : public ::testing::Test {
  protected:
-  // Opens model.zov (the text given, lines joined by CR LF), or the document
-  // named, and plays run.zmf (the statements given, "{folder}" standing for
+  // Opens model.zov (the text given, lines joined by CR LF; ZOV says it is
+  // read as plain text), model.txt (the same text), or the document named,
+  // and plays run.zmf (the statements given, "{folder}" standing for
   // the test's folder) in a folder of the test's own. The run may take
   // cpuMs of processor time; one that sits idle waits for an answer.
   Outcome Play(const std::vector<std::string>& model, const std::vector<std::string>& macro,
@@ -47,6 +48,7 @@ class UnattendedMacro : public ::testing::Test {
       lines += line + "\n";
     }
     temp.Write("model.zov", text);
+    temp.Write("model.txt", text);
     temp.Write("run.zmf", lines);
     return Run({QString::fromStdString(temp.Path(document)), QString::fromStdString(temp.Path("run.zmf"))}, cpuMs);
   }
@@ -334,9 +336,9 @@ TEST_F(UnattendedMacro, StandardErrorHoldsOnlyTheProgramsMessages) {
   // The folder the program then takes for its socket and lock is the test's
   // own: a copy running elsewhere on the machine holds no copy number here.
   env.insert("TMPDIR", QString::fromStdString(temp.MakeFolder("tmp")));
-  temp.Write("model.zov", "x = 2\r\n");
+  temp.Write("model.txt", "x = 2\r\n");
   temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Path("solution.txt") + "'\nOPEN missing.zov\n");
-  const Outcome o = Run({QString::fromStdString(temp.Path("model.zov")), QString::fromStdString(temp.Path("run.zmf"))},
+  const Outcome o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))},
                         30000, env);
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1);
@@ -362,7 +364,7 @@ TEST_F(UnattendedMacro, ALogThatCannotBeMadeIsSaidOnceAndTheRunGoesOn) {
   for (const Case& c : cases) {
     const Outcome o = Play({"x = 2"}, {std::string("LOGFILENAME '") + c.log + "'", "SOLVE",
                                        "SAVESOL '{folder}/solution.txt'"},
-                           30000);
+                           30000, "model.txt");
     ASSERT_TRUE(o.Finished) << c.log;
     EXPECT_EQ(o.ExitCode, 0) << o.Errors;
     EXPECT_EQ(Saved("solution.txt", "x"), 2) << c.log;
@@ -519,11 +521,12 @@ TEST_F(UnattendedMacro, NoDialogWaitsForAPerson) {
       {"reading options of $OPENLOOKUP", {"$OPENLOOKUP names.csv", "v = LOOKUP('names', 2, 'T')"}, {"SOLVE", saved}, 0,
        "Solving "},
       {"file dialog of $OPENLOOKUP ?", {"$OPENLOOKUP ?", "v = 4"}, {"SOLVE"}, 1, "File ? was not found."},
+      // A directive that writes and cannot: the solve fails, nothing is saved.
       {"save dialog of $SAVELOOKUP ?",
        {"$SAVELOOKUP 'T' ?", "v = 4"},
-       {"NEWLOOKUP 'T' ROWS 2 COLS 2", "SOLVE", saved},
-       0,
-       "Nobody can answer the dialog \"Save Lookup Table\" in an unattended run: it was cancelled."},
+       {"NEWLOOKUP 'T' ROWS 2 COLS 2", "SOLVE"},
+       1,
+       "$SAVELOOKUP asks for a file name with \"?\", and nobody can answer the file dialog in an unattended run"},
       {"MESSAGEDIALOG", {"v = 4"}, {"X = MESSAGEDIALOG([Yes, No], Continue?)", "SOLVE", saved}, 0, "Continue?"},
       {"file dialog of OPENLOOKUP ?", {"v = 4"}, {"OPENLOOKUP ?.CSV F$"}, 1,
        "A Lookup table or file with name ?.CSV was not found."},
@@ -882,11 +885,11 @@ TEST_F(UnattendedMacro, ASolveStartThatFailsGivesTheReasonAMacroGives) {
     EXPECT_EQ(o.Errors.find("ZOV: " + model + c.said), 0u) << c.option << " " << c.model << ": " << o.Errors;
     EXPECT_EQ(o.Errors.find("could not be solved"), std::string::npos) << c.model << ": " << o.Errors;
     if (c.macroSaid.empty()) continue;
-    const Outcome m = Play({c.model}, {"SOLVE"}, 30000);
+    const Outcome m = Play({c.model}, {"SOLVE"}, 30000, "model.txt");
     ASSERT_TRUE(m.Finished) << c.model;
     EXPECT_EQ(m.ExitCode, 1) << c.model << ": " << m.Errors;
     std::string macroSaid = c.macroSaid;
-    if (const std::size_t at = macroSaid.find("{model}"); at != std::string::npos) macroSaid.replace(at, 7, temp.Path("model.zov"));
+    if (const std::size_t at = macroSaid.find("{model}"); at != std::string::npos) macroSaid.replace(at, 7, temp.Path("model.txt"));
     EXPECT_EQ(m.Errors.find("ZOV: " + temp.Path("run.zmf") + macroSaid), 0u) << c.model << ": " << m.Errors;
   }
 }
@@ -963,6 +966,213 @@ TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
   EXPECT_EQ(rows.substr(0, rows.find('\n')).find_first_of("0123456789", rows.find_first_of(",;\t")), std::string::npos)
       << rows;
   EXPECT_NE(rows.find("2.236"), std::string::npos) << rows;
+}
+
+// A RUN that cannot start its program is the statement's error: exit code 1,
+// the reason once on standard error and once in the log, nothing after it
+// runs. A program in a deep folder runs: no command is cut.
+TEST_F(UnattendedMacro, ARunThatCannotStartItsProgramFailsAndNoCommandIsCut) {
+  Outcome o = Play({"x = 1"}, {"RUN '/nonexistent/x.sh'", "SOLVE", "SAVESOL '{folder}/after.txt'"}, 30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": File /nonexistent/x.sh was not found.\n");
+  EXPECT_EQ(Occurrences(o.Log, "File /nonexistent/x.sh was not found."), 1u) << o.Log;
+  EXPECT_NE(o.Log.find("*** Error *** File /nonexistent/x.sh was not found."), std::string::npos) << o.Log;
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("after.txt")));
+
+  // Folders of 200 and 100 characters: the program's path passes 300.
+  TempFolder deep("zov-test-", LongFixturePath);
+  const std::string program = deep.Write(std::string(100, 'd') + "/prog.sh",
+                                         "#!/bin/sh\necho ran > '" + temp.Path("ran.txt") + "'\n");
+  ASSERT_GE(program.size(), 300u);
+  chmod(program.c_str(), 0755);
+  o = Play({"x = 1"}, {"RUN '" + program + "'"}, 30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  EXPECT_EQ(ReadFileText(temp.Path("ran.txt")), "ran\n") << o.Log;
+}
+
+// Every directive that writes fails the run when it cannot write, with the
+// system's reason and the directive's line, on every road and once: the
+// $SAVETABLE of an Integral, Arrays or Parametric table, into a missing
+// folder or over a read-only file, one that asks with "?" where nobody can
+// answer, and a name from the root written without quotes.
+TEST_F(UnattendedMacro, ASaveDirectiveThatCannotWriteFailsTheRunWithItsReason) {
+  temp.Write("locked.csv", "old");
+  chmod(temp.Path("locked.csv").c_str(), 0444);
+  const std::string missing = temp.Path("nosuch/t.csv"), locked = temp.Path("locked.csv");
+  const std::string noFolder = " was not saved: its folder does not exist.";
+  const std::string denied = " was not saved: permission to write it is denied.";
+  struct Case {
+    const char* what;
+    std::vector<std::string> model;  // the directive on line 3
+    std::string said;                // after the document and its line
+  } cases[] = {
+      {"Arrays", {"x[1..3] = [1, 2, 3]", "y = x[1] + x[3]", "$SAVETABLE ARRAYS '" + missing + "'"}, missing + noFolder},
+      {"Integral",
+       {"$IntegralTable t:0.5 z", "z = INTEGRAL(2*t, t, 0, 1)", "$SAVETABLE INTEGRAL '" + locked + "'"},
+       locked + denied},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string& line : c.model) text += line + "\r\n";
+    const std::string model = temp.Write("save.txt", text);
+    const std::string place = model + ", line 3: ";
+    Outcome o = Run({"/SOLVE", QString::fromStdString(model)}, 30000);
+    ASSERT_TRUE(o.Finished) << c.what;
+    EXPECT_EQ(o.ExitCode, 1) << c.what << ": " << o.Errors;
+    EXPECT_EQ(o.Errors, "ZOV: " + place + c.said + "\n") << c.what;
+    o = Play(c.model, {"SOLVE"}, 30000, "model.txt");
+    ASSERT_TRUE(o.Finished) << c.what;
+    EXPECT_EQ(o.ExitCode, 1) << c.what << ": " << o.Errors;
+    EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": " + temp.Path("model.txt") + ", line 3: " + c.said + "\n")
+        << c.what;
+    EXPECT_EQ(Occurrences(o.Log, c.said), 1u) << c.what << ": " << o.Log;
+  }
+  EXPECT_EQ(ReadFileText(locked), "old");
+
+  // The Parametric table, written once its runs are solved.
+  const struct {
+    const char* directive;
+    std::string said;
+  } tables[] = {
+      {"$SAVETABLE PARAMETRIC '{missing}'", missing + noFolder},
+      {"$SAVETABLE PARAMETRIC {missing}", missing + noFolder},  // no quotes: no option /N either
+      {"$SAVETABLE PARAMETRIC ?",
+       "$SAVETABLE asks for a file name with \"?\", and nobody can answer the file dialog in an unattended run: "
+       "nothing was saved."},
+  };
+  for (const auto& t : tables) {
+    std::string directive = t.directive;
+    if (const std::size_t at = directive.find("{missing}"); at != std::string::npos) directive.replace(at, 9, missing);
+    ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n" + directive + "\r\n", 3, 1, 1));
+    const std::string table = temp.Path("table.zov");
+    Outcome o = Run({"/SOLVETABLE", QString::fromStdString(table)}, 30000);
+    ASSERT_TRUE(o.Finished) << directive;
+    EXPECT_EQ(o.ExitCode, 1) << directive << ": " << o.Errors;
+    EXPECT_EQ(o.Errors, "ZOV: " + table + ", line 2: " + t.said + "\n") << directive;
+    o = Play({}, {"SOLVETABLE 'Table 1' ROWS 1..3"}, 30000, "table.zov");
+    ASSERT_TRUE(o.Finished) << directive;
+    EXPECT_EQ(o.ExitCode, 1) << directive << ": " << o.Errors << o.Log;
+    EXPECT_NE(o.Errors.find("table.zov, line 2: " + t.said), std::string::npos) << directive << ": " << o.Errors;
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("nosuch")));
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("onexistent_dir")));
+}
+
+// A macro's SOLVETABLE whose runs fail ("Stop if error occurs" off) solves
+// every run and ends the run as /SOLVETABLE of the same document ends:
+// exit code 1, the failures once on standard error.
+TEST_F(UnattendedMacro, AMacroTableWithFailedRunsEndsAsSolveTableDoes) {
+  // P = 1, 0, -1, -2: runs 3 and 4 have no real root.
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n", 4, 1, -1));
+  const std::string failure = "Run 3: Convergence not obtained in attempting the solution of this equation.";
+  const std::string runs = "One or more errors occurred in runs 3 4 of Table 1.";
+  Outcome o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(ErrorLines(o.Errors).size(), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, runs), 1u) << o.Errors;
+
+  o = Play({}, {"SOLVETABLE 'Table 1' ROWS 1..4 StopOnError=No", "SAVETABLE 'Table 1' '{folder}/runs.csv'"}, 30000,
+           "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors.rfind("ZOV: " + temp.Path("run.zmf") + ": " + failure, 0), 0u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, runs), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Log, runs), 1u) << o.Log;
+  // The runs go on to the last, and the statements after them run.
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("runs.csv"))) << o.Log;
+}
+
+// Warnings and unit-check findings of a run nobody attends reach standard
+// error once and the macro log once, however many times the calculations
+// meet them; a table's run each once, with its run.
+TEST_F(UnattendedMacro, WarningsAndUnitFindingsAreSaidOnceOnEveryRoad) {
+  const std::vector<std::string> warned = {"$UNITSYSTEM SI K KPA", "FUNCTION sq(x)", "  CALL WARNING('sq of XXXA3', x)",
+                                           "  sq := x*x", "END", "y = sq(3)", "h = Enthalpy(Helium, T=1, P=100)"};
+  const std::string helium = "Temperature is out of range for Helium.";
+  Outcome o = Play(warned, {"SOLVE", "SAVESOL '{folder}/solution.txt'"}, 30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(Occurrences(o.Errors, "ZOV: Warning: sq of 3\n"), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "ZOV: Warning: " + helium), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Log, "Warning: sq of 3\n"), 1u) << o.Log;
+  EXPECT_EQ(Occurrences(o.Log, helium), 1u) << o.Log;
+  std::string text;
+  for (const std::string& line : warned) text += line + "\r\n";
+  o = Run({"/SOLVE", QString::fromStdString(temp.Write("warned.txt", text))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "ZOV: Warning: sq of 3\n"), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, helium), 1u) << o.Errors;
+
+  // A table of 3 runs: each run's warning once, named by its run.
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("FUNCTION sq(x)\r\n  CALL WARNING('sq of XXXA3', x)\r\n  sq := x*x\r\nEND\r\n"
+                                            "x = sq(P)\r\n",
+                                            3, 1, 1));
+  o = Play({}, {"SOLVETABLE 'Table 1' ROWS 1..3"}, 30000, "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  for (const char* run : {"Run 1: sq of 1", "Run 2: sq of 2", "Run 3: sq of 3"}) {
+    EXPECT_EQ(Occurrences(o.Errors, run), 1u) << run << ": " << o.Errors;
+    EXPECT_EQ(Occurrences(o.Log, run), 1u) << run << ": " << o.Log;
+  }
+
+  // $CHECKUNITS ON: the finding, at its line.
+  const std::vector<std::string> units = {"$CHECKUNITS ON", "L = 1 [m]", "t = 2 [s]", "v = L + t"};
+  const std::string finding = "line 4: The dimensions of L [m] and t [s] are inconsistent.";
+  o = Play(units, {"SOLVE"}, 30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "ZOV: Unit check: " + temp.Path("model.txt") + ", " + finding + "\n");
+  EXPECT_EQ(Occurrences(o.Log, finding), 1u) << o.Log;
+  o = Run({"/SOLVE", QString::fromStdString(temp.Path("model.txt"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors;
+  EXPECT_EQ(o.Errors, "ZOV: Unit check: " + temp.Path("model.txt") + ", " + finding + "\n");
+}
+
+// Every message once, whole and true: an error of the solve once on /SOLVE,
+// a $EXPORT of a table run at its own line, the run and the variable of a
+// table stopped at its first error, a $SAVETABLE naming a table the model
+// lacks in words that read.
+TEST_F(UnattendedMacro, EveryMessageIsSaidOnceWholeAndTrue) {
+  const std::string helium =
+      "Temperature is out of range for Helium.  The allowable range is 2.177 < T [K] < 1500. The temperature "
+      "provided to this function is 1 K.";
+  const std::string model = temp.Write("he.txt", "$UNITSYSTEM SI K KPA\r\nmu = Viscosity(Helium, T=1, P=100)\r\n");
+  Outcome o = Run({"/SOLVE", QString::fromStdString(model)}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(o.Errors, "ZOV: " + model + ", line 2: " + helium + "\n");
+
+  const std::string exported = temp.Path("nosuch/e.csv");
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n$EXPORT '" + exported + "' P x\r\n", 2, 1, 1));
+  o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(o.Errors,
+            "ZOV: " + temp.Path("table.zov") + ", line 2: " + exported + " was not saved: its folder does not exist.\n");
+
+  // Stopped at run 2 (no real root), with a $SAVETABLE after the runs.
+  ASSERT_NO_FATAL_FAILURE(
+      MakeTableDocument("x^2 = P\r\n$SAVETABLE PARAMETRIC '" + temp.Path("stop.csv") + "'\r\n", 3, 1, -2));
+  o = Play({}, {"SOLVETABLE 'Table 1' ROWS 1..3 StopOnError=Yes"}, 30000, "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_NE(o.Errors.find("Run 2: Convergence not obtained"), std::string::npos) << o.Errors;
+  EXPECT_NE(o.Errors.find("limits for variable x."), std::string::npos) << o.Errors;
+  EXPECT_EQ(o.Errors.find("variable ."), std::string::npos) << o.Errors;
+
+  o = Run({"/SOLVE", QString::fromStdString(temp.Write("none.txt", "x = 1\r\n$SAVETABLE ARRAYS 'a.csv'\r\n"
+                                                                    "$SAVETABLE PARAMETRIC 'p.csv'\r\n"))},
+          30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.Errors,
+            "ZOV: Warning: An Arrays table must exist to use this command.\n"
+            "ZOV: Warning: A Parametric table must exist to use this command.\n");
 }
 
 }  // namespace unattended_macro_test

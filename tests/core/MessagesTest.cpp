@@ -221,7 +221,8 @@ TEST_F(MessagesTest, QuietOrMacroAlertsGoToAnOpenMacroLog) {
   ShowAlert("Stop?", 9, false);
   MacroRunning = false;
   ShowAlert("Not logged", 0, false);
-  EXPECT_EQ(ReadFileText(MacroLogFile), "Warning: Disk is full\nInformation: Solved\nError: Stop?\n");
+  // A question is no error: the log says what it is.
+  EXPECT_EQ(ReadFileText(MacroLogFile), "Warning: Disk is full\nInformation: Solved\nInformation: Stop?\n");
   EXPECT_EQ(host.dialogs.size(), 3u);
 }
 

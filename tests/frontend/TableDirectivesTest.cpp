@@ -10,6 +10,7 @@
 
 #include "TableModelFixture.h"
 #include "core/MessageTable.h"
+#include "core/RunOutcome.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
 #include "diagram/records/DiagramItems.h"
@@ -179,7 +180,7 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE /N LOOKUP:LK"));
   EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE INT "));
-  EXPECT_TRUE(Warned("A Integral Table table must exist"));  // INTEG is the Integral table
+  EXPECT_TRUE(Warned("An Integral table must exist to use this command."));  // INTEG is the Integral table
   EXPECT_TRUE(Warned("could not be completed because the Lookup table GONE does not exist"));
   // The later entry is still saved, in the lookup format.
   EXPECT_EQ(Written("last.txt").substr(0, 5), "2 1\r\n");
@@ -192,6 +193,41 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
   EXPECT_EQ(ReadFileText(from), "7,2\r\n");
   EXPECT_FALSE(std::filesystem::exists(folder.Path("back.csv")));
+}
+
+// A table directive that cannot write fails the solve as $EXPORT does: one
+// box with the file and the system's reason, the directive's line kept for
+// the failure of a run nobody watches; an unquoted name from the root is the
+// file's, no option of the directive.
+TEST_F(TableDirectivesTest, ASaveThatCannotWriteFailsTheSolveWithItsReasonAndLine) {
+  MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
+  ASSERT_NE(t, nullptr);
+  t->FirstLink->Data[0] = 5;
+  const std::string missing = folder.Path("nosuch/t.csv");
+  const struct {
+    std::string directive;
+    std::string said;
+  } cases[] = {
+      {"$SAVETABLE LOOKUP:Lk '" + missing + "'", missing + " was not saved: its folder does not exist."},
+      {"$SAVETABLE LOOKUP:Lk " + missing, missing + " was not saved: its folder does not exist."},
+      {"$SAVELOOKUP Lk '" + missing + "' /N", missing + " was not saved: its folder does not exist."},
+      {"$EXPORT '" + missing + "' x", missing + " was not saved: its folder does not exist."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directive);
+    ui.texts.clear();
+    CompileEnv().Warnings.clear();
+    Solve("x = 1\r\r" + c.directive + "\r$SAVELOOKUP Lk 'after.txt'");
+    ASSERT_EQ(ErrorNo, NotSavedError) << GetMessageText(ErrorNo);
+    EXPECT_EQ(GetMessageText(ErrorNo), c.said);
+    EXPECT_EQ(ui.texts, std::vector<std::string>{c.said});
+    EXPECT_TRUE(CompileEnv().Warnings.empty()) << CompileEnv().Warnings.front();
+    EXPECT_EQ(DirectiveErrorLine, 3);
+    EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), 3);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("after.txt")));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("nosuch")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("osuch")));
 }
 
 // An export or a table saved into a file of several names is written in

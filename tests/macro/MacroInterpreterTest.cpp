@@ -115,7 +115,8 @@ TEST_F(MacroTest, DispatchOrder) {
   } cases[] = {
       {"MYCMD 5", "Unrecognized command: MYCMD 5."},
       {"SOLVETABLE 'Table 1' 1..3", "ALTERVAL macro command cannot be processed;  Parametric table does not exist"},
-      {"RUN = 5", ""},  // RUN's, not an assignment
+      // RUN's, not an assignment; a program that cannot start is an error.
+      {"RUN = 5", "File = 5 was not found."},
       {"NEWPLOT 'x'", "Can not plot because Parametric table does not exist."},
       {"RenamePlot 'x' 'y'", "Plot 'x' was not found."},
       // No such table: the cell row passes it on, an array element takes it.
@@ -174,7 +175,8 @@ TEST_F(MacroTest, OnErrorJumpsOnceAndEndsWithItsRun) {
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(MainVariable("X"), nullptr);
   EXPECT_EQ(Value("Y"), 2);
-  EXPECT_EQ(LogBody(), (Lines{"ONERROR GOTO 20", "Y = 2"}));
+  // The error ONERROR took is in the log, once.
+  EXPECT_EQ(LogBody(), (Lines{"ONERROR GOTO 20", "Error: Unrecognized command: MYCMD.", "Y = 2"}));
 
   Run({"ONERROR GOTO 20", "MYCMD"});
   EXPECT_EQ(Message(), "An equation with label 20 was not found.");
@@ -226,7 +228,8 @@ TEST_F(MacroTest, LogLines) {
   EXPECT_FALSE(QuietMode);
   Run({"LOG one", "PAUSE"});
   EXPECT_TRUE(ui.dialogs.empty());
-  EXPECT_EQ(LogBody(), (Lines{"one", GetMessageText(PauseValueError), "*** Error *** " + GetMessageText(PauseValueError)}));
+  // The error that ends the run is in the log once.
+  EXPECT_EQ(LogBody(), (Lines{"one", "*** Error *** " + GetMessageText(PauseValueError)}));
 
   // A LOGFILENAME without a name: no log at all.
   std::filesystem::remove(folder.Path("ZOVMacro.log"));

@@ -52,6 +52,13 @@ inline int ProgramOutcome(QProcess& program, double cpuSeconds, std::string& err
   return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
 }
 
+// How often part stands in what a program said (its standard error, its log).
+inline std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 // Runs call (a request that blocks until the program answers it or ends) on
 // a thread of its own for as long as the program works: a program that sits
 // idle instead, or spins past cpuSeconds, is killed, which ends the call.

@@ -18,6 +18,7 @@
 #include <cstdio>
 
 #include "core/ServiceState.h"
+#include "core/RunOutcome.h"
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
 #include "core/Warnings.h"
@@ -235,13 +236,10 @@ void TAddHelpDlg::LoadWarnings() {
 }
 
 int TAddHelpDlg::ShowWarnings() {
-  // Nobody would close the box: the warnings go where the run reports, and
-  // the run goes on.
-  if (!Ui().PersonCanAnswer()) {
-    for (const std::string& line : WarningsList().Lines) {
-      std::fprintf(stderr, "ZOV: %s\n", PersonText(line).c_str());
-      if (MacroLogOpen) LogLine(line);
-    }
+  // Nobody would close the box: the warnings go where the run's outcome
+  // says, and the run goes on.
+  if (!RunOutcome().PersonHears(Asking::Program)) {
+    for (const std::string& line : WarningsList().Lines) RunOutcome().Tell(OutcomeKind::Warning, line, Asking::Program);
     return QDialog::Rejected;
   }
   LoadWarnings();

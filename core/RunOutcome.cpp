@@ -1,0 +1,265 @@
+#include "core/RunOutcome.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "core/ServiceState.h"
+#include "core/SystemFiles.h"
+#include "core/TextUtils.h"
+#include "platform/CodePage1252.h"
+#include "platform/StopSignals.h"
+
+namespace {
+
+// The kind before a message's text in the log, as the alerts of a macro
+// have always been logged.
+std::string LogPrefix(OutcomeKind kind) {
+  switch (kind) {
+    case OutcomeKind::Warning: return "Warning: ";
+    case OutcomeKind::UnitFinding: return "Unit check: ";
+    case OutcomeKind::Information: return "Information: ";
+    default: return "Error: ";
+  }
+}
+
+// The kind before a message's text on standard error: what is no error or
+// note says what it is.
+std::string StandardErrorPrefix(OutcomeKind kind) {
+  switch (kind) {
+    case OutcomeKind::Warning: return "Warning: ";
+    case OutcomeKind::UnitFinding: return "Unit check: ";
+    default: return std::string();
+  }
+}
+
+// One message only repeats another when either holds the other whole (a
+// failure "Run 3: ..." says what its run's error said).
+bool Repeats(const std::string& text, const std::string& other) {
+  if (text.empty() || other.empty()) return false;
+  const std::string a = TrimText(text), b = TrimText(other);
+  return a.find(b) != std::string::npos || b.find(a) != std::string::npos;
+}
+
+}  // namespace
+
+void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
+  road_ = road;
+  subject_ = subject;
+  steps_ = 0;
+  held_.clear();
+  failures_.clear();
+  said_.clear();
+  logged_.clear();
+  refused_ = false;
+  placedError_ = 0;
+  placedDocument_.clear();
+  placedLine_ = 0;
+}
+
+int TRunOutcome::End() {
+  EndStep();
+  steps_ = 0;
+  const int code = ExitCode();
+  road_ = RunRoad::Window;
+  subject_.clear();
+  return code;
+}
+
+bool TRunOutcome::PersonHears(Asking asking) const {
+  return road_ == RunRoad::Window && Ui().PersonCanAnswer(asking);
+}
+
+bool TRunOutcome::Tell(OutcomeKind kind, const std::string& text, Asking asking) {
+  if (PersonHears(asking)) {
+    // The Macro window's play: its log keeps what its person is shown.
+    if (MacroLogOpen && !Ui().PersonCanAnswer(Asking::Program)) LogLine(LogPrefix(kind) + text);
+    return true;
+  }
+  if (TrimText(text).empty()) return false;
+  if (steps_ > 0) {
+    const bool said = std::any_of(held_.begin(), held_.end(),
+                                  [&](const Held& h) { return h.Kind == kind && h.Text == text; });
+    if (!said) held_.push_back({kind, text, asking});
+    return false;
+  }
+  // A log that refuses the line of a person's macro: the person is shown it.
+  return !Say(kind, text, asking) && road_ == RunRoad::Window && Ui().PersonCanAnswer(Asking::Person);
+}
+
+bool TRunOutcome::TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
+                         Asking asking) {
+  const std::string place = Place(document, line);
+  return Tell(kind, place.empty() ? text : place + ": " + text, asking);
+}
+
+std::string TRunOutcome::Place(const std::string& document, Integer line) {
+  if (line <= 0) return document;
+  return document.empty() ? "line " + std::to_string(line) : document + ", line " + std::to_string(line);
+}
+
+bool TRunOutcome::TellWarning(const std::string& text) {
+  if (road_ == RunRoad::Window && !MacroOrRequestRunning()) return true;
+  Tell(OutcomeKind::Warning, text, Asking::Program);
+  return false;
+}
+
+bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking) {
+  // A warning, a finding or a note of a run nobody attends is said once in
+  // the run, however many calculations meet it; an error each time a step
+  // meets it.
+  const bool once = Unattended() && kind != OutcomeKind::Error && kind != OutcomeKind::WriteFailure;
+  if (MacroLogOpen && (!once || logged_.insert(text).second) && !LogLine(LogPrefix(kind) + text)) return false;
+  // In a person's window only what the person cannot answer.
+  if (road_ == RunRoad::Window && Ui().PersonCanAnswer(asking)) return true;
+  if (!once || said_.insert(text).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
+  return true;
+}
+
+void TRunOutcome::NoteErrorPlace(Integer errorNo, const std::string& document, Integer line) {
+  placedError_ = errorNo < 0 ? -errorNo : errorNo;
+  placedDocument_ = document;
+  placedLine_ = line > 0 ? line : 0;
+}
+
+Integer TRunOutcome::ErrorLine(Integer errorNo) const {
+  const Integer n = errorNo < 0 ? -errorNo : errorNo;
+  return n != 0 && n == placedError_ ? placedLine_ : 0;
+}
+
+void TRunOutcome::BeginStep() { ++steps_; }
+
+void TRunOutcome::EndStep(const std::string& failure, const std::string& error) {
+  if (steps_ > 0) --steps_;
+  std::vector<Held> held;
+  held.swap(held_);
+  if (!error.empty() && std::none_of(held.begin(), held.end(), [&](const Held& h) { return Repeats(h.Text, error); }))
+    held.push_back({OutcomeKind::Error, error, Asking::Program});
+  for (const Held& h : held)
+    if (!Repeats(h.Text, failure)) Say(h.Kind, h.Text, h.Who);
+}
+
+std::string TRunOutcome::HeldError() const {
+  for (auto h = held_.rbegin(); h != held_.rend(); ++h)
+    if (h->Kind == OutcomeKind::Error || h->Kind == OutcomeKind::WriteFailure)
+      return h->Text;
+  return std::string();
+}
+
+void TRunOutcome::DropStep() {
+  if (steps_ > 0) --steps_;
+  held_.clear();
+}
+
+bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::string& document) {
+  if (PersonHears(Asking::Person)) return false;
+  const std::string text =
+      document.empty() || reason.find(document) != std::string::npos ? reason : document + ": " + reason;
+  // What the step held that only repeats the failure is said by it.
+  held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return Repeats(h.Text, text); }),
+              held_.end());
+  // A run nobody attends ends failed; in a person's window it is said.
+  if (Unattended()) {
+    if (std::find(failures_.begin(), failures_.end(), text) != failures_.end()) return true;
+    failures_.push_back(text);
+  }
+  if (MacroLogOpen) LogClosingLine("*** Error *** " + text);
+  SayOnStandardError(FailureLine(text, errorNo));
+  return true;
+}
+
+void TRunOutcome::Refuse(const std::string& text) {
+  refused_ = true;
+  failures_.push_back(text);
+  SayOnStandardError(text);
+}
+
+std::string TRunOutcome::FailureLine(const std::string& text, Integer errorNo) const {
+  // The run's subject, unless the text names it already; then the place in
+  // the document the error points at, when it points at a line.
+  std::string where;
+  if (!subject_.empty() && text.find(subject_) == std::string::npos) where = subject_;
+  const Integer line = ErrorLine(errorNo);
+  if (line > 0 && !placedDocument_.empty()) {
+    const std::string place = Place(placedDocument_, line);
+    where = where.empty() || where == placedDocument_ ? place : where + ": " + place;
+  }
+  return where.empty() ? text : where + ": " + text;
+}
+
+std::string TRunOutcome::StopText(const std::string& what, int signo) {
+  return what + " was stopped by " + (signo != 0 ? std::string(StopSignalName(signo)) : "an ABORT request") + ".";
+}
+
+int TRunOutcome::ExitCode() const {
+  if (road_ == RunRoad::CommandLineMacro || road_ == RunRoad::CommandLine)
+    if (const int signo = CaughtStopSignal(); signo != 0) return 128 + signo;
+  if (refused_) return 2;
+  return failures_.empty() ? 0 : 1;
+}
+
+std::string TRunOutcome::Reply() const {
+  return Spelled(AutomationReply(failures_.empty() ? 0 : 1, FailureText()));
+}
+
+std::string TRunOutcome::Spelled(std::string_view engineText) { return PersonText(engineText); }
+
+void TRunOutcome::SayOnStandardError(std::string_view engineText) {
+  // One message, one line: its line breaks become a blank.
+  std::string line;
+  bool broken = false;
+  for (char c : engineText) {
+    if (c == '\r' || c == '\n') {
+      broken = true;
+      continue;
+    }
+    if (broken && !line.empty() && line.back() != ' ' && c != ' ') line += ' ';
+    broken = false;
+    line += c;
+  }
+  std::fprintf(stderr, "ZOV: %s\n", Spelled(line).c_str());
+}
+
+TRunOutcome& RunOutcome() {
+  static TRunOutcome outcome;
+  return outcome;
+}
+
+TRunScope::TRunScope(RunRoad road, const std::string& subject) { RunOutcome().Begin(road, subject); }
+
+TRunScope::~TRunScope() {
+  if (!ended_) RunOutcome().End();
+}
+
+int TRunScope::End() {
+  ended_ = true;
+  return RunOutcome().End();
+}
+
+// ---- the reply line of a request ----------------------------------------------------
+
+std::string AutomationReplyMessage(const std::string& text) {
+  std::string line;
+  line.reserve(std::min(text.size(), MaxAutomationReplyMessage + 1));
+  bool gap = false;
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7F) {
+      gap = true;
+      continue;
+    }
+    if (gap && c != ' ' && !line.empty() && line.back() != ' ') line += ' ';
+    gap = false;
+    line += c;
+    if (line.size() > MaxAutomationReplyMessage) break;
+  }
+  line = TrimText(line);
+  if (line.size() > MaxAutomationReplyMessage) line = TrimText(line.substr(0, MaxAutomationReplyMessage - 3)) + "...";
+  return line;
+}
+
+std::string AutomationReply(Integer errorNo, const std::string& message) {
+  if (errorNo <= 0) return "CalcsDone";
+  const std::string text = AutomationReplyMessage(message);
+  return text.empty() ? std::string("Error") : "Error " + text;
+}

@@ -1,0 +1,198 @@
+// The one owner of a run's outcome (settled point 17). Every error, warning,
+// unit-check finding, write failure and refusal of a run comes here; it
+// decides who hears each (a box where a person can answer; else standard
+// error and the macro log, once each), spells names as the system gave them,
+// and keeps how the run ends: the exit code of a run of the command line and
+// the reply of a request on the socket.
+//
+// The roads only say what happened: the command line's macro, /SOLVE and
+// /SOLVETABLE (app/ProgramStart.cpp), a client's request (app/
+// AutomationServer.cpp) and the macro interpreter (macro/MacroInterpreter.cpp)
+// begin and end their runs and steps here, the alerts (core/Messages.cpp),
+// warnings (core/Warnings.cpp) and the error report (windows/ErrorReport.cpp)
+// tell their texts here, and each road asks this for its end.
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Types.h"
+#include "core/UiHost.h"
+
+// The road a run came by.
+enum class RunRoad {
+  Window,            // a person at the program's windows (also the Macro window's play)
+  CommandLineMacro,  // zov model.zov run.zmf
+  // The command line's other runs: /SOLVE and /SOLVETABLE, a start nobody
+  // sees until its document is read and compiled, a command line refused.
+  CommandLine,
+  Request            // a client's request on the socket
+};
+
+// What a message of a run is.
+enum class OutcomeKind { Error, Warning, UnitFinding, WriteFailure, Information };
+
+class TRunOutcome {
+ public:
+  // ---- the run --------------------------------------------------------------------------
+  // A run of road begins: nothing said, nothing failed. subject names the
+  // run before its failure on standard error (the macro file, the document).
+  void Begin(RunRoad road, const std::string& subject);
+  // The run's subject from here on (a macro that starts after its document
+  // was read).
+  void SetSubject(const std::string& subject) { subject_ = subject; }
+  // The run is over: what is still held is said, and the road is a
+  // person's window again. The exit code of the run (ExitCode).
+  int End();
+  RunRoad Road() const { return road_; }
+  // A run nobody attends goes on: the command line's macro, /SOLVE,
+  // /SOLVETABLE or a client's request.
+  bool Unattended() const { return road_ != RunRoad::Window; }
+
+  // ---- messages -------------------------------------------------------------------------
+  // Whether a person hears a message now, in a box or a window of the
+  // program: a person can answer (UiHost::PersonCanAnswer) and no run nobody
+  // attends goes on.
+  bool PersonHears(Asking asking = Asking::Person) const;
+  // A message of the run. True when a person hears it: the caller shows it
+  // (a box, the warnings window); a macro the person watches logs it too.
+  // False when it was taken here: within a step it is held and said at the
+  // step's end, each text once (a warning a calculation raises six times is
+  // said once); outside one at once. Said is a line in the macro log while
+  // one is open (its kind before it), and a line on standard error ("ZOV: ",
+  // and "Warning: " or "Unit check: " before a warning or a finding) where
+  // nobody can answer: on a road nobody attends, or in a person's window
+  // that asks nobody now (a quiet calculation, no display, a macro playing
+  // for the program's own questions). A run nobody attends says a warning,
+  // finding or note once in all. Outside a step, true also when the log of
+  // a person's macro refused the line: the person is shown it instead.
+  bool Tell(OutcomeKind kind, const std::string& text, Asking asking = Asking::Person);
+  // As Tell, for a message about line (from 1; 0 for none) of document:
+  // "document, line 4: text".
+  bool TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
+              Asking asking = Asking::Person);
+  // A warning of a calculation. True when it belongs in the warnings window
+  // (a person's, whose calculation shows it at its end); false when it was
+  // taken as Tell takes a message: a macro or a request runs, or nobody
+  // attends the run.
+  bool TellWarning(const std::string& text);
+  // Where the error errorNo just reported points: the document and the line
+  // (from 1) of its text, 0 for none. A failure of that error names it.
+  void NoteErrorPlace(Integer errorNo, const std::string& document, Integer line);
+  // The line the last noted place of errorNo (its magnitude) points at; 0
+  // when the last place was another error's or pointed at no line.
+  Integer ErrorLine(Integer errorNo) const;
+
+  // ---- steps ----------------------------------------------------------------------------
+  // A step of the run begins (a line of a macro, the solve of /SOLVE, a
+  // request); what it tells is held until it ends.
+  void BeginStep();
+  // The step ends. failure: the text of the error that ends the run with
+  // this step, empty when the run goes on: the messages that only repeat it
+  // are not said (the failure says it, with its place). error: the step's
+  // error when the run goes on after it (ONERROR took it): said as any
+  // message, once. The rest of what it held is said now.
+  void EndStep(const std::string& failure = {}, const std::string& error = {});
+  // The step ends, and what it held is not said: the compile of a macro's
+  // document as the run starts, whose messages the statements that meet
+  // them say.
+  void DropStep();
+
+  // The error the open step showed last (an error or a write failure it
+  // holds); empty when none.
+  std::string HeldError() const;
+
+  // ---- how the run ends -----------------------------------------------------------------
+  // The run failed: text is why (errorNo the error it comes from, whose
+  // noted place it names; document the document that could not be read,
+  // named before a text that does not name it). A run may go on after a
+  // failure (a table whose runs failed goes on to its last run): it still
+  // ends failed. The first failure is the reply to a request; each is said
+  // once, on standard error after the run's subject and place, and in the
+  // log as "*** Error ***". Where a person hears it instead, false: the
+  // caller shows it. A person's window keeps no failure: it has no end to
+  // give one.
+  bool Fail(const std::string& text, Integer errorNo = 0, const std::string& document = {});
+  bool Failed() const { return !failures_.empty(); }
+  // The run is refused before anything of it runs (a command line that
+  // cannot run as given): said on standard error, exit code 2.
+  void Refuse(const std::string& text);
+  // Why the run failed first; empty when it did not.
+  std::string FailureText() const { return failures_.empty() ? std::string() : failures_.front(); }
+  // The words of a stop from outside: "<what> was stopped by SIGTERM." (the
+  // signal's name), or "... by an ABORT request." when signo is 0.
+  static std::string StopText(const std::string& what, int signo);
+  // 0: done as asked; 1: failed, or stopped by a client's ABORT; 2: refused
+  // before it ran; 128 and the signal's number when a signal stopped it.
+  int ExitCode() const;
+  // The reply line of a request (UTF-8): "CalcsDone", or "Error" and why
+  // (AutomationReply).
+  std::string Reply() const;
+
+  // ---- names ----------------------------------------------------------------------------
+  // The text a person reads (UTF-8) of engine text: every name as the
+  // system gave it. The one routine every road spells with.
+  static std::string Spelled(std::string_view engineText);
+  // Puts one line on standard error: "ZOV: " and the text spelled.
+  static void SayOnStandardError(std::string_view engineText);
+
+ private:
+  struct Held {
+    OutcomeKind Kind;
+    std::string Text;
+    Asking Who;
+  };
+  // Says a message nobody hears where it is: false when an open log refused
+  // it (the log then said it on standard error itself).
+  bool Say(OutcomeKind kind, const std::string& text, Asking asking);
+  std::string FailureLine(const std::string& text, Integer errorNo) const;
+  // "document, line 4", the place a message points at.
+  static std::string Place(const std::string& document, Integer line);
+
+  RunRoad road_ = RunRoad::Window;
+  std::string subject_;
+  Integer steps_ = 0;               // open steps (a request's PLAY nests a macro's)
+  std::vector<Held> held_;
+  // The warnings, findings and notes said in the run: on standard error, in
+  // the log.
+  std::set<std::string> said_, logged_;
+  std::vector<std::string> failures_;
+  bool refused_ = false;
+  Integer placedError_ = 0;         // the error the last noted place belongs to
+  std::string placedDocument_;
+  Integer placedLine_ = 0;
+};
+
+// The program's one owner.
+TRunOutcome& RunOutcome();
+
+// ---- the reply line of a request ----------------------------------------------------
+
+// Longest message a reply carries, in characters: room for a message that
+// names two files of the longest path the system takes.
+inline constexpr std::size_t MaxAutomationReplyMessage = 10000;
+// A message as the one line of a reply: line ends, tabs and other control
+// characters become blanks (a run of them one blank), the ends are trimmed,
+// and a longer text is cut to MaxAutomationReplyMessage characters ending in
+// "...".
+std::string AutomationReplyMessage(const std::string& text);
+// The reply to a command that ran: "CalcsDone" when errorNo <= 0, else
+// "Error", a blank and the message as AutomationReplyMessage makes it ("Error"
+// alone when that is empty). Engine text, as the message.
+std::string AutomationReply(Integer errorNo, const std::string& message = {});
+
+// A run of a road for the length of a scope.
+class TRunScope {
+ public:
+  TRunScope(RunRoad road, const std::string& subject);
+  ~TRunScope();
+  // Ends the run now (the exit code); the scope's end then does nothing.
+  int End();
+  TRunScope(const TRunScope&) = delete;
+  TRunScope& operator=(const TRunScope&) = delete;
+
+ private:
+  bool ended_ = false;
+};
