@@ -1,4 +1,4 @@
-// The one owner of a run's outcome (settled point 17). Every error, warning,
+// The one owner of a run's outcome. Every error, warning,
 // unit-check finding, write failure and refusal of a run comes here; it
 // decides who hears each (a box where a person can answer; else standard
 // error and the macro log, once each), spells names as the system gave them,
