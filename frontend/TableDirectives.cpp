@@ -12,7 +12,6 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
-#include "core/MessageTable.h"
 #include "core/RunOutcome.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
