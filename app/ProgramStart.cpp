@@ -121,10 +121,13 @@ bool IsAbsoluteName(const std::string& name) {
   return (!name.empty() && IsPathSeparator(name[0])) || (name.size() > 1 && name[1] == ':');
 }
 
-// Ends the program without the save question; unsaved edits stay in the
-// automatic-save copy.
+// Ends a run nobody attends without the save question (unsaved edits stay
+// in the automatic-save copy). The person's preferences and window placement
+// stay as the person left them: the run's model may have changed the settings
+// in force, and those are no choice of the person's.
 void ExitWithoutQuestion(TZOV_D& main) {
   main.AutoSaveFileName.clear();
+  const ScopedValue<Boolean> unattended(MacroStart, true);
   main.Exit1Click();
 }
 
@@ -385,7 +388,7 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
       // macro's does.
       const int status = RunStartSolve(*main, options.CheckInstances);
       DocumentUnchanged = true;
-      main->Exit1Click();
+      ExitWithoutQuestion(*main);
       QuietMode = quietAtStart;
       if (options.ExitStatus != nullptr) *options.ExitStatus = status;
       return nullptr;

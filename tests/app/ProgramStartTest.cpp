@@ -47,6 +47,7 @@
 #include "support/CountingProgressDlg.h"
 #include "support/ProgramEnvironment.h"
 #include "support/RecordingUi.h"
+#include "support/ScopedSettings.h"
 #include "support/TempFolder.h"
 #include "windows/ui/TEquationForm.h"
 #include "windows/ui/TOwnerDrawMemo.h"
@@ -287,6 +288,54 @@ TEST_F(ProgramStartFixture, SolveTableStartSolvesTheDocumentsTableAndEnds) {
     EXPECT_NEAR(cells[2], double(y), 5.0001e-4) << r;
     main_.reset();
   }
+}
+
+// A run nobody attends leaves the person's preferences file as it was: the
+// step settings its model put in force are no choice of the person's. The
+// person's own exit still writes what the person changed.
+TEST_F(ProgramStartFixture, UnattendedRunsLeaveThePreferencesFileAsItWas) {
+  const ScopedActiveSettings settings;
+  const ScopedValue<FormatInfoRec> preferences(PrefFormatInfo, PrefFormatInfo);
+  ASSERT_NE(Start(), nullptr);
+  main_->Exit1Click();
+  main_.reset();
+  const std::string before = temp_.Read("config/zov/ZOV.PRF");
+  ASSERT_FALSE(before.empty());
+
+  // A document whose model sets the integration steps, with a table to solve.
+  ASSERT_NE(Start(), nullptr);
+  Editor()->SetPlainText("$IntegralAutoStep VARY=1 MIN=1000 MAX=100000\rx = 2*P");
+  main_->RunMenuCommand("ChecKFormat1");
+  ASSERT_EQ(ErrorNo, 0);
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, "Table 1", 3, 2), nullptr);
+  TTableStore* store = TableStores[TableKindParametric];
+  CurrentBlock = MainBlock;
+  store->FirstDataLink->VarNo = FindVariable("P");
+  store->FirstDataLink->Next->VarNo = FindVariable("x");
+  for (Integer r = 1; r <= 3; ++r) store->SetmyCell(store->MultipleTableID, 0, r, r, 1, 1);
+  const std::string document = temp_.Path("s2.zov");
+  ASSERT_TRUE(WriteModelDocument(document, false));
+  main_.reset();
+  CloseAllTableStores();
+
+  const std::string model = temp_.Write("s2.txt", "$IntegralAutoStep VARY=1 MIN=1000 MAX=100000\r\nx = 2*P\r\nP = 2\r\n");
+  for (const auto& [road, file] : {std::pair{"/SOLVE", model}, std::pair{"/SOLVETABLE", document}}) {
+    int status = -1;
+    EXPECT_EQ(Start({road, QString::fromStdString(file)}, &status), nullptr);
+    EXPECT_EQ(status, 0) << road;
+    EXPECT_EQ(temp_.Read("config/zov/ZOV.PRF"), before) << road;
+    CloseAllTableStores();
+  }
+
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_NE(PrefFormatInfo.AutoSaveMinutes, 17);
+  PrefFormatInfo.AutoSaveMinutes = 17;
+  main_->Exit1Click();
+  main_.reset();
+  EXPECT_NE(temp_.Read("config/zov/ZOV.PRF"), before);
+  PrefFormatInfo.AutoSaveMinutes = 0;
+  ASSERT_NE(Start(), nullptr);
+  EXPECT_EQ(PrefFormatInfo.AutoSaveMinutes, 17);
 }
 
 TEST_F(ProgramStartFixture, EscAbortsOnlyWhileBusyAndTheKeypadFollowsTheSeparator) {
