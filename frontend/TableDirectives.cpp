@@ -209,9 +209,8 @@ Boolean TakeOption(std::string& text, std::string_view option, Boolean listSepar
   return true;
 }
 
-void SaveWarning(Integer id) { AddWarning(GetMessageText(id)); }
-
-// Parses one entry; kind and the file part out; false with the error set.
+// Parses one entry; kind and the file part out; false with the error set
+// (also for a table that is not there).
 Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptions& o, Integer& kind,
                            std::vector<std::pair<Integer, Integer>>& restore) {
   // Only the file part keeps the case as typed; messages show the entry upper-cased.
@@ -298,9 +297,9 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
     if (!s->ExistingName(tab, n)) {
       ErrorArgs[1] = tab;
       ErrorArgs[2] = kindWords[kind];
-      AddWarning(GetMessageText(643) + GetMessageText(646));
-      kind = 0;
-      return true;
+      ErrorText = GetMessageText(643) + GetMessageText(646);
+      SetError(ExplainedError);
+      return false;
     }
     if (n != s->MultipleTableID) {
       restore.emplace_back(kind, s->MultipleTableID);
@@ -552,22 +551,26 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
   if (items.empty() || ErrorNo != 0) return;
   DirectiveErrorLine = 0;
   std::vector<std::pair<Integer, Integer>> restore;
-  // The first entry that cannot write: its error stays, and no later entry
-  // is written.
+  // The first entry that does not write what it names (it cannot be read,
+  // names no table there is, or its file cannot be written): its error
+  // stays, and no later entry is written.
   TErrorStateHold failure;
-  for (std::size_t i = 0; i < items.size() && failure.No <= 0; ++i) {
+  std::size_t i = 0;
+  const auto fail = [&] {
+    failure = TErrorStateHold();
+    DirectiveErrorLine = EntryLine(items, SaveLookupList, SaveLookupLines, i);
+  };
+  for (; i < items.size() && failure.No <= 0; ++i) {
     ClearErrorState();
     SaveOptions o;
     const Boolean lookupDirective = i < kinds.size() && kinds[i] == 1;
     o.Lookup = lookupDirective;
     std::string text = items[i];
     Integer kind = 0;
-    const Boolean parsed = ParseSaveDirective(text, lookupDirective, o, kind, restore);
-    if (!parsed) {
-      SaveWarning(ErrorNo);
-      continue;
+    if (!ParseSaveDirective(text, lookupDirective, o, kind, restore)) {
+      fail();
+      break;
     }
-    if (kind == 0) continue;  // the named tab does not exist: warned
     if (o.Final && run > 0 && kind != TableKindIntegral) continue;
     std::string file = text;
     const char* const directive = lookupDirective ? "$SAVELOOKUP" : "$SAVETABLE";
@@ -576,8 +579,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       // does not pass for one that saved.
       if (!RunOutcome().PersonHears(Asking::Person)) {
         SetError(UnattendedFileDialogError, {directive});
-        failure = TErrorStateHold();
-        DirectiveErrorLine = EntryLine(items, SaveLookupList, SaveLookupLines, i);
+        fail();
         break;
       }
       if (CompilingForTable) break;
@@ -606,8 +608,8 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       }
       if (!v) {
         SetError(321, {file});
-        ShowAlert(GetMessageText(321), 0, true);
-        continue;
+        fail();
+        break;
       }
       file = PooledString(Nearest(v->Value));
     }
@@ -615,8 +617,8 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     // out: either would name another file.
     if (!file.empty() && file[0] == '\'' && !UnquoteMacroName(file, file)) {
       SetError(UnmatchedQuotesError, {""});
-      SaveWarning(ErrorNo);
-      continue;
+      fail();
+      break;
     }
     ClearErrorState();
     if (kind == TableKindLookup && ExtractFileExt(file).empty()) file += ".lkt";
@@ -627,10 +629,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     }
     // A file that cannot be written fails the solve with the system's reason,
     // as $EXPORT does.
-    if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) {
-      failure = TErrorStateHold();
-      DirectiveErrorLine = EntryLine(items, SaveLookupList, SaveLookupLines, i);
-    }
+    if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) fail();
   }
   for (auto it = restore.rbegin(); it != restore.rend(); ++it)
     if (TTableStore* s = TableStores[it->first]) s->SelectTable(it->second);

@@ -1137,7 +1137,7 @@ TEST_F(UnattendedMacro, WarningsAndUnitFindingsAreSaidOnceOnEveryRoad) {
 // Every message once, whole and true: an error of the solve once on /SOLVE,
 // a $EXPORT of a table run at its own line, the run and the variable of a
 // table stopped at its first error, a $SAVETABLE naming a table the model
-// lacks in words that read.
+// lacks in words that read, at its line, as a directive that cannot be read.
 TEST_F(UnattendedMacro, EveryMessageIsSaidOnceWholeAndTrue) {
   const std::string helium =
       "Temperature is out of range for Helium.  The allowable range is 2.177 < T [K] < 1500. The temperature "
@@ -1170,9 +1170,17 @@ TEST_F(UnattendedMacro, EveryMessageIsSaidOnceWholeAndTrue) {
                                                                     "$SAVETABLE PARAMETRIC 'p.csv'\r\n"))},
           30000);
   ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.Errors,
-            "ZOV: Warning: An Arrays table must exist to use this command.\n"
-            "ZOV: Warning: A Parametric table must exist to use this command.\n");
+  // The first directive that writes nothing fails the run at its line.
+  EXPECT_EQ(o.ExitCode, 1);
+  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("none.txt") + ", line 2: An Arrays table must exist to use this command.\n");
+
+  // A directive that cannot be read is said at its line, and the run fails.
+  const std::string steps = temp.Write("steps.txt", "x = 1\r\n$INTEGRALAUTOSTEP VARY=1 MAX=1E10\r\n");
+  o = Run({"/SOLVE", QString::fromStdString(steps)}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1);
+  EXPECT_EQ(o.Errors.find("ZOV: " + steps + ", line 2: Syntax error in the $INTEGRALAUTOSTEP directive."), 0u)
+      << o.Errors;
 }
 
 }  // namespace unattended_macro_test

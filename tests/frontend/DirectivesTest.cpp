@@ -732,19 +732,25 @@ TEST_F(DirectivesTest, IntegralAutoStepSetsTheStepSettings) {
   Run("$INTEGRALAUTOSTEP RICHARDSON=OFF");
   EXPECT_FALSE(IntegralStepInfo.RichardsonExtrap);
   EXPECT_TRUE(ui_.texts.empty());
-
-  Run("$INTEGRALAUTOSTEP MIN=0");
-  EXPECT_EQ(LastAlert(),
-            "Syntax error in the $INTEGRALAUTOSTEP directive.\nForm: $IntegralAutoStep VARY=n MIN=n MAX=n "
-            "REDUCE=x INCREASE=x (or FIXED=n), RICHARDSON=ON / OFF");
-  EXPECT_EQ(IntegralStepInfo.IntegralMaxStep, 0.02L);
-  ui_.texts.clear();
-  Run("$INTEGRALAUTOSTEP FIXED=x MAX=0 VARY");
-  EXPECT_EQ(ui_.texts.size(), 3u);
-  EXPECT_EQ(IntegralStepInfo.IntegralFixedStep, -1.0L / 100);
-  EXPECT_EQ(IntegralStepInfo.IntegralMinStep, 1.0L / 1000);
-  EXPECT_EQ(IntegralStepInfo.IntegralCutEveryNSteps, 10);
   EXPECT_EQ(ErrorNo, 0);
+
+  // A directive that cannot be read stops the compile at its line and
+  // changes nothing, also the words read before the bad one.
+  const IntegralStepInfoRec before = IntegralStepInfo;
+  for (const char* line : {"$INTEGRALAUTOSTEP MIN=0", "$INTEGRALAUTOSTEP VARY=1 MIN=1000000000 MAX=10000000000",
+                           "$INTEGRALAUTOSTEP FIXED=4 MAX", "$INTEGRALAUTOSTEP RICHARDSON=ON REDUCE=1E99999"}) {
+    ClearErrorState();
+    ui_.texts.clear();
+    Run(line);
+    EXPECT_EQ(ErrorNo, 607) << line;
+    EXPECT_EQ(GetMessageText(ErrorNo),
+              "Syntax error in the $INTEGRALAUTOSTEP directive.\nForm: $IntegralAutoStep VARY=n MIN=n MAX=n "
+              "REDUCE=x INCREASE=x (or FIXED=n), RICHARDSON=ON / OFF")
+        << line;
+    EXPECT_TRUE(ui_.texts.empty()) << line;
+    EXPECT_TRUE(IntegralStepInfo == before) << line;
+  }
+  ClearErrorState();
 }
 
 TEST_F(DirectivesTest, IntegralTableBelongsToTheMainProgramAndSubprograms) {

@@ -165,7 +165,7 @@ TEST_F(TableDirectivesTest, TraceTableAfterEverySolveReplacesTheLastOne) {
   EXPECT_EQ(TableRows[TableKindLookup], rows);
 }
 
-TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
+TEST_F(TableDirectivesTest, SaveDirectivesWriteTables) {
   MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
   ASSERT_NE(t, nullptr);
   t->FirstLink->Data[0] = 5;
@@ -174,15 +174,8 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   EXPECT_EQ(Written("out.lkt").substr(0, 7), "\x06W9.341");
   EXPECT_EQ(Written("out.csv"), "'Column1'\r\n5\r\n\r\n");
 
-  CompileEnv().Warnings.clear();
-  Solve("x = 1\r$SAVETABLE /N LOOKUP:Lk 'n.csv'\r$SAVETABLE INT 'i.csv'\r$SAVETABLE INTEG 'i.csv'\r"
-        "$SAVETABLE LOOKUP:Gone 'g.csv'\r$SAVELOOKUP Lk 'last.txt'");
+  Solve("x = 1\r$SAVELOOKUP Lk 'last.txt'");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE /N LOOKUP:LK"));
-  EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE INT "));
-  EXPECT_TRUE(Warned("An Integral table must exist to use this command."));  // INTEG is the Integral table
-  EXPECT_TRUE(Warned("could not be completed because the Lookup table GONE does not exist"));
-  // The later entry is still saved, in the lookup format.
   EXPECT_EQ(Written("last.txt").substr(0, 5), "2 1\r\n");
 
   // A table read from a file goes back to that file under its bare name.
@@ -195,11 +188,12 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTablesAndWarnAboutBadEntries) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("back.csv")));
 }
 
-// A table directive that cannot write fails the solve as $EXPORT does: one
-// box with the file and the system's reason, the directive's line kept for
-// the failure of a run nobody watches; an unquoted name from the root is the
-// file's, no option of the directive.
-TEST_F(TableDirectivesTest, ASaveThatCannotWriteFailsTheSolveWithItsReasonAndLine) {
+// A table directive that does not write what it names fails the solve as
+// $EXPORT does: one box with why (the file and the system's reason, the entry
+// that cannot be read, the table that is not there), the directive's line
+// kept for the failure of a run nobody watches, and no later entry written;
+// an unquoted name from the root is the file's, no option of the directive.
+TEST_F(TableDirectivesTest, ASaveThatDoesNotWriteWhatItNamesFailsTheSolveWithItsReasonAndLine) {
   MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
   ASSERT_NE(t, nullptr);
   t->FirstLink->Data[0] = 5;
@@ -212,14 +206,28 @@ TEST_F(TableDirectivesTest, ASaveThatCannotWriteFailsTheSolveWithItsReasonAndLin
       {"$SAVETABLE LOOKUP:Lk " + missing, missing + " was not saved: its folder does not exist."},
       {"$SAVELOOKUP Lk '" + missing + "' /N", missing + " was not saved: its folder does not exist."},
       {"$EXPORT '" + missing + "' x", missing + " was not saved: its folder does not exist."},
+      // A table's name where its kind belongs, and options before it.
+      {"$SAVETABLE 'Table 1' 't.csv'",
+       "Error encountered while trying to compile $SAVETABLE 'TABLE 1' 'T.CSV'.  Check to ensure that the format is "
+       "correct"},
+      {"$SAVETABLE /N LOOKUP:Lk 't.csv'",
+       "Error encountered while trying to compile $SAVETABLE /N LOOKUP:LK 'T.CSV'.  Check to ensure that the format "
+       "is correct"},
+      {"$SAVETABLE INTEG 't.csv'", "An Integral table must exist to use this command."},
+      {"$SAVETABLE LOOKUP:Gone 't.csv'",
+       "The $SaveTable directive could not be completed because the Lookup table GONE does not exist."},
+      {"$SAVELOOKUP 'NoSuch' 't.csv'",
+       "The $SaveTable directive could not be completed because the Lookup table NOSUCH does not exist."},
+      {"$SAVETABLE LOOKUP:Lk Name$", "NAME$ has not been defined."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directive);
     ui.texts.clear();
     CompileEnv().Warnings.clear();
     Solve("x = 1\r\r" + c.directive + "\r$SAVELOOKUP Lk 'after.txt'");
-    ASSERT_EQ(ErrorNo, NotSavedError) << GetMessageText(ErrorNo);
+    ASSERT_GT(ErrorNo, 0);
     EXPECT_EQ(GetMessageText(ErrorNo), c.said);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("t.csv")));
     EXPECT_EQ(ui.texts, std::vector<std::string>{c.said});
     EXPECT_TRUE(CompileEnv().Warnings.empty()) << CompileEnv().Warnings.front();
     EXPECT_EQ(DirectiveErrorLine, 3);
