@@ -17,6 +17,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/PostfixCode.h"
+#include "core/ResultFiles.h"
 #include "core/RunOutcome.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -1156,10 +1157,10 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
     }
     bytes = w.AsString();
   } else {
-    appending = append && exists;
+    appending = append && (exists || ResultFileHeld(native));
     bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
   }
-  code = appending ? AppendNamedFile(name, native, bytes) : ReplaceNamedFile(name, native, bytes, reason);
+  code = WriteResultFile(name, native, bytes, appending, reason);
   if (code != 0) return TableSaveResult::WriteFailed;
   if (kind == TableKindLookup) {
     BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;

@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/ResultFiles.h"
 #include "core/RunOutcome.h"
 #include "core/NumberFormat.h"
 #include "core/Numeric.h"
@@ -629,6 +630,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     }
     // A file that cannot be written fails the solve with the system's reason,
     // as $EXPORT does.
+    SetResultFileLine(EntryLine(items, SaveLookupList, SaveLookupLines, i));
     if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) fail();
   }
   for (auto it = restore.rbegin(); it != restore.rend(); ++it)
@@ -877,7 +879,8 @@ void ExportEntry(Integer run, const std::string& entry) {
     }
     e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
   }
-  const Boolean exists = e.Clipboard || fileExists;
+  // A file an earlier run of the table wrote is there, though held.
+  const Boolean exists = e.Clipboard || fileExists || ResultFileHeld(native);
   // A table run after the one the file started with adds its line, in
   // either solving direction.
   const Boolean appending = ((run > 0 && run != startRun) || e.Append) && exists;
@@ -930,8 +933,7 @@ void ExportEntry(Integer run, const std::string& entry) {
   }
   e.Buffer += e.Line ? std::string(1, e.Separator) : std::string("\r\n");
   std::string reason;
-  const Integer code =
-      createNew ? ReplaceNamedFile(target, native, e.Buffer, reason) : AppendNamedFile(target, native, e.Buffer);
+  const Integer code = WriteResultFile(target, native, e.Buffer, !createNew, reason);
   if (code != 0) {
     SetNotSavedError(target, reason.empty() ? IoFailureReason(code) : reason);
     return;
@@ -944,6 +946,7 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
   DirectiveErrorLine = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (ErrorNo != 0) return;
+    SetResultFileLine(EntryLine(items, ExportList, ExportLines, i));
     ExportEntry(run, items[i]);
     if (ErrorNo > 0) DirectiveErrorLine = EntryLine(items, ExportList, ExportLines, i);
   }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "analysis/UncertaintyStudy.h"
 #include "core/AnalysisSettings.h"
 #include "core/MessageTable.h"
+#include "core/RunOutcome.h"
 #include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
@@ -25,6 +28,7 @@
 #include "units/UnitConversionFactor.h"
 #include "units/UnitsFixture.h"
 #include "windows/ErrorReport.h"
+#include "tests/support/ReplacingWriteFault.h"
 
 namespace {
 
@@ -287,10 +291,10 @@ TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
 }
 
 // A run that fails, by the model's own ERROR statement too, keeps its
-// computed cells empty and has the directives write nothing of its own: the
-// export file holds the solved runs' lines only (started anew at the first of
-// them, whichever way the table is solved) and the saved table the solved
-// runs' cells.
+// computed cells empty, and a table with such a run replaces no results file:
+// the export file keeps its earlier lines and the table is saved nowhere,
+// whichever way the table is solved, and the report names both files. The
+// same table without the failure writes both.
 TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndWritesNoResults) {
   const std::string model =
       "FUNCTION f(P)\r  IF (P < 0) THEN CALL ERROR('P is XXXA1', P)\r  f := P + 0.001\rEND\r"
@@ -300,28 +304,68 @@ TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndWritesNoResults) {
     folder.Write("RUNS.CSV", "earlier\r\nlines\r\n");
     MakeTable(model, 3, {"P", "y"});
     RunRangeBackwards = backwards;
-    // The failing run is the first solved either way.
     const Integer failing = backwards ? 3 : 1;
     for (Integer r = 1; r <= 3; ++r) Enter(1, r, r == failing ? -1 : r);
+    ui.texts.clear();
     SolveParametricTable();
     EXPECT_EQ(LastTableRunLists().Failed, std::to_string(failing) + " ");
     EXPECT_TRUE(Empty(2, failing));
     for (Integer r = 1; r <= 3; ++r)
       if (r != failing) EXPECT_NEAR(double(Cell(2, r)), r + 0.001, 1e-12) << r;
+    EXPECT_EQ(folder.Read("RUNS.CSV"), "earlier\r\nlines\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("TAB.CSV")));
+    ASSERT_FALSE(ui.texts.empty());
+    EXPECT_NE(ui.texts.back().find("RUNS.CSV and TAB.CSV were not written, as not every run solved."),
+              std::string::npos)
+        << ui.texts.back();
+    ClearErrorState();
+    CloseAllTableStores();
+  }
 
-    std::istringstream runs(folder.Read("RUNS.CSV"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(runs, line);) lines.push_back(line);
-    EXPECT_EQ(lines.size(), 2u) << folder.Read("RUNS.CSV");
-    for (const std::string& line : lines) EXPECT_EQ(line.find('-'), std::string::npos) << line;
+  MakeTable(model, 3, {"P", "y"});
+  RunRangeBackwards = false;
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  std::istringstream runs(folder.Read("RUNS.CSV"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(runs, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << folder.Read("RUNS.CSV");
+  EXPECT_EQ(lines[0], "1.00000000E+00,1.00100000E+00\r");
+  EXPECT_NE(folder.Read("TAB.CSV").find("3.001"), std::string::npos) << folder.Read("TAB.CSV");
+}
 
-    std::istringstream saved(folder.Read("TAB.CSV"));
-    lines.clear();
-    for (std::string line; std::getline(saved, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 3u) << folder.Read("TAB.CSV");
-    const std::string failedRow = lines[failing - 1];
-    EXPECT_EQ(failedRow.substr(failedRow.find_first_of(",;\t") + 1).find_first_of("0123456789"), std::string::npos)
-        << failedRow;
+// Runs that solved whose file cannot be written once they are done, or whose
+// save directive cannot be read, fail the table at that directive's line; the
+// files held for it are not written.
+TEST_F(TableSolveTest, AResultsFileThatCannotBeWrittenAtTheEndFailsTheTableAtItsLine) {
+  const std::string model = "y = 2*P\r\r$EXPORT 'RUNS.CSV' P y\r";
+  struct Case {
+    const char* what;
+    std::string model;
+    Boolean fault;
+    Integer error, line;
+    const char* said;
+  } cases[] = {
+      {"a full disk", model, true, NotSavedError, 3, "RUNS.CSV was not saved: "},
+      {"a table's name for its kind", model + "$SAVETABLE 'Table 1' 'TAB.CSV'", false, 647, 4,
+       "Error encountered while trying to compile $SAVETABLE 'TABLE 1' 'TAB.CSV'."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CompileEnv().Warnings.clear();
+    MakeTable(c.model, 2, {"P", "y"});
+    for (Integer r = 1; r <= 2; ++r) Enter(1, r, r);
+    {
+      const ScopedReplacingWriteFault fault(c.fault ? ReplacingWriteStep::Write : ReplacingWriteStep::None, ENOSPC);
+      SolveParametricTable();
+    }
+    EXPECT_TRUE(LastTableRunLists().Failed.empty());
+    ASSERT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
+    EXPECT_EQ(GetMessageText(ErrorNo).rfind(c.said, 0), 0u) << GetMessageText(ErrorNo);
+    EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), c.line);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("RUNS.CSV")));
+    if (!c.fault) EXPECT_TRUE(Warned("RUNS.CSV was not written, as a directive failed."));
     ClearErrorState();
     CloseAllTableStores();
   }

@@ -930,42 +930,55 @@ TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
 
 // The directives that write results write those of a solve that succeeded.
 // A failed /SOLVE, or a failed SOLVE of a macro, of the document whose table
-// wrote its files leaves them as they were; a macro's table solve with a
-// failed run writes that run's line nowhere and leaves its cell empty.
+// wrote its files leaves them as they were; so does a table solve with a
+// failed run, on /SOLVETABLE and in a macro, and it names the files it did
+// not write.
 TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
-  ASSERT_NO_FATAL_FAILURE(
-      MakeTableDocument("x^2 = P\r\n$SAVETABLE PARAMETRIC 'tab_ok.csv'\r\n$EXPORT 'exp_ok.csv' P x\r\n", 4, 1, 1));
+  const std::string model =
+      "x^2 = P\r\n$SAVETABLE PARAMETRIC 'tab_ok.csv'\r\n$EXPORT 'exp_ok.csv' P x\r\n"
+      "$COPYTOLOOKUP /T 'Results' 'x' 1 x\r\n$SAVELOOKUP Results 'l.csv'\r\n";
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument(model, 4, 1, 1));
   Outcome o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
   ASSERT_TRUE(o.Finished);
   ASSERT_EQ(o.ExitCode, 0) << o.Errors;
   const std::string table = ReadFileText(temp.Path("tab_ok.csv"));
   const std::string exported = ReadFileText(temp.Path("exp_ok.csv"));
+  const std::string lookup = ReadFileText(temp.Path("l.csv"));
   ASSERT_NE(table.find("1.414"), std::string::npos) << table;
   ASSERT_NE(exported.find("1.41421356E+00"), std::string::npos) << exported;
+  ASSERT_NE(lookup.find("2"), std::string::npos) << lookup;
+  const auto unchanged = [&](const std::string& what) {
+    EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), table) << what;
+    EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), exported) << what;
+    EXPECT_EQ(ReadFileText(temp.Path("l.csv")), lookup) << what;
+  };
 
   o = Run({"/SOLVE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
-  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), table);
-  EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), exported);
+  unchanged("/SOLVE");
 
   o = Play({}, {"SOLVE"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
-  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), table);
-  EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), exported);
+  unchanged("SOLVE");
 
-  // Run 1 has no real root.
+  // Run 1 has no real root, runs 2 to 4 solve.
+  const std::string notWritten = "exp_ok.csv, l.csv and tab_ok.csv were not written, as not every run solved.";
   o = Play({}, {"ALTERVAL 'Table 1' P FIRST -1 INC 2", "SOLVETABLE 'Table 1' ROWS 1..4"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
   EXPECT_NE(o.Log.find("One or more errors occurred in runs 1 "), std::string::npos) << o.Log << o.Errors;
-  const std::string runs = ReadFileText(temp.Path("exp_ok.csv"));
-  EXPECT_EQ(runs.find("-1.00000000E+00"), std::string::npos) << runs;
-  EXPECT_NE(runs.find("5.00000000E+00"), std::string::npos) << runs;
-  const std::string rows = ReadFileText(temp.Path("tab_ok.csv"));
-  EXPECT_EQ(rows.substr(0, rows.find('\n')).find_first_of("0123456789", rows.find_first_of(",;\t")), std::string::npos)
-      << rows;
-  EXPECT_NE(rows.find("2.236"), std::string::npos) << rows;
+  EXPECT_EQ(Occurrences(o.Errors, notWritten), 1u) << o.Errors;
+  EXPECT_NE(o.Log.find(notWritten), std::string::npos) << o.Log;
+  unchanged("SOLVETABLE");
+
+  // No run has a real root.
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument(model, 4, -1, -1));
+  o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  unchanged("/SOLVETABLE");
 }
 
 // A RUN that cannot start its program is the statement's error: exit code 1,

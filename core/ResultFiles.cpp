@@ -1,0 +1,94 @@
+#include "core/ResultFiles.h"
+
+#include <algorithm>
+
+#include "core/Messages.h"
+#include "core/SystemFiles.h"
+
+namespace {
+
+struct HeldFile {
+  std::string Name, Native, Bytes;
+  bool Append = false;  // the bytes go after what the file holds on the disk
+  Integer Line = 0;
+};
+
+bool holding = false;
+std::vector<HeldFile> held;
+Integer currentLine = 0;
+
+HeldFile* Find(const std::string& native) {
+  const auto it = std::find_if(held.begin(), held.end(), [&](const HeldFile& f) { return f.Native == native; });
+  return it == held.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+TResultFilesHold::TResultFilesHold() : owner_(!holding) {
+  if (!owner_) return;
+  holding = true;
+  held.clear();
+  currentLine = 0;
+}
+
+TResultFilesHold::~TResultFilesHold() {
+  if (!owner_) return;
+  held.clear();
+  holding = false;
+  currentLine = 0;
+}
+
+std::vector<std::string> TResultFilesHold::Names() const {
+  std::vector<std::string> names;
+  if (owner_)
+    for (const HeldFile& f : held) names.push_back(f.Name);
+  return names;
+}
+
+bool TResultFilesHold::Write(Integer& line) {
+  line = 0;
+  if (!owner_) return true;
+  std::vector<HeldFile> files;
+  files.swap(held);
+  // Written as they would have been without the hold.
+  holding = false;
+  bool written = true;
+  for (const HeldFile& f : files) {
+    std::string reason;
+    const std::int32_t code = f.Append ? AppendNamedFile(f.Name, f.Native, f.Bytes)
+                                       : ReplaceNamedFile(f.Name, f.Native, f.Bytes, reason);
+    if (code == 0 || !written) continue;
+    written = false;
+    line = f.Line;
+    SetNotSavedError(f.Name, reason.empty() ? IoFailureReason(code) : reason);
+  }
+  holding = true;
+  return written;
+}
+
+void TResultFilesHold::Drop() {
+  if (owner_) held.clear();
+}
+
+bool ResultFileHeld(const std::string& native) { return holding && Find(native) != nullptr; }
+
+void SetResultFileLine(Integer line) { currentLine = line; }
+
+std::int32_t WriteResultFile(const std::string& name, const std::string& native, std::string_view bytes, bool append,
+                             std::string& reason) {
+  reason.clear();
+  if (!holding) return append ? AppendNamedFile(name, native, bytes) : ReplaceNamedFile(name, native, bytes, reason);
+  HeldFile* f = Find(native);
+  if (!f) {
+    held.push_back({name, native, std::string(), append, currentLine});
+    f = &held.back();
+  }
+  if (append) {
+    f->Bytes.append(bytes);
+  } else {
+    f->Bytes.assign(bytes);
+    f->Append = false;
+    f->Line = currentLine;
+  }
+  return 0;
+}
