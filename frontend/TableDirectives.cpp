@@ -561,7 +561,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     failure = TErrorStateHold();
     DirectiveErrorLine = EntryLine(items, SaveLookupList, SaveLookupLines, i);
   };
-  for (; i < items.size() && failure.No <= 0; ++i) {
+  for (; i < items.size(); ++i) {
     ClearErrorState();
     SaveOptions o;
     const Boolean lookupDirective = i < kinds.size() && kinds[i] == 1;
@@ -631,7 +631,10 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     // A file that cannot be written fails the solve with the system's reason,
     // as $EXPORT does.
     SetResultFileLine(EntryLine(items, SaveLookupList, SaveLookupLines, i));
-    if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) fail();
+    if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) {
+      fail();
+      break;
+    }
   }
   for (auto it = restore.rbegin(); it != restore.rend(); ++it)
     if (TTableStore* s = TableStores[it->first]) s->SelectTable(it->second);
