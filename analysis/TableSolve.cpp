@@ -769,6 +769,7 @@ void SolveTableRuns(TFrontEndHost& host) {
   // A failed run writes no results, and so does a table with one: the files
   // keep the results of the last solve that did all it was asked.
   const std::string unwritten = RunsLeftUnwritten();
+  if (!unwritten.empty()) results.Drop();
   if (!SaveLookupList.empty() && !(ErrorNo > 0 && lastLists.Solved <= 1)) {
     // The runs' own error (its text and arguments, the directive's line)
     // stays the table's; else a file the save could not write is. Runs that
@@ -788,8 +789,8 @@ void SolveTableRuns(TFrontEndHost& host) {
     Integer line = 0;
     if (!results.Write(line)) DirectiveErrorLine = line;
   } else {
-    notWritten = NotWrittenText(results.Names(), unwritten.empty() ? "a directive failed" : unwritten);
     results.Drop();
+    notWritten = NotWrittenText(results.Names(), unwritten.empty() ? "a directive failed" : unwritten);
   }
   // The runs are reported as they ended; a file of solved runs that could
   // not be written is the table's error after that report.

@@ -14,6 +14,7 @@ struct HeldFile {
 };
 
 bool holding = false;
+bool naming = false;  // dropped: the files are named, their bytes not kept
 std::vector<HeldFile> held;
 Integer currentLine = 0;
 
@@ -27,6 +28,7 @@ HeldFile* Find(const std::string& native) {
 TResultFilesHold::TResultFilesHold() : owner_(!holding) {
   if (!owner_) return;
   holding = true;
+  naming = false;
   held.clear();
   currentLine = 0;
 }
@@ -35,6 +37,7 @@ TResultFilesHold::~TResultFilesHold() {
   if (!owner_) return;
   held.clear();
   holding = false;
+  naming = false;
   currentLine = 0;
 }
 
@@ -47,7 +50,7 @@ std::vector<std::string> TResultFilesHold::Names() const {
 
 bool TResultFilesHold::Write(Integer& line) {
   line = 0;
-  if (!owner_) return true;
+  if (!owner_ || naming) return true;
   std::vector<HeldFile> files;
   files.swap(held);
   // Written as they would have been without the hold.
@@ -67,8 +70,12 @@ bool TResultFilesHold::Write(Integer& line) {
 }
 
 void TResultFilesHold::Drop() {
-  if (owner_) held.clear();
+  if (!owner_) return;
+  for (HeldFile& f : held) f.Bytes.clear();
+  naming = true;
 }
+
+bool ResultFilesOnlyNamed() { return holding && naming; }
 
 bool ResultFileHeld(const std::string& native) { return holding && Find(native) != nullptr; }
 
@@ -83,6 +90,7 @@ std::int32_t WriteResultFile(const std::string& name, const std::string& native,
     held.push_back({name, native, std::string(), append, currentLine});
     f = &held.back();
   }
+  if (naming) return 0;
   if (append) {
     f->Bytes.append(bytes);
   } else {

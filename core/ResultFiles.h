@@ -26,13 +26,17 @@ class TResultFilesHold {
   // NotSavedError names the first such file and why, and line is its
   // directive's line (0: unknown); the other files are written all the same.
   bool Write(Integer& line);
-  // Lets go of what is held: none of it is written.
+  // Lets go of what is held: none of it is written, and later writes are
+  // only named.
   void Drop();
 
  private:
   bool owner_ = false;
 };
 
+// Whether a dropped hold only names the files written to it: nobody need be
+// asked for a file name.
+bool ResultFilesOnlyNamed();
 // Whether a hold holds a file at native (a file the table's runs wrote, which
 // a later run appends to as though it were on the disk).
 bool ResultFileHeld(const std::string& native);

@@ -583,7 +583,8 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
         fail();
         break;
       }
-      if (CompilingForTable) break;
+      // Nothing the dialog chose would be written.
+      if (CompilingForTable || ResultFilesOnlyNamed()) break;
       file = Ui().FileDialog(true, "Save " + TableKindName(kind).str(), "",
                              "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files "
                              "(*.CSV)|*.CSV|All types (*.*)|*.*",

@@ -298,7 +298,7 @@ TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
 TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndWritesNoResults) {
   const std::string model =
       "FUNCTION f(P)\r  IF (P < 0) THEN CALL ERROR('P is XXXA1', P)\r  f := P + 0.001\rEND\r"
-      "y = f(P)\r$EXPORT 'RUNS.CSV' P y\r$SAVETABLE PARAMETRIC 'TAB.CSV'";
+      "y = f(P)\r$EXPORT 'RUNS.CSV' P y\r$SAVETABLE PARAMETRIC 'TAB.CSV'\r$SAVETABLE PARAMETRIC ?";
   for (const Boolean backwards : {false, true}) {
     SCOPED_TRACE(backwards ? "backwards" : "forwards");
     folder.Write("RUNS.CSV", "earlier\r\nlines\r\n");
@@ -318,6 +318,8 @@ TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndWritesNoResults) {
     EXPECT_NE(ui.texts.back().find("RUNS.CSV and TAB.CSV were not written, as not every run solved."),
               std::string::npos)
         << ui.texts.back();
+    // Nobody is asked for a file that would not be written.
+    EXPECT_TRUE(ui.fileDialogs.empty());
     ClearErrorState();
     CloseAllTableStores();
   }
@@ -327,6 +329,7 @@ TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndWritesNoResults) {
   for (Integer r = 1; r <= 3; ++r) Enter(1, r, r);
   SolveParametricTable();
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(ui.fileDialogs.size(), 1u);
   std::istringstream runs(folder.Read("RUNS.CSV"));
   std::vector<std::string> lines;
   for (std::string line; std::getline(runs, line);) lines.push_back(line);
