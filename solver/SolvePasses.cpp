@@ -78,14 +78,14 @@ Boolean ResidualAbsorbed(EquationRecHndl eqn, VariableRec& v, Extended x, Extend
   return absorbed;
 }
 
-// A small step ends the iteration only where the equation's sides have come
-// together, or a bound holds the variable. At x^3 = 1e45 near x = 0 the
-// residual is the whole right side, and halving a step that cannot lower it
-// makes it as small as one likes. Sides apart by as much as the residual
-// check refuses, with the variable free, are a stall.
-Boolean SidesApart(const EquationRec& e, const VariableRec& v, Extended x, Extended f, Extended tolerance) {
-  if (x <= v.Lower || x >= v.Upper) return false;
-  return std::fabs(e.RelRes) >= 0.5L && std::fabs(f) > tolerance / 1000;
+// A small step ends the iteration unless a root lies bracketed while the
+// equation's sides are still apart: at x^3 = 1e45 near x = 0 the residual is
+// the whole right side and halving a step that cannot lower it makes it as
+// small as one likes, but the bracket up to x = 5e44 holds the root. Without
+// a bracket (exp(x) = -1, a variable held by its bound) the residual check
+// says what is wrong.
+Boolean StalledBesideRoot(const EquationRec& e, const SecantStateRec& bracket, Extended f, Extended tolerance) {
+  return bracket.FPos > 0 && bracket.FNeg < 0 && std::fabs(e.RelRes) >= 0.5L && std::fabs(f) > tolerance / 1000;
 }
 
 std::string EquationText(const EquationRec& e) {
@@ -308,7 +308,7 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& c
     }
     if (ErrorNo > 0) break;
     converged = iteration > 1 && ((std::fabs(x - state.XPrev) < stop.VarChangeTol && halvings > 3 &&
-                                   !SidesApart(e, v, x, f, stop.ResidTol)) ||
+                                   !StalledBesideRoot(e, state, f, stop.ResidTol)) ||
                                   std::fabs(e.RelRes) < stop.ResidTol);
   } while (!converged && iteration <= stop.Iterations && ErrorNo <= 0 && !AbortFlag);
   if (converged && ResidualAbsorbed(eqn, v, x, f)) converged = false;
