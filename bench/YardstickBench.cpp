@@ -199,6 +199,17 @@ int main(int argc, char** argv) {
   }
   std::sort(road.begin(), road.end());
   if (frontEnd) std::printf("front end (Solve, warm)  min %9.2f  median %9.2f ms\n", road.front(), road[road.size() / 2]);
+  // Solve pressed again on the unchanged model: no new records in between.
+  std::vector<double> again;
+  for (int k = 0; frontEnd && k < warmRuns; ++k) {
+    double ms = 0;
+    if (!TimedCompile(false, ms)) std::printf("front end: error %d\n", ErrorNo);
+    again.push_back(ms);
+  }
+  std::sort(again.begin(), again.end());
+  if (frontEnd)
+    std::printf("front end (Solve again, unchanged)  min %9.2f  median %9.2f ms  bits %016llx\n", again.front(),
+                again[again.size() / 2], static_cast<unsigned long long>(solvertest::SolutionBits()));
   // The third and fourth solves of the process by processor time: the
   // second still settles (caches, the allocator's pools), the outside
   // solver's as ours.
