@@ -1,5 +1,6 @@
 #include "frontend/CompiledModelMemory.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -41,11 +42,10 @@ struct TVariableInfo {
         isStringVar(v.isStringVar), AutoSetUnits(v.AutoSetUnits) {}
   // Bit for bit: a guess of -0 is not one of 0.
   bool Same(const VariableRec& v) const {
-    const TVariableInfo now(v);
-    return Name == now.Name && SameBits(Guess, now.Guess) && SameBits(Lower, now.Lower) &&
-           SameBits(Upper, now.Upper) && Units == now.Units && DisplayF == now.DisplayF &&
-           GuessVarNo == now.GuessVarNo && LowerVarNo == now.LowerVarNo && UpperVarNo == now.UpperVarNo &&
-           EType == now.EType && isStringVar == now.isStringVar && AutoSetUnits == now.AutoSetUnits;
+    return SameBits(Guess, v.Guess) && SameBits(Lower, v.Lower) && SameBits(Upper, v.Upper) &&
+           GuessVarNo == v.GuessVarNo && LowerVarNo == v.LowerVarNo && UpperVarNo == v.UpperVarNo &&
+           EType == v.EType && isStringVar == v.isStringVar && AutoSetUnits == v.AutoSetUnits &&
+           DisplayF == v.DisplayF && Name == v.Name && Units == v.Units;
   }
   static bool SameBits(const Extended& a, const Extended& b) {
     return std::memcmp(&a, &b, 10) == 0;
@@ -112,15 +112,24 @@ std::string EditorTextNow() {
 
 // Arithmetic on variables and numbers alone: no directive, no call of a
 // function (a name before "("), no string, no comment, whose text could
-// name anything outside the model.
+// name anything outside the model. One look at each character: a long model
+// is read once more by every compile that keeps it.
 Boolean PlainText(const std::string& text) {
-  char lastNonBlank = ' ';
-  for (char c : text) {
-    if (c == '$' || c == '\'' || c == '"' || c == '{' || c == '}' || c == '\\') return false;
-    if (c == '(' && (std::isalnum(static_cast<unsigned char>(lastNonBlank)) || lastNonBlank == '_' ||
-                     lastNonBlank == ']' || lastNonBlank == '$'))
-      return false;
-    if (c != ' ' && c != '\t') lastNonBlank = c;
+  enum : unsigned char { Other, Blank, Name, Open, Refused };
+  static const auto kinds = [] {
+    std::array<unsigned char, 256> k{};
+    for (int c = 0; c < 256; ++c)
+      if (std::isalnum(c) || c == '_' || c == ']') k[static_cast<std::size_t>(c)] = Name;
+    k[' '] = k['\t'] = Blank;
+    k['('] = Open;
+    for (unsigned char c : {'$', '\'', '"', '{', '}', '\\'}) k[c] = Refused;
+    return k;
+  }();
+  unsigned char last = Other;
+  for (const char c : text) {
+    const unsigned char kind = kinds[static_cast<unsigned char>(c)];
+    if (kind == Refused || (kind == Open && last == Name)) return false;
+    if (kind != Blank) last = kind;
   }
   return true;
 }
@@ -185,7 +194,13 @@ void KeepCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable) {
       CurrentBlock != main || !WarningsList().Lines.empty() || !PlainEquations(*main))
     return;
   std::string text = EditorTextNow();
-  if (!PlainText(text)) return;
+  // The text of the model kept last, found plain: a compile of the same
+  // text need not read it again.
+  static std::string& plainBefore = *new std::string();
+  if (text != plainBefore) {
+    if (!PlainText(text)) return;
+    plainBefore = text;
+  }
   TKeptModel k;
   k.SummaryRequested = summaryRequested;
   k.PrepareIntegralTable = prepareIntegralTable;
