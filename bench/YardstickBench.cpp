@@ -199,6 +199,28 @@ int main(int argc, char** argv) {
   }
   std::sort(road.begin(), road.end());
   if (frontEnd) std::printf("front end (Solve, warm)  min %9.2f  median %9.2f ms\n", road.front(), road[road.size() / 2]);
+  // Solve pressed again on the unchanged model (no new records in between),
+  // each time after a Solve that compiled it, by the clock and by processor
+  // time.
+  std::vector<double> compiledCpu, again, againCpu;
+  for (int k = 0; frontEnd && k < warmRuns; ++k) {
+    CreateMainBlock();
+    ResetCompilerState();
+    double ms = 0, cpu = ProcessorMs();
+    if (!TimedCompile(false, ms)) std::printf("front end: error %d\n", ErrorNo);
+    compiledCpu.push_back(ProcessorMs() - cpu);
+    cpu = ProcessorMs();
+    if (!TimedCompile(false, ms)) std::printf("front end: error %d\n", ErrorNo);
+    againCpu.push_back(ProcessorMs() - cpu);
+    again.push_back(ms);
+  }
+  for (auto* v : {&compiledCpu, &again, &againCpu}) std::sort(v->begin(), v->end());
+  if (frontEnd)
+    std::printf("front end (Solve again, unchanged)  min %9.2f  median %9.2f ms;  processor time: compiled %.2f / %.2f,"
+                " again %.2f / %.2f ms (min / median)  bits %016llx\n",
+                again.front(), again[again.size() / 2], compiledCpu.front(), compiledCpu[compiledCpu.size() / 2],
+                againCpu.front(), againCpu[againCpu.size() / 2],
+                static_cast<unsigned long long>(solvertest::SolutionBits()));
   // The third and fourth solves of the process by processor time: the
   // second still settles (caches, the allocator's pools), the outside
   // solver's as ours.

@@ -18,6 +18,7 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "frontend/CompilePass.h"
+#include "frontend/CompiledModelMemory.h"
 #include "frontend/FrontEndHost.h"
 #include "platform/Process.h"
 #include "solver/Blocking.h"
@@ -119,6 +120,15 @@ void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable)
   InactiveIfDepth = 0;
   OpenDuplicate = nullptr;
   InnerLoopClosed = false;
+
+  // Text, settings and variable information as the last compile found
+  // them: its records serve again.
+  if (RestoreCompiledModel(CompileSummaryRequested, PrepareIntegralTable)) {
+    SolveKeptModel(PrepareIntegralTable);
+    ReuseOff = ReuseOffNextCompile;
+    ReuseOffNextCompile = false;
+    return;
+  }
 
   CompilePassNo = 1;
   CompilePass(CompileSummaryRequested, PrepareIntegralTable);

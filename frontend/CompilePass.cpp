@@ -23,6 +23,7 @@
 #include "diagram/records/DiagramItems.h"
 #include "frontend/Comments.h"
 #include "frontend/CompileDriver.h"
+#include "frontend/CompiledModelMemory.h"
 #include "frontend/Definitions.h"
 #include "frontend/DiagramInputs.h"
 #include "frontend/Directives.h"
@@ -361,6 +362,8 @@ void RunStatementStream(Integer& lastTextStop) {
 // After a pass without error over a block with variables: the display order
 // of its variables, the Integral table, then the compile summary of a
 // compile-only command or the solve step.
+void SolveCompiledBlock();
+
 void FinishCompiledBlock(Boolean summaryRequested, Boolean prepareIntegralTable) {
   TFrontEndHost& host = FrontEndHost();
   SortBlockVariables(1, CurrentBlock->NAlphaVar);
@@ -394,6 +397,14 @@ void FinishCompiledBlock(Boolean summaryRequested, Boolean prepareIntegralTable)
     return;
   }
   if (LibraryLoading || ErrorNo > 0 || (CompilePassNo <= 1 && SecondPassRequested)) return;
+  KeepCompiledModel(summaryRequested, prepareIntegralTable);
+  SolveCompiledBlock();
+}
+
+// The solve that ends a pass, of the records it compiled or of those a
+// compile of the same text left.
+void SolveCompiledBlock() {
+  TFrontEndHost& host = FrontEndHost();
   if (DiagramAnimation) {
     Integer counter = 0;
     do {
@@ -510,9 +521,44 @@ void PruneVarInfoEquations(BlockRec& block) {
   std::erase_if(block.VarInfoEqnList, [](const std::string& item) { return item.empty(); });
 }
 
+void SolveKeptModel(Boolean PrepareIntegralTable) {
+  TFrontEndHost& host = FrontEndHost();
+  // What a pass over the same text sets before its solve.
+  SetSingleEquationSolver(SolveOneEquation);
+  CompileStartTick = GetTickCount();
+  if (!RecompileTiming) CalcStartTick = CompileStartTick;
+  CompileEndTick = CompileStartTick;
+  AbortFlag = false;
+  ErrorNo = 0;
+  ValuesComputed = false;
+  SingleSolveCounter = 0;
+  CurrentEqnHndl = nullptr;
+  CurrentBlock = MainBlock;
+  CompilePassNo = 1;
+  ModelSolved = true;
+  if (PrepareIntegralTable && !(RecompilingDoLast && host.IntegralTableWindowExists())) SetupIntegralTable();
+  if (ErrorNo > 0) {
+    StatementStart = StatementStop = 0;
+    ReportCompileError();
+    ModelSolved = false;
+  } else {
+    SolveCompiledBlock();
+  }
+  if (ErrorNo > 0) {
+    ModelSolved = false;
+    CompiledModelCurrent = false;
+  } else {
+    host.SetSolutionCaption("Solution");
+    CompiledModelCurrent = true;
+  }
+  Ui().SetScreenCursor(ScreenCursor::Default);
+}
+
 void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) {
   TEquationEditorText* editor = EquationEditor();
   TFrontEndHost& host = FrontEndHost();
+  // The records are compiled anew: none kept before is theirs.
+  ForgetCompiledModel();
   ++PassDepth;
   const StreamBookkeeping outerStream = TakeBookkeeping();
   // Single-unknown equations of subprograms and modules are solved as they

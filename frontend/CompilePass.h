@@ -97,6 +97,9 @@ extern std::string HideWindowNames[MaxWindowNo];
 // One pass over the model (arguments as for CompileModel). The outcome is
 // ErrorNo, ModelSolved and CompiledModelCurrent.
 void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable);
+// The solve that ends a pass, of the records a compile of the same text left
+// (RestoreCompiledModel put them back), as the pass ends.
+void SolveKeptModel(Boolean PrepareIntegralTable);
 // The next statement: a released Diagram input (fromQueue set), a
 // variable-information equation of the block, or the next line of the text;
 // "" at the end of the text.

@@ -41,6 +41,11 @@ constexpr Integer MaxStepEnlargements = 6;
 constexpr Extended RelativePerturbation = 1.00001L;
 constexpr Extended AbsolutePerturbation = 1E-5L;
 constexpr Extended NoBoundMagnitude = 1E+3999L;
+// A change of a residual below this share of it may be lost to rounding.
+constexpr Extended ResidualResolution = 1E-16L;
+// The step that lets a derivative of 1 show against a residual this large
+// as the usual step shows it against the variable.
+constexpr Extended ResidualPerturbation = 1E-5L;
 
 // A value was moved onto a bound during the current step.
 Boolean StepClamped = false;
@@ -347,6 +352,16 @@ template <class Evaluate>
         return 1.0;
       }
       d = (f1 - f0) / h;
+    }
+    // Every step was below what a residual this large can show (x beside
+    // 1e300*y): one step that a derivative of 1 would show.
+    if (d == 0 && !ErrorSet() && std::fabs(h) < ResidualResolution * std::fabs(f0)) {
+      const Extended visible = ResidualPerturbation * std::fabs(f0);
+      h = h < 0 ? -visible : visible;
+      var->Value = x0 + h;
+      ClampToBounds(varNo, var->Value, clamped);
+      f1 = evaluate();
+      if (!ErrorSet()) d = (f1 - f0) / h;
     }
   }
   var->Value = x0;

@@ -78,6 +78,16 @@ Boolean ResidualAbsorbed(EquationRecHndl eqn, VariableRec& v, Extended x, Extend
   return absorbed;
 }
 
+// A small step ends the iteration unless a root lies bracketed while the
+// equation's sides are still apart: at x^3 = 1e45 near x = 0 the residual is
+// the whole right side and halving a step that cannot lower it makes it as
+// small as one likes, but the bracket up to x = 5e44 holds the root. Without
+// a bracket (exp(x) = -1, a variable held by its bound) the residual check
+// says what is wrong.
+Boolean StalledBesideRoot(const EquationRec& e, const SecantStateRec& bracket, Extended f, Extended tolerance) {
+  return bracket.FPos > 0 && bracket.FNeg < 0 && std::fabs(e.RelRes) >= 0.5L && std::fabs(f) > tolerance / 1000;
+}
+
 std::string EquationText(const EquationRec& e) {
   if (!e.PEqn.empty() && e.PEqn[0] == '~') return e.PEqn.substr(1);
   return e.PEqn;
@@ -297,7 +307,8 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& c
       ++halvings;
     }
     if (ErrorNo > 0) break;
-    converged = iteration > 1 && ((std::fabs(x - state.XPrev) < stop.VarChangeTol && halvings > 3) ||
+    converged = iteration > 1 && ((std::fabs(x - state.XPrev) < stop.VarChangeTol && halvings > 3 &&
+                                   !StalledBesideRoot(e, state, f, stop.ResidTol)) ||
                                   std::fabs(e.RelRes) < stop.ResidTol);
   } while (!converged && iteration <= stop.Iterations && ErrorNo <= 0 && !AbortFlag);
   if (converged && ResidualAbsorbed(eqn, v, x, f)) converged = false;
@@ -320,9 +331,11 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& c
   v.InUse = InUseKnown;
   oneEquationSolved = w;
   e.Skip = true;
-  if (e.DoWarning && std::fabs(x) < 0.01L * stop.VarChangeTol && std::fabs(e.RelRes) > stop.ResidTol) {
+  // The warning is about the last step, which its text quotes.
+  const Extended step = std::fabs(x - state.XPrev);
+  if (e.DoWarning && step < 0.01L * stop.VarChangeTol && std::fabs(e.RelRes) > stop.ResidTol) {
     // A warning leaves no error number behind.
-    ErrorArgs[1] = v.Name.str() + " (" + FormatNumber(MessageNumberFormat, x) + ")";
+    ErrorArgs[1] = v.Name.str() + " (" + FormatNumber(MessageNumberFormat, step) + ")";
     ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
     AddWarning(GetMessageText(SmallChangeWarning));
   }

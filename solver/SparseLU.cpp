@@ -653,6 +653,29 @@ void EmptyCountLists(Integer first, Integer last) {
   RowsInLists = 0;
 }
 
+// The magnitude a pivot is judged by. A pivot the elimination formed is
+// measured against the largest of the terms that formed it (a multiplier of
+// its row times the entry of an earlier pivot row): small only because the
+// rows differ in scale (x = 2e20*y beside y = 3 + 0*x), it counts as its
+// terms' own size; made small by terms that cancel, it stays small. Only
+// below unit size, so that no pivot ever counts for less than it is; an
+// entry no elimination touched counts as it is.
+Extended JudgedPivot(Integer row, Integer column, Extended magnitude) {
+  if (magnitude > PivotTolerance) return magnitude;
+  const TSparseWork& w = SparseWork;
+  const SparseMatrixPointerType* const rowHead = CurrentBlock->RowHead.data();
+  Extended largest = 0;
+  for (SparseMatrixPointerType e = rowHead[row]; e; e = e->RowNext) {
+    const Integer step = w.StepOfCol[e->Col];
+    if (step == 0 || e->Value == 0) continue;
+    for (SparseMatrixPointerType u = rowHead[w.RowOfStep[step]]; u; u = u->RowNext)
+      if (u->Col == column) largest = std::max(largest, std::fabs(e->Value) * std::fabs(u->Value));
+  }
+  if (largest == 0) return magnitude;
+  const Extended scale = std::max(largest, magnitude);
+  return scale < 1 ? magnitude / scale : magnitude;
+}
+
 // The pivot search from step k + 1 on; steps up to k are taken, lastPivot
 // is the magnitude of the last pivot examined.
 void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
@@ -680,7 +703,9 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
         w.RowCount[row] += 3;
         if (w.RowCount[row] >= first && w.RowCount[row] <= last) ListInsertHead(row, w.RowCount[row]);
       } else {
-        magnitude = std::fabs(pivot->Value);
+        magnitude = JudgedPivot(row, column, std::fabs(pivot->Value));
+        // A replay takes only pivots that count as they are.
+        if (magnitude != std::fabs(pivot->Value)) CleanRun = false;
         lastPivot = magnitude;
       }
     } while ((column == 0 || magnitude <= PivotTolerance) && RowsInLists > 0 && tries < rowStop);

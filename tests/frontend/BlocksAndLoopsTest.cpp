@@ -13,6 +13,7 @@
 #include "core/PostfixCode.h"
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
+#include "core/Startup.h"
 #include "core/StringPool.h"
 #include "core/Ticks.h"
 #include "frontend/Definitions.h"
@@ -475,6 +476,9 @@ TEST_F(BlocksAndLoopsTest, WholeModelsOfTheLanguage) {
 // program is, whether or not its binding ends the call; Newton's steps would
 // move the string's pool index and never settle.
 TEST_F(BlocksAndLoopsTest, ModuleStringOutputsAreAssigned) {
+  // The simultaneous case starts on a singular matrix: its random restarts
+  // find the same root whichever tests ran before.
+  const ScopedValue<Cardinal> seed(RandomSeed, 0);
   struct Case {
     const char* what;
     std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "SolverTestSupport.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
 #include "solver/Blocking.h"
@@ -344,3 +346,44 @@ TEST_F(SolveEndToEndTest, NewDocumentReleasesTheSolversMemory) {
 }
 
 }  // namespace
+
+// A well-posed system solves whatever the scale of its coefficients; a
+// singular or inconsistent one is reported so at every scale.
+TEST_F(SolveEndToEndTest, WellPosedSystemsSolveWhateverTheirScale) {
+  for (const char* c : {"1", "1e15", "1e20", "1.5e20", "2e20", "1e50", "1e100", "1e300"}) {
+    SCOPED_TRACE(c);
+    const std::string C = c;
+    const long double scale = std::strtold(c, nullptr);
+    struct Case {
+      std::vector<std::string> lines;
+      Integer error;
+    };
+    const Case cases[] = {{{"x = " + C + "*y", "y = 3 + 0*x"}, 0},
+                          {{"x = " + C + "*y", "x = " + C + "*y + 1"}, InconsistencyError},
+                          {{"x = " + C + "*y", "2*x = 2*" + C + "*y"}, InconsistencyError}};
+    for (const Case& k : cases) {
+      SCOPED_TRACE(k.lines[1]);
+      StartModel();
+      Log = ViewLog();
+      Model(k.lines);
+      SolveModel();
+      EXPECT_EQ(ErrorNo, k.error) << GetMessageText(ErrorNo);
+      if (k.error == 0) {
+        EXPECT_NEAR(Value("y"), 3, 1e-12);
+        EXPECT_NEAR(static_cast<double>(Var("x")->Value / scale), 3, 1e-12);
+      }
+      EndModel();
+    }
+  }
+  // One equation from the default guess, solved alone.
+  for (const char* root : {"1e15", "1.5e20", "1e50", "1e100"}) {
+    SCOPED_TRACE(root);
+    StartModel();
+    Log = ViewLog();
+    Model({std::string("x^3 = ") + root + "^3"});
+    SolveModel();
+    EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_NEAR(static_cast<double>(Var("x")->Value / std::strtold(root, nullptr)), 1, 1e-6);
+    EndModel();
+  }
+}
