@@ -3,7 +3,7 @@
 // before it marked the file, the name in the file's attribute. Read through
 // another name of the file in another folder, either names the whole copy
 // beside the name written, and only when that name is the same file or is
-// gone. An input that does not begin with the mark is the attribute of a
+// gone from a folder of the file's names. An input that does not begin with the mark is the attribute of a
 // whole document. The seeds name the scratch folder by ScratchPlaceholder: written to
 // files for libFuzzer, they are read by processes of other scratch folders.
 #include <fcntl.h>
