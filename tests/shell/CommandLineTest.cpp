@@ -75,6 +75,11 @@ TEST(CommandLine, SwitchesAndIndexOptionsAreRecognisedWithoutRegardToCase) {
 // switch, macro file or document is dropped unsaid.
 TEST(CommandLine, RefusalNamesTheWordThatCannotRun) {
   const std::string longMacro = "/home/u/" + std::string(300, 'm') + "/run.zmf";
+  // A file whose own name holds a backslash cannot be reached by that name
+  // (a backslash separates folders): refused saying so, never "not found".
+  TempFolder temp;
+  const std::string slashed = temp.Write("back\\slash.zov", "x");
+  const std::string slashedMacro = temp.Write("run\\it.zmf", "SOLVE");
   const struct {
     std::vector<std::string> params;
     std::string said;  // a part of the refusal; empty: the line runs
@@ -99,31 +104,10 @@ TEST(CommandLine, RefusalNamesTheWordThatCannotRun) {
       {{"/SOLVE", "g.txt", "g.txt"}, "g.txt and g.txt were given"},
       {{"/SOLVE", "/home/u/My", "Models/g.txt"}, "/home/u/My and Models/g.txt were given"},
       {{"/HIDE", "a.zov", "b zov.txt", "r.zmf"}, "a.zov and \"b zov.txt\" were given"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.params));
-    const std::string said = CommandLineRefusal(c.params);
-    if (c.said.empty())
-      EXPECT_EQ(said, "");
-    else
-      EXPECT_NE(said.find(c.said), std::string::npos) << said;
-  }
-}
-
-// A file whose own name holds a backslash cannot be reached by that name (a
-// backslash separates folders): refused, saying so, never "not found". A
-// backslash naming no such file is a folder separator.
-TEST(CommandLine, ANameHoldingABackslashIsRefusedForWhatItIs) {
-  TempFolder temp;
-  const std::string file = temp.Write("back\\slash.zov", "x");
-  const std::string macro = temp.Write("run\\it.zmf", "SOLVE");
-  const struct {
-    std::vector<std::string> params;
-    std::string said;
-  } cases[] = {
-      {{file, "r.zmf"}, "The file name " + file + " holds a backslash"},
-      {{"/SOLVE", file}, "The file name " + file + " holds a backslash"},
-      {{"g.zov", macro}, "The file name " + macro + " holds a backslash"},
+      {{slashed, "r.zmf"}, "The file name " + slashed + " holds a backslash"},
+      {{"/SOLVE", slashed}, "The file name " + slashed + " holds a backslash"},
+      {{"g.zov", slashedMacro}, "The file name " + slashedMacro + " holds a backslash"},
+      // A backslash that names no such file separates folders.
       {{temp.Path("sub\\x.zov"), "r.zmf"}, ""},
   };
   for (const auto& c : cases) {
