@@ -2,12 +2,15 @@
 
 #include "reports/records/PrintEngine.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTextDocument>
@@ -37,8 +40,10 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "platform/InstanceLock.h"
+#include "platform/StopSignals.h"
 #include "platform/Process.h"
 #include "shell/AutomationCommands.h"
+#include "shell/CommandLine.h"
 #include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
 #include "solver/SolverState.h"
@@ -121,6 +126,23 @@ void RemoveSolutionFile(const std::string& textName) {
   unlink(native.c_str());
 }
 
+// Why a listen failed, in words: the toolkit's own text may be a bare
+// "Unknown error".
+QString ListenFailureWords(QAbstractSocket::SocketError error, int errnoAfter) {
+  switch (error) {
+    case QAbstractSocket::SocketAccessError:
+      return "permission denied";
+    case QAbstractSocket::AddressInUseError:
+      return "its name is taken";
+    case QAbstractSocket::SocketResourceError:
+      return "the system has no room for another socket";
+    default:
+      break;
+  }
+  if (errnoAfter != 0) return QString("the system refused it: ") + std::strerror(errnoAfter);
+  return "the system refused it";
+}
+
 // The server that holds the abort-poll and alert hooks.
 TAutomationServer* hookedServer = nullptr;
 
@@ -155,30 +177,25 @@ TAutomationServer::~TAutomationServer() {
 
 bool TAutomationServer::Listen(const QString& path) {
   listenFailure_.clear();
+  anotherAnswers_ = false;
   if (path.isEmpty()) return false;
-  if (server_->listen(path)) {
-    path_ = path;
-    WatchAccepts();
-    return true;
-  }
-  if (server_->serverError() != QAbstractSocket::AddressInUseError) {
-    listenFailure_ = server_->errorString();
-    return false;
-  }
-  // Somebody's socket file: in use when a server answers, else left over by
-  // a copy that ended without closing it.
-  {
+  // A listen puts its socket file in place by a rename, over whatever stands
+  // there: a live copy's socket is never replaced.
+  if (QFileInfo::exists(path)) {
     QLocalSocket probe;
     probe.connectToServer(path);
     if (probe.waitForConnected(1000)) {
       probe.disconnectFromServer();
       listenFailure_ = "another program answers on it";
+      anotherAnswers_ = true;
       return false;
     }
+    // Left over by a copy that ended without closing it.
+    QLocalServer::removeServer(path);
   }
-  QLocalServer::removeServer(path);
+  errno = 0;
   if (!server_->listen(path)) {
-    listenFailure_ = server_->errorString();
+    listenFailure_ = ListenFailureWords(server_->serverError(), errno);
     return false;
   }
   path_ = path;
@@ -258,18 +275,14 @@ void TAutomationServer::KeepListening() {
   // The server stops for good when an accept fails (no descriptor left, for
   // one): it listens again as soon as it can.
   if (path_.isEmpty() || server_->isListening()) return;
-  if (server_->listen(path_)) {
-    std::fprintf(stderr, "ZOV: the automation server listens again on %s\n", path_.toLocal8Bit().constData());
-    WatchAccepts();
+  const QString path = path_;
+  if (Listen(path)) {
+    std::fprintf(stderr, "ZOV: the automation server listens again on %s\n", path.toLocal8Bit().constData());
     return;
   }
-  if (server_->serverError() != QAbstractSocket::AddressInUseError) return;
   // The path taken meanwhile: by a live server it is no longer ours.
-  QLocalSocket probe;
-  probe.connectToServer(path_);
-  if (probe.waitForConnected(1000)) {
-    probe.disconnectFromServer();
-    std::fprintf(stderr, "ZOV: another server took %s; automation is off\n", path_.toLocal8Bit().constData());
+  if (anotherAnswers_) {
+    std::fprintf(stderr, "ZOV: another server took %s; automation is off\n", path.toLocal8Bit().constData());
     path_.clear();
   }
 }
@@ -336,6 +349,9 @@ void TAutomationServer::PollConnections() {
     }
   }
   KeepListening();
+  // A signal to a copy serving a request stops it as a client's ABORT does.
+  if (const int signo = running_ ? CaughtStopSignal() : 0; signo != 0 && RunStopReason.empty())
+    RunStopReason = TRunOutcome::StopText(stopSubject_, signo);
   polling_ = false;
 }
 
@@ -397,6 +413,7 @@ void TAutomationServer::TakeRequests(QLocalSocket* socket) {
       // the connection's replies. The macro's run ends too, whatever its
       // ONERROR says.
       AbortCalculation();
+      if (running_ && RunStopReason.empty()) RunStopReason = TRunOutcome::StopText(stopSubject_, 0);
       if (unattendedSolve_) solveAborted_ = true;
       if (unattendedMacro && running_) RequestMacroStop();
       else if (unattendedMacro) StopMacroRun(TRunOutcome::StopText("The macro", 0));
@@ -492,7 +509,7 @@ void TAutomationServer::RunQueue() {
       // once they stop, counting from the end of the last.
       NoteProgramBusy();
       AutomationRequestRunning = true;
-      reply = Execute(request.Line);
+      reply = ExecuteStoppable(request.Line);
       AutomationRequestRunning = false;
       NoteProgramBusy();
       LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1);
@@ -526,6 +543,38 @@ void TAutomationServer::Reply(QLocalSocket* socket, const std::string& text) {
                  static_cast<long long>(socket->bytesToWrite()));
     socket->abort();
   }
+}
+
+std::string TAutomationServer::ExecuteStoppable(const std::string& requestLine) {
+  // A signal stops the request and then ends the program, as it ends a run
+  // of the command line; the client hears which signal.
+  // Named as the command line names what it stops.
+  switch (ParseAutomationRequest(NameFromUtf8(requestLine)).Kind) {
+    case AutomationCommandKind::Play:
+    case AutomationCommandKind::MacroLine:
+      stopSubject_ = "The macro";
+      break;
+    case AutomationCommandKind::Solve:
+    case AutomationCommandKind::Run:
+      stopSubject_ = "The solve";
+      break;
+    default:
+      stopSubject_ = "The request";
+  }
+  RunStopReason.clear();
+  CatchStopSignals();
+  std::string reply = Execute(requestLine);
+  const int signo = CaughtStopSignal();
+  ReleaseStopSignals();
+  RunStopReason.clear();
+  if (signo == 0) return reply;
+  const std::string stop = TRunOutcome::StopText(stopSubject_, signo);
+  const std::string stopReply = ErrorReply(stop);
+  // Ended before it looked: the stop is said here.
+  if (reply != stopReply) TRunOutcome::SayOnStandardError(stop);
+  stopSignal_ = signo;
+  quitRequested_ = true;
+  return stopReply;
 }
 
 std::string TAutomationServer::Execute(const std::string& requestLine) {
@@ -599,9 +648,7 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   // a folder the engine cannot spell cannot be opened by name.
   const std::string name = NameFromNative(native);
   if (NativeSpelling(name) != native) {
-    RunOutcome().Fail("The file name " + NameFromNative(ClientText(native, PATH_MAX)) +
-                      " holds a backslash, which ZOV takes for a folder separator: it cannot open the file by that "
-                      "name.");
+    RunOutcome().Fail(BackslashNameRefusal(NameFromNative(ClientText(native, PATH_MAX))));
     return request.Reply();
   }
   RunOutcome().SetSubject(name);
@@ -692,21 +739,29 @@ void TAutomationServer::QuitProgram() {
   main_.AutoSaveFileName.clear();
   MacroStart = true;
   main_.Exit1Click();
-  QCoreApplication::quit();
+  QCoreApplication::exit(stopSignal_ != 0 ? 128 + stopSignal_ : 0);
 }
 
 TAutomationServer* StartAutomationServer(TZOV_D& main) {
   std::string refusal;
-  const QString path = AutomationSocketPath(InstanceNumber, &refusal);
-  if (path.isEmpty()) {
+  const std::vector<std::string> paths = AutomationSocketFiles(InstanceNumber, &refusal);
+  if (paths.empty()) {
     std::fprintf(stderr, "ZOV: no private folder for the automation socket%s%s; automation is off\n",
                  refusal.empty() ? "" : ": ", refusal.c_str());
     return nullptr;
   }
   auto* server = new TAutomationServer(main);
-  if (server->Listen(path)) return server;
-  std::fprintf(stderr, "ZOV: the automation server cannot listen on %s: %s; automation is off\n",
-               path.toLocal8Bit().constData(), server->ListenFailure().toLocal8Bit().constData());
+  std::string failures;
+  for (const std::string& file : paths) {
+    const QString path = QString::fromStdString(file);
+    if (server->Listen(path)) return server;
+    if (!failures.empty()) failures += ", nor ";
+    failures += "cannot listen on " + file + " (" + server->ListenFailure().toStdString() + ")";
+    // Another program's socket is not taken over by one elsewhere: a client
+    // would reach that program first.
+    if (server->AnotherAnswers()) break;
+  }
+  std::fprintf(stderr, "ZOV: the automation server %s; automation is off\n", failures.c_str());
   delete server;
   return nullptr;
 }

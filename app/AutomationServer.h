@@ -49,6 +49,8 @@ class TAutomationServer : public QObject {
   bool Listen(const QString& path);
   // Why the last Listen failed, for the person reading standard error.
   QString ListenFailure() const { return listenFailure_; }
+  // The last Listen found a live server on its path.
+  bool AnotherAnswers() const { return anotherAnswers_; }
   QString ServerPath() const;
 
   // Runs one request line (UTF-8, line end removed) and gives the reply line
@@ -58,6 +60,10 @@ class TAutomationServer : public QObject {
   // client to read them. ABORT is answered at once: it stops the
   // calculation that runs as Esc does.
   std::string Execute(const std::string& requestLine);
+  // Execute for a request from the socket: SIGTERM, SIGINT or SIGHUP stops
+  // it, answers "Error <what> was stopped by SIGTERM." and ends the program
+  // once the replies are out, with exit code 128 and the signal's number.
+  std::string ExecuteStoppable(const std::string& requestLine);
 
   // Reads the connections while a calculation holds the event loop (from the
   // abort poll, which lets no socket event through).
@@ -127,6 +133,9 @@ class TAutomationServer : public QObject {
   QTimer* watch_;
   QString path_;  // the socket listened on, kept when the server stops
   QString listenFailure_;
+  bool anotherAnswers_ = false;
+  int stopSignal_ = 0;
+  std::string stopSubject_ = "The request";  // what a stop of the running request stops  // the signal that stopped a request: the program ends with it
   QLocalSocket* runningSocket_ = nullptr;
   std::size_t refused_ = 0;  // refused connections not yet closed
   QElapsedTimer clock_;

@@ -108,8 +108,9 @@ bool CheckOtherInstances(const QStringList& arguments) {
 bool CheckOtherInstances(const std::vector<std::string>& params) {
   // A start that plays a macro or shows nothing has nobody to answer: it
   // becomes a copy of its own and says so where its caller reads.
+  const Boolean altHeld = IsAltKeyDown();
   bool unasked = false;
-  const bool go = CheckOtherInstances(params, IsAltKeyDown(), ProcessSlots(), [&unasked](Boolean& noMoreWarnings) {
+  const bool go = CheckOtherInstances(params, altHeld, ProcessSlots(), [&unasked](Boolean& noMoreWarnings) {
     if (!Ui().PersonCanAnswer()) {
       unasked = true;
       return true;
@@ -119,7 +120,7 @@ bool CheckOtherInstances(const std::vector<std::string>& params) {
     noMoreWarnings = dialog.nomoreWarnCB->isChecked();
     return result == QDialog::Accepted;
   });
-  if (unasked)
+  if (unasked || (go && InstanceNumber > 1 && InstanceCheckSkipped(params, altHeld)))
     std::fprintf(stderr, "ZOV: Another copy of ZOV is running: this one runs as %s, its socket %s.\n",
                  PersonText(ApplicationTitle.str()).c_str(),
                  AutomationSocketPath(InstanceNumber).toLocal8Bit().constData());

@@ -299,9 +299,12 @@ void TZOV_D::OpenFileItem(Integer index) {
     FixFileNameList();
     return;
   }
-  const std::string folder = ExtractFileDir(name);
+  // By its full name: its folder becomes current, from where a relative
+  // name would mean another file.
+  const std::string found = NameFromNative(native);
+  const std::string folder = ExtractFileDir(found);
   if (!folder.empty()) SetCurrentFolder(folder);
-  if (!ReadaFile(name)) return;
+  if (!ReadaFile(found)) return;
   // A library opened as a document: its blocks become parts of the model
   // that the user edits, not library code.
   if (Cp1252UpperCase(ExtractFileExt(name)) == ".LIB") {

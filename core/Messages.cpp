@@ -65,8 +65,11 @@ std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> 
   return text;
 }
 
+std::string RunStopReason;
+
 std::string PendingErrorText() {
   if (ErrorNo == ExplainedError) return ErrorText.str();
+  if (ErrorNo == CancelledError && !RunStopReason.empty()) return RunStopReason;
   if (ErrorNo == UnbalancedIfParenthesesError && MessageTableText(ErrorNo) == nullptr)
     return "Unbalanced parentheses in the IF condition.";
   return GetMessageText(ErrorNo);

@@ -20,8 +20,13 @@ std::string GetMessageText(Integer id);
 // Unset: no line.
 extern std::string (*MessageFollowUpLine)(Integer id);
 // The text of the pending error (ErrorNo) as a run reports it: ErrorText for
-// error 100, the message's own text otherwise.
+// error 100, RunStopReason for a calculation cancelled while it is set, the
+// message's own text otherwise.
 std::string PendingErrorText();
+// Why the run under way was stopped from outside (a client's ABORT, a
+// signal), in TRunOutcome::StopText's words; empty while nothing stopped it.
+// A cancelled calculation of that run fails with it.
+extern std::string RunStopReason;
 // The text of message id with the given arguments in slots 1, 2, ...; the
 // error arguments are left as they were found (for a warning that sets no error).
 std::string MessageTextWith(Integer id, std::initializer_list<std::string_view> args);

@@ -42,9 +42,9 @@ std::string WithoutEnclosingQuotes(std::string_view name) {
   return std::string(name);
 }
 
-bool FindExistingFile(std::string_view name, std::string* nativePath) {
+bool FindExistingFile(std::string_view name, std::string* nativePath, std::string_view folder) {
   std::string native;
-  if (!FindFile(name, native, {}, FileKind::File)) return false;
+  if (!FindFile(name, native, folder, FileKind::File)) return false;
   if (nativePath) *nativePath = native;
   return true;
 }
@@ -81,26 +81,6 @@ bool ShellTarget(const std::string& command, std::string& target) {
   return true;
 }
 
-// Puts the current folder back when it goes, unless the search it guards
-// found its file.
-class FailedSearchFolderRestore {
- public:
-  FailedSearchFolderRestore() : folder_(CurrentFolderNative()) {}
-  ~FailedSearchFolderRestore() {
-    if (!found_) SetCurrentFolderNative(folder_);
-  }
-  FailedSearchFolderRestore(const FailedSearchFolderRestore&) = delete;
-  FailedSearchFolderRestore& operator=(const FailedSearchFolderRestore&) = delete;
-  bool Found() {
-    found_ = true;
-    return true;
-  }
-
- private:
-  std::string folder_;
-  bool found_ = false;
-};
-
 // Shows why command could not start; the text shown.
 std::string ShowStartFailure(int code, const std::string& command) {
   const std::string text = code == FileNotFoundCode ? MessageTextWith(374, {command})
@@ -127,35 +107,22 @@ bool FileExistsOnPath(std::string_view fileName, std::string* nativePath) {
   std::string name = WithoutEnclosingQuotes(fileName);
   if (name.empty()) return false;
   if (SameTextNoCase(name, "CLIPBOARD")) return true;
-  // A later relative name (a macro's SAVESOL after a failed OPEN) must not
-  // land in the last library folder tried.
-  FailedSearchFolderRestore restore;
-  std::string folder = ExtractFilePath(name);
-  if (!folder.empty()) {
-    bool found = FindExistingFile(name, nativePath);
-    SetCurrentFolder(folder);
-    if (found) return restore.Found();
-  }
   std::string filePart = ExtractFileName(name);
   if (filePart.empty() || filePart[0] == '*') return false;
-  if (FindExistingFile(name, nativePath)) return restore.Found();
-  for (std::size_t i = 0; i < LibraryFolders.size(); ++i) {
-    if (!SetCurrentFolder(LibraryFolders[i])) continue;
-    if (FindExistingFile(name, nativePath)) return restore.Found();
-  }
+  // The current folder stays where it is: a relative name must mean the same
+  // file at its next use.
+  if (FindExistingFile(name, nativePath, {})) return true;
+  if (IsRootedName(name)) return false;
+  for (const std::string& folder : LibraryFolders)
+    if (FindExistingFile(name, nativePath, folder)) return true;
   return false;
 }
 
-bool FileExistsWithSearch(std::string_view fileName, std::string* nativePath) {
+std::string NameOfFoundFile(std::string_view fileName, const std::string& nativePath) {
   std::string name = WithoutEnclosingQuotes(fileName);
-  if (!name.empty() && FindExistingFile(name, nativePath)) return true;
-  std::string saved = CurrentFolderNative();
-  // A name from the root is the same file from every folder of the path:
-  // not found just now, it is found nowhere, and the current folder stays.
-  if (IsRootedName(name) && SetCurrentFolderNative(saved)) return false;
-  bool found = FileExistsOnPath(name, nativePath);
-  SetCurrentFolderNative(saved);
-  return found;
+  std::string here;
+  if (FindFile(name, here, {}, FileKind::File) && here == nativePath) return name;
+  return NameFromNative(nativePath);
 }
 
 Double FileDateTime(std::string_view fileName) {

@@ -24,14 +24,18 @@ void AddLibraryFolder(std::string_view folder);
 // ---- existence ---------------------------------------------------------------
 
 // True when the file exists where named or in a library folder; "CLIPBOARD"
-// (any case, quotes allowed) always exists. Moves the current folder
-// (platform/FileNames.h) to the file's folder, or to the library folder where
-// it was found; a search that finds nothing leaves it where it was. A name
-// ending in a separator names no file. nativePath, when given, receives the
-// file found.
+// (any case, quotes allowed) always exists. No lookup moves the current
+// folder (platform/FileNames.h): a caller that goes on to use the file takes
+// nativePath, the file found, since a name found in a library folder means
+// nothing where it is current. A name ending in a separator names no file.
 bool FileExistsOnPath(std::string_view fileName, std::string* nativePath = nullptr);
-// As FileExistsOnPath, but the current folder is left as it was.
-bool FileExistsWithSearch(std::string_view fileName, std::string* nativePath = nullptr);
+// The name to use the file FileExistsOnPath found by: the name given when it
+// names that file from the current folder, else the file's own full name.
+std::string NameOfFoundFile(std::string_view fileName, const std::string& nativePath);
+// The same lookup, under the name its callers know.
+inline bool FileExistsWithSearch(std::string_view fileName, std::string* nativePath = nullptr) {
+  return FileExistsOnPath(fileName, nativePath);
+}
 
 // Last modification as a date-time (days since 30 December 1899, local time,
 // the time of day as the fraction); 0 when the file does not exist.

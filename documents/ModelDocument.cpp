@@ -91,6 +91,24 @@ void ShowErrorText(const std::string& text) {
 // The mode letters of a header: "X" (and its older "W") real, "C" and "c" complex.
 bool IsModeLetter(char c) { return c == 'W' || c == 'X' || c == 'C' || c == 'c'; }
 
+// A copy of a document's save is a document of its kind: a file of the
+// person's that merely has a copy's name is not.
+bool CopyCanBeDocument(const std::string& target, std::string_view head) {
+  switch (DocumentKindOfName(NameFromNative(target), true)) {
+    case DocumentKind::Binary:
+      return head.size() >= 2 && static_cast<Byte>(head[0]) >= 1 &&
+             static_cast<Byte>(head[0]) <= DocumentHeaderCapacity && IsModeLetter(head[1]);
+    case DocumentKind::Compressed:
+      return head.starts_with(std::string_view("PK\x03\x04", 4));
+    case DocumentKind::Library:
+      return head.size() >= 5 && head.substr(1, 4) == "$SB1";
+    default:
+      return true;
+  }
+}
+
+[[maybe_unused]] const bool copyCheckSet = (SetWholeCopyCheck(&CopyCanBeDocument), true);
+
 // The version text of a header text: the mode letter, the landscape "L" and
 // the decimal comma taken off; a header without mode letter is all version.
 std::string HeaderVersionText(std::string text, Boolean& landscape, Boolean& comma) {

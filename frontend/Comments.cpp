@@ -39,6 +39,19 @@ void TakeUnitsText(std::string_view units) {
   PendingCommentUnitsLine = CurrentLineNo;
 }
 
+// The first comment delimiter from `from` on that no closed pair of
+// apostrophes holds (npos when there is none).
+std::size_t FirstOutsideQuotedText(const std::string& statement, std::size_t from) {
+  std::size_t open = statement.find('\'');
+  while (from != std::string::npos && open != std::string::npos && open < from) {
+    const std::size_t close = statement.find('\'', open + 1);
+    if (close == std::string::npos) break;
+    if (from < close) from = statement.find_first_of(CommentState == 2 ? "\"" : CommentState == 1 ? "{}" : "{}\"", close + 1);
+    open = statement.find('\'', close + 1);
+  }
+  return from;
+}
+
 }  // namespace
 
 Integer FindCommentDelimiter(const std::string& statement, Integer& kind) {
@@ -50,6 +63,9 @@ Integer FindCommentDelimiter(const std::string& statement, Integer& kind) {
   }
   if (CommentState != 1) quote = statement.find('"');
   std::size_t at = std::min({open, close, quote});
+  // Outside a comment a quoted text (a file name) is the statement's own:
+  // a brace or double quote inside it opens no comment.
+  if (CommentDepth == 0) at = FirstOutsideQuotedText(statement, at);
   if (at == std::string::npos) return 0;
 
   char c = statement[at];

@@ -249,7 +249,8 @@ void OpenMacroCommand(MacroStatement& s) {
   SaveMacroVariables();
   std::vector<MacroSetVariable> held;
   held.swap(MacroRun.Variables);
-  if (!FileExistsOnPath(name)) {
+  std::string native;
+  if (!FileExistsOnPath(name, &native)) {
     // Nothing was opened: the model keeps the macro's variables, for the
     // run an ONERROR carries on.
     savedVariables.clear();
@@ -258,7 +259,7 @@ void OpenMacroCommand(MacroStatement& s) {
     return;
   }
   MacroLog("Opening " + name, s);
-  MacroHost().OpenDocument(name);
+  MacroHost().OpenDocument(NameOfFoundFile(name, native));
   RestoreMacroVariables();
 }
 

@@ -83,10 +83,12 @@ void LoadLibraryMacroCommand(MacroStatement& s) {
   r.Next();
   std::string name;
   if (!ResolveFileNameArgument(TrimText(r.Rest()), name)) return;
-  if (name.empty() || !FileExistsOnPath(name)) {
+  std::string native;
+  if (name.empty() || !FileExistsOnPath(name, &native)) {
     SetError(LibraryLoadError, {name});
     return;
   }
+  name = NameOfFoundFile(name, native);
   MacroLog("Loading library file " + name, s);
   if (MacroCommandHooks().LoadLibrary)
     MacroCommandHooks().LoadLibrary(name);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/InstanceLock.h"
 
@@ -96,20 +97,32 @@ bool SendAll(int fd, const std::string& bytes) {
 
 std::size_t MaxSocketPathBytes() { return sizeof(sockaddr_un{}.sun_path) - 1; }
 
-std::string AutomationSocketFile(int copyNo, std::string* refusal) {
+std::vector<std::string> AutomationSocketFiles(int copyNo, std::string* refusal) {
   const std::string folder = InstanceLockFolder(refusal);
-  if (folder.empty()) return std::string();
+  if (folder.empty()) return {};
   const std::string name = InstanceTitle(copyNo) + ".dde";
-  if (folder.size() + 1 + name.size() <= MaxSocketPathBytes()) return folder + "/" + name;
-  // A long runtime folder (or TMPDIR): the socket goes where its path fits,
-  // under a name of that folder's own, a hash of its path (FNV-1a).
+  std::vector<std::string> files;
+  if (folder.size() + 1 + name.size() <= MaxSocketPathBytes()) files.push_back(folder + "/" + name);
+  // Where the path is too long, or a listen there fails for any reason, the
+  // socket goes where its path fits, under a name of the folder's own, a
+  // hash of its path (FNV-1a).
   const std::string shortFolder = "/tmp/zov-" + std::to_string(getuid());
-  if (!PrivateFolder(shortFolder, refusal)) return std::string();
+  std::string shortRefusal;
+  if (!PrivateFolder(shortFolder, &shortRefusal)) {
+    if (files.empty() && refusal != nullptr) *refusal = shortRefusal;
+    return files;
+  }
   std::uint64_t hash = 14695981039346656037ull;
   for (const unsigned char c : folder) hash = (hash ^ c) * 1099511628211ull;
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-  return shortFolder + "/" + hex + "-" + name;
+  files.push_back(shortFolder + "/" + hex + "-" + name);
+  return files;
+}
+
+std::string AutomationSocketFile(int copyNo, std::string* refusal) {
+  const std::vector<std::string> files = AutomationSocketFiles(copyNo, refusal);
+  return files.empty() ? std::string() : files.front();
 }
 
 TAutomationReplyReader::State TAutomationReplyReader::Feed(const char* bytes, std::size_t n) {
@@ -136,9 +149,24 @@ const std::string& TAutomationReplyReader::Line() const {
 }
 
 int SendAutomationLine(const std::string& socketPath, const std::string& line, int timeoutMs, std::string& reply) {
+  return SendAutomationLine(std::vector<std::string>{socketPath}, line, timeoutMs, reply);
+}
+
+int SendAutomationLine(const std::vector<std::string>& socketPaths, const std::string& line, int timeoutMs,
+                       std::string& reply) {
   reply.clear();
-  TSocket socket;
-  if (socket.Fd() < 0 || !Connect(socket.Fd(), socketPath, Clock::now() + StepBound)) return AutomationNoAnswer;
+  // The first path a server listens on: the copy's socket may lie in the
+  // fallback folder.
+  std::unique_ptr<TSocket> connected;
+  for (const std::string& path : socketPaths) {
+    auto socket = std::make_unique<TSocket>();
+    if (socket->Fd() >= 0 && Connect(socket->Fd(), path, Clock::now() + StepBound)) {
+      connected = std::move(socket);
+      break;
+    }
+  }
+  if (connected == nullptr) return AutomationNoAnswer;
+  const TSocket& socket = *connected;
   std::string request = line;
   // One request is one line: a line end inside it would start a second one.
   for (char& c : request)
@@ -206,13 +234,13 @@ int RunAutomationClient(int argc, char* argv[]) {
   }
   std::string reply;
   std::string refusal;
-  const std::string path = AutomationSocketFile(static_cast<int>(copyNo), &refusal);
-  if (path.empty()) {
+  const std::vector<std::string> paths = AutomationSocketFiles(static_cast<int>(copyNo), &refusal);
+  if (paths.empty()) {
     std::fprintf(stderr, "zov: no private folder for the automation socket%s%s\n", refusal.empty() ? "" : ": ",
                  refusal.c_str());
     return AutomationNoAnswer;
   }
-  const int code = SendAutomationLine(path, line, static_cast<int>(seconds * 1000), reply);
+  const int code = SendAutomationLine(paths, line, static_cast<int>(seconds * 1000), reply);
   if (code == AutomationNoAnswer) {
     std::fprintf(stderr, "zov: no answer from copy %ld\n", copyNo);
     return code;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Exit codes of the client.
 inline constexpr int AutomationCalcsDone = 0;  // reply "CalcsDone"
@@ -21,6 +22,10 @@ inline constexpr std::size_t MaxAutomationReplyBytes = 64 * 1024;
 // share a socket. Empty when no private folder can be had; refusal (when
 // given) then says why.
 std::string AutomationSocketFile(int copyNo, std::string* refusal = nullptr);
+// The places of copy n's socket in the order a server tries to listen and a
+// client to connect: that of AutomationSocketFile, then (where it differs)
+// the one in /tmp/zov-<uid>, taken when a listen at the first fails.
+std::vector<std::string> AutomationSocketFiles(int copyNo, std::string* refusal = nullptr);
 // The longest path a socket can have (the system's address holds it and its end).
 std::size_t MaxSocketPathBytes();
 
@@ -50,6 +55,9 @@ class TAutomationReplyReader {
 // reply gets the line (empty without one); a reply longer than
 // MaxAutomationReplyBytes counts as none.
 int SendAutomationLine(const std::string& socketPath, const std::string& line, int timeoutMs, std::string& reply);
+// As above, to the first of the paths a server accepts on.
+int SendAutomationLine(const std::vector<std::string>& socketPaths, const std::string& line, int timeoutMs,
+                       std::string& reply);
 
 // True when argv holds "--send": a client call, no program of its own.
 bool IsAutomationClientCall(int argc, char* argv[]);

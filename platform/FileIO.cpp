@@ -445,6 +445,14 @@ bool SameBytes(int a, int b, off_t size) {
   return true;
 }
 
+// The longest name a mark records: a longer one is not recorded. The mark,
+// the name and its end fit in the first page of the file, which one write
+// changes whole or not at all when the program is killed.
+constexpr std::size_t FirstPage = 4096;
+constexpr std::size_t RecordedNameLimit = FirstPage - 2;
+
+bool (*WholeCopyCheck)(const std::string& target, std::string_view head) = nullptr;
+
 // What a temporary file of a target may be to the person: the whole new
 // bytes of a write that was cut (Cut) or that never reached the target
 // (Unlanded), or nothing worth keeping.
@@ -484,6 +492,15 @@ CopyKind KindOfCopy(int dirFd, const char* entry, const struct stat& temp, const
   // write of long ago.
   if (kind == CopyKind::Cut && t.st_nlink < 2 && !KeptByAWrite(temp) && !StartsWithMark(target))
     return CopyKind::None;
+  if (WholeCopyCheck != nullptr) {
+    // A file merely shaped as a copy holds no version of the target.
+    const int c = openat(dirFd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    std::string head(FirstPage, '\0');
+    const ssize_t n = c >= 0 ? pread(c, head.data(), head.size(), 0) : -1;
+    if (c >= 0) close(c);
+    if (n >= 0 && !WholeCopyCheck(target, std::string_view(head.data(), static_cast<std::size_t>(n))))
+      return CopyKind::None;
+  }
   if (t.st_size != temp.st_size) return kind;
   const int a = openat(dirFd, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   const int b = open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -493,6 +510,8 @@ CopyKind KindOfCopy(int dirFd, const char* entry, const struct stat& temp, const
   if (b >= 0) close(b);
   return differ ? kind : CopyKind::None;
 }
+
+std::uint64_t FolderEntriesRead = 0;
 
 // Calls found(entry name, its status) for each temporary file of the target
 // that is a regular file of the user.
@@ -505,6 +524,7 @@ void ForEachTemporaryOf(const std::string& native, Found found) {
   if (dir == nullptr) return;
   const int dirFd = dirfd(dir);
   while (const dirent* entry = readdir(dir)) {
+    ++FolderEntriesRead;
     if (!IsTemporaryNameOf(entry->d_name, stem)) continue;
     struct stat st {};
     // The entry itself, never what a link names.
@@ -524,11 +544,6 @@ bool FirstReplacingWriteOf(const std::string& native) {
   return seen.insert(native).second;
 }
 
-// The longest name a mark records: a longer one is not recorded. The mark,
-// the name and its end fit in the first page of the file, which one write
-// changes whole or not at all when the program is killed.
-constexpr std::size_t FirstPage = 4096;
-constexpr std::size_t RecordedNameLimit = FirstPage - 2;
 
 // The name an in-place write recorded after the mark of the file (the name
 // whose folder holds its whole copy); empty when the file carries no mark or
@@ -586,21 +601,32 @@ std::vector<std::string> OtherNamesOf(const std::string& native, const struct st
   if (recorded.empty()) recorded = AttributeWriteName(native);
   if (onlyMarked && !marked && recorded.empty()) return names;
   struct stat st {};
-  if (!recorded.empty() && recorded != native &&
-      (IsNameOf(recorded, file) || (lstat(recorded.c_str(), &st) != 0 && errno == ENOENT)))
-    names.push_back(recorded);
-  if (file.st_nlink < 2) return names;
-  const std::string base = BaseNameOf(native);
-  DIR* dir = opendir(FolderOf(native).c_str());
-  if (dir == nullptr) return names;
-  const int dirFd = dirfd(dir);
-  while (const dirent* entry = readdir(dir)) {
-    if (base == entry->d_name || fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const std::string path = FolderPrefixOf(native) + entry->d_name;
-    if (S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino && path != recorded)
-      names.push_back(path);
+  if (file.st_nlink >= 2) {
+    const std::string base = BaseNameOf(native);
+    DIR* dir = opendir(FolderOf(native).c_str());
+    if (dir != nullptr) {
+      const int dirFd = dirfd(dir);
+      while (const dirent* entry = readdir(dir)) {
+        ++FolderEntriesRead;
+        if (base == entry->d_name || fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        const std::string path = FolderPrefixOf(native) + entry->d_name;
+        if (S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino && path != recorded)
+          names.push_back(path);
+      }
+      closedir(dir);
+    }
   }
-  closedir(dir);
+  // The mark and the attribute are anyone's to write: the name either records
+  // counts when it is a name of the file, or, since removed, when it lay in
+  // the folder of one of the file's names; never a folder of somebody else's
+  // files.
+  if (recorded.empty() || recorded == native) return names;
+  const bool gone = lstat(recorded.c_str(), &st) != 0 && errno == ENOENT;
+  const bool beside = gone && (FolderOf(recorded) == FolderOf(native) ||
+                               std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                                 return FolderOf(recorded) == FolderOf(name);
+                               }));
+  if (IsNameOf(recorded, file) || beside) names.push_back(recorded);
   return names;
 }
 
@@ -753,20 +779,25 @@ void KeepCopy(const std::string& path, const struct stat& st) {
   close(fd);
 }
 
+// Puts the file's absolute name in its attribute; false when it cannot (a
+// file system without attributes writes all the same).
+bool NoteWriteName(const std::string& native) {
+  const std::string name = AbsoluteName(native);
+  return !name.empty() && name.size() <= RecordedNameLimit &&
+         lsetxattr(native.c_str(), WriteNameAttribute, name.data(), name.size(), 0) == 0;
+}
+
 // Notes the name of an in-place write in the file's attribute until the write
-// ends; a file system without attributes writes all the same.
+// ends, or for as long as copies of earlier writes are kept beside it.
 class WriteNameNote {
  public:
-  WriteNameNote(const std::string& native, bool inPlace) : Path(native), Earlier(AttributeWriteName(native)) {
-    const std::string name = inPlace ? AbsoluteName(native) : std::string();
-    Noted = !name.empty() && name.size() <= RecordedNameLimit &&
-            lsetxattr(native.c_str(), WriteNameAttribute, name.data(), name.size(), 0) == 0;
-  }
+  WriteNameNote(const std::string& native, bool inPlace)
+      : Path(native), Earlier(AttributeWriteName(native)), Noted(inPlace && NoteWriteName(native)) {}
   // Kept while a copy of this write's new bytes stays (the file is not
   // whole); an earlier write's name is put back unless this write ended,
   // having told of that write's copies.
   ~WriteNameNote() {
-    if (!Noted || !KeptCopyAfterWrite.empty()) return;
+    if (!Noted || !KeptCopyAfterWrite.empty() || KeepsCopies) return;
     if (Earlier.empty() || Ended)
       lremovexattr(Path.c_str(), WriteNameAttribute);
     else
@@ -775,6 +806,7 @@ class WriteNameNote {
   WriteNameNote(const WriteNameNote&) = delete;
   WriteNameNote& operator=(const WriteNameNote&) = delete;
   bool Ended = false;
+  bool KeepsCopies = false;  // the write ended keeping earlier copies: the attribute stays
 
  private:
   std::string Path, Earlier;
@@ -828,6 +860,10 @@ std::vector<std::string> ReplacingWriteEarlierCopies() { return EarlierCopiesAft
 
 void SetInPlaceKillForTest(int step) { KillAtStep.store(step); }
 
+std::uint64_t FolderEntriesReadForTest() { return FolderEntriesRead; }
+
+void SetWholeCopyCheck(bool (*check)(const std::string& target, std::string_view head)) { WholeCopyCheck = check; }
+
 std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view bytes) {
   // The user's own links lead to the file they name, which is replaced;
   // another user's link is not followed.
@@ -856,7 +892,12 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
   // until the person has it back: this write keeps them, and tells of them.
   std::vector<FoundCopy> earlier;
   if (exists) {
-    earlier = CutCopiesOfNames(native, true);
+    // Only a file of several names, a mark or the attribute can have copies
+    // to keep: a plain save reads no folder.
+    bool marked = false;
+    RecordedWriteName(native, marked);
+    const bool asks = old.st_nlink > 1 || marked || !AttributeWriteName(native).empty();
+    if (asks) earlier = CutCopiesOfNames(native, true);
   } else {
     // Beside a name since removed: what its writes left whole.
     ForEachTemporaryOf(native, [&](int, const char* entry, const struct stat& st) {
@@ -910,6 +951,10 @@ std::int32_t WriteNativeFileReplacing(const std::string& named, std::string_view
       EarlierCopiesAfterWrite.push_back(copy.path);
   }
   note.Ended = true;
+  // The file keeps asking for the copies it keeps, whatever names it has:
+  // the next save names them again.
+  note.KeepsCopies = !EarlierCopiesAfterWrite.empty();
+  if (note.KeepsCopies) NoteWriteName(native);
   return 0;
 }
 

@@ -109,7 +109,10 @@ void SetFileUserIdForTest(std::int64_t uid);  // -1: the effective user again
 // the temporary file (ReplacingWriteKeptCopy). The temporary file has no
 // permissions until every byte is written to it. The copies that earlier
 // writes of the file left (CutWriteCopiesOf, beside any of its names) are
-// never removed: a write that ends tells them (ReplacingWriteEarlierCopies).
+// never removed: a write that ends tells them (ReplacingWriteEarlierCopies),
+// and leaves the attribute naming the file so that the next write looks for
+// them again. Only a file of several names, the mark or the attribute sends
+// a write to read a folder for such copies.
 std::int32_t WriteNativeFileReplacing(const std::string& native, std::string_view bytes);
 inline std::int32_t WriteNativeFileReplacing(const std::string& native, const std::vector<std::uint8_t>& bytes) {
   return WriteNativeFileReplacing(
@@ -153,10 +156,12 @@ int RemoveStaleTemporaries(const std::string& native);
 // began, UnlandedWriteCopiesOf). Such a copy may be the one whole version of
 // the newer work. For a target whose first byte is the mark, or whose
 // attribute names an in-place write that did not end (one killed before it
-// marked the file), those beside its other names count too, whatever number
-// of names it has left: the name mark or attribute records (a name of the
-// same file, or one since removed), and those in its own folder that are
-// names of the same file.
+// marked the file) or copies a write kept, those beside its other names
+// count too, whatever number of names it has left: the name mark or
+// attribute records (a name of the same file, or one since removed from the
+// folder of one of its names; never another folder), and those in its own
+// folder that are names of the same file. A copy counts only as
+// SetWholeCopyCheck allows.
 std::vector<std::string> CutWriteCopiesOf(const std::string& native);
 // Those of CutWriteCopiesOf written after the target last changed: a whole
 // newer version that never reached it.
@@ -168,6 +173,15 @@ std::vector<std::string> UnlandedWriteCopiesOf(const std::string& native);
 // that reads whole and carries no mark. One older than that is earlier work.
 std::vector<std::string> CutWriteCopiesJustBefore(const std::string& native);
 constexpr int CutWriteCopyNearness = 30;  // seconds
+
+// Whether a whole copy whose first bytes (up to a page) are head can be a
+// version of the target (native), as the target's kind of file begins; a
+// copy that cannot is never named, kept or touched. Unset: any can.
+void SetWholeCopyCheck(bool (*check)(const std::string& target, std::string_view head));
+
+// Tests only: the folder entries the search for copies of writes has read
+// so far in this process.
+std::uint64_t FolderEntriesReadForTest();
 
 // Tests only: every replacing write fails at this step with the system error
 // number (ReplacingWriteStep::None: no failure), as a failing disk makes it.

@@ -52,6 +52,13 @@ bool PathExists(const std::string& name) {
   return ::stat(NativeSpelling(name).c_str(), &info) == 0;
 }
 
+// Something stands under exactly these bytes, a backslash taken as a
+// character of the name.
+bool ExistsAsGiven(const std::string& name) {
+  struct stat info {};
+  return ::lstat(Cp1252ToUtf8(name).c_str(), &info) == 0;
+}
+
 // The parameter as a name to show: quoted when it holds a blank or is empty.
 std::string Shown(const std::string& parameter) {
   return parameter.empty() || parameter.find_first_of(" \t") != std::string::npos ? "\"" + parameter + "\""
@@ -97,7 +104,7 @@ void ParseCommandLine(const std::vector<std::string>& params) {
       switchSeen = true;
     } else if (IsMacroFile(parameter)) {
       MacroStart = true;
-      CommandLineMacroFile = TrimmedParameter(parameter);
+      CommandLineMacroFile = parameter;
     } else if (key == "/HIDE") {
       StartHidden = true;
       switchSeen = true;
@@ -109,7 +116,7 @@ void ParseCommandLine(const std::vector<std::string>& params) {
     } else if (IsFileIndexOption(parameter)) {
       // The distributable program's document index: read elsewhere.
     } else {
-      CommandLineDocument = TrimmedParameter(parameter);
+      CommandLineDocument = parameter;
       if (!joined.empty()) joined += ' ';
       joined += parameter;
     }
@@ -118,7 +125,7 @@ void ParseCommandLine(const std::vector<std::string>& params) {
   // document parts are joined: a macro file or an index option never becomes
   // part of a document name.
   if (!params.empty() && !switchSeen && !joined.empty()) {
-    CommandLineDocument = TrimmedParameter(joined);
+    CommandLineDocument = joined;
   }
 }
 
@@ -130,9 +137,15 @@ Boolean CommandLineRunsUnattended(const std::vector<std::string>& params) {
   return false;
 }
 
+std::string BackslashNameRefusal(const std::string& name) {
+  return "The file name " + name +
+         " holds a backslash, which ZOV takes for a folder separator: it cannot open the file by that name.";
+}
+
 std::string CommandLineRefusal(const std::vector<std::string>& params) {
   std::string solveSwitch, macroFile;
   std::vector<std::string> documents;
+  std::string joined;
   bool switchSeen = false;
   for (const std::string& parameter : params) {
     const std::string key = CommandLineKey(parameter);
@@ -146,15 +159,23 @@ std::string CommandLineRefusal(const std::vector<std::string>& params) {
       switchSeen = true;
     } else if (IsMacroFile(parameter)) {
       if (!macroFile.empty())
-        return "Two macro files were given, " + Shown(macroFile) + " and " + Shown(given) + ": one run plays one.";
-      macroFile = given;
+        return "Two macro files were given, " + Shown(macroFile) + " and " + Shown(parameter) + ": one run plays one.";
+      macroFile = parameter;
     } else if (IsFileIndexOption(parameter)) {
-    } else if (LooksLikeSwitch(parameter) && !PathExists(given)) {
+    } else if (LooksLikeSwitch(parameter) && !PathExists(parameter)) {
       return Shown(given) + " is no switch of ZOV (/SOLVE, /SOLVETABLE, /HIDE, /NOSPLASH, /MULT) and no file.";
     } else {
-      documents.push_back(given);
+      documents.push_back(parameter);
+      if (!joined.empty()) joined += ' ';
+      joined += parameter;
     }
   }
+  // A file whose own name holds a backslash is out of reach: the name would
+  // reach another file, or none, and "not found" would be untrue.
+  std::vector<std::string> names = switchSeen ? documents : std::vector<std::string>{joined};
+  names.push_back(macroFile);
+  for (const std::string& name : names)
+    if (name.find('\\') != std::string::npos && ExistsAsGiven(name)) return BackslashNameRefusal(name);
   if (!solveSwitch.empty() && !macroFile.empty())
     return "The macro file " + Shown(macroFile) + " cannot be given with " + solveSwitch +
            ": the macro plays on the document given, and its SOLVE or SOLVETABLE solves it.";

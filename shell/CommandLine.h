@@ -3,7 +3,7 @@
 // are the process arguments after the program name, as engine text.
 //
 // Switches are recognised without regard to case; document and macro names
-// keep the case in which they were given (names are resolved without regard
+// are taken as given, blanks and case kept (names are resolved without regard
 // to case when they are opened).
 #pragma once
 
@@ -31,8 +31,11 @@ void ParseCommandLine(const std::vector<std::string>& params);
 // no file, /SOLVE with /SOLVETABLE, either with a macro file (the macro
 // solves the document it is given itself), a second macro file, and a second
 // document of a run nobody attends where the parts are not joined into one
-// name (a switch was given): nothing given is dropped without a word.
+// name (a switch was given): nothing given is dropped without a word; and a
+// name that holds a backslash and names a file as given.
 std::string CommandLineRefusal(const std::vector<std::string>& params);
+// Why a file whose name holds a backslash cannot be opened by that name.
+std::string BackslashNameRefusal(const std::string& name);
 // The parameters ask for a run nobody attends: a macro file, /SOLVE or
 // /SOLVETABLE. Such a run needs no window.
 Boolean CommandLineRunsUnattended(const std::vector<std::string>& params);

@@ -51,11 +51,12 @@ Boolean CheckOtherInstances(const std::vector<std::string>& params, Boolean altH
                             const std::function<Boolean(Boolean& noMoreWarnings)>& askUser) {
   ApplicationTitle = InstanceTitle(1);
   InstanceNumber = 1;
-  if (InstanceCheckSkipped(params, altHeld)) return true;
   Boolean otherRunning = false;
   const Integer number = ClaimInstanceNumber(slots, otherRunning);
   if (!otherRunning) return true;
-  if (!MultCopyWarningSuppressed()) {
+  // Unasked, a copy still takes a number of its own: its socket must not be
+  // a running copy's.
+  if (!InstanceCheckSkipped(params, altHeld) && !MultCopyWarningSuppressed()) {
     Boolean noMoreWarnings = false;
     if (!askUser || !askUser(noMoreWarnings)) return false;
     if (noMoreWarnings) WriteMultCopyMarker();

@@ -22,7 +22,8 @@ class TInstanceSlots {
 // The slot name: "ZOVApp" for 1, "ZOVApp(" n ")" otherwise.
 std::string InstanceSlotName(Integer n);
 
-// "/MULT" in any parameter (any case), or Alt held: no check at all.
+// "/MULT" in any parameter (any case), or Alt held: nobody is asked; the
+// copy still takes the first free number.
 Boolean InstanceCheckSkipped(const std::vector<std::string>& params, Boolean altHeld);
 
 // Claims slot 1, else the first free slot 2..10. otherRunning: slot 1 was

@@ -96,7 +96,7 @@ void OpenModelLink(TDiagramForm& form, TPlotButton& b) {
   std::string native;
   if (FileExistsOnPath(name, &native)) {
     if (!s.CanClear || s.CanClear()) {
-      if (s.OpenDocument) s.OpenDocument(name);
+      if (s.OpenDocument) s.OpenDocument(NameOfFoundFile(name, native));
     }
     return;
   }
@@ -170,11 +170,12 @@ void FollowLink(TDiagramForm& form, TPlotButton& b) {
 void ShowHelp(TPlotButton& b) {
   const std::string name = b.LinkButtonFileName.str();
   if (ExtractFilePath(name).empty() && !DocumentFileName.empty()) SetCurrentFolder(ExtractFilePath(DocumentFileName));
-  if (!FileExistsOnPath(name)) {
+  std::string native;
+  if (!FileExistsOnPath(name, &native)) {
     ShowNotFound(name);
     return;
   }
-  if (Services().ShowHelpFile) Services().ShowHelpFile(name, b.Caption);
+  if (Services().ShowHelpFile) Services().ShowHelpFile(NameOfFoundFile(name, native), b.Caption);
 }
 
 // The button's file-name variable takes the file (as a diagram string input).

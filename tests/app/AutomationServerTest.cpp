@@ -299,9 +299,11 @@ TEST_F(AutomationProgram, MacroLinesAndPlayedMacrosRunUnattendedAsWritten) {
   EXPECT_EQ(Send("[Y = 5]", reply), AutomationCalcsDone) << reply;
   EXPECT_EQ(Send("[SOLVE]", reply), AutomationCalcsDone) << reply;
   EXPECT_EQ(Send("[SAVESOL out.txt]", reply), AutomationCalcsDone) << reply;
-  // The name as written, in the folder OPEN made current.
-  EXPECT_NEAR(SolutionValue(temp.Read("models/out.txt"), "z"), 10, 1e-9);
-  EXPECT_FALSE(Exists(temp.Path("models/OUT.TXT")));
+  // The name as written, from the folder the program started in: an OPEN
+  // moves no folder, so a relative name means one file at every use.
+  EXPECT_NEAR(SolutionValue(temp.Read("out.txt"), "z"), 10, 1e-9);
+  EXPECT_FALSE(Exists(temp.Path("OUT.TXT")));
+  EXPECT_FALSE(Exists(temp.Path("models/out.txt")));
   // The IF's branch runs within its own request.
   EXPECT_EQ(Send("[IF Y > 1 THEN X = 7 ELSE X = 8]", reply), AutomationCalcsDone) << reply;
   EXPECT_EQ(Send("[IF X = 7 THEN Y = 1 ELSE MYCMD]", reply), AutomationCalcsDone) << reply;
@@ -382,7 +384,7 @@ TEST_F(AutomationProgram, LoadLibraryRequestKeepsTheOpenModel) {
   EXPECT_EQ(Send("[LOADLIBRARY 'mylib.lib']", reply), AutomationCalcsDone) << reply;
   EXPECT_EQ(Send("[SOLVE]", reply), AutomationCalcsDone) << reply;
   EXPECT_EQ(Send("[SAVESOL out.txt]", reply), AutomationCalcsDone) << reply;
-  const std::string solution = temp.Read("models/out.txt");
+  const std::string solution = temp.Read("out.txt");
   EXPECT_NEAR(SolutionValue(solution, "x"), 2, 1e-9) << solution;
   EXPECT_NEAR(SolutionValue(solution, "y"), 1, 1e-9) << solution;
   EXPECT_NEAR(SolutionValue(solution, "z"), 9, 1e-9) << solution;
@@ -553,6 +555,12 @@ TEST_F(AutomationProgram, UnattendedRunsAnswerBusyAndTakeAbortWhateverTheRuntime
   // Its socket's path would pass the system's 107 bytes.
   TempFolder deep("zov-test-", LongFixturePath);
   const std::string shortRun = temp.MakeFolder("run"), longRun = deep.MakeFolder("run");
+  // Runtime folders whose socket path is 106 and 107 bytes, the longest the
+  // system takes: where a listen there fails, the run listens elsewhere.
+  std::vector<std::string> edgeRuns;
+  for (const std::size_t length : {std::size_t{94}, std::size_t{95}})
+    if (temp.Root().size() + 2 < length) edgeRuns.push_back(temp.MakeFolder(std::string(length - temp.Root().size() - 1, 'e')));
+  for (const std::string& folder : edgeRuns) chmod(folder.c_str(), 0700);
   for (const std::string& folder : {shortRun, longRun}) chmod(folder.c_str(), 0700);
   auto start = [&](const std::string& runtime, const QStringList& arguments) {
     zov.setProcessEnvironment(OwnProgramEnvironment(temp, runtime));
@@ -574,11 +582,12 @@ TEST_F(AutomationProgram, UnattendedRunsAnswerBusyAndTakeAbortWhateverTheRuntime
                                QString::fromStdString(temp.Path("table.zmf"))}));
   ASSERT_EQ(ProgramOutcome(zov, 60, errors), 0) << errors;
 
-  const struct {
+  struct Case {
     const std::string& runtime;
     QStringList arguments;
     std::string said;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {longRun, {model, loop}, "ZOV: " + loop.toStdString() + ": The macro was stopped by an ABORT request.\n"},
       {longRun, {"/SOLVE", model}, "ZOV: " + model.toStdString() + ": The solve was stopped by an ABORT request.\n"},
       {shortRun, {model, loop}, "ZOV: " + loop.toStdString() + ": The macro was stopped by an ABORT request.\n"},
@@ -586,6 +595,8 @@ TEST_F(AutomationProgram, UnattendedRunsAnswerBusyAndTakeAbortWhateverTheRuntime
        {"/SOLVETABLE", table},
        "ZOV: " + table.toStdString() + ": The table's solve was stopped by an ABORT request.\n"},
   };
+  for (const std::string& edge : edgeRuns)
+    cases.push_back({edge, {"/SOLVE", model}, "ZOV: " + model.toStdString() + ": The solve was stopped by an ABORT request.\n"});
   for (const auto& c : cases) {
     const std::string what = c.arguments.join(' ').toStdString() + " in " + c.runtime;
     ASSERT_TRUE(start(c.runtime, c.arguments)) << what;
@@ -602,6 +613,60 @@ TEST_F(AutomationProgram, UnattendedRunsAnswerBusyAndTakeAbortWhateverTheRuntime
     EXPECT_EQ(ProgramOutcome(zov, 60, errors), 1) << what << ": " << errors;
     EXPECT_EQ(errors, c.said) << what;
   }
+}
+
+// A copy started with /MULT while another runs takes the next free number,
+// says which, and leaves the running copy's socket as it is: each copy
+// takes the ABORT sent to it.
+TEST_F(AutomationProgram, AMultCopyTakesTheNextNumberAndLeavesTheFirstCopysSocket) {
+  const QString model = QString::fromStdString(temp.Write("model.txt", "z = 2\r\n"));
+  const QString loop1 = QString::fromStdString(temp.Write("one.zmf", "10:\r\nY = 1\r\nGOTO 10\r\n"));
+  const QString loop2 = QString::fromStdString(temp.Write("two.zmf", "10:\r\nY = 2\r\nGOTO 10\r\n"));
+  const std::string run = temp.MakeFolder("run");
+  chmod(run.c_str(), 0700);
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, run);
+  auto send = [&](const char* request, const char* copy, std::string& reply) {
+    QProcess client;
+    client.setProcessEnvironment(env);
+    client.start(ZOV_EXECUTABLE, {"--send", request, "--copy", copy, "--timeout", "60"});
+    if (!client.waitForFinished(-1)) return -1;
+    reply = client.readAllStandardOutput().trimmed().toStdString();
+    return client.exitCode();
+  };
+  auto listening = [&](QProcess& copy, const char* number) {
+    std::string reply;
+    return WaitWhileWorking([&] { return send("SOLVE", number, reply) == AutomationError; },
+                            [] { QThread::msleep(100); }, pid_t(copy.processId()), 60);
+  };
+  auto start = [&](QProcess& copy, const QStringList& arguments) {
+    copy.setProcessEnvironment(env);
+    copy.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    copy.start(ZOV_EXECUTABLE, arguments);
+    return copy.waitForStarted(-1);
+  };
+  const std::string socket1 = run + "/zov/ZOV.dde";
+  zov.setProcessChannelMode(QProcess::SeparateChannels);
+  ASSERT_TRUE(start(zov, {model, loop1}));
+  ASSERT_TRUE(listening(zov, "1"));
+  struct stat before {};
+  ASSERT_EQ(stat(socket1.c_str(), &before), 0);
+
+  QProcess second;
+  second.setProcessChannelMode(QProcess::SeparateChannels);
+  ASSERT_TRUE(start(second, {model, loop2, "/MULT"}));
+  const bool secondListens = listening(second, "2");
+  struct stat after {};
+  EXPECT_EQ(stat(socket1.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the first copy's socket was replaced";
+  std::string reply, errors;
+  EXPECT_EQ(send("ABORT", "1", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(ProgramOutcome(zov, 60, errors), 1) << errors;
+  EXPECT_NE(errors.find("one.zmf: The macro was stopped by an ABORT request."), std::string::npos) << errors;
+  EXPECT_TRUE(secondListens);
+  EXPECT_EQ(send("ABORT", "2", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(ProgramOutcome(second, 60, errors), 1) << errors;
+  EXPECT_NE(errors.find("this one runs as ZOV(2)"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("two.zmf: The macro was stopped by an ABORT request."), std::string::npos) << errors;
 }
 
 // Whether the process is gone: ended, or ended and not yet reaped.
@@ -866,6 +931,39 @@ QByteArray ReadLine(QLocalSocket& socket, int timeoutMs, pid_t server) {
   return received.left(received.indexOf('\n'));
 }
 
+// A copy serving a request ends on SIGTERM, SIGINT or SIGHUP as a run of the
+// command line does: the client hears which signal, standard error and the
+// macro's log say it, and the exit code is 128 and the signal's number.
+TEST_F(AutomationProgram, ASignalStopsTheRequestItsCopyServes) {
+  temp.Write("loop.zmf", "LOG 'looping'\r\n10:\r\nY = 1\r\nGOTO 10\r\n");
+  const struct {
+    int signo;
+    int exitCode;
+  } cases[] = {{SIGTERM, 143}, {SIGINT, 130}, {SIGHUP, 129}};
+  captureErrors = true;
+  for (const auto& c : cases) {
+    const std::string name = std::string("SIG") + sigabbrev_np(c.signo);
+    SCOPED_TRACE(name);
+    temp.Write("ZOVMacro.log", "");
+    Start();
+    if (HasFatalFailure()) return;
+    QLocalSocket client;
+    ASSERT_TRUE(Connect(client));
+    client.write(QByteArray::fromStdString("PLAY " + temp.Path("loop.zmf") + "\n"));
+    ASSERT_TRUE(client.waitForBytesWritten(5000));
+    ASSERT_TRUE(WaitWhileWorking([&] { return temp.Read("ZOVMacro.log").find("looping\n") != std::string::npos; },
+                                 [] { QThread::msleep(50); }, Pid(), 120));
+    ::kill(Pid(), c.signo);
+    EXPECT_EQ(ReadLine(client, 20000, Pid()).toStdString(), "Error The macro was stopped by " + name + ".");
+    std::string errors;
+    EXPECT_EQ(ProgramOutcome(zov, 60, errors), c.exitCode) << errors;
+    EXPECT_EQ(Occurrences(errors, "The macro was stopped by " + name + "."), 1u) << errors;
+    const std::string log = temp.Read("ZOVMacro.log");
+    EXPECT_NE(log.find("*** Error *** The macro was stopped by " + name + ".\n"), std::string::npos) << log;
+  }
+}
+
+
 // A runaway calculation holds the server until a client's ABORT, on another
 // connection, stops it as Esc does: the request that ran ends with the abort
 // message.
@@ -883,7 +981,7 @@ TEST_F(AutomationProgram, AbortFromAnotherConnectionStopsARunawayCalculation) {
   ASSERT_TRUE(runner.waitForBytesWritten(5000));
   // ABORT once the calculation runs, however long a busy machine takes to start it.
   EXPECT_TRUE(AbortOnceRunning(reply)) << reply;
-  EXPECT_EQ(ReadLine(runner, 20000, Pid()).toStdString(), "Error Calculations cancelled by user.");
+  EXPECT_EQ(ReadLine(runner, 20000, Pid()).toStdString(), "Error The solve was stopped by an ABORT request.");
   EXPECT_EQ(Send("HELLO", reply), AutomationError);
   EXPECT_EQ(reply, "Error Unknown command HELLO.");
 
@@ -892,7 +990,7 @@ TEST_F(AutomationProgram, AbortFromAnotherConnectionStopsARunawayCalculation) {
   runner.write("[PAUSE 20]\n");
   ASSERT_TRUE(runner.waitForBytesWritten(5000));
   EXPECT_TRUE(AbortOnceRunning(reply)) << reply;
-  EXPECT_EQ(ReadLine(runner, 10000, Pid()).toStdString(), "Error Calculations cancelled by user.");
+  EXPECT_EQ(ReadLine(runner, 10000, Pid()).toStdString(), "Error The macro was stopped by an ABORT request.");
   QThread::msleep(300);
   EXPECT_EQ(Send("[P = 1]", reply), AutomationCalcsDone) << reply;
   runner.write("[P = 2]\n");
@@ -959,7 +1057,7 @@ TEST_F(AutomationProgram, ConnectionsBeyondTheCapAreRefusedAndTheServerLivesOn) 
   }
   held[1]->write("ABORT\n");
   ASSERT_TRUE(held[1]->waitForBytesWritten(LongTimeoutMs));
-  EXPECT_EQ(ReadLine(*held[0], 20000, Pid()).toStdString(), "Error Calculations cancelled by user.");
+  EXPECT_EQ(ReadLine(*held[0], 20000, Pid()).toStdString(), "Error The solve was stopped by an ABORT request.");
   EXPECT_EQ(ReadLine(*held[63], 20000, Pid()).toStdString(), "Error Unknown command W.");
   freeAll();
 

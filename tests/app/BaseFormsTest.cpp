@@ -427,9 +427,9 @@ TEST(WarnMultCopy, SecondCopyAsksAndIsNumbered) {
   EXPECT_TRUE(CheckOtherInstances(QStringList{"zov"}));
   EXPECT_EQ(ApplicationTitle.str(), "ZOV(2)");
   EXPECT_EQ(temp.Read("config/zov/ZOV.NWM"), "N\r\n");
-  // "/MULT": no question and no number.
+  // "/MULT": no question, yet a number of its own, never the running copy's.
   EXPECT_TRUE(CheckOtherInstances(QStringList{"zov", "/Mult"}));
-  EXPECT_EQ(ApplicationTitle.str(), "ZOV");
+  EXPECT_EQ(ApplicationTitle.str(), "ZOV(2)");
   EXPECT_TRUE(dialogs.Steps.empty());
   EXPECT_TRUE(dialogs.Failures.isEmpty());
   SetModalDialogs(nullptr);

@@ -85,16 +85,10 @@ TEST_F(SystemFilesTest, LibraryFoldersAreSearchedInOrder) {
 
   ASSERT_TRUE(SetCurrentFolder(Path("work")));
   std::string found;
-  EXPECT_TRUE(FileExistsWithSearch("STEAM.LKT", &found));
+  EXPECT_TRUE(FileExistsOnPath("'steam.lkt'", &found));
   EXPECT_EQ(found, Path("lib2/Steam.LKT"));
-  EXPECT_EQ(CurrentFolderNative(), Path("work"));  // left as it was
-
   EXPECT_FALSE(FileExistsOnPath("nowhere.txt"));
-  EXPECT_EQ(CurrentFolderNative(), Path("work"));  // a search that found nothing moves nothing
-  EXPECT_TRUE(FileExistsOnPath("'steam.lkt'"));
-  EXPECT_EQ(CurrentFolderNative(), Path("lib2"));  // moved where it was found
-  EXPECT_FALSE(FileExistsWithSearch("nowhere.txt"));
-  EXPECT_EQ(CurrentFolderNative(), Path("lib2"));
+  EXPECT_EQ(CurrentFolderNative(), Path("work"));
 }
 
 // A name from the root is looked up once; a name with a folder that is not
@@ -124,16 +118,28 @@ TEST_F(SystemFilesTest, SearchOfRootedAndRelativeNamesWithFolders) {
   }
 }
 
-TEST_F(SystemFilesTest, AFileFoundInANamedFolderMovesTheCurrentFolderThere) {
-  Touch("sub/x.txt");
+// A relative name with a folder means one file at every use: no lookup
+// moves the current folder, found or not, here or in a library folder.
+TEST_F(SystemFilesTest, NoLookupMovesTheCurrentFolder) {
+  Touch("D/x.txt", "which = 1");
+  Touch("D/D/x.txt", "which = 2");
+  Touch("lib/L/y.txt");
+  AddLibraryFolder(Path("lib"));
   ASSERT_TRUE(SetCurrentFolder(root_));
+  for (const char* name : {"D/x.txt", "./D/x.txt", "D\\x.txt", "D/x.txt"}) {
+    SCOPED_TRACE(name);
+    std::string found;
+    EXPECT_TRUE(FileExistsOnPath(name, &found));
+    EXPECT_EQ(found, Path("D/x.txt"));
+    EXPECT_EQ(NameOfFoundFile(name, found), name);
+    EXPECT_EQ(CurrentFolderNative(), root_);
+  }
   std::string found;
-  EXPECT_TRUE(FileExistsOnPath(root_ + "\\SUB\\X.TXT", &found));
-  EXPECT_EQ(found, Path("sub/x.txt"));
-  EXPECT_EQ(CurrentFolderNative(), Path("sub"));
-  ASSERT_TRUE(SetCurrentFolder(root_));
-  EXPECT_FALSE(FileExistsOnPath(root_ + "\\SUB\\MISSING.TXT"));
-  EXPECT_EQ(CurrentFolderNative(), root_);  // not found: left as it was
+  EXPECT_TRUE(FileExistsOnPath("L/y.txt", &found));
+  EXPECT_EQ(found, Path("lib/L/y.txt"));
+  EXPECT_EQ(NameOfFoundFile("L/y.txt", found), Path("lib/L/y.txt"));
+  EXPECT_FALSE(FileExistsOnPath("D/missing.txt"));
+  EXPECT_EQ(CurrentFolderNative(), root_);
 }
 
 TEST_F(SystemFilesTest, FileDateTimeIsDaysSince1899) {

@@ -650,6 +650,29 @@ TEST_F(ModelDocumentFileTest, AnEmptyOrCutDocumentIsRefusedNamingTheWholeCopyOfI
   QuietMode = true;
 }
 
+// A file of the person's beside a marked document, named as the copy of a
+// cut save but holding no document of its kind, is never named nor touched.
+TEST_F(ModelDocumentFileTest, AFileShapedAsACopyThatIsNoDocumentIsLeftAlone) {
+  BuildFixtureModel();
+  ASSERT_TRUE(SaveModelDocument(Name("Whole.zov"), false));
+  const std::string whole = folder.Read("Whole.zov");
+  const std::string letter = folder.Write("Cut.zov.Ab12Cd.tmp", std::string(640, 't'));
+  ASSERT_EQ(chmod(letter.c_str(), 0644), 0);
+  folder.Write("Cut.zov", std::string(1, InPlaceWriteMark) + whole.substr(1));
+  ASSERT_TRUE(MakeFileOlder(Name("Cut.zov"), 60));  // the letter newer, as a copy never landed would be
+  EXPECT_TRUE(CutWriteCopiesOf(Name("Cut.zov")).empty());
+  EXPECT_TRUE(SaveModelDocument(Name("Cut.zov"), false));
+  EXPECT_TRUE(ReplacingWriteEarlierCopies().empty());
+  struct stat st {};
+  ASSERT_EQ(stat(letter.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  // A whole document there is the copy of a save: named.
+  folder.Write("Cut.zov.Ab12Cd.tmp", whole);
+  folder.Write("Cut.zov", std::string(1, InPlaceWriteMark) + whole.substr(1));
+  ASSERT_TRUE(MakeFileOlder(Name("Cut.zov"), 60));
+  EXPECT_EQ(CutWriteCopiesOf(Name("Cut.zov")), std::vector<std::string>{letter});
+}
+
 // A save in place cut by a kill before it marked the file leaves the front of
 // the new image and the back of the old one, which read whole: the open names
 // the whole copy of that save kept beside it. A file that carries the mark of
@@ -815,14 +838,13 @@ TEST_F(ModelDocumentFileTest, ASaveKeepsTheCopyOfAnEarlierCutSaveAndSaysWhere) {
 }
 
 // A save in place cut on its way, the name it was given removed since: the one
-// name left, in another folder, is refused naming the whole copy by the name
+// name left, in the same folder, is refused naming the whole copy by the name
 // behind the mark. A document saved over it then (an older one restored)
 // keeps the copy and says where it is.
 TEST_F(ModelDocumentFileTest, AMarkedDocumentWithOneNameLeftNamesItsCopyAndASaveKeepsIt) {
   SetEditorText("A = 1");
   ASSERT_TRUE(SaveModelDocument(Name("Cut.zov"), false));
-  std::filesystem::create_directory(Name("sub"));
-  ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("sub/Other.zov").c_str()), 0);
+  ASSERT_EQ(link(Name("Cut.zov").c_str(), Name("Other.zov").c_str()), 0);
   QuietMode = false;
   RecordingUi ui;
   ScopedUiHost scoped(ui);
@@ -836,9 +858,9 @@ TEST_F(ModelDocumentFileTest, AMarkedDocumentWithOneNameLeftNamesItsCopyAndASave
   const std::string work = ReadFileText(copy);
   std::filesystem::remove(Name("Cut.zov"));
   ui.texts.clear();
-  EXPECT_FALSE(ReadModelDocument(false, Name("sub/Other.zov")));
+  EXPECT_FALSE(ReadModelDocument(false, Name("Other.zov")));
   EXPECT_EQ(ui.texts, std::vector<std::string>{
-                          Name("sub/Other.zov") +
+                          Name("Other.zov") +
                           " is not a ZOV document: a save of it in place did not end, or it is damaged.  Its last "
                           "save was cut short; the whole document of that save is kept in " +
                           copy + " (copy it to a new .zov name to open it, and keep this file until the two are "
@@ -846,10 +868,10 @@ TEST_F(ModelDocumentFileTest, AMarkedDocumentWithOneNameLeftNamesItsCopyAndASave
 
   SetEditorText("A = 0");
   ui.dialogs.clear();
-  ASSERT_TRUE(SaveModelDocument(Name("sub/Other.zov"), false));
+  ASSERT_TRUE(SaveModelDocument(Name("Other.zov"), false));
   EXPECT_EQ(ReadFileText(copy), work);
   ASSERT_EQ(ui.dialogs.size(), 1u);
-  EXPECT_EQ(ui.dialogs[0].text, Name("sub/Other.zov") +
+  EXPECT_EQ(ui.dialogs[0].text, Name("Other.zov") +
                                     " was saved; the whole version that an earlier save of it left when it was cut "
                                     "short is kept in " +
                                     copy + ", and no save removes it.");

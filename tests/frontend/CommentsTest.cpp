@@ -199,6 +199,11 @@ TEST_F(CommentsTest, DelimiterSearch) {
       {2, 1, "a { } \" b", 7, 2, 2},
       {2, 1, "a { b", 0, 0, 2},
       {0, 0, "plain", 0, 0, 0},
+      // A quoted text outside a comment is the statement's own (a file name).
+      {0, 0, "$EXPORT 'say \"hi\"-x.csv' x", 0, 0, 0},
+      {0, 0, "s$ = 'a{b}' \"c\"", 13, 1, 2},
+      {0, 0, "x = 3 ' {lone}", 9, 1, 1},
+      {1, 1, "it's } x", 6, 2, 1},
   };
   for (const Case& c : cases) {
     CommentState = c.state;

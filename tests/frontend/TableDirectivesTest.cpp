@@ -44,6 +44,16 @@ class TableDirectivesTest : public TableModelFixture {
   std::string heldFolder_;
 };
 
+// A file name in quotes reaches the disk as written: a double quote or a
+// brace in it opens no comment.
+TEST_F(TableDirectivesTest, AnExportedFileTakesItsNameAsWritten) {
+  Solve("x = 2\r$EXPORT 'say \"hi\"-x.csv' x\r$EXPORT 'b{1}.csv' x {a comment} \"and another\"");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("say \"hi\"-x.csv"), "2.00000000E+00\r\n");
+  EXPECT_EQ(Written("b{1}.csv"), "2.00000000E+00\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("say -x.csv")));
+}
+
 TEST_F(TableDirectivesTest, ExportWritesOneLineAfterTheSolution) {
   Solve("A = 1.5\rB = -2\r$EXPORT 'a.csv' A B");
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);

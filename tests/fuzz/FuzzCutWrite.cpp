@@ -3,7 +3,7 @@
 // before it marked the file, the name in the file's attribute. Read through
 // another name of the file in another folder, either names the whole copy
 // beside the name written, and only when that name is the same file or is
-// gone. An input that does not begin with the mark is the attribute of a
+// gone from a folder of the file's names. An input that does not begin with the mark is the attribute of a
 // whole document. The seeds name the scratch folder by ScratchPlaceholder: written to
 // files for libFuzzer, they are read by processes of other scratch folders.
 #include <fcntl.h>
@@ -30,7 +30,8 @@ std::string Copy() { return ScratchFile("cut/MARKED.ZOV.Abc123.tmp"); }
 std::string Other() { return ScratchFile("cut/sub/OTHER.ZOV"); }
 // A file of two names of its own, with a whole copy beside it.
 std::string Stranger() { return ScratchFile("cut/STRANGER.ZOV"); }
-// GONE.ZOV: a name removed since its write was cut, its whole copy left beside it.
+// GONE.ZOV: a name removed since its write was cut, its whole copy left beside
+// it, in a folder of none of the names read through: never named.
 std::string GoneCopy() { return ScratchFile("cut/GONE.ZOV.Xyz789.tmp"); }
 
 void MakeOld(const std::string& path) { MakeFileOlder(path, 3600); }
@@ -38,15 +39,16 @@ void MakeOld(const std::string& path) { MakeFileOlder(path, 3600); }
 void PlantFiles() {
   std::error_code ec;
   std::filesystem::create_directories(ScratchFile("cut/sub"), ec);
-  WriteScratch(Copy(), "the whole new bytes");
+  // Copies of a document's save begin as a document does.
+  WriteScratch(Copy(), "\x06X9.341 the whole new bytes");
   MakeOld(Copy());
   WriteScratch(Marked(), "");
   link(Marked().c_str(), Other().c_str());
   WriteScratch(Stranger(), "a file of its own");
   link(Stranger().c_str(), ScratchFile("cut/STRANGER2.ZOV").c_str());
-  WriteScratch(Stranger() + ".Abc123.tmp", "its whole copy");
+  WriteScratch(Stranger() + ".Abc123.tmp", "\x06X9.341 its whole copy");
   MakeOld(Stranger() + ".Abc123.tmp");
-  WriteScratch(GoneCopy(), "the whole bytes of the removed name");
+  WriteScratch(GoneCopy(), "\x06X9.341 the whole bytes of the removed name");
   MakeOld(GoneCopy());
 }
 

@@ -115,7 +115,8 @@ TEST(FuzzCutWriteMark, SeedsNameNoFolderOfTheirProcessAndReachANamedCopy) {
     EXPECT_NE(r.What, Outcome::NonFinite) << r.Note;
     accepted += r.What == Outcome::Accepted;
   }
-  EXPECT_GE(accepted, 5) << "the mark's three and the attribute's two";
+  // GONE.ZOV lay in a folder of none of the names left: never reached.
+  EXPECT_GE(accepted, 3) << "the mark's two and the attribute's one";
 }
 
 // The mutator is a function of (seed, index): a finding is reproduced from

@@ -424,9 +424,10 @@ TEST(FileIO, TheWholeCopyOfACutInPlaceWriteIsKept) {
 
 // A cut in-place write leaves the file marked, and behind the mark the name
 // it was written under: every name of the file, in its folder or elsewhere,
-// finds the whole copy beside that name, whichever names are left. A write
-// that ends whole, by any name, keeps the copy and names it, and so does every
-// later one that finds it; no sweep of stale temporary files takes it.
+// finds the whole copy beside that name while it is a name of the file, or,
+// removed, when it lay beside one of the names left. A write that ends whole,
+// by any name, keeps the copy and names it, and so does every later one that
+// finds it; no sweep of stale temporary files takes it.
 TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameAndOutlivesEveryWrite) {
   TempFolder temp;
   temp.MakeFolder("sub");
@@ -455,6 +456,19 @@ TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameAndOutlivesEveryWrite) {
     if (c.removed == Written) std::filesystem::remove(a);
     if (c.removed == Other) std::filesystem::remove(c.other);
     const std::string left = c.removed == Written ? c.other : a;
+    // The name written gone from another folder: a mark anyone can write may
+    // not lead into a folder of none of the file's names.
+    if (c.removed == Written && c.other == temp.Path("sub/b.zov")) {
+      EXPECT_TRUE(CutWriteCopiesOf(left).empty());
+      EXPECT_EQ(WriteNativeFileReplacing(left, std::string_view("saved whole")), 0);
+      EXPECT_TRUE(ReplacingWriteEarlierCopies().empty());
+      struct stat st {};
+      ASSERT_EQ(stat(copy.c_str(), &st), 0);
+      EXPECT_NE(st.st_mode & 0200, 0u) << "left as it was";
+      std::filesystem::remove(copy);
+      std::filesystem::remove(c.other);
+      continue;
+    }
     EXPECT_EQ(CutWriteCopiesOf(left), std::vector<std::string>{copy});
     if (c.removed == None) EXPECT_EQ(CutWriteCopiesOf(c.other), std::vector<std::string>{copy});
     // A later run's first write beside the name written sweeps, and keeps it.
@@ -491,6 +505,57 @@ TEST(FileIO, TheCopyOfACutWriteIsFoundByEveryNameAndOutlivesEveryWrite) {
   EXPECT_EQ(CutWriteCopiesOf(x), std::vector<std::string>{copy});
 }
 
+// A received document may carry a mark, or an attribute, naming a file that
+// is gone in a folder of none of its names, beside which lies a file of the
+// person's shaped as a temporary file: it is never named as a copy, and
+// never touched.
+TEST(FileIO, AForeignNameInAMarkOrAttributeTouchesNoFile) {
+  for (const bool attribute : {false, true}) {
+    SCOPED_TRACE(attribute ? "attribute" : "mark");
+    TempFolder temp;
+    temp.MakeFolder("outside");
+    temp.MakeFolder("docs");
+    const std::string gone = temp.Path("outside/gone.zov");
+    const std::string letter = temp.Write("outside/gone.zov.Ab12Cd.tmp", std::string(640, 't'));
+    ASSERT_EQ(chmod(letter.c_str(), 0644), 0);
+    const std::string doc =
+        attribute ? temp.Write("docs/doc.zov", "a document")
+                  : temp.Write("docs/doc.zov", std::string(1, InPlaceWriteMark) + gone + std::string(1, '\0') + "rest");
+    if (attribute && lsetxattr(doc.c_str(), "user.zov.written-name", gone.data(), gone.size(), 0) != 0)
+      GTEST_SKIP() << "no attributes on the temporary folder's file system";
+    MakeOld(doc);  // the letter newer: as a save cut before it changed the file would leave it
+    EXPECT_TRUE(CutWriteCopiesOf(doc).empty());
+    EXPECT_EQ(WriteNativeFileReplacing(doc, std::string_view("saved")), 0);
+    EXPECT_TRUE(ReplacingWriteEarlierCopies().empty());
+    struct stat st {};
+    ASSERT_EQ(stat(letter.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(ReadFileText(letter), std::string(640, 't'));
+  }
+}
+
+// A save reads its folder only where the file asks for it (several names, a
+// mark, the attribute): a plain save of a file of one name reads none, and
+// one that does reads it a bounded number of times.
+TEST(FileIO, ASaveReadsItsFolderOnlyWhereTheFileAsksForIt) {
+  const auto entriesForSaves = [](int files, bool twoNames) {
+    TempFolder temp;
+    for (int i = 0; i < files; ++i) temp.Write("f" + std::to_string(i), "x");
+    const std::string doc = temp.Write("doc.zov", "old");
+    if (twoNames) EXPECT_EQ(link(doc.c_str(), temp.Path("doc2.zov").c_str()), 0);
+    EXPECT_EQ(WriteNativeFileReplacing(doc, std::string_view("first")), 0);  // the run's sweep
+    const std::uint64_t before = FolderEntriesReadForTest();
+    for (const char* again : {"second", "third", "fourth"})
+      EXPECT_EQ(WriteNativeFileReplacing(doc, std::string_view(again)), 0);
+    return FolderEntriesReadForTest() - before;
+  };
+  EXPECT_EQ(entriesForSaves(200, false), 0u);
+  EXPECT_EQ(entriesForSaves(400, false), 0u);
+  const std::uint64_t n = entriesForSaves(200, true), twice = entriesForSaves(400, true);
+  EXPECT_GT(n, 0u);
+  EXPECT_LE(twice, 2 * n + 50);
+}
+
 // The temporary files beside the name, by path.
 std::vector<std::string> TemporariesOf(const TempFolder& folder, const std::string& name) {
   std::vector<std::string> found;
@@ -501,7 +566,7 @@ std::vector<std::string> TemporariesOf(const TempFolder& folder, const std::stri
 
 // A write in place killed at any step leaves the newer work whole and found.
 // While the file is marked, its other name in another folder names the copy,
-// also once the name written is removed. Killed before the mark, the file is
+// until the name written is removed. Killed before the mark, the file is
 // whole and old, and the copy, newer than it, is named and outlives the sweep
 // and the next write. Killed after the file is whole and new, no copy is
 // named.
@@ -541,7 +606,7 @@ TEST(FileIO, AWriteInPlaceKilledAtAnyStepLeavesTheNewWorkNamed) {
       EXPECT_EQ(ReadFileText(temps[0]), fresh);
       EXPECT_EQ(CutWriteCopiesOf(b), temps);
       std::filesystem::remove(a);
-      EXPECT_EQ(CutWriteCopiesOf(b), temps) << "one name left";
+      EXPECT_TRUE(CutWriteCopiesOf(b).empty()) << "the copy lies beside none of the names left";
     } else {
       sawBeforeMark = true;
       EXPECT_EQ(now, old);
@@ -566,9 +631,10 @@ TEST(FileIO, AWriteInPlaceKilledAtAnyStepLeavesTheNewWorkNamed) {
 }
 
 // Killed before it marks the file, a write in place leaves the file whole and
-// old and nothing in its bytes: its other name in another folder still names
-// the newer copy, also once the name written is gone; a write through that
-// name that fails keeps it named, and one that ends says it keeps the copy.
+// old and nothing in its bytes: its other name, in its folder or another,
+// still names the newer copy, also once the name written is gone from a
+// folder of the names left; a write through that name that fails keeps it
+// named, and one that ends says it keeps the copy.
 TEST(FileIO, AWriteKilledBeforeItsMarkIsNamedByEveryNameLeft) {
   const std::string old = "the old document " + std::string(5000, 'o');
   const std::string fresh = "the new document " + std::string(6000, 'n');
@@ -576,7 +642,8 @@ TEST(FileIO, AWriteKilledBeforeItsMarkIsNamedByEveryNameLeft) {
     SCOPED_TRACE(writtenNameGone ? "the name written removed" : "both names left");
     TempFolder temp;
     temp.MakeFolder("sub");
-    const std::string a = temp.Write("a.zov", old), b = temp.Path("sub/b.zov");
+    const std::string a = temp.Write("a.zov", old);
+    const std::string b = writtenNameGone ? temp.Path("b.zov") : temp.Path("sub/b.zov");
     // Only a file's attributes can tell: a file system without them has none.
     if (lsetxattr(a.c_str(), "user.zov.probe", "1", 1, 0) != 0 && errno == ENOTSUP)
       GTEST_SKIP() << "no attributes on the temporary folder's file system";

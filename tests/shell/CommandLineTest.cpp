@@ -4,6 +4,7 @@
 #include "core/ServiceState.h"
 #include "shell/CommandLine.h"
 #include "shell/ShellState.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -33,7 +34,11 @@ TEST(CommandLine, ParseCommandLineFillsTheStartValues) {
       // Index options never become part of a document name.
       {{"/5"}, 0, false, true, false, "", ""},
       {{"/12", "Case.zov"}, 0, false, true, false, "", "Case.zov"},
-      {{"  a.zov  "}, 0, false, true, false, "", "a.zov"},
+      // A name reaches the disk as given, its blanks kept.
+      {{" lead.zov", "s.zmf"}, 0, false, true, true, "s.zmf", " lead.zov"},
+      {{"/SOLVE", " lead.txt"}, 1, true, true, false, "", " lead.txt"},
+      {{"ref.zov", " m.zmf"}, 0, false, true, true, " m.zmf", "ref.zov"},
+      {{"a.zov  "}, 0, false, true, false, "", "a.zov  "},
   };
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.params));
@@ -70,6 +75,11 @@ TEST(CommandLine, SwitchesAndIndexOptionsAreRecognisedWithoutRegardToCase) {
 // switch, macro file or document is dropped unsaid.
 TEST(CommandLine, RefusalNamesTheWordThatCannotRun) {
   const std::string longMacro = "/home/u/" + std::string(300, 'm') + "/run.zmf";
+  // A file whose own name holds a backslash cannot be reached by that name
+  // (a backslash separates folders): refused saying so, never "not found".
+  TempFolder temp;
+  const std::string slashed = temp.Write("back\\slash.zov", "x");
+  const std::string slashedMacro = temp.Write("run\\it.zmf", "SOLVE");
   const struct {
     std::vector<std::string> params;
     std::string said;  // a part of the refusal; empty: the line runs
@@ -94,6 +104,11 @@ TEST(CommandLine, RefusalNamesTheWordThatCannotRun) {
       {{"/SOLVE", "g.txt", "g.txt"}, "g.txt and g.txt were given"},
       {{"/SOLVE", "/home/u/My", "Models/g.txt"}, "/home/u/My and Models/g.txt were given"},
       {{"/HIDE", "a.zov", "b zov.txt", "r.zmf"}, "a.zov and \"b zov.txt\" were given"},
+      {{slashed, "r.zmf"}, "The file name " + slashed + " holds a backslash"},
+      {{"/SOLVE", slashed}, "The file name " + slashed + " holds a backslash"},
+      {{"g.zov", slashedMacro}, "The file name " + slashedMacro + " holds a backslash"},
+      // A backslash that names no such file separates folders.
+      {{temp.Path("sub\\x.zov"), "r.zmf"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.params));

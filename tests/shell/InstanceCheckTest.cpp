@@ -89,12 +89,18 @@ TEST_F(InstanceCheck, TheCopyTakesTheFirstFreeNumber) {
   }
 }
 
-TEST_F(InstanceCheck, MultOrAltSkipsTheCheck) {
-  FakeSlots slots({1});
-  EXPECT_TRUE(Run({"model.zov", "/mult"}, slots));
-  EXPECT_EQ(ApplicationTitle.str(), "ZOV");
+// /MULT or Alt asks nobody, yet the copy takes a number of its own: a copy
+// of number 1 would take the running first copy's socket.
+TEST_F(InstanceCheck, MultOrAltAsksNobodyButTakesTheNextFreeNumber) {
+  FakeSlots second({1});
+  EXPECT_TRUE(Run({"model.zov", "/mult"}, second));
+  EXPECT_EQ(ApplicationTitle.str(), "ZOV(2)");
+  EXPECT_EQ(InstanceNumber, 2);
   EXPECT_EQ(asked, 0);
-  EXPECT_TRUE(slots.claims.empty());
+  FakeSlots first({});
+  EXPECT_TRUE(CheckOtherInstances({}, true, first, {}));
+  EXPECT_EQ(InstanceNumber, 1);
+  EXPECT_EQ(first.claims, std::vector<Integer>{1});
 
   EXPECT_TRUE(InstanceCheckSkipped({"x/MULTI"}, false));  // contained, as the check reads it
   EXPECT_TRUE(InstanceCheckSkipped({}, true));
