@@ -14,6 +14,7 @@
 #include "core/IntegralRecords.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/CompiledModelSerial.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -514,6 +515,7 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
   TEquationEditorText* editor = EquationEditor();
   TFrontEndHost& host = FrontEndHost();
   ++PassDepth;
+  ++CompiledModelSerial;
   const StreamBookkeeping outerStream = TakeBookkeeping();
   // Single-unknown equations of subprograms and modules are solved as they
   // compile; the compiler cannot reach the solver itself.

@@ -361,7 +361,7 @@ bool IsPlainUnitName(std::string_view name) {
 std::string NamedUnitFor(const std::string& units) {
   if (units.empty() || units == "-") return units;
   for (const UnitDefRec& u : UnitsList)
-    if (Upper(u.Name.str()) == Upper(units)) return units;
+    if (SameUnitName(u.Name.view(), units)) return units;
   const TErrorStateHold held;
   ErrorNo = 0;
   UnitDims dims;

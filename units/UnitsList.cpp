@@ -72,7 +72,7 @@ Boolean MatchFrom(const std::string& key, Boolean fromTail, Extended& factor, Un
   const std::size_t n = UnitsList.size();
   for (std::size_t k = 0; k < n; ++k) {
     const UnitDefRec& u = UnitsList[fromTail ? n - 1 - k : k];
-    if (u.Name.size() == key.size() && AsciiUpperText(u.Name.view()) == key) {
+    if (SameUnitName(u.Name.view(), key)) {
       factor = u.Factor;
       dims = u.Dims;
       return true;
@@ -108,7 +108,17 @@ void ReadBinaryUnitsList(const std::string& program) {
   ReadUnitsListImage(data, 0);
 }
 
-void FreeUnitsList() { UnitsList.clear(); }
+bool SameUnitName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
+  return true;
+}
+
+void FreeUnitsList() {
+  UnitsList.clear();
+  ++UnitsListRevision;
+}
 
 void ReadUnitsText(std::string_view text) {
   // Read into a list of its own: a file that fails leaves the units already
@@ -168,6 +178,7 @@ void ReadUnitsText(std::string_view text) {
     return;
   }
   UnitsList = std::move(list);
+  ++UnitsListRevision;
 }
 
 void LoadUnitsFile(const std::string& folder) {
@@ -226,6 +237,7 @@ bool ReadUnitsListImage(const std::vector<Byte>& data, std::size_t offset) {
     r.Skip(8);
     UnitsList.push_back(u);
   }
+  ++UnitsListRevision;
   if (r.Failed()) {
     FreeUnitsList();
     return false;

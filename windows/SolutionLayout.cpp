@@ -953,6 +953,7 @@ class HeldErrorState {
 // Checks the unchecked equations of a chain; counts those with a problem.
 Integer CountChain(EquationRecHndl first, Integer funcNo, Boolean skipAt, Boolean recheck) {
   const HeldErrorState held;
+  const UnitCheckPass pass;
   Integer k = 0;
   for (EquationRecHndl e = first; e; e = e->NextEqn) {
     if (skipAt && e->PEqn.find('@') != std::string::npos) {
@@ -974,7 +975,7 @@ Boolean BlockWasCalled(const BlockRec& b) { return b.NCalls > 0 || b.AppendtoMai
 // that block's variables.
 Integer CountModelUnitProblems() {
   const CurrentBlockScope heldBlock;
-  const UnitsToGiveMemo memo;
+  const UnitCheckPass pass;
   CurrentBlock = MainBlock;
   Boolean local = ActiveFormatInfo.ShowLocal;
   Integer k1 = 0;
