@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
+#include "platform/FileNames.h"
 #include "platform/FileIO.h"
 
 std::vector<UnitDefRec> UnitsList;
@@ -72,7 +73,7 @@ Boolean MatchFrom(const std::string& key, Boolean fromTail, Extended& factor, Un
   const std::size_t n = UnitsList.size();
   for (std::size_t k = 0; k < n; ++k) {
     const UnitDefRec& u = UnitsList[fromTail ? n - 1 - k : k];
-    if (SameUnitName(u.Name.view(), key)) {
+    if (SameTextNoCase(u.Name.view(), key)) {
       factor = u.Factor;
       dims = u.Dims;
       return true;
@@ -106,13 +107,6 @@ void ReadBinaryUnitsList(const std::string& program) {
     return;
   }
   ReadUnitsListImage(data, 0);
-}
-
-bool SameUnitName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
-  return true;
 }
 
 void FreeUnitsList() {

@@ -46,9 +46,6 @@ inline constexpr std::size_t DistributableUnitsPosOffset = 1031;
 // Moves on whenever the list is read or freed.
 extern Cardinal UnitsListRevision;
 
-// Unit names compare without regard to the case of ASCII letters.
-bool SameUnitName(std::string_view a, std::string_view b);
-
 void FreeUnitsList();
 
 // Loads the list from folder + "\UNITS.TXT" (a missing file keeps the list;
