@@ -376,9 +376,6 @@ void TZOV_D::CreateMenus() {
 void TZOV_D::File1Click() {
   if (RefuseWhileCalculating()) return;
   Action("StandAlone1")->setEnabled(true);
-  QAction* save = Action("Save1");
-  save->setCheckable(true);
-  save->setChecked(DocumentUnchanged);
   QAction* macro = Action("MakeMacro1");
   if (RunningDistributable) {
     for (const char* name : {"CreateLaTEXreport1", "Open1", "New1", "StandAlone1", "Save1", "SaveAs1",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/CompiledModelSerial.h"
 #include "core/EvalContext.h"
 #include "core/Folders.h"
 #include "core/LinkedList.h"
@@ -184,8 +185,11 @@ void UnregisterClearCompiledModelHook(ClearCompiledModelHook hook) {
   hooks.erase(std::remove(hooks.begin(), hooks.end(), hook), hooks.end());
 }
 
+Cardinal CompiledModelSerial = 0;
+
 void ClearCompiledModel(Integer mode) {
   CompiledModelCurrent = false;
+  ++CompiledModelSerial;
   if (mode == 1) DisposeFunctionTable();
   for (BlockRec* block : BlockList) {
     if (!block || (block->isExternal && !FullClear)) continue;
@@ -224,6 +228,7 @@ BlockRec* NewBlockRec() {
 }
 
 void CreateMainBlock() {
+  ++CompiledModelSerial;
   for (BlockRec*& block : BlockList) DisposeBlock(block);
   BlockList.clear();
   BlockRec* block = NewBlockRec();
@@ -277,6 +282,7 @@ BlockRec* FindOrAddBlock(std::string_view name) {
 }
 
 void DisposeAllModelRecords() {
+  ++CompiledModelSerial;
   for (Integer slot = 1; slot <= MaxFunctions; ++slot) {
     delete FunctionTable[slot];
     FunctionTable[slot] = nullptr;

@@ -14,6 +14,7 @@
 #include "core/IntegralRecords.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/CompiledModelSerial.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -560,6 +561,7 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
   // The records are compiled anew: none kept before is theirs.
   ForgetCompiledModel();
   ++PassDepth;
+  ++CompiledModelSerial;
   const StreamBookkeeping outerStream = TakeBookkeeping();
   // Single-unknown equations of subprograms and modules are solved as they
   // compile; the compiler cannot reach the solver itself.

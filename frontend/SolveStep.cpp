@@ -165,9 +165,12 @@ std::string MessageWith(Integer id, std::initializer_list<std::string_view> args
 }  // namespace
 
 void TellUnitFindings() {
+  // The check also suggests units, which every window shows from now on
+  // (found once for the compiled model: the Solution window takes them).
+  const std::vector<TUnitFinding> findings = ModelUnitFindings();
   // A person reads them in the Solution window and the Check Units window.
   if (RunOutcome().PersonHears(Asking::Program)) return;
-  for (const TUnitFinding& finding : ModelUnitFindings())
+  for (const TUnitFinding& finding : findings)
     RunOutcome().TellAt(OutcomeKind::UnitFinding, DocumentFileName, finding.Line, finding.Message, Asking::Program);
 }
 

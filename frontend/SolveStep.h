@@ -23,9 +23,10 @@ void ReportPassError();
 // False, and nothing changed, where a person is to be offered the window.
 bool FailureWithoutOffer(const std::string& prefix);
 
-// The unit problems of the model just solved (with the automatic unit check
-// on), each told to the run's outcome as a finding at its line, where no
-// person reads the Solution window: a macro, a request, a run nobody attends.
+// Checks the units of the model just solved (with the automatic unit check
+// on), which suggests units to the windows, and tells each problem to the
+// run's outcome as a finding at its line where no person reads the Solution
+// window: a macro, a request, a run nobody attends.
 void TellUnitFindings();
 
 // ---- $INTEGRALTABLE -------------------------------------------------------------------

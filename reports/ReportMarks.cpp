@@ -227,7 +227,9 @@ TextSpan LiveValueSpan(Integer style, Integer varNo) {
 }
 
 Boolean LiveValueOutOfDate(Integer style, Integer varNo) {
-  return LiveValueSpan(style, varNo).Length > 0 && MainValueOutOfDate(varNo);
+  // The cheap question first: a value is current far more often than not,
+  // and its span is the whole text of the value worked out.
+  return MainValueOutOfDate(varNo) && LiveValueSpan(style, varNo).Length > 0;
 }
 
 std::vector<VariableRun> FindVariableRuns(std::string_view text, Integer from) {

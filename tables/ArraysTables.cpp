@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/Globals.h"
+#include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
@@ -347,6 +349,9 @@ Integer ArraysTableSize(std::string_view s, bool columns) {
 }
 
 void UpdateArraysTables() {
+  // The tables show the solution: making and filling them is no edit of the
+  // document.
+  const ScopedValue<Boolean> unchanged(DocumentUnchanged, DocumentUnchanged);
   TTableStore* store = TableStores[TableKindArrays];
   const std::string remembered = store && store->MultipleTableID > 0 ? std::string(store->TableName.view()) : "";
   {
@@ -386,8 +391,6 @@ void UpdateArraysTables() {
       for (ParRecHndl p = f->FirstParHndl; p; p = p->next)
         if (p->ColNo > 0) FillElement(*table, *p, p->Value);
     }
-
-    MarkTablesChanged();
   }
   store = TableStores[TableKindArrays];
   if (store && !remembered.empty()) {

@@ -17,6 +17,7 @@
 #include "core/VariableLookup.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "units/UnitCheck.h"
 
 Cardinal NextTableSerial() {
   static Cardinal next = 0;
@@ -217,6 +218,8 @@ void NoteLookupTableRead(MultipleTableRec* table) {
 }
 
 void NoteLookupTableChanged(const MultipleTableRec* table) {
+  // The unit check reads the tables' column units.
+  ForgetUnitCheckResults();
   if (!table || !table->ReadByModel || !ModelSolved || CalculationInProgress || LookupChangedSinceSolve) return;
   LookupChangedSinceSolve = true;
   NotifySolutionOutOfDate();

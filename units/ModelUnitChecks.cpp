@@ -52,6 +52,7 @@ Boolean CheckModelUnits(Found found) {
 
 Boolean HasUnitErrors() {
   if (!Enabled() || !UnitCheckAvailable()) return false;
+  const UnitCheckPass pass;
   return CheckModelUnits([](const EquationRec& e) { return e.UnitsOK > 0; });
 }
 
@@ -59,6 +60,9 @@ std::vector<TUnitFinding> ModelUnitFindings() {
   std::vector<TUnitFinding> found;
   if (!Enabled() || !UnitCheckAvailable()) return found;
   const TErrorStateHold held;
+  const UnitCheckPass pass;
+  // Unattended, nobody reads the equations' marks: they need not be set.
+  if (pass.NothingToFind()) return found;
   CheckModelUnits([&found](const EquationRec& e) {
     // A table the check could not find is no unit problem.
     if (ErrorNo > 0 && ErrorNo != LookupNotFoundError) found.push_back({e.LineNo > 0 ? e.LineNo : 0, PendingErrorText()});

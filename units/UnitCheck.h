@@ -46,6 +46,30 @@ class UnitsToGiveMemo {
   UnitsToGiveMemo& operator=(const UnitsToGiveMemo&) = delete;
 };
 
+// While one lives, each equation's check without a suggested fix is kept and
+// given again by later passes (the next solve's, the Solution window's, the
+// Residuals window's) for as long as the model is not compiled again and
+// nothing else the check reads changes: the units of variables, function
+// parameters and constants, string values, the unit system, the units list.
+// A model of plain arithmetic without any units is clean without a walk.
+class UnitCheckPass {
+ public:
+  UnitCheckPass();
+  ~UnitCheckPass();
+  UnitCheckPass(const UnitCheckPass&) = delete;
+  UnitCheckPass& operator=(const UnitCheckPass&) = delete;
+  // The model is plain arithmetic without units: no check can find anything.
+  Boolean NothingToFind() const;
+
+ private:
+  UnitsToGiveMemo memo_;
+};
+// Drops the kept checks, for an input no pass can see change (a Lookup
+// table's column units).
+void ForgetUnitCheckResults();
+// Equations walked by the check so far.
+Cardinal UnitCheckWalkCount();
+
 // Rewrites line lineNo (from 1) of the Equations window: the first
 // occurrence of textB becomes "(textB)*convert(unitsB,unitsA)", or, without
 // one, that of textA "(textA)*convert(unitsA,unitsB)".

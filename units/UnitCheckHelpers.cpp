@@ -18,6 +18,7 @@
 #include "core/TextUtils.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
+#include "platform/FileNames.h"
 #include "units/UnitCheck.h"
 #include "units/UnitCheckState.h"
 #include "units/UnitConversionFactor.h"
@@ -361,7 +362,7 @@ bool IsPlainUnitName(std::string_view name) {
 std::string NamedUnitFor(const std::string& units) {
   if (units.empty() || units == "-") return units;
   for (const UnitDefRec& u : UnitsList)
-    if (Upper(u.Name.str()) == Upper(units)) return units;
+    if (SameTextNoCase(u.Name.view(), units)) return units;
   const TErrorStateHold held;
   ErrorNo = 0;
   UnitDims dims;

@@ -88,6 +88,11 @@ void ReportArgumentUnits(const std::string& function, const std::string& expecte
 void SetEntryUnits(UnitCheckEntry& e, const std::string& units);
 
 Boolean TryAutoSetUnits(TUnitCheck& c, Integer op);
+// Inside a UnitCheckPass: the kept check of the equation put back (UnitsOK
+// and the error state); false when there is none to give.
+Boolean KeptUnitCheck(EquationRec& equation, Integer helpContext, Integer funcNo);
+// Counts a walk just done and, inside a UnitCheckPass, keeps its result.
+void KeepUnitCheck(const EquationRec& equation, Integer helpContext, Integer funcNo);
 // While a UnitsToGiveMemo lives, the shapes of equations whose check
 // without texts left the error state as it found it are kept: an equation
 // of a kept shape has that same check.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
@@ -13,6 +15,7 @@
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
+#include "units/UnitsList.h"
 
 namespace {
 
@@ -311,12 +314,63 @@ std::string StripUnitBrackets(std::string_view s) {
   return std::string(s);
 }
 
+namespace {
+
+Extended ParseUnitStringAfresh(std::string_view text, UnitDims& dims);
+
+// A model repeats a few unit texts many times over: each is parsed once for
+// as long as the units list and the way it is read stay the same.
+struct ParsedUnits {
+  Extended Factor = 1;
+  UnitDims Dims;
+};
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+struct ParsedUnitsMemo {
+  std::unordered_map<std::string, ParsedUnits, TextHash, std::equal_to<>> Parsed;
+  Cardinal Revision = 0;
+  std::size_t ListSize = 0;
+  Boolean FromTail = false;
+  char Separator = '.';
+  // Drops what a changed list or reading makes wrong.
+  void Validate() {
+    if (Revision == UnitsListRevision && ListSize == UnitsList.size() && FromTail == SearchFromTail &&
+        Separator == DecimalSeparator && Parsed.size() < 4096)
+      return;
+    Parsed.clear();
+    Revision = UnitsListRevision;
+    ListSize = UnitsList.size();
+    FromTail = SearchFromTail;
+    Separator = DecimalSeparator;
+  }
+};
+
+}  // namespace
+
 Extended ParseUnitString(std::string_view text, UnitDims& dims) {
   // Most operands of a check have no units.
   if (text.empty()) {
     dims = UnitDims();
     return 1;
   }
+  // A pending error changes the parse; a failed parse is not kept.
+  if (ErrorNo != 0) return ParseUnitStringAfresh(text, dims);
+  static ParsedUnitsMemo memo;
+  memo.Validate();
+  if (const auto found = memo.Parsed.find(text); found != memo.Parsed.end()) {
+    dims = found->second.Dims;
+    return found->second.Factor;
+  }
+  const Extended factor = ParseUnitStringAfresh(text, dims);
+  if (ErrorNo == 0) memo.Parsed.emplace(std::string(text), ParsedUnits{factor, dims});
+  return factor;
+}
+
+namespace {
+
+Extended ParseUnitStringAfresh(std::string_view text, UnitDims& dims) {
   std::string t = StripNameComments(text);
   if (t.size() > UnitTextLength) t.resize(UnitTextLength);
   StarToDash(t);
@@ -369,6 +423,8 @@ Extended ParseUnitString(std::string_view text, UnitDims& dims) {
   if (ErrorNo == 0 && depth > 0) SetError(ImproperParenthesesError);
   return running;
 }
+
+}  // namespace
 
 Boolean SameDimensions(const UnitDims& a, const UnitDims& b) {
   for (int i = 1; i <= 9; ++i)

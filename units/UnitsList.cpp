@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
+#include "platform/FileNames.h"
 #include "platform/FileIO.h"
 
 std::vector<UnitDefRec> UnitsList;
@@ -72,7 +73,7 @@ Boolean MatchFrom(const std::string& key, Boolean fromTail, Extended& factor, Un
   const std::size_t n = UnitsList.size();
   for (std::size_t k = 0; k < n; ++k) {
     const UnitDefRec& u = UnitsList[fromTail ? n - 1 - k : k];
-    if (u.Name.size() == key.size() && AsciiUpperText(u.Name.view()) == key) {
+    if (SameTextNoCase(u.Name.view(), key)) {
       factor = u.Factor;
       dims = u.Dims;
       return true;
@@ -108,7 +109,10 @@ void ReadBinaryUnitsList(const std::string& program) {
   ReadUnitsListImage(data, 0);
 }
 
-void FreeUnitsList() { UnitsList.clear(); }
+void FreeUnitsList() {
+  UnitsList.clear();
+  ++UnitsListRevision;
+}
 
 void ReadUnitsText(std::string_view text) {
   // Read into a list of its own: a file that fails leaves the units already
@@ -168,6 +172,7 @@ void ReadUnitsText(std::string_view text) {
     return;
   }
   UnitsList = std::move(list);
+  ++UnitsListRevision;
 }
 
 void LoadUnitsFile(const std::string& folder) {
@@ -226,6 +231,7 @@ bool ReadUnitsListImage(const std::vector<Byte>& data, std::size_t offset) {
     r.Skip(8);
     UnitsList.push_back(u);
   }
+  ++UnitsListRevision;
   if (r.Failed()) {
     FreeUnitsList();
     return false;

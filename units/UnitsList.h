@@ -43,6 +43,9 @@ inline constexpr std::size_t UnitRecordSize = 190;
 // Offset in the distributable settings record of the list's position.
 inline constexpr std::size_t DistributableUnitsPosOffset = 1031;
 
+// Moves on whenever the list is read or freed.
+extern Cardinal UnitsListRevision;
+
 void FreeUnitsList();
 
 // Loads the list from folder + "\UNITS.TXT" (a missing file keeps the list;

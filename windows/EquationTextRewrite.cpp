@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <utility>
+#include <vector>
 
+#include "compiler/BlockVariables.h"
 #include "compiler/Names.h"
 #include "core/EditorText.h"
 #include "core/ErrorState.h"
 #include "core/PostfixCode.h"
 #include "core/Separators.h"
 #include "core/Settings.h"
+#include "core/VariableLookup.h"
 #include "core/TextUtils.h"
 #include "frontend/CompilePass.h"
 
@@ -48,8 +53,43 @@ std::string CallLineText(Integer lineNo) {
   return line.substr(start, stop - start);
 }
 
-bool AllNumberChars(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == 'E' || c == '.'; });
+bool NameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The "[" at open ends a name (a subscript), not a number or a closing
+// parenthesis (units: 40 [C], (a+b)[kJ]).
+bool AfterName(const std::string& s, std::size_t open) {
+  std::size_t start = open;
+  while (start > 0 && NameChar(s[start - 1])) --start;
+  return start < open && !std::isdigit(static_cast<unsigned char>(s[start]));
+}
+
+// Arithmetic on numbers, constants and variables whose values were known
+// when the model was compiled: the value does not depend on the solution,
+// and no name is looked for that the model lacks (a unit such as [C]).
+bool ConstantSubscript(const std::string& expression) {
+  if (expression.empty() || expression.find("..") != std::string::npos) return false;
+  for (std::size_t i = 0; i < expression.size();) {
+    const char c = expression[i];
+    if (std::isdigit(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("+-*/(). ", c) != nullptr)) {
+      ++i;
+      continue;
+    }
+    if (!NameChar(c)) return false;
+    std::size_t end = i;
+    while (end < expression.size() && NameChar(expression[end])) ++end;
+    if (end < expression.size() && expression[end] == '#') {
+      i = end + 1;
+      continue;
+    }
+    const TErrorStateHold held;
+    const VariableRec* v = CurrentBlockVariable(FindVariable(std::string_view(expression).substr(i, end - i)));
+    held.Restore();
+    if (v == nullptr || v->InUse >= 0) return false;
+    i = end;
+  }
+  return true;
 }
 
 }  // namespace
@@ -96,43 +136,42 @@ std::string FixSubscripts(const std::string& text) {
   std::string s = text;
   std::size_t open = s.find('[');
   while (open != std::string::npos) {
-    std::size_t eq = s.rfind('=', open);
-    const std::size_t leadStart = eq == std::string::npos ? 0 : eq + 1;
     const std::size_t close = s.find(']', open);
     if (close == std::string::npos) break;
-    if (AllNumberChars(s.substr(leadStart, open - leadStart))) {
+    if (!AfterName(s, open)) {
       open = s.find('[', close);
       continue;
     }
+    // The expressions run to the next "," ";" or "]" outside nested brackets.
+    std::vector<std::pair<std::size_t, std::size_t>> parts;
     std::size_t start = open + 1;
-    while (start < s.size()) {
-      // The expression runs to the next "," ";" or "]" outside nested brackets.
-      std::size_t end = start;
-      Integer depth = 0;
-      while (end < s.size()) {
-        const char c = s[end];
-        if (c == '[' || c == '(') ++depth;
-        else if ((c == ']' || c == ')') && depth > 0) --depth;
-        else if (depth == 0 && (c == ',' || c == ';' || c == ']')) break;
-        ++end;
+    std::size_t end = start;
+    Integer depth = 0;
+    for (; end < s.size(); ++end) {
+      const char c = s[end];
+      if (c == '[' || c == '(') {
+        ++depth;
+      } else if ((c == ']' || c == ')') && depth > 0) {
+        --depth;
+      } else if (depth == 0 && (c == ',' || c == ';' || c == ']')) {
+        parts.emplace_back(start, end);
+        if (c == ']') break;
+        start = end + 1;
       }
-      if (end >= s.size()) break;
-      const std::string expression = s.substr(start, end - start);
-      if (expression.find("..") != std::string::npos) break;
+    }
+    if (end >= s.size()) break;
+    // A group with anything but numbers in it stays as written.
+    bool constant = true;
+    for (const auto& [from, to] : parts) constant = constant && ConstantSubscript(s.substr(from, to - from));
+    for (auto part = parts.rbegin(); constant && part != parts.rend(); ++part) {
+      const auto [from, to] = *part;
       const Integer holdError = ErrorNo;
       ErrorNo = 0;
-      const Integer value = EvaluateSubscript(s, static_cast<Integer>(start) + 1, static_cast<Integer>(end));
-      if (ErrorNo != 0) {
-        ClearErrorState();
-        ErrorNo = holdError;
-        break;
-      }
+      const Integer value = EvaluateSubscript(s, static_cast<Integer>(from) + 1, static_cast<Integer>(to));
+      const bool failed = ErrorNo != 0;
+      if (failed) ClearErrorState();
       ErrorNo = holdError;
-      const std::string shown = std::to_string(value);
-      s.replace(start, end - start, shown);
-      end = start + shown.size();
-      if (s[end] == ']') break;
-      start = end + 1;
+      if (!failed) s.replace(from, to - from, std::to_string(value));
     }
     const std::size_t groupEnd = s.find(']', open);
     if (groupEnd == std::string::npos) break;

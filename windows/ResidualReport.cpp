@@ -43,6 +43,7 @@ class ReportBuilder {
   }
 
   ResidualReport Build() {
+    const UnitCheckPass pass;
     for (BlockRec* block : BlockList) {
       if (block == nullptr) continue;
       for (Integer v = 1; v <= block->NVars; ++v)

@@ -953,6 +953,7 @@ class HeldErrorState {
 // Checks the unchecked equations of a chain; counts those with a problem.
 Integer CountChain(EquationRecHndl first, Integer funcNo, Boolean skipAt, Boolean recheck) {
   const HeldErrorState held;
+  const UnitCheckPass pass;
   Integer k = 0;
   for (EquationRecHndl e = first; e; e = e->NextEqn) {
     if (skipAt && e->PEqn.find('@') != std::string::npos) {
@@ -974,7 +975,7 @@ Boolean BlockWasCalled(const BlockRec& b) { return b.NCalls > 0 || b.AppendtoMai
 // that block's variables.
 Integer CountModelUnitProblems() {
   const CurrentBlockScope heldBlock;
-  const UnitsToGiveMemo memo;
+  const UnitCheckPass pass;
   CurrentBlock = MainBlock;
   Boolean local = ActiveFormatInfo.ShowLocal;
   Integer k1 = 0;
@@ -1767,8 +1768,9 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
           }
         } else {
           CurrentBlock = b;
-          ListBlock(Integer(bi), 0, width);
+          // Checked before the listing: the check suggests the units it shows.
           Integer k = AutoCheckOn() ? CountChain(b->FirstEqnHndl, 0, false, false) : 0;
+          ListBlock(Integer(bi), 0, width);
           if (Pass.ArraysLeftOut && !s.Printing) {
             Advance(2);
             WriteArraysLine();
@@ -1791,6 +1793,9 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
   CurrentBlock = MainBlock;
   Boolean keyTab = s.TabName == KeyVariablesTabText;
   if (!tabsShown || s.TabName == "Main" || DoingUncertainty || keyTab) {
+    // Checked before the listing: the check suggests the units it shows.
+    const Boolean autoCheck = AutoCheckOn();
+    const Integer unitProblems = autoCheck && !s.toClip ? CountModelUnitProblems() : 0;
     if (DoingUncertainty && s.TabIndex == 0) {
       DrawUncertaintyResults();
     } else if (DoingUncertainty) {
@@ -1804,12 +1809,11 @@ void DisplaySolution(TSolutionState& s, TSolutionCanvas& canvas, Integer width) 
     if (!ActiveFormatInfo.AutoCheckUnits) s.ChkUnitsVisible = false;
     // Without a unit checker nothing can be said about the units: the lines
     // are left out as with the automatic check off.
-    Boolean autoCheck = AutoCheckOn();
     if (ActiveFormatInfo.AutoCheckUnits && !UnitCheckAvailable()) s.ChkUnitsVisible = false;
     std::string tabText = s.SelectedTabText();
     Boolean mainTab = tabText == "Main" || tabText == "Solution";
     if (autoCheck && !s.toClip) {
-      Integer k = CountModelUnitProblems();
+      const Integer k = unitProblems;
       Advance();
       s.JumptoCheckUnits = s.LineNo;
       Advance();

@@ -451,14 +451,15 @@ TEST_F(MenuBarTest, FileOptionsAndWindowsMenuOpenings) {
   EXPECT_EQ(Action("MakeMacro1")->text(), "Close Macro");
   EXPECT_FALSE(Action("LoadTextbook1")->isEnabled());
   EXPECT_FALSE(Action("StandAlone1")->isEnabled());
-  EXPECT_TRUE(Action("Save1")->isChecked());
+  // Save is a command, with no check box beside it whatever the state.
+  EXPECT_FALSE(Action("Save1")->isCheckable());
   MacroRecording = false;
   DocumentUnchanged = false;
   Open("File1");
   EXPECT_EQ(Action("MakeMacro1")->text(), "Open or Create Macro");
   EXPECT_TRUE(Action("LoadTextbook1")->isEnabled());
   EXPECT_TRUE(Action("StandAlone1")->isEnabled());
-  EXPECT_FALSE(Action("Save1")->isChecked());
+  EXPECT_FALSE(Action("Save1")->isCheckable());
 
   DocumentUnchanged = true;
   Open("Options1");

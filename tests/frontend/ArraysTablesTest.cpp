@@ -105,6 +105,17 @@ TEST_F(ArraysTablesTest, ModuleInstancesGetATableEachDescribedByTheirCall) {
   EXPECT_EQ(ArrayTablePosition("M", nullptr), 0);
 }
 
+// A solve fills the tables from its results (a model without arrays has
+// none); only an edit changes the document.
+TEST_F(ArraysTablesTest, FillingTheTablesLeavesTheDocumentUnchanged) {
+  for (const char* model : {"x = 3\ry = x^2 + 1", "$ARRAYS ON\rX[1]=1\rX[2]=2"}) {
+    SolveAndUpdate(model);
+    const ScopedValue<Boolean> unchanged(DocumentUnchanged, true);
+    UpdateArraysTables();
+    EXPECT_TRUE(DocumentUnchanged) << model;
+  }
+}
+
 TEST_F(ArraysTablesTest, RebuildKeepsSoundWidthsAndColoursOfSameTitledColumns) {
   SolveAndUpdate("$ARRAYS ON\rX[1]=1\rY[1]=2\rZ[1]=3");
   MultipleTableRec* t = Store()->Table(1);

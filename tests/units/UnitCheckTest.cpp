@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "compiler/CompilerState.h"
 #include "core/EditorText.h"
 #include "core/Messages.h"
+#include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyTables.h"
 #include "core/ServiceState.h"
@@ -472,6 +474,66 @@ TEST_F(ModelUnitChecksTest, AProblemAnywhereInTheModelIsFound) {
   ModelSolved = true;
   ActiveFormatInfo.AutoCheckUnits = false;
   EXPECT_FALSE(HasUnitErrors());
+}
+
+// What a solve tells of the units is found once for a compiled model; what
+// the check reads and can change without a compile has it checked again.
+TEST_F(ModelUnitChecksTest, TheModelIsCheckedOncePerCompileUntilWhatItReadsChanges) {
+  CompileOneLine("a = b + c", 1);
+  CompileOneLine("x = y", 2);
+  for (auto [n, u] : {std::pair{"a", "m"}, {"b", "m"}, {"c", "m"}, {"x", "m"}, {"y", "ft"}})
+    MainVariable(n)->Units = u;
+  const Cardinal start = UnitCheckWalkCount();
+  const std::vector<TUnitFinding> first = ModelUnitFindings();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].Line, 2);
+  const Cardinal once = UnitCheckWalkCount() - start;
+  EXPECT_EQ(once, 2u);
+  for (int solve = 2; solve <= 4; ++solve) {
+    const std::vector<TUnitFinding> again = ModelUnitFindings();
+    ASSERT_EQ(again.size(), 1u) << "solve " << solve;
+    EXPECT_EQ(again[0].Message, first[0].Message);
+    EXPECT_EQ(again[0].Line, 2);
+  }
+  EXPECT_TRUE(HasUnitErrors());
+  EXPECT_EQ(UnitCheckWalkCount() - start, once);
+
+  // Units changed in Variable Info, the unit system, the units list, a
+  // compile: each is checked again.
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"Variable Info", [] { MainVariable("y")->Units = "m"; }},
+      {"unit system", [] { ActiveUnitInfo.Units = UnitType::Eng; }},
+      {"units list", [] { LoadShippedUnits(); }},
+      {"compile",
+       [] {
+         ClearCompiledModel(2);
+         CompileOneLine("a = b + c", 1);
+         CompileOneLine("x = y", 2);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    const Cardinal before = UnitCheckWalkCount();
+    change();
+    ModelUnitFindings();
+    EXPECT_GT(UnitCheckWalkCount(), before) << what;
+    const Cardinal after = UnitCheckWalkCount();
+    ModelUnitFindings();
+    EXPECT_EQ(UnitCheckWalkCount(), after) << what;
+  }
+}
+
+TEST_F(ModelUnitChecksTest, AModelWithoutUnitsIsNotWalked) {
+  CompileOneLine("a = 2*b^4 - c/3", 1);
+  CompileOneLine("b = -c + 1", 2);
+  CompileOneLine("c = 7", 3);
+  const Cardinal start = UnitCheckWalkCount();
+  EXPECT_TRUE(ModelUnitFindings().empty());
+  EXPECT_EQ(UnitCheckWalkCount(), start);
+  // One unit anywhere and the model is checked.
+  MainVariable("c")->Units = "s";
+  MainVariable("b")->Units = "m";
+  EXPECT_FALSE(ModelUnitFindings().empty());
+  EXPECT_GT(UnitCheckWalkCount(), start);
 }
 
 TEST_F(ModelUnitChecksTest, AutomaticallySetUnitsAreNamed) {

@@ -7,6 +7,7 @@
 
 #include "SolvedModelFixture.h"
 #include "compiler/BlockVariables.h"
+#include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
 #include "diagram/records/DiagramItems.h"
@@ -232,12 +233,34 @@ TEST_F(ResidualReportTest, PrintFieldsStandAtTheirColumns) {
   EXPECT_EQ(fields[6].second, "f");
 }
 
+TEST_F(ResidualReportTest, AUnitAfterANumberIsShownAsWritten) {
+  SolveText("T[1] = 20\rT[2] = T[1] + 40 [C]");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  const Integer variables = MainBlock->NVars;
+  // As a model compiled in one pass leaves it.
+  const ScopedValue<Integer> onePass(CompilePassNo, 1);
+  const ResidualReport r = BuildResidualReport();
+  const ResidualLine* row = RowOf(r, "T[2]");
+  ASSERT_NE(row, nullptr);
+  const std::string text = row->Text.substr(row->Text.rfind('\t') + 1);
+  EXPECT_EQ(text.find("-99"), std::string::npos) << text;
+  EXPECT_NE(text.find("[C]"), std::string::npos) << text;
+  EXPECT_EQ(MainBlock->NVars, variables);
+}
+
 TEST_F(ResidualReportTest, RewritesBlockReferencesAndSubscripts) {
   SolveText("i = 2\rX[1] = 5\rX[2] = 7");
   ASSERT_EQ(ErrorNo, 0);
   EXPECT_EQ(FixSubscripts("y = X[i+1]"), "y = X[3]");
   EXPECT_EQ(FixSubscripts("y = X[1..i]"), "y = X[1..i]");
   EXPECT_EQ(FixSubscripts("y = 12[1]"), "y = 12[1]");
+  // Units and subscripts that rest on the solution or on no variable at all
+  // are shown as written, and looking at them adds nothing to the model.
+  const Integer variables = MainBlock->NVars;
+  for (const char* written : {"T[2]=T[1]+40[C]", "q = (a+b)[kJ]", "q = 1.5E3[kJ/kg]", "y = X[k+1]", "y = X[T[1]]"})
+    EXPECT_EQ(FixSubscripts(written), written);
+  EXPECT_EQ(FixSubscripts("T[2]=T[1+1]+40 [C]"), "T[2]=T[2]+40 [C]");
+  EXPECT_EQ(MainBlock->NVars, variables);
   EXPECT_EQ(FixAtSigns("@0\\x = 1"), "Main\\x = 1");
   EXPECT_EQ(FixAtSigns("@77\\x = 1"), "77\\x = 1");
   EXPECT_EQ(FixAtSigns("a@b = 1"), "a@b = 1");

@@ -13,6 +13,7 @@
 #include "compiler/CompilerState.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/ScopedValue.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/DisplayNames.h"
@@ -980,6 +981,29 @@ TEST_F(SolutionLayoutTest, UnitProblemLinesWithAChecker) {
     EXPECT_EQ(s_.JumptoCheckUnits * s_.LineHeight + s_.SolnTopMargin, line->Y - s_.LineHeight);
     if (s_.ChkUnitsVisible) EXPECT_EQ(s_.ChkUnitsPos.X, line->X + Integer(text.size()) * 7 + 25);
   }
+  InstallUnitChecker(nullptr);
+}
+
+// The check suggests units as it goes: the first Solution after a solve
+// shows them, with the line that says so, as every later one does.
+TEST_F(SolutionLayoutTest, TheFirstListingShowsTheUnitsTheCheckSuggests) {
+  Add(MainBlock, "Q", 334.5);
+  ActiveFormatInfo.AutoCheckUnits = true;
+  const ScopedValue<Boolean> suggest(ActiveFormatInfo.DoAutoSetUnits, true);
+  InstallUnitChecker([](EquationRec& e, Integer, Integer, Boolean) {
+    VariableRec* q = BlockVariableAt(MainBlock, 1);
+    q->Units = "kW";
+    q->AutoSetUnits = true;
+    e.UnitsOK = 0;
+  });
+  MainBlock->FirstEqnHndl = new EquationRec;
+  MainBlock->FirstEqnHndl->PEqn = "Q=P*3";
+  BuildSolutionTabs(s_);
+  Layout(80);
+  std::string drawn;
+  for (const auto& t : canvas_.Texts) drawn += t.S;
+  EXPECT_NE(drawn.find("Q = 334.5 [kW]"), std::string::npos) << drawn;
+  EXPECT_NE(canvas_.Find("ZOV suggested units (shown in purple) for Q."), nullptr);
   InstallUnitChecker(nullptr);
 }
 

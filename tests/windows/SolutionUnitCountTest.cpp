@@ -5,6 +5,8 @@
 
 #include "SolvedModelFixture.h"
 #include "compiler/CompilerState.h"
+#include "core/ScopedValue.h"
+#include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "support/RecordingSolutionCanvas.h"
 #include "units/UnitCheck.h"
@@ -68,6 +70,21 @@ TEST_F(SolutionUnitCountTest, EachBlockIsCheckedWithItsOwnVariables) {
   BuildSolutionTabs(state_);
   EXPECT_EQ(UnitLine(80), "2 potential unit problems were detected.");
   EXPECT_EQ(UnitLine(200), "2 potential unit problems were detected.");
+}
+
+// A solve a person watches suggests the units itself: the Diagram and the
+// Report, which draw before any Solution window, show them too.
+TEST_F(SolutionUnitCountTest, ASolveSuggestsUnitsBeforeAnyWindowDraws) {
+  ActiveFormatInfo.AutoCheckUnits = true;
+  const ScopedValue<Boolean> suggest(ActiveFormatInfo.DoAutoSetUnits, true);
+  ASSERT_TRUE(Ui().PersonCanAnswer());
+  SolveText("W_dot = 3 [kW]*2\rP = 4");
+  ASSERT_EQ(ErrorNo, 0);
+  CurrentBlockScope scope(MainBlock);
+  const VariableRec* w = BlockVariableAt(MainBlock, FindVariable("W_dot"));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Units.str(), "kW");
+  EXPECT_TRUE(w->AutoSetUnits);
 }
 
 }  // namespace
