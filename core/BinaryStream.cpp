@@ -6,6 +6,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/StoredText.h"
+#include "platform/CodePage1252.h"
 
 void BinaryWriter::WriteWord(Word v) {
   WriteByte(static_cast<Byte>(v));
@@ -100,13 +101,17 @@ Extended BinaryReader::ReadExtended() {
   return v;
 }
 
-std::string BinaryReader::ReadShortString(std::size_t capacity) {
+std::string BinaryReader::ReadShortStringBytes(std::size_t capacity) {
   std::size_t n = ReadByte();
   std::string s(capacity, '\0');
   ReadBytes(s.data(), capacity);
   if (n > capacity) n = capacity;
   s.resize(n);
   return s;
+}
+
+std::string BinaryReader::ReadShortString(std::size_t capacity) {
+  return Cp1252BytesToText(ReadShortStringBytes(capacity));
 }
 
 SmallRect BinaryReader::ReadSmallRect() {

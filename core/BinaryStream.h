@@ -69,7 +69,11 @@ class BinaryReader {
   Extended ReadExtended();
   Extended ReadReal48();
   // Reads capacity+1 bytes; a stored length above the capacity is cut to it.
+  // The text is what the code page 1252 bytes say (Cp1252BytesToText): a
+  // 0x81 stored is U+0081, never the start of a name's escape.
   std::string ReadShortString(std::size_t capacity);
+  // The same bytes as they are stored (names a file keeps with their escapes).
+  std::string ReadShortStringBytes(std::size_t capacity);
   template <std::size_t N>
   void ReadShortString(ShortString<N>& s) { s = ReadShortString(N); }
   SmallRect ReadSmallRect();

@@ -624,12 +624,22 @@ std::string StandardFormText(Extended value) {
   return ExponentForm(value, 15);
 }
 
+namespace {
+
+// The largest value of twelve digits an Extended holds.
+constexpr Extended LargestExportField = 1.18973149535E4932L;
+
+}  // namespace
+
 std::string ExportNumberText(Extended value) {
   constexpr std::size_t width = 20;
   std::string special;
   if (std::isnan(value)) special = "Nan";
   else if (std::isinf(value)) special = value < 0 ? "-Inf" : "+Inf";
   if (!special.empty()) return std::string(width - special.size(), ' ') + special;
+  // Twelve digits of a value near the largest would round past it: the
+  // largest field below is written instead, so the value reads back.
+  if (std::fabs(value) > LargestExportField) value = value < 0 ? -LargestExportField : LargestExportField;
   return ExponentForm(value, 12);
 }
 
@@ -644,7 +654,13 @@ bool TryParseExportNumber(std::string_view text, Extended& value) {
     value = text[0] == '-' ? -std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::infinity();
     return true;
   }
-  return TryParsePointNumber(text, value);
+  if (TryParsePointNumber(text, value)) return true;
+  // Earlier versions rounded such a value up past the largest: it is the largest.
+  if (text == "1.18973149536E+4932" || text == "-1.18973149536E+4932") {
+    value = text[0] == '-' ? -std::numeric_limits<Extended>::max() : std::numeric_limits<Extended>::max();
+    return true;
+  }
+  return false;
 }
 
 namespace {

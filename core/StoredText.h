@@ -19,3 +19,5 @@ std::string StoredTextBytes(std::string_view text);
 bool TakeUnstorableText(UnstorableText& found);
 // "The name ... holds the character U+0142, which a ZOV document cannot hold: ..."
 std::string UnstorableTextMessage(std::string_view what, const UnstorableText& found);
+// Why a code page 1252 file is not written: "it would hold the character U+4E2D, ...".
+std::string UnstorableFileReason(const UnstorableText& found);

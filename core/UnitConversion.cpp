@@ -9,19 +9,21 @@ namespace {
 
 constexpr Extended RankineOffset = 459.67L;
 constexpr Extended KelvinOffset = 273.15L;
-constexpr Extended psiaPerkPa = 6.894758L;   // kPa per psia
+constexpr Extended psiaPerkPa = 6.89475729316836133672L;  // kPa per psia: lbf/in²
 constexpr Extended kPaPerAtm = 101.325L;
 constexpr Extended kJkgPerBtulb = 2.326L;
-constexpr Extended kJkgKPerBtulbR = 4.18689L;
-constexpr Extended m3kgPerFt3lb = 0.06242797L;
-constexpr Extended NmPerLbfFt = 0.06852176L;
+constexpr Extended kJkgKPerBtulbR = 4.1868L;  // 1.8 × 2.326: the IT Btu per pound and rankine
+constexpr Extended m3kgPerFt3lb = 0.0624279605761446119563L;  // 0.3048³ / 0.45359237
+constexpr Extended NmPerLbfFt = 0.068521765856791755191L;
 constexpr Extended MetresPerFoot = 0.3048L;
-constexpr Extended PsiaPerGPa = 145037.725L;
-constexpr Extended KsiPerMPa = 0.145038L;
-constexpr Extended ViscosityFactor = 2419.1L;      // kg/m-s -> lb_m/ft-hr
-constexpr Extended ConductivityFactor = 0.57782L;  // W/m-K -> Btu/hr-ft-R
-// The English-model conversions of conductivity use the shorter factor.
+constexpr Extended PsiaPerGPa = 145037.737730209215154L;
+constexpr Extended KsiPerMPa = 0.145037737730209215154L;
+constexpr Extended ViscosityFactor = 2419.08831050222471776L;  // kg/m-s -> lb_m/ft-hr
+constexpr Extended ConductivityFactor = 0.577789316542998165128L;  // W/m-K -> Btu/hr-ft-R
+// The English models convert with factors of their own, as they were fitted
+// (like the pressure pair of PsiaFactor), not with the units' definitions.
 constexpr Extended EnglishConductivityFactor = 0.5778L;
+constexpr Extended EnglishViscosityFactor = 2419.1L;
 constexpr Extended BtulbPerkJkg = 0.42992L;
 constexpr Extended BtulbRPerkJkgK = 0.238846L;
 constexpr Extended Ft3lbPerM3kg = 16.01846L;
@@ -208,11 +210,11 @@ void FromEnglishUnits(PropertyKind kind, Extended& value, Extended molarMass) {
     return;
   }
   if (kind == pkViscosity || kind == pkConductivity) {  // an SI value
-    if (English()) value = value * (kind == pkViscosity ? ViscosityFactor : EnglishConductivityFactor);
+    if (English()) value = value * (kind == pkViscosity ? EnglishViscosityFactor : EnglishConductivityFactor);
     return;
   }
   if (kind == -pkViscosity || kind == -pkConductivity) {  // an English value
-    if (!English()) value = value / (kind == -pkViscosity ? ViscosityFactor : EnglishConductivityFactor);
+    if (!English()) value = value / (kind == -pkViscosity ? EnglishViscosityFactor : EnglishConductivityFactor);
     return;
   }
   switch (kind < 0 ? -kind : kind) {

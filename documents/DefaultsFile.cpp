@@ -377,7 +377,7 @@ bool ParsePreferences(BinaryReader& r, PreferencesContent& c) {
   if (n < 0 || n > MaxPreferenceFolders || r.Remaining() < static_cast<std::size_t>(n) * 256)
     return false;
   c.folders.clear();
-  for (Integer i = 0; i < n; ++i) c.folders.push_back(r.ReadShortString(255));
+  for (Integer i = 0; i < n; ++i) c.folders.push_back(r.ReadShortStringBytes(255));
   if (c.folders.size() < 2) c.folders.assign(3, std::string());
   // Element 2 (the macro folder) is always there for its readers.
   if (c.folders.size() < 3) c.folders.resize(3);
@@ -393,7 +393,7 @@ bool ParsePreferences(BinaryReader& r, PreferencesContent& c) {
   } else {
     const Integer count = r.ReadInteger();
     if (count < 0 || r.Remaining() / 256 < static_cast<std::size_t>(count)) return false;
-    for (Integer i = 0; i < count; ++i) c.recent.push_back(r.ReadShortString(255));
+    for (Integer i = 0; i < count; ++i) c.recent.push_back(r.ReadShortStringBytes(255));
   }
 
   if (!r.AtEnd()) {

@@ -162,6 +162,8 @@ void ResetForNewDocument() {
   DocumentVersion = 0;
   DocumentHeaderValid = true;
   DocumentDecimalSeparator = '.';
+  DocumentTextUtf8 = false;
+  DocumentTextCutFile.clear();
   RunDocumentResetHooks(Step::RandomValues);
   DocumentUnchanged = true;
   RunDocumentResetHooks(Step::RunState);

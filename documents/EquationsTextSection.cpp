@@ -345,11 +345,12 @@ Boolean ReadEquationsTextSection(BinaryReader& r, const EquationsTextReadOptions
     L = buffer.size() - 1;
   }
 
-  if (buffer.compare(0, 4, "{$DS") == 0) {
-    if (L >= 5 && buffer[4] == ',') DocumentDecimalSeparator = ',';
-    std::size_t cut = std::min<std::size_t>(6, L);
-    buffer.erase(0, cut);
-    L -= cut;
+  // The separator comment is "{$DS", the mark and "}"; anything else there
+  // is the person's text and stays whole.
+  if (L >= 6 && buffer.compare(0, 4, "{$DS") == 0 && buffer[5] == '}') {
+    if (buffer[4] == ',') DocumentDecimalSeparator = ',';
+    buffer.erase(0, 6);
+    L -= 6;
   }
 
   Byte hilite = ActiveFormatInfo.HiliteComments;

@@ -434,9 +434,9 @@ void ReadBinaryLookup(BinaryReader& in, LookupFileRec* h) {
     const Integer length = in.ReadInteger();
     if (length > 0 && length <= 255 && in.Remaining() >= 258) {
       in.Skip(2);
-      std::string d = in.ReadShortString(255);
+      std::string d = in.ReadShortStringBytes(255);
       if (d.size() > static_cast<std::size_t>(length)) d.resize(static_cast<std::size_t>(length));
-      h->Description = d;
+      h->Description = Cp1252BytesToText(d);
     }
   }
 }

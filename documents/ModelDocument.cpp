@@ -48,10 +48,37 @@ Boolean SaveFailed = false;
 ShortString<30> DocumentName;
 std::string DocumentFileName;
 Boolean LastReadKeptModel = true;
+Boolean DocumentTextUtf8 = false;
+std::string DocumentTextCutFile;
 Boolean ZipAvailable = ZipLinked;
 Boolean UnzipAvailable = ZipLinked;
 
 namespace {
+
+// A model text ends at its first NUL (ZOV writes one after the text). What
+// follows it besides line ends is the person's and was not read: the words
+// that say so, or nothing.
+std::string TextAfterNul(std::string_view text) {
+  const std::size_t nul = text.find('\0');
+  if (nul == std::string_view::npos) return {};
+  const std::string_view rest = text.substr(nul + 1);
+  const std::size_t first = rest.find_first_not_of(std::string_view("\r\n\t \0", 5));
+  if (first == std::string_view::npos) return {};
+  std::size_t line = 1;  // CR, LF and CR LF each end one
+  for (std::size_t i = 0; i < nul; ++i)
+    if (text[i] == '\n' || (text[i] == '\r' && text[i + 1] != '\n')) ++line;
+  std::size_t restLines = 0;
+  for (const std::string& line : SplitTextLines(rest.substr(first)))
+    if (line.find_first_not_of(std::string_view(" \t\0", 3)) != std::string::npos) ++restLines;
+  std::string shown(rest.substr(first, rest.find_first_of("\r\n", first) - first));
+  if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+  for (char& c : shown)
+    if (c == '\0') c = ' ';
+  return " holds a NUL character in line " + std::to_string(line) +
+         " before the end of its text: what follows it (" + std::to_string(restLines) +
+         (restLines == 1 ? " line" : " lines") + ", beginning \"" + shown +
+         "\") was not read. The model is not saved over this file, which still holds that text.";
+}
 
 // How the last ReadDocumentBytes ended.
 enum class ReadEnd {
@@ -440,37 +467,47 @@ Boolean WriteModelDocument(const std::string& name, Boolean temporary) {
 
   RecordMacroLine("SAVE " + MacroQuotedName(name));
 
+  if (name == DocumentTextCutFile) {
+    ShowErrorText(name + " was not saved: it holds text after a NUL character that was not read, and saving over it "
+                         "would lose that text. Save the model under another name.");
+    SaveFailed = true;
+    return false;
+  }
   if (kind == DocumentKind::PlainText) {
-    if (!WritePlainTextDocument(name)) {
+    if (!WritePlainTextDocument(name, DocumentTextUtf8)) {
       SaveFailed = true;
       return false;
     }
     if (!temporary) DocumentUnchanged = true;
     return true;
   }
+  UnstorableText unheld;
+  TakeUnstorableText(unheld);  // one left by another format's writer
+  // Never a '?' or an escape in place of what the person wrote.
+  const auto refusedUnstorable = [&] {
+    if (!TakeUnstorableText(unheld)) return false;
+    ShowErrorText(name + " was not saved: " + UnstorableTextMessage("the text", unheld));
+    SaveFailed = true;
+    return true;
+  };
   // An export holds only part of the model: it does not count as a save.
   if (kind == DocumentKind::TextExport) {
-    SaveFailed = !WriteTextExport(name);
+    const std::string image = TextExportImage();
+    if (refusedUnstorable()) return false;
+    SaveFailed = !WriteDocumentFile(name, image);
     return !SaveFailed;
   }
 
   BinaryWriter w;
   TablesSaveTemporary = temporary;
   const Boolean compressed = kind == DocumentKind::Compressed;
-  UnstorableText unheld;
-  TakeUnstorableText(unheld);  // one left by another format's writer
   const Boolean composed = ComposeModelDocument(w, compressed ? DocumentKind::Binary : kind);
   TablesSaveTemporary = false;
   if (!composed) {
     SaveFailed = true;
     return false;
   }
-  // Never a '?' or an escape in place of what the person wrote.
-  if (TakeUnstorableText(unheld)) {
-    ShowErrorText(name + " was not saved: " + UnstorableTextMessage("the text", unheld));
-    SaveFailed = true;
-    return false;
-  }
+  if (refusedUnstorable()) return false;
   // An archive is composed whole before it replaces the old one; a document
   // of the entry's name beside it is never touched.
   std::vector<Byte> archive;
@@ -597,6 +634,8 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
   std::vector<Byte> bytes;
   TextExportContent exported;
   std::string native;
+  bool textUtf8 = false;
+  std::string unreadAfterNul;
   if (kind != DocumentKind::NotDocument) {
     Integer code = IoFileNotFound;
     // One line each, naming the file and why.
@@ -690,15 +729,16 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
       ShowAlert(name + " is not a binary ZOV document; it was read as plain text.", 4, false);
       kind = DocumentKind::PlainText;
     }
-    // A model text from an editor is UTF-8 or cp1252; the engine's text is cp1252.
+    // A model text from an editor is UTF-8 or cp1252; the engine's text is
+    // cp1252, a character the code page lacks kept as its escape.
     if (kind == DocumentKind::PlainText && !IsLibraryImage(bytes)) {
       std::string text;
       UnheldCharacter unheld;
-      if (!TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text,
-                            unheld)) {
-        ShowErrorText(UnheldCharacterMessage(name, unheld));
-        return false;
-      }
+      bool utf8 = false;
+      TextFileToCp1252(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), text, unheld,
+                       true, &utf8);
+      textUtf8 = utf8;
+      unreadAfterNul = TextAfterNul(text);
       bytes.assign(text.begin(), text.end());
     }
     // A library cut inside its first line is damaged: refused before the
@@ -719,6 +759,8 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
   host.HideEquationsWindow();
   if (newDocument) {
     ResetForNewDocument();
+    DocumentTextUtf8 = textUtf8;
+    if (!unreadAfterNul.empty()) DocumentTextCutFile = name;
     host.UnprotectEquations();
     if (!RunningDistributable) {
       host.SetDocumentCaption(name);
@@ -746,6 +788,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
   ReadingDocument = true;
   DocumentFileName = name;
   Boolean complete = ReadDocumentBytes(bytes, kind, merge);
+  if (!unreadAfterNul.empty()) ShowAlert(name + unreadAfterNul, WarningAlert, false);
   if (complete && ShowMixedDocument(name, native)) complete = false;
   if (complete) ShowUnlandedCopy(name, native);
   // Damage after the text stops the read with what came before it; the

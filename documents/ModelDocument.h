@@ -80,6 +80,11 @@ extern std::string DocumentFileName;
 // The last ReadModelDocument refused the file before the model was reset
 // (missing, no regular file, too large, not a document): nothing changed.
 extern Boolean LastReadKeptModel;
+// The model text was read from UTF-8: a plain save writes it so again.
+extern Boolean DocumentTextUtf8;
+// The file whose text after a NUL character was not read; the model is
+// never saved over it, which would lose that text.
+extern std::string DocumentTextCutFile;
 // The largest file read as a document.
 inline constexpr unsigned long long MaxDocumentFileSize = 256ULL << 20;
 // Compressed documents (".ZVZ") can be written and read: the zip library

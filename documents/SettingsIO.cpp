@@ -65,8 +65,8 @@ std::string PrintableUnitsText(std::string_view units) {
 }
 
 void ReadUnitsText(BinaryReader& r, UnitString& units) {
-  r.ReadShortString(units);
-  units = PrintableUnitsText(units.view());
+  // The stored bytes are filtered: a 0x81 among them is dropped, as it has no character.
+  units = PrintableUnitsText(r.ReadShortStringBytes(UnitString::Capacity));
 }
 
 namespace {

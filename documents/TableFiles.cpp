@@ -742,9 +742,9 @@ Integer OpenBinaryLookup(const std::string& name, Boolean fromDirective) {
       }
       t->ShowDescriptionHint = r.ReadBoolean();
       t->PrintDescription = r.ReadBoolean();
-      std::string d = r.ReadShortString(255);
+      std::string d = r.ReadShortStringBytes(255);
       if (d.size() > static_cast<std::size_t>(L)) d.resize(static_cast<std::size_t>(L));
-      t->Description = d;
+      t->Description = Cp1252BytesToText(d);
     }
   }
   LookupNameFromFile(name, fromDirective);
@@ -1257,7 +1257,8 @@ Boolean RetrieveTable(std::string_view fileName, std::string_view documentName, 
     ShowAlert(GetMessageText(370), 0, true);
     return false;
   }
-  const std::string stored = r.ReadShortString(255);
+  // The document's file name as its save stored it.
+  const std::string stored = r.ReadShortStringBytes(255);
   Integer place[4];
   for (Integer& p : place) p = r.ReadInteger();
   // A file cut short inside its header is damaged, not from another document.

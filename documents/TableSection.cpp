@@ -21,6 +21,7 @@
 #include "core/VariableLookup.h"
 #include "documents/ModelDocument.h"
 #include "documents/SettingsIO.h"
+#include "platform/CodePage1252.h"
 #include "tables/TableStore.h"
 
 Boolean TablesSaveTemporary = false;
@@ -266,7 +267,8 @@ Boolean DropTable(TTableStore* store, MultipleTableRec* table, Boolean storeIsNe
 }
 
 Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
-  std::string text = r.ReadShortString(TableHeaderSize - 1);
+  // The stored bytes: the width after the line feed is a number, not a character.
+  std::string text = r.ReadShortStringBytes(TableHeaderSize - 1);
   const std::size_t lf = text.find('\n');
   if (lf != std::string::npos) {
     Integer width = lf + 1 < text.size() ? static_cast<Byte>(text[lf + 1]) : 0;
@@ -288,7 +290,7 @@ Boolean ReadHeader(BinaryReader& r, TDataLink* l) {
       dropTrailingNuls();
     }
   }
-  l->Title = text;
+  l->Title = Cp1252BytesToText(text);
   return !r.Failed();
 }
 

@@ -20,6 +20,6 @@ std::string PlainTextDocumentImage() {
 
 Boolean WriteDocumentFile(const std::string& name, std::string_view bytes) { return SaveFileReplacing(name, bytes); }
 
-Boolean WritePlainTextDocument(const std::string& name) {
-  return WriteDocumentFile(name, TextFileBytes(PlainTextDocumentImage()));
+Boolean WritePlainTextDocument(const std::string& name, Boolean utf8) {
+  return WriteDocumentFile(name, TextFileBytes(PlainTextDocumentImage(), utf8));
 }

@@ -14,9 +14,9 @@
 // The bytes of the plain-text document of the current Equations text.
 std::string PlainTextDocumentImage();
 // Writes it (as TextFileBytes encodes it, so that it reads back as the same
-// text) under name through a temporary file renamed over the old one;
+// text; UTF-8 when utf8, for a text read so) under name through a temporary file renamed over the old one;
 // a failure sets error NotSavedError naming the file and the reason, shows
 // it and gives false (the old file intact).
-Boolean WritePlainTextDocument(const std::string& name);
+Boolean WritePlainTextDocument(const std::string& name, Boolean utf8 = false);
 // The same for any bytes of a document.
 Boolean WriteDocumentFile(const std::string& name, std::string_view bytes);

@@ -124,7 +124,6 @@ std::string TextExportImage() {
   return out;
 }
 
-Boolean WriteTextExport(const std::string& name) { return WriteDocumentFile(name, TextExportImage()); }
 
 // ---- reading -----------------------------------------------------------------------------------
 

@@ -54,9 +54,6 @@ struct TextExportContent {
 // The bytes of the export of the current model. Sets Extra of the current
 // block's variables (their Parametric column) as a side effect.
 std::string TextExportImage();
-// Writes it under name through the replacing write; an I/O failure shows its
-// message and gives false (the old file intact).
-Boolean WriteTextExport(const std::string& name);
 
 // Parses a whole file (CR LF, LF or CR line ends); false with the error set
 // (100, "Error in reading " and fileName) when it is not a text export.

@@ -23,9 +23,6 @@
 
 namespace {
 
-// The nine-digit value of pi/180 the directive has always used.
-constexpr Extended DirectiveDegreesRDConv = 0.017453293L;
-
 std::string AfterFirstBlankOrAll(const std::string& text) {
   const std::size_t blank = text.find(' ');
   return blank == std::string::npos ? text : text.substr(blank + 1);
@@ -92,7 +89,7 @@ void UnitSystemDirective(const std::string& text, Boolean& handled) {
       u.Specific = SpecificType::Molar;
     } else if (w.starts_with("DEG")) {
       u.Trig = TrigType::Degrees;
-      u.RDConv = DirectiveDegreesRDConv;
+      u.RDConv = DegreesRDConv;
     } else if (w.starts_with("RAD")) {
       u.Trig = TrigType::Radians;
       u.RDConv = 1;

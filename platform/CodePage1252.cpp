@@ -301,22 +301,26 @@ bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-// The separator comment that readers look for in a text's first bytes.
-constexpr std::string_view SeparatorComment = "{$DS";
 
 bool BeginsWith(std::string_view s, std::string_view front) { return s.substr(0, front.size()) == front; }
 
 }  // namespace
 
-bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld) {
+bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld,
+                      bool* readAsUtf8) {
   text.clear();
+  if (readAsUtf8) *readAsUtf8 = false;
   bool anyHigh = false;
-  if (BeginsWith(bytes, SeparatorComment) || (!(keepUnheld && BeginsWith(bytes, ByteOrderMark)) &&
-                                               (!IsWellFormedUtf8(bytes, anyHigh) || !anyHigh))) {
+  // A mark says UTF-8 (a macro's may carry a name's lone bytes); without one
+  // only bytes that are UTF-8 and hold a character of several bytes are.
+  const bool marked = BeginsWith(bytes, ByteOrderMark);
+  const bool wellFormed = IsWellFormedUtf8(marked ? bytes.substr(ByteOrderMark.size()) : bytes, anyHigh);
+  if (!(marked && (wellFormed || keepUnheld)) && !(wellFormed && anyHigh)) {
     text = Cp1252BytesToText(bytes);
     return true;
   }
-  if (BeginsWith(bytes, ByteOrderMark)) bytes.remove_prefix(ByteOrderMark.size());
+  if (readAsUtf8) *readAsUtf8 = true;
+  if (marked) bytes.remove_prefix(ByteOrderMark.size());
   if (keepUnheld) {
     text = NameFromUtf8(bytes);
     return true;
@@ -379,6 +383,18 @@ std::string NameFromUtf8(std::string_view native) {
   return out;
 }
 
+namespace {
+
+bool HoldsLoneByte(std::string_view text) {
+  for (std::size_t i = text.find(NameEscape); i != std::string_view::npos; i = text.find(NameEscape, i + 1)) {
+    char32_t cp;
+    if (NameEscapeAt(text, i, cp) && IsLoneByteCode(cp)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool HoldsNameEscape(std::string_view text) {
   for (std::size_t i = text.find(NameEscape); i != std::string_view::npos; i = text.find(NameEscape, i + 1)) {
     char32_t cp;
@@ -422,19 +438,18 @@ bool TextToCp1252Bytes(std::string_view text, std::string& bytes, char32_t& unhe
 
 std::string PersonText(std::string_view text) { return Utf8OfText(text, true); }
 
-std::string TextFileBytes(std::string_view text) {
+std::string TextFileBytes(std::string_view text, bool utf8) {
   std::string bytes;
   char32_t unheld = 0;
-  if (TextToCp1252Bytes(text, bytes, unheld)) {
+  const bool lone = HoldsLoneByte(text);
+  if (!utf8 && !lone && TextToCp1252Bytes(text, bytes, unheld)) {
     bool anyHigh = false;
-    // Read back as code page 1252 unless they would pass for UTF-8 (or for
-    // the mark a macro's reader takes as UTF-8's).
-    if (BeginsWith(bytes, SeparatorComment) ||
-        (!BeginsWith(bytes, ByteOrderMark) && !(IsWellFormedUtf8(bytes, anyHigh) && anyHigh)))
-      return bytes;
+    // Read back as code page 1252 unless they would pass for UTF-8.
+    if (!BeginsWith(bytes, ByteOrderMark) && !(IsWellFormedUtf8(bytes, anyHigh) && anyHigh)) return bytes;
   }
-  // A lone byte goes as it came; the mark makes the reader take it so.
-  std::string out(ByteOrderMark);
-  out += Cp1252ToUtf8(text);
+  std::string out = Cp1252ToUtf8(text);
+  // Only a mark makes a reader take a name's lone byte for UTF-8; and a
+  // text that begins with the mark's character keeps it behind a mark.
+  if (lone || BeginsWith(out, ByteOrderMark)) out.insert(0, ByteOrderMark);
   return out;
 }

@@ -67,21 +67,23 @@ struct UnheldCharacter {
   std::size_t Line = 0;  // 1-based, lines as SplitTextLines counts them
 };
 
-// The engine's text of a file a person may have written in either encoding.
-// Bytes that are valid UTF-8 and not plain ASCII are read as UTF-8 (a leading
-// byte-order mark dropped); any other bytes, and a text that begins with the
-// separator comment "{$DS", are code page 1252 (Cp1252BytesToText).
+// The engine's text of a file a person may have written in either encoding,
+// read back as it was written: bytes that are valid UTF-8 and hold a
+// character of several bytes are UTF-8, and so are bytes after a byte-order
+// mark (dropped); any others are code page 1252 (Cp1252BytesToText).
 // False when UTF-8 text holds a character the code page cannot hold: text is
 // then left empty and unheld names the first such character. With keepUnheld
-// (a macro, whose file names may hold any character) such a character is kept
-// as a name's escape instead, and after a byte-order mark a byte that is no
-// UTF-8 as a lone byte's.
-bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld = false);
+// (a macro, whose file names may hold any character, or a model, which keeps
+// what the person typed) such a character is kept as a name's escape instead,
+// and after a byte-order mark a byte that is no UTF-8 as a lone byte's.
+// readAsUtf8 tells which way the bytes were read.
+bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter& unheld, bool keepUnheld = false,
+                      bool* readAsUtf8 = nullptr);
 // The bytes of a text file ZOV writes, which TextFileToCp1252 reads back as
-// the same text: code page 1252, unless those bytes would be taken for UTF-8
-// or the text holds a character the code page lacks; then UTF-8 after a
-// byte-order mark. A text that begins with "{$DS" keeps it first: it is
-// written in code page 1252 whenever the code page holds it.
-std::string TextFileBytes(std::string_view text);
+// the same text: code page 1252 where those bytes read back so, else UTF-8
+// without a mark. With utf8 (a text read from UTF-8) always UTF-8, so that
+// a text opened is written back byte for byte. A text holding a name's lone
+// byte, which only a mark lets a reader take for UTF-8, gets one.
+std::string TextFileBytes(std::string_view text, bool utf8 = false);
 // The error for a file (its cp1252 name) holding such a character.
 std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharacter& unheld);

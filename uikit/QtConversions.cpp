@@ -1,5 +1,9 @@
 #include "uikit/QtConversions.h"
 
+#include <QLineEdit>
+
+#include "core/Messages.h"
+#include "core/StoredText.h"
 #include "platform/CodePage1252.h"
 
 QString QStringFromCp1252(const std::string& text) {
@@ -7,6 +11,18 @@ QString QStringFromCp1252(const std::string& text) {
 }
 
 std::string Cp1252FromQString(const QString& text) { return Utf16ToCp1252(text.toStdU16String()); }
+
+std::string TextFromQString(const QString& text) { return NameFromUtf16(text.toStdU16String()); }
+
+bool StorableFieldText(QLineEdit* field, const std::string& what, std::string& text) {
+  text = TextFromQString(field->text());
+  UnstorableText unheld;
+  if (StorableText(text, unheld)) return true;
+  ShowAlert(UnstorableTextMessage(what, unheld), ErrorAlert, true);
+  field->setFocus();
+  field->selectAll();
+  return false;
+}
 
 std::string NameFromQString(const QString& name) {
   const QByteArray bytes = name.toUtf8();

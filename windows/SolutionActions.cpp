@@ -14,6 +14,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
 #include "core/ServiceState.h"
+#include "core/StoredText.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
@@ -665,6 +666,11 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
       text += LocalVariableDisplayName(*v) + "=" + VariableValueText(*v) + " " + UnitsText(v->Units.view()) + CRLF;
     }
     text += CRLF;
+  }
+  // The file is code page 1252: a character it lacks is said, never written as other bytes.
+  if (UnstorableText unheld; !StorableText(text, unheld)) {
+    SetNotSavedError(plain, UnstorableFileReason(unheld));
+    return false;
   }
 
   std::string reason;

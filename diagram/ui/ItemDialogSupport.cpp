@@ -23,7 +23,7 @@
 #include "uikit/QtConversions.h"
 
 QString DlgText(const std::string& s) { return QStringFromCp1252(s); }
-std::string DlgString(const QString& s) { return Cp1252FromQString(s); }
+std::string DlgString(const QString& s) { return TextFromQString(s); }
 QColor SwatchColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 TColor FromSwatch(const QColor& c) { return static_cast<TColor>(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 

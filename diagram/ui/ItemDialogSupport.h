@@ -20,6 +20,7 @@ class QWidget;
 class TDiagramForm;
 
 QString DlgText(const std::string& cp1252);
+// Every character kept: one the code page lacks as its escape (TextFromQString).
 std::string DlgString(const QString& text);
 QColor SwatchColor(TColor c);
 TColor FromSwatch(const QColor& c);

@@ -23,7 +23,7 @@ std::optional<std::string> FinishModifiedPlot(TPlotForm* form, Integer& plotNo, 
     record = PlotWork.Lists;
   }
   DocumentUnchanged = false;
-  const std::string title = Cp1252FromQString(titleEdit->text()).substr(0, 80);
+  const std::string title = TextFromQString(titleEdit->text()).substr(0, 80);
   PlotWork.UserCaption = title;
   if (form) {
     form->SetCaption(title);

@@ -31,8 +31,8 @@
 
 ContourSetupControls TContourSetup::Controls() const {
   ContourSetupControls c;
-  c.TabName = Cp1252FromQString(TitleEdit->text());
-  c.Description = Cp1252FromQString(DescriptionEdit->text());
+  c.TabName = TextFromQString(TitleEdit->text());
+  c.Description = TextFromQString(DescriptionEdit->text());
   c.PrintDescription = doPrintCB->isChecked();
   c.TableTab = std::max(0, TableIDBox->currentIndex());
   c.XItem = ListBoxX->currentRow();
@@ -181,6 +181,7 @@ void TContourSetup::AbortBtnClick() {
 
 void TContourSetup::OKBtnClick() {
   if (running_ || !OKBtn->isEnabled()) return;
+  if (std::string name; !StorableFieldText(TitleEdit, "The plot name", name)) return;
   // The plot is made from the z variable, the colour column kept.
   ToZMode();
   abort_ = false;

@@ -858,6 +858,7 @@ void TModPlot::DeleteClick() {
 
 void TModPlot::OKBtnClick() {
   if (!session_ || finished_) return;
+  if (std::string name; !StorableFieldText(TitleEdit, "The plot name", name)) return;
   inOK = true;
   stayOpen_ = false;
   if (!ApplyPlotChanges(true) || stayOpen_) {

@@ -350,6 +350,7 @@ void TModPlot3DDlg::Finish() {
 
 void TModPlot3DDlg::OKBtnClick() {
   if (finished_) return;
+  if (std::string name; !StorableFieldText(TitleEdit, "The plot name", name)) return;
   DoApply();
   Finish();
   TPlotForm* form = PlotForm();

@@ -1008,8 +1008,8 @@ void TPlotSetup::SetDigits(int axis, int digits) {
 
 PlotSetupControls TPlotSetup::Controls() const {
   PlotSetupControls c;
-  c.TabName = Cp1252FromQString(TitleEdit->text());
-  c.Description = Cp1252FromQString(DescriptionEdit->text());
+  c.TabName = TextFromQString(TitleEdit->text());
+  c.Description = TextFromQString(DescriptionEdit->text());
   c.PrintDescription = doPrintCB->isChecked();
   c.XItem = std::max<Integer>(0, XItem());
   c.YItems = SelectedYItems();
@@ -1099,6 +1099,7 @@ PlotSetupHost TPlotSetup::Host() {
 
 void TPlotSetup::OKBtnClick() {
   if (SelectedYItems().empty()) return;
+  if (std::string name; !StorableFieldText(TitleEdit, "The plot name", name)) return;
   const PlotSetupOkResult r = PlotSetupOk(State, Controls(), Host());
   if (!r.Done) {
     QWidget* field = nullptr;

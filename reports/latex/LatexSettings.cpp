@@ -44,7 +44,8 @@ bool IsUnitCaption(std::string_view u) { return u == "in" || u == "cm"; }
 
 // "<width> <units>"; a line without a blank is the width alone.
 bool ReadWidth(std::string_view line, std::string& width, std::string& units) {
-  const auto blank = line.find(' ');
+  // A tab parts values as a blank does: the saved line puts a blank there.
+  const auto blank = line.find_first_of(" \t");
   std::string_view w = blank == std::string_view::npos ? line : line.substr(0, blank);
   if (w.empty() || w.size() > 32) return false;
   std::string_view u = units;
@@ -133,7 +134,7 @@ bool ApplyLatexSettings(const std::vector<std::string>& lines, std::string_view 
     std::string values[4];
     for (std::string& v : values) {
       rest = TrimLeft(rest);
-      const auto blank = rest.find(' ');
+      const auto blank = rest.find_first_of(" \t");
       v = std::string(rest.substr(0, blank));
       rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank);
       if (!IsNumberText(v) || v.size() > 32) return false;

@@ -43,7 +43,8 @@ TNewLookupDlg::TNewLookupDlg(QWidget* parent) : TDlgForm(parent) {
 }
 
 bool TNewLookupDlg::Ok() {
-  const std::string title = Cp1252FromQString(titleEdit_->text());
+  std::string title;
+  if (!StorableFieldText(titleEdit_, "The table name", title)) return false;
   ClearErrorState();
   if (!NewNamedLookupTable(title, rowsEdit_->value(), columnsEdit_->value())) {
     const Integer error = ErrorNo;

@@ -226,7 +226,9 @@ bool TNewTableDlg::Ok() {
   if (insertVars_) {
     Apply();
   } else {
-    const std::string name = TrimText(Cp1252FromQString(nameEdit_->text()));
+    std::string typed;
+    if (!StorableFieldText(nameEdit_, "The table name", typed)) return false;
+    const std::string name = TrimText(typed);
     if (name.empty()) {
       PlaySoundNo(ActiveFormatInfo.Sounds[0]);
       nameEdit_->setFocus();

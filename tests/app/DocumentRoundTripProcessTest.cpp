@@ -171,9 +171,9 @@ TEST_F(DocumentRoundTripProcess, ADocumentNamedOutsideTheCodePageIsSavedUnderIts
   EXPECT_EQ(Listed(), expected);
 }
 
-// A model text ZOV wrote is read back as the text it wrote, and saved again
-// byte for byte: in code page 1252 with the separator comment first, also
-// when those bytes would be UTF-8.
+// A model text opened from UTF-8 is saved in UTF-8 (without a mark) with the
+// separator comment first; it reads back as the text it was, and is saved
+// again byte for byte.
 TEST_F(DocumentRoundTripProcess, AModelTextZovWroteReadsBackAsItWasWritten) {
   const struct {
     const char* what;
@@ -191,8 +191,7 @@ TEST_F(DocumentRoundTripProcess, AModelTextZovWroteReadsBackAsItWasWritten) {
     Run("start.txt", "SAVE '" + folder + "/t.txt'\nQUIT\n");
     EXPECT_EQ(exitCode, 0);
     const std::string written = temp.Read("work/t.txt");
-    EXPECT_EQ(written.rfind("{$DS.}", 0), 0u) << written;
-    EXPECT_NE(written.find("'" + s.cp1252 + "'"), std::string::npos) << written;
+    EXPECT_EQ(written, "{$DS.}x = 2\r\nT$ = '" + s.utf8 + "'\r\n" + std::string("\0\r\n", 3));
     Run("t.txt", "SOLVE\nSAVESOL '" + folder + "/sol.txt'\nSAVE\nQUIT\n");
     EXPECT_EQ(exitCode, 0);
     EXPECT_NE(temp.Read("work/sol.txt").find("'" + s.cp1252 + "'"), std::string::npos) << temp.Read("work/sol.txt");

@@ -27,6 +27,9 @@ const UnitInfoRec SIDefault = Units(UnitType::SI, TUnitType::CF, PUnitType::kP);
 const UnitInfoRec SIJoule = Units(UnitType::SI, TUnitType::CF, PUnitType::kP, EnergyType::Joule);
 const UnitInfoRec EngF = Units(UnitType::Eng, TUnitType::CF, PUnitType::kP);
 
+// lbf/in² in kPa, by the exact definitions.
+constexpr Extended kPaPerPsia = 0.45359237L * 9.80665L / (0.0254L * 0.0254L) / 1000;
+
 bool Near(Extended a, Extended b) {
   Extended scale = std::fabs(b) > 1 ? std::fabs(b) : 1;
   return std::fabs(a - b) <= 1e-15L * scale;
@@ -77,15 +80,15 @@ TEST_F(UnitConversionTest, ConvertsBetweenUserUnitsAndSI) {
       {"Pa to kPa", Units(UnitType::SI, TUnitType::CF, PUnitType::Pa), 2, false, 1000, 1},
       {"kPa to MPa", Units(UnitType::SI, TUnitType::CF, PUnitType::MPa), 2, true, 1000, 1},
       {"atm to kPa", Units(UnitType::Eng, TUnitType::CF, PUnitType::baratm), 2, false, 1, 101.325L},
-      {"kPa to psia", EngF, 2, true, 6.894758L, 1},
+      {"kPa to psia", EngF, 2, true, kPaPerPsia, 1},
       {"Eng MPa setting is psia", Units(UnitType::Eng, TUnitType::CF, PUnitType::MPa), 2, false, 1,
-       6.894758L},
+       kPaPerPsia},
       {"Btu/lb to kJ/kg", EngF, 3, false, 1, 2.326L},
-      {"viscosity to lb/ft-hr", EngF, 9, true, 1, 2419.1L},
-      {"conductivity to Btu/hr-ft-R", EngF, 10, true, 1, 0.57782L},
-      {"density to lb/ft3", EngF, 15, true, 1, 0.06242797L},
-      {"modulus psia to GPa", EngF, 23, false, 145037.725L, 1},
-      {"stress ksi to MPa", EngF, 24, false, 0.145038L, 1},
+      {"viscosity to lb/ft-hr", EngF, 9, true, 1, 3600 * 0.3048L / 0.45359237L},
+      {"conductivity to Btu/hr-ft-R", EngF, 10, true, 1, 3600 * 0.3048L / (1.8L * 1055.05585262L)},
+      {"density to lb/ft3", EngF, 15, true, 1, 0.3048L * 0.3048L * 0.3048L / 0.45359237L},
+      {"modulus psia to GPa", EngF, 23, false, 1E6L / kPaPerPsia, 1},
+      {"stress ksi to MPa", EngF, 24, false, 1 / kPaPerPsia, 1},
       {"quality never converted", EngF, 7, true, 0.5L, 0.5L},
       {"unknown kind never converted", EngF, 20, false, 7, 7},
       {"negative kind never converted", EngF, -1, false, 7, 7},
@@ -214,7 +217,7 @@ TEST_F(UnitConversionTest, EnglishPairRoundTripsButPressureDiffersFromTheSIRoute
   ActiveUnitInfo = SIDefault;
   Extended direct = 100;
   ToEnglishUnits(2, direct, 1);
-  Extended viaSI = 100 / 6.894758L;
+  Extended viaSI = 100 / kPaPerPsia;
   EXPECT_GT(std::fabs(direct - viaSI) / viaSI, 2e-4L);
   EXPECT_LT(std::fabs(direct - viaSI) / viaSI, 4e-4L);
 }

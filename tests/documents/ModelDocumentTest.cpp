@@ -37,6 +37,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Equal byte strings; otherwise the first offset where they differ (not the bytes).
 ::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
   if (a == b) return ::testing::AssertionSuccess();
@@ -497,43 +499,40 @@ TEST_F(ModelDocumentFileTest, ADocumentThatCannotBeOpenedIsOneAlertNamingItAndWh
   QuietMode = true;
 }
 
-// A model text from an editor is UTF-8 or, when it is no valid UTF-8, code
-// page 1252; a UTF-8 character the engine cannot hold refuses the file
-// naming it, and the model stays as it was.
+// A model text from an editor is UTF-8 when its bytes are UTF-8 holding a
+// character of several bytes, else code page 1252, whatever comes first; a
+// character the code page lacks is kept as what the person wrote.
 TEST_F(ModelDocumentFileTest, AModelTextIsReadAsUtf8WhenItIsUtf8) {
   folder.Write("utf8.txt", "T$ = 'K\xC3\xBChler'\r\nA = 1");
   folder.Write("cp1252.txt", "T$ = 'K\xFChler'\r\nA = 1");
-  for (const char* file : {"utf8.txt", "cp1252.txt"}) {
+  folder.Write("ds-utf8.txt", "{$DS.}T$ = 'K\xC3\xBChler'\r\nA = 1");
+  for (const char* file : {"utf8.txt", "cp1252.txt", "ds-utf8.txt"}) {
     SetEditorText("");
     ASSERT_TRUE(ReadModelDocument(false, Name(file))) << file << " " << ErrorText.str();
     EXPECT_EQ(EditorText(), "T$ = 'K\xFChler'\rA = 1") << file;
   }
   folder.Write("lstroke.txt", "A = 1\r\nT$ = 'W\xC5\x82odek'");
-  SetEditorText("KEEP = 4");
-  QuietMode = false;
-  RecordingUi ui;
-  {
-    ScopedUiHost scoped(ui);
-    EXPECT_FALSE(ReadModelDocument(false, Name("lstroke.txt")));
-  }
-  QuietMode = true;
-  EXPECT_EQ(ui.texts, std::vector<std::string>{Name("lstroke.txt") +
-                                               " holds the character U+0142 in line 2, which ZOV cannot hold: its "
-                                               "text takes the characters of code page 1252 only."});
-  EXPECT_EQ(EditorText(), "KEEP = 4");
+  ASSERT_TRUE(ReadModelDocument(false, Name("lstroke.txt"))) << ErrorText.str();
+  EXPECT_EQ(PersonText(EditorText()), "A = 1\rT$ = 'W\xC5\x82odek'");
 }
 
-// A model text is saved as it was read: its code page 1252 bytes (a 0x81
-// and six digits are those characters), the separator comment first and no
-// mark before it, and the saved text opens again as the same model.
+// A model text is saved as it was read, byte for byte: code page 1252 (a
+// 0x81 and six digits are those characters) or UTF-8, the separator comment
+// first and no mark before it; a text of another kind is code page 1252
+// where that reads back the same, else UTF-8. It opens again as the same model.
 TEST_F(ModelDocumentFileTest, AModelTextIsSavedAsItWasRead) {
   const struct {
     const char* what;
-    std::string bytes, text;
+    std::string bytes, saved;
   } cases[] = {
-      {"the bytes of an escape", "x = 2 {\x81" "000142}\r\n", "x = 2 {\x81" "000142}\r\n"},
-      {"UTF-8 bytes after the separator", "{$DS.}x = 2 {\xC3\xA9Z}\r\n", "x = 2 {\xC3\xA9Z}\r\n"},
-      {"UTF-8", "x = 2 {\xC3\xA9}\r\n", "x = 2 {\xE9}\r\n"},
+      {"the bytes of an escape", "x = 2 {\x81" "000142}\r\n", "{$DS.}x = 2 {\x81" "000142}\r\n"},
+      {"UTF-8 after the separator", "{$DS.}\r\ns$ = '\xC3\xA9'\r\nn = STRINGLEN(s$)\r\n",
+       "{$DS.}\r\ns$ = '\xC3\xA9'\r\nn = STRINGLEN(s$)\r\n"},
+      {"code page 1252 after the separator", "{$DS.}\r\ns$ = '\xE9'\r\n", "{$DS.}\r\ns$ = '\xE9'\r\n"},
+      {"UTF-8", "x = 2 {\xC3\xA9}\r\n", "{$DS.}x = 2 {\xC3\xA9}\r\n"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBFx = 2 {\xC3\xA9}\r\n", "{$DS.}x = 2 {\xC3\xA9}\r\n"},
+      {"a character the code page lacks", "x = 2 {\xC5\x82}\r\n", "{$DS.}x = 2 {\xC5\x82}\r\n"},
+      {"0x81 where the separator closes", "{$DS.\x81x = 2\r\ny = 3\r\n", "{$DS.}{$DS.\x81x = 2\r\ny = 3\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -541,11 +540,48 @@ TEST_F(ModelDocumentFileTest, AModelTextIsSavedAsItWasRead) {
     ASSERT_TRUE(ReadModelDocument(false, Name("a.txt"))) << ErrorText.str();
     const std::string text = EditorText();
     ASSERT_TRUE(SaveModelDocument(Name("b.txt"), false)) << ErrorText.str();
-    EXPECT_EQ(folder.Read("b.txt"), std::string("{$DS.}") + c.text + std::string("\0\r\n", 3));
+    EXPECT_EQ(folder.Read("b.txt"), c.saved + "\0\r\n"s);
     SetEditorText("");
     ASSERT_TRUE(ReadModelDocument(false, Name("b.txt"))) << ErrorText.str();
     EXPECT_EQ(EditorText(), text);
+    ASSERT_TRUE(SaveModelDocument(Name("b.txt"), false)) << ErrorText.str();
+    EXPECT_EQ(folder.Read("b.txt"), c.saved + "\0\r\n"s);
   }
+  // A text typed with a character the code page lacks: UTF-8, and only then.
+  ResetForNewDocument();
+  SetEditorText(NameFromUtf8("s$ = '\xC5\x81\xC3\xB3" "d\xC5\xBA'"));
+  ASSERT_TRUE(SaveModelDocument(Name("c.txt"), false)) << ErrorText.str();
+  EXPECT_EQ(folder.Read("c.txt"), "{$DS.}s$ = '\xC5\x81\xC3\xB3" "d\xC5\xBA'\0\r\n"s);
+  SetEditorText("s$ = '\xF3" "d'");
+  ASSERT_TRUE(SaveModelDocument(Name("c.txt"), false)) << ErrorText.str();
+  EXPECT_EQ(folder.Read("c.txt"), "{$DS.}s$ = '\xF3" "d'\0\r\n"s);
+}
+
+// A NUL that does not end the text: what follows it is not read, the person
+// hears so, and the model is never saved over the rest.
+TEST_F(ModelDocumentFileTest, ANulBeforeTheEndOfAModelTextIsSaidAndNeverSavedOver) {
+  const std::string bytes = "x = 2\r\nz = 5\r\n\0y = x + 1\r\nw = 7\r\n"s;
+  folder.Write("nul.txt", bytes);
+  QuietMode = false;
+  RecordingUi ui;
+  {
+    ScopedUiHost scoped(ui);
+    ASSERT_TRUE(ReadModelDocument(false, Name("nul.txt"))) << ErrorText.str();
+  }
+  QuietMode = true;
+  EXPECT_EQ(EditorText(), "x = 2\rz = 5\r");
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_EQ(ui.texts[0], Name("nul.txt") +
+                             " holds a NUL character in line 3 before the end of its text: what follows it (2 lines, "
+                             "beginning \"y = x + 1\") was not read. The model is not saved over this file, which "
+                             "still holds that text.");
+  EXPECT_FALSE(SaveModelDocument(Name("nul.txt"), false));
+  EXPECT_EQ(folder.Read("nul.txt"), bytes);
+  ASSERT_TRUE(SaveModelDocument(Name("other.txt"), false)) << ErrorText.str();
+  // The end ZOV writes, and blank lines after it, are no such NUL.
+  folder.Write("end.txt", "{$DS.}x = 2\0\r\n\r\n"s);
+  ASSERT_TRUE(ReadModelDocument(false, Name("end.txt"))) << ErrorText.str();
+  ASSERT_TRUE(SaveModelDocument(Name("end.txt"), false)) << ErrorText.str();
 }
 
 // A document's text is code page 1252: a 0x81 goes and comes as that byte;
@@ -571,6 +607,8 @@ TEST_F(ModelDocumentFileTest, ADocumentStoresOnlyWhatItsCodePageHolds) {
       {"a table's name", [] { ASSERT_NE(MultipleTableSetup(TableKindParametric, NameFromUtf8("Tabela \xC5\x82"), 2, 1), nullptr); },
        "the text \"Tabela \xC5\x82" + tail},
       {"the equations", [this] { SetEditorText(NameFromUtf8("X = 1 {\xC5\x82}")); }, "the text \"X = 1 {\xC5\x82}" + tail},
+      {"equations of several lines", [this] { SetEditorText(NameFromUtf8("X = 1\rT$ = 'W\xC5\x82odek'\rY = 2")); },
+       "the text in line 2, \"T$ = 'W\xC5\x82odek'\"," + tail.substr(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -588,6 +626,34 @@ TEST_F(ModelDocumentFileTest, ADocumentStoresOnlyWhatItsCodePageHolds) {
     EXPECT_EQ(PersonText(ui.texts[0]), PersonText(Name("new.zov")) + " was not saved: " + c.said);
     EXPECT_FALSE(std::filesystem::exists(Name("new.zov")));
   }
+  // A text export is code page 1252 too.
+  ResetForNewDocument();
+  SetEditorText(NameFromUtf8("X = 1 {\xC5\x82}"));
+  EXPECT_FALSE(SaveModelDocument(Name("new.xpt"), false));
+  EXPECT_FALSE(std::filesystem::exists(Name("new.xpt")));
+  EXPECT_NE(PersonText(ErrorText.str()).find("holds the character U+0142"), std::string::npos);
+}
+
+// An earlier version stored a name the code page lacked as its escape's
+// bytes ("Tabela \x81" "000142" for "Tabela ł"): those are code page 1252
+// bytes, a 0x81 and six digits, and such a document saves again as it was.
+TEST_F(ModelDocumentFileTest, ADocumentWithTheBytesOfAnEscapeInANameSavesAgain) {
+  BuildFixtureModel();
+  const std::string stored = "Tabela \x81" "000142";
+  ASSERT_NE(MultipleTableSetup(TableKindParametric, Cp1252BytesToText(stored), 2, 1), nullptr);
+  ASSERT_TRUE(SaveModelDocument(Name("old.zov"), false)) << ErrorText.str();
+  const std::string bytes = folder.Read("old.zov");
+  ASSERT_NE(bytes.find(stored), std::string::npos);
+  ASSERT_EQ(bytes.find("\xC5\x82"), std::string::npos);
+
+  ASSERT_TRUE(ReadModelDocument(false, Name("old.zov"))) << ErrorText.str();
+  const TTableStore& store = *TableStores[TableKindParametric];
+  ASSERT_FALSE(store.Tables.empty());
+  EXPECT_EQ(PersonText(store.Tables.back()->Name.view()), "Tabela \xC2\x81" "000142");
+  ASSERT_TRUE(SaveModelDocument(Name("again.zov"), false)) << ErrorText.str();
+  const std::string again = folder.Read("again.zov");
+  EXPECT_NE(again.find(stored), std::string::npos);
+  EXPECT_EQ(again.find("\xC5\x82"), std::string::npos);
 }
 
 // A save writes exactly the name given: a document (and its backup) whose

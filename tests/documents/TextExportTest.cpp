@@ -64,6 +64,10 @@ TEST(ExportNumberTextTest, TwentyCharacterFields) {
       {nan, "                 Nan"},
       {inf, "                +Inf"},
       {-inf, "                -Inf"},
+      // Twelve digits of the largest values would round past the largest.
+      {std::numeric_limits<Extended>::max(), " 1.18973149535E+4932"},
+      {-1.189731495355E4932L, "-1.18973149535E+4932"},
+      {1.18973149534E4932L, " 1.18973149534E+4932"},
   };
   for (const Case& c : cases) {
     const std::string text = ExportNumberText(c.value);
@@ -74,7 +78,12 @@ TEST(ExportNumberTextTest, TwentyCharacterFields) {
     if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(back));
     else EXPECT_EQ(ExportNumberText(back), text);
   }
+  // Earlier versions wrote the largest so: it reads back as the largest.
+  Extended largest = 0;
+  ASSERT_TRUE(TryParseExportNumber(" 1.18973149536E+4932", largest));
+  EXPECT_EQ(largest, std::numeric_limits<Extended>::max());
   Extended v = 7;
+  EXPECT_FALSE(TryParseExportNumber("1.18973149537E+4932", v));
   EXPECT_FALSE(TryParseExportNumber("1.5x", v));
   EXPECT_FALSE(TryParseExportNumber("", v));
   EXPECT_EQ(v, 7);

@@ -499,7 +499,7 @@ TEST_F(DirectivesTest, UnitSystemWordsSetTheActiveUnits) {
   Run("$UNITSYSTEM SI MASS DEG KPA C KJ");
   EXPECT_FALSE(SecondPassRequested);  // the defaults were set already
   EXPECT_EQ(steamResets, 1);
-  EXPECT_EQ(ActiveUnitInfo.RDConv, 0.017453293L);
+  EXPECT_EQ(ActiveUnitInfo.RDConv, DegreesRDConv);  // as the preferences give it
 
   Run("$UNITS SI,MOLAR,K,BAR");
   EXPECT_TRUE(SecondPassRequested);

@@ -16,7 +16,9 @@ std::vector<std::string> LatexSettingsSeeds() {
   return {defaults,
           "1   //Version number: do not change\r\n/usr/bin/pdflatex\r\n/w/a.tex\r\na\r\n12.7 cm\r\n0 1 0 1 0 \r\n"
           "3 4\r\n1 20\r\n1\r\n2\r\n3\r\n4 cm\r\n12 1 0 99\r\ncm 22,86 16,51 2,54 2,54 L\r\n0 0 0 \r\n",
-          "1\n\n\n\n\n", "1\r\npdflatex\r\nx\r\ny\r\nabc\r\n1\r\n1 9\r\n"};
+          "1\n\n\n\n\n", "1\r\npdflatex\r\nx\r\ny\r\nabc\r\n1\r\n1 9\r\n",
+          // A tab after the last page value.
+          FileBytes(SourcePath("tests/fuzz/findings/latex-settings-0a019e7b"))};
 }
 
 namespace {

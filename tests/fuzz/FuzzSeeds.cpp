@@ -133,7 +133,9 @@ std::vector<std::string> ModelTextSeeds() {
   // Calls left open that once ended in an internal error and left the call's
   // record behind; a module constant far outside any integer, once converted
   // to one when the module was copied.
-  for (const char* name : {"model-leak-min.txt", "model-leak-9a54858a.txt", "model-float-cast-13533b4f.txt"})
+  // A byte 0x81 where the separator comment should close.
+  for (const char* name : {"model-leak-min.txt", "model-leak-9a54858a.txt", "model-float-cast-13533b4f.txt",
+                           "model-ds81-efb0a729.txt"})
     seeds.push_back(FileBytes(SourcePath(std::string("tests/fuzz/findings/") + name)));
   const std::string pump = FileBytes(SourcePath("examples/Pump.ZOV"));
   const std::size_t start = pump.find('{');
@@ -224,7 +226,8 @@ std::vector<std::string> TextExportSeeds() {
   ClearErrorState();
   std::string image = TextExportImage();
   ResetForNewDocument();
-  return {image};
+  // A guess whose twelve digits rounded past the largest value.
+  return {image, FileBytes(SourcePath("tests/fuzz/findings/text-export-e0b836b3.xpt"))};
 }
 
 std::vector<std::string> DefaultsSeeds() {
@@ -463,7 +466,10 @@ std::vector<std::string> PersonTextSeeds() {
           FileBytes(SourcePath("tests/fuzz/findings/person-text-bare81-71e4356f")),
           FileBytes(SourcePath("tests/fuzz/findings/person-text-escape-fe58f95e")),
           FileBytes(SourcePath("tests/fuzz/findings/person-text-ds-827710a3")),
-          FileBytes(SourcePath("tests/fuzz/findings/person-text-ds-e522fc51"))};
+          FileBytes(SourcePath("tests/fuzz/findings/person-text-ds-e522fc51")),
+          FileBytes(SourcePath("tests/fuzz/findings/model-ds81-efb0a729.txt")),
+          // UTF-8 after a separator comment; a character the code page lacks.
+          "{$DS.}\r\ns$ = '\xC3\xA9'\r\nn = STRINGLEN(s$)\r\n", "{$DS.}x = 1 {\xC5\x82}\r\n"};
 }
 
 std::vector<std::string> LibraryHelpSeeds() {

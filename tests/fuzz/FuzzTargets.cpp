@@ -2,6 +2,7 @@
 // this process on the bytes (through a scratch file where the reader wants a
 // file) and tells whether it accepted them, refused them with a message, or
 // accepted them with a value that must be finite and is not.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "documents/DistributableProgram.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentReset.h"
+#include "documents/EquationsTextSection.h"
 #include "documents/ModelDocument.h"
 #include "documents/ObjectSection.h"
 #include "documents/PlotSection.h"
@@ -138,6 +140,27 @@ Result ReadDocument(const std::string& bytes, DocumentKind kind) {
   return CheckModelRecords(ByError(read));
 }
 
+// A model text is read as the program reads an opened one (in its encoding),
+// and whole: its first line begins the Equations text, but for a separator
+// comment "{$DS", mark, "}" before it.
+Result ReadModelText(const std::string& bytes) {
+  if (bytes.size() >= 5 && bytes.compare(1, 4, "$SB1") == 0) return ReadDocument(bytes, DocumentKind::PlainText);
+  std::string text;
+  UnheldCharacter unheld;
+  TextFileToCp1252(bytes, text, unheld, true);
+  Result outcome = ReadDocument(text, DocumentKind::PlainText);
+  if (outcome.What != Outcome::Accepted) return outcome;
+  if (text.size() >= 6 && text.compare(0, 4, "{$DS") == 0 && text[5] == '}') {
+    if (text[4] == ',') return outcome;  // its numbers are rewritten
+    text.erase(0, 6);
+  }
+  const std::string first = text.substr(0, std::min<std::size_t>(text.find_first_of(std::string("\r\n\0", 3)), 20));
+  // Comments the reader takes out of the text ("{$PW$" and the like) aside.
+  if (first.find("{$", first.compare(0, 4, "{$DS") == 0 ? 1 : 0) != std::string::npos) return outcome;
+  if (EditorPlainText().compare(0, first.size(), first) != 0) return NonFinite("the first line not read whole");
+  return outcome;
+}
+
 // The document as a save writes it (the Integral tables without asking).
 std::vector<Byte> ComposedDocument() {
   TablesSaveTemporary = true;
@@ -226,7 +249,15 @@ Result TextExportTarget(const std::string& bytes) {
   for (const auto& v : content.Variables)
     if (!Finite(v.Guess)) return NonFinite(Named(v.Name + " guess", v.Guess));
   const Boolean applied = ApplyTextExport(content, false);
-  return CheckModelRecords(ByError(applied));
+  Result outcome = CheckModelRecords(ByError(applied));
+  if (outcome.What != Outcome::Accepted) return outcome;
+  // What ZOV writes of it reads back.
+  TextExportContent again;
+  if (!ParseTextExport(AsBytes(TextExportImage()), "G.XPT", again)) {
+    ClearErrorState();
+    return NonFinite("a written export not read back");
+  }
+  return outcome;
 }
 
 Result DefaultsTarget(const std::string& bytes) {
@@ -674,38 +705,50 @@ Result HelpContextTarget(const std::string& bytes) {
 
 namespace {
 
-// What ZOV writes of a text it read, it reads back the same.
-bool ReadsBackAsWritten(const std::string& text, bool macro) {
+// What ZOV writes of a text, it reads back the same.
+bool ReadsBackAsWritten(const std::string& text, bool utf8) {
   std::string reread;
   UnheldCharacter unheld;
-  return TextFileToCp1252(TextFileBytes(text), reread, unheld, macro) && reread == text;
+  return TextFileToCp1252(TextFileBytes(text, utf8), reread, unheld, true) && reread == text;
+}
+
+bool IsUtf8WithHighBytes(std::string_view bytes) {
+  return PersonText(NameFromUtf8(bytes)) == bytes &&
+         std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 }  // namespace
 
-// Valid UTF-8 is read as UTF-8 (what it holds and no more), anything else
-// byte for byte; a refusal names a character the code page has none for.
+// Bytes that are UTF-8 holding a character of several bytes (or follow a
+// mark) are read as UTF-8, any others as code page 1252; either is written
+// back byte for byte, and any text ZOV writes reads back as it was. The
+// strict reading of an included file refuses only a character the code page
+// lacks.
 Result PersonTextTarget(const std::string& bytes) {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
   UnheldCharacter unheld;
-  // A macro keeps what a model refuses.
-  std::string macro;
-  if (!TextFileToCp1252(bytes, macro, unheld, true)) return NonFinite("a macro text refused");
-  if (!ReadsBackAsWritten(macro, true)) return NonFinite("a written macro text not read back as it was");
   std::string text;
-  if (!TextFileToCp1252(bytes, text, unheld)) {
-    if ((UnicodeToCp1252(unheld.CodePoint) != '?' && unheld.CodePoint != 0x81) || unheld.CodePoint < 0x80 || unheld.Line < 1 ||
-        unheld.Line > bytes.size() + 1 || !text.empty())
+  bool utf8 = false;
+  if (!TextFileToCp1252(bytes, text, unheld, true, &utf8)) return NonFinite("a person's text refused");
+  const bool marked = std::string_view(bytes).substr(0, 3) == mark;
+  const std::string_view body = marked ? std::string_view(bytes).substr(3) : std::string_view(bytes);
+  if (!marked && utf8 != IsUtf8WithHighBytes(bytes)) return NonFinite("read in the other encoding");
+  if (utf8 ? Cp1252ToUtf8(text) != body : text != Cp1252BytesToText(bytes))
+    return NonFinite("not read as what its bytes hold");
+  if (!ReadsBackAsWritten(text, utf8) || !ReadsBackAsWritten(text, false))
+    return NonFinite("a written text not read back as it was");
+  const std::string written = TextFileBytes(text, utf8);
+  if (!marked && written != bytes) return NonFinite("not written back byte for byte");
+  if (!marked && body.substr(0, 4) == "{$DS" && TextFileBytes(text).substr(0, 4) != "{$DS")
+    return NonFinite("the separator comment no longer first");
+  std::string strict;
+  if (!TextFileToCp1252(bytes, strict, unheld)) {
+    if ((UnicodeToCp1252(unheld.CodePoint) != '?' && unheld.CodePoint != 0x81) || unheld.CodePoint < 0x80 ||
+        unheld.Line < 1 || unheld.Line > bytes.size() + 1 || !strict.empty())
       return NonFinite("a refusal that names no unheld character");
     return Refused(UnheldCharacterMessage("text", unheld));
   }
-  if (!ReadsBackAsWritten(text, false)) return NonFinite("a written model text not read back as it was");
-  std::string_view body(bytes);
-  if (text != Cp1252BytesToText(bytes)) {
-    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-    if (Cp1252ToUtf8(text) != body) return NonFinite("UTF-8 text not read as what it holds");
-  }
-  if (body.substr(0, 4) == "{$DS" && TextFileBytes(text).substr(0, 4) != "{$DS")
-    return NonFinite("the separator comment no longer first");
+  if (!marked && strict != text) return NonFinite("the strict reading differs");
   return Accepted();
 }
 
@@ -830,8 +873,7 @@ const std::vector<Target>& Targets() {
          "stop criteria finite; each variable's guess finite, its bounds not NaN, its units printable; a "
          "stopped read names its reason; what is read saves, reopens whole and saves the same bytes",
          DocumentSeeds, RoundTripDocument, {}, 32768});
-    add({"document-text", "as document", ModelTextSeeds,
-         [](const std::string& b) { return ReadDocument(b, DocumentKind::PlainText); }, modelWords});
+    add({"document-text", "as document; its first line read whole", ModelTextSeeds, ReadModelText, modelWords});
     add({"document-library", "as document", LibrarySeeds,
          [](const std::string& b) { return ReadDocument(b, DocumentKind::Library); }, modelWords});
     add({"compressed", "an expanded document within its limit", CompressedSeeds, CompressedTarget, {}, 32768});
@@ -895,7 +937,7 @@ const std::vector<Target>& Targets() {
     add({"constants", "every numeric constant finite", ConstantsSeeds, ConstantsTarget});
     add({"varinfo", "as document", VarInfoSeeds, VarInfoTarget});
     add({"help-contexts", "-", HelpContextSeeds, HelpContextTarget});
-    add({"person-text", "UTF-8 read as what it holds, other bytes kept; a refusal names an unheld character",
+    add({"person-text", "read back as written, byte for byte; a refusal names an unheld character",
          PersonTextSeeds, PersonTextTarget});
     add({"library-help", "-", LibraryHelpSeeds, LibraryHelpTarget, modelWords});
     add({"library-list", "-", LibraryListSeeds, LibraryListTarget});

@@ -164,47 +164,71 @@ TEST(CodePage1252, NamesKeepEveryCharacter) {
   }
 }
 
-// What ZOV writes it reads back as the same text, and what it opened (a
-// text of its own or of a UTF-8 editor's with a byte-order mark) it writes
-// back byte for byte.
+// One rule reads every text back as it was written: bytes that are UTF-8
+// holding a character of several bytes are UTF-8 (a separator comment first
+// or not), any others code page 1252. ZOV writes code page 1252 where that
+// reads back the same, else UTF-8 without a mark; what it opened it writes
+// back byte for byte (a mark dropped).
 TEST(CodePage1252, TextFilesReadBackAsWritten) {
-  const std::string texts[] = {
-      "x = 1\r\n",
-      "T$ = '\xC3\xA9'\r\n",       // "Ã©", whose bytes are UTF-8 for "é"
-      "T$ = '\xD7\xB2'\r\n",       // "×²", UTF-8 for a character the code page lacks
-      "{\xEF\xBB\xBF}",              // "ï»¿", a byte-order mark's bytes
-      "T$ = '\xE9' {\xC3\xA9}",     // not UTF-8 as a whole
-      "SAVE 'm\x81" "000142odel.zov'",  // a macro's name outside the code page
+  const struct {
+    std::string text, bytes;
+  } written[] = {
+      {"x = 1\r\n", "x = 1\r\n"},
+      {"T$ = '\xE9'", "T$ = '\xE9'"},
+      {"T$ = '\xC3\xA9'\r\n", "T$ = '\xC3\x83\xC2\xA9'\r\n"},  // "Ã©", whose bytes are UTF-8 for "é"
+      {"{$DS.}T$ = '\xD7\xB2'", "{$DS.}T$ = '\xC3\x97\xC2\xB2'"},  // "×²", UTF-8 for a character the code page lacks
+      {"\xEF\xBB\xBF}", "\xC3\xAF\xC2\xBB\xC2\xBF}"},                // "ï»¿", a byte-order mark's bytes
+      {"T$ = '\xE9' {\xC3\xA9}", "T$ = '\xE9' {\xC3\xA9}"},         // not UTF-8 as a whole
+      {NameFromUtf8("{$DS.}SAVE 'm\xC5\x82odel.zov'"), "{$DS.}SAVE 'm\xC5\x82odel.zov'"},
+      {Cp1252BytesToText("x = 2 {\x81" "000142}"), "x = 2 {\x81" "000142}"},
+      {Cp1252BytesToText("x {\x81} \xC3\xA9"), "x {\x81} \xC3\xA9"},  // 0x81 is no UTF-8
+      // A name's lone byte reads back only after a mark.
+      {NameFromUtf8("SAVE 'a\xFF.zov' {\xC3\xA9}"), "\xEF\xBB\xBFSAVE 'a\xFF.zov' {\xC3\xA9}"},
   };
-  for (const std::string& text : texts) {
-    SCOPED_TRACE(text);
-    const std::string bytes = TextFileBytes(text);
+  for (const auto& c : written) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TextFileBytes(c.text), c.bytes);
     std::string read;
     UnheldCharacter unheld;
-    ASSERT_TRUE(TextFileToCp1252(bytes, read, unheld, true));
-    EXPECT_EQ(read, text);
-    EXPECT_EQ(TextFileBytes(read), bytes);
+    ASSERT_TRUE(TextFileToCp1252(c.bytes, read, unheld, true));
+    EXPECT_EQ(read, c.text);
   }
-  // Code page 1252 wherever it cannot be mistaken.
-  EXPECT_EQ(TextFileBytes("T$ = '\xE9'"), "T$ = '\xE9'");
-  EXPECT_EQ(TextFileBytes("T$ = '\xC3\xA9'"), "\xEF\xBB\xBFT$ = '\xC3\x83\xC2\xA9'");
-  const std::string opened[] = {
-      "\xEF\xBB\xBFT$ = '\xC3\x83\xC2\xA9'",
-      "\xEF\xBB\xBFT$ = '\xC3\x97\xC2\xB2'",
-      "T$ = '\xE9\xE9'",
+  const struct {
+    std::string bytes;
+    bool utf8;
+  } opened[] = {
+      {"{$DS.}\r\ns$ = '\xC3\xA9'\r\nn = STRINGLEN(s$)\r\n", true},
+      {"{$DS.}\r\ns$ = '\xE9'\r\nn = STRINGLEN(s$)\r\n", false},
+      {"{$DS.}x = 2 {\xC3\xA9Z}\r\n", true},
+      {"{$DS.}x = 2 {\xC5\x82}\r\n", true},
+      {"{$DS.\x81x = 2\r\ny = 3\r\n", false},
+      {"SAVE 'y2\x81" "000142.zov'", false},
+      {"\x81" "000142\x81", false},
+      {"x = 1 {\xC2\x81" "000142}", true},
+      {"T$ = '\xE9\xE9'", false},
   };
-  for (const std::string& bytes : opened) {
-    std::string read;
+  for (const auto& c : opened) {
+    SCOPED_TRACE(c.bytes);
+    std::string text;
     UnheldCharacter unheld;
-    ASSERT_TRUE(TextFileToCp1252(bytes, read, unheld));
-    EXPECT_EQ(TextFileBytes(read), bytes);
+    bool utf8 = !c.utf8;
+    ASSERT_TRUE(TextFileToCp1252(c.bytes, text, unheld, true, &utf8));
+    EXPECT_EQ(utf8, c.utf8);
+    EXPECT_EQ(text, c.utf8 ? NameFromUtf8(c.bytes) : Cp1252BytesToText(c.bytes));
+    EXPECT_EQ(TextFileBytes(text, utf8), c.bytes);
   }
-  // Only a macro keeps a character the code page lacks.
-  std::string read;
+  // A mark says UTF-8 and is not written again.
+  std::string text;
   UnheldCharacter unheld;
-  EXPECT_FALSE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", read, unheld));
-  ASSERT_TRUE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", read, unheld, true));
-  EXPECT_EQ(Cp1252ToUtf8(read), "SAVE 'm\xC5\x82odel.zov'");
+  bool utf8 = false;
+  ASSERT_TRUE(TextFileToCp1252("\xEF\xBB\xBFT$ = '\xC3\x83\xC2\xA9'", text, unheld, false, &utf8));
+  EXPECT_TRUE(utf8);
+  EXPECT_EQ(text, "T$ = '\xC3\xA9'");
+  EXPECT_EQ(TextFileBytes(text, utf8), "T$ = '\xC3\x83\xC2\xA9'");
+  // Only a text that may keep them keeps characters the code page lacks.
+  EXPECT_FALSE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", text, unheld));
+  ASSERT_TRUE(TextFileToCp1252("SAVE 'm\xC5\x82odel.zov'", text, unheld, true));
+  EXPECT_EQ(Cp1252ToUtf8(text), "SAVE 'm\xC5\x82odel.zov'");
 }
 
 }  // namespace
@@ -212,34 +236,14 @@ TEST(CodePage1252, TextFilesReadBackAsWritten) {
 namespace {
 
 // The byte 0x81 of a code page 1252 text is U+0081 and nothing else: six hex
-// digits after it never make the name of another file. A text that begins
-// with the separator comment is code page 1252 whatever else its bytes could
-// be. Either is written back byte for byte, with no mark before it.
-TEST(CodePage1252, ACodePageTextIsReadAndWrittenByteForByte) {
-  const std::string texts[] = {
-      "SAVE 'y2\x81" "000142.zov'",
-      "$EXPORT 'e\x81" "000142.csv' x",
-      "\x81" "000142\x81",
-      "{$DS.}x = 2 {\xC3\xA9Z}\r\n",                            // "Ã©", bytes that are UTF-8 too
-      std::string("{$DS,}x = 2,5 {\xD7\xB2m}\r\n\0\r\n", 24),  // "×²"
-      "{$DS.}\r\nx = 1 {\x81}\n",
-  };
-  for (const std::string& bytes : texts) {
-    SCOPED_TRACE(bytes);
-    for (const bool macro : {false, true}) {
-      std::string text;
-      UnheldCharacter unheld;
-      ASSERT_TRUE(TextFileToCp1252(bytes, text, unheld, macro));
-      EXPECT_EQ(text, Cp1252BytesToText(bytes));
-      EXPECT_EQ(Cp1252ToUtf8(text).find("\xC5\x82"), std::string::npos);  // no "ł"
-      EXPECT_EQ(TextFileBytes(text), bytes);
-    }
-  }
+// digits after it never make the name of another file.
+TEST(CodePage1252, AByte81IsItsOwnCharacter) {
   // Every road in gives U+0081 the one spelling.
   const std::string one = Cp1252BytesToText("\x81" "000142");
   EXPECT_EQ(Utf8ToCp1252("\xC2\x81" "000142"), one);
   EXPECT_EQ(Utf16ToCp1252(u"\u0081" "000142"), one);
   EXPECT_EQ(NameFromUtf8("\xC2\x81" "000142"), one);
+  EXPECT_EQ(Cp1252ToUtf8(one).find("\xC5\x82"), std::string::npos);  // no "ł"
   std::string text;
   UnheldCharacter unheld;
   ASSERT_TRUE(TextFileToCp1252("x = 2 {\xC2\x81" "000142 \xC3\xA9}", text, unheld));

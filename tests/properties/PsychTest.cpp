@@ -87,7 +87,7 @@ TEST_F(PsychTest, EnglishUnitsGiveTheSameState) {
   EXPECT_NEAR(at(&PropertyObject::WetBulb), 13.7850 * 1.8 + 32, 2e-3);
   EXPECT_NEAR(at(&PropertyObject::DewPoint), 9.2724 * 1.8 + 32, 2e-3);
   EXPECT_NEAR(at(&PropertyObject::Volume), 0.840125 * 16.01846, 2e-4);
-  EXPECT_NEAR(at(&PropertyObject::Entropy), 5.746989 / 4.18689, 2e-5);
+  EXPECT_NEAR(at(&PropertyObject::Entropy), 5.746989 / 4.1868, 2e-5);
   // Zero at 0 F: 0.24 Btu/lb-F of air over 68 F plus the vapour.
   EXPECT_NEAR(at(&PropertyObject::Enthalpy), 0.2403 * 68 + 0.0072621 * (1061 + 0.444 * 68), 0.05);
   EXPECT_EQ(ErrorNo, 0);

@@ -83,6 +83,22 @@ TEST(LatexSettings, CutTextsReadBackAsTheyWereKept) {
   }
 }
 
+// A tab parts two values as a blank does: no value keeps one, so what is
+// saved reads back the same.
+TEST(LatexSettings, ATabAfterAValueIsNoPartOfIt) {
+  std::vector<std::string> lines = LatexSettingsLines(LatexSettings{});
+  lines[4] = "7\t in";
+  lines[13] = "cm 2 6 9 0\t 0";
+  LatexSettings read;
+  ASSERT_TRUE(ApplyLatexSettings(lines, "", '.', read));
+  EXPECT_EQ(read.DiagramWidth, "7");
+  EXPECT_EQ(read.TopMargin, "0");
+  LatexSettings again;
+  ASSERT_TRUE(ApplyLatexSettings(LatexSettingsLines(read), "", '.', again));
+  again.SolutionWindows = read.SolutionWindows;
+  EXPECT_EQ(again, read);
+}
+
 TEST(LatexSettings, TitleOnlyForTheSameTexFile) {
   LatexSettings read;
   read.Title = "from the document";

@@ -45,14 +45,17 @@ TEST_F(ConvertEvaluationTest, CompiledConvertGivesTheFactor) {
   const Case cases[] = {
       {"x = convert(ft, m)", 0.3048L},
       {"x = convert(psi, kPa)", 6.89475729316836L},
-      {"x = convert(kJ/kg-K, Btu/lb_m-R)", 0.238845899L},
-      {"x = convert(W/m^2-K, Btu/hr-ft^2-F)", 0.176110185L},
+      {"x = convert(kJ/kg-K, Btu/lb_m-R)", 1 / 4.1868L},
+      {"x = convert(W/m^2-K, Btu/hr-ft^2-F)", 3600 * 0.3048L * 0.3048L / (1.8L * 1055.05585262L)},
       {"x = convert(ft^3/min, m^3/s)", 4.719474432E-4L},
-      {"x = 2 * convert(ton, kW)", 2 * 3.516852L},
+      {"x = 2 * convert(ton, kW)", 2 * 12 * 1055.05585262L / 3600},
+      // Exact definitions, to the last digits: a US fluid ounce, a degree.
+      {"x = convert(oz, mL)", 29.5735295625L},
+      {"x = convert(deg, rad) * 180", 3.14159265358979323846L},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_NEAR(static_cast<double>(Solved(c.line)), static_cast<double>(c.value), 3E-9 * static_cast<double>(c.value));
+    EXPECT_NEAR(static_cast<double>(Solved(c.line)), static_cast<double>(c.value), 1E-14 * static_cast<double>(c.value));
   }
 }
 

@@ -97,10 +97,10 @@ TEST_F(UnitStrings, ConversionFactorsAndTheirTexts) {
       {"ft", "m", 0.3048L, "0.3048"},
       {"m", "ft", 1 / 0.3048L, "3.2808399"},
       {"psi", "kPa", 6.89475729316836L, "6.89475729"},
-      {"kJ/kg-K", "Btu/lb_m-R", 0.238845899L, "0.238845899"},
+      {"kJ/kg-K", "Btu/lb_m-R", 1 / 4.1868L, "0.238845897"},
       {"[kJ]", "'J'", 1000, "1000"},
-      {"deg", "-", 0.017453293L, "0.017453293"},
-      {"minute", "rad", 0.000290888L, "2.90888E-04"},
+      {"deg", "-", 3.14159265358979323846L / 180, "0.017453293"},
+      {"minute", "rad", 3.14159265358979323846L / 10800, "2.90888E-04"},
       {"ft^3/min", "m^3/s", 4.719474432E-4L, "4.71947E-04"},
       {"kWh", "J", 3600000, "3.6E06"},
       {"mm", "km", 1E-6L, "1E-06"},
@@ -114,7 +114,7 @@ TEST_F(UnitStrings, ConversionFactorsAndTheirTexts) {
     String255 text;
     GetConversionFactor(c.from, c.to, f, text);
     ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-    EXPECT_NEAR(static_cast<double>(f), static_cast<double>(c.factor), 3E-9 * static_cast<double>(c.factor));
+    EXPECT_NEAR(static_cast<double>(f), static_cast<double>(c.factor), 1E-14 * static_cast<double>(c.factor));
     EXPECT_EQ(text.str(), c.text);
   }
 }
@@ -124,11 +124,11 @@ TEST_F(UnitStrings, AmbiguousNamesFlipTheSearchDirection) {
   String255 text;
   GetConversionFactor("ton", "kW", f, text);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_NEAR(static_cast<double>(f), 3.516852, 1E-12);
+  EXPECT_NEAR(static_cast<double>(f), 3.5168528420666667, 1E-12);
   EXPECT_TRUE(SearchFromTail);
   GetConversionFactor("ton", "kg", f, text);
   ASSERT_EQ(ErrorNo, 0);
-  EXPECT_NEAR(static_cast<double>(f), 907.184749, 1E-9);
+  EXPECT_NEAR(static_cast<double>(f), 907.18474, 1E-9);
   EXPECT_FALSE(SearchFromTail);
 }
 

@@ -47,17 +47,32 @@ TEST_F(ShippedUnits, ShippedFileHoldsEveryUnitOfEveryGroup) {
     const char* group;
     Extended factor;
   };
-  const Case cases[] = {{"ton", "Mass ", 907.184749L},         {"ton", "Power ", 3516.852L},
-                        {"oz", "Volume ", 2.9572702E-5L},      {"oz", "Mass ", 0.028349523L},
-                        {"Oe", "Magnetic Field Strength ", 79.5774715459L},
-                        {"minute", "Angles ", 0.000290888L},  {"\xB5m", "Length ", 1E-6L},
-                        {"\xB0", "Angles ", 0.017453293L},   {"$", "Cost ", 1},
+  // Exact definitions carry every digit an Extended holds.
+  constexpr Extended pi = 3.14159265358979323846264338327950288L;
+  constexpr Extended lbf = 0.45359237L * 9.80665L, psi = lbf / (0.0254L * 0.0254L);
+  const Case cases[] = {{"ton", "Mass ", 907.18474L},
+                        {"ton", "Power ", 12000 * 1055.05585262L / 3600},
+                        {"oz", "Volume ", 0.003785411784L / 128},
+                        {"oz", "Mass ", 0.45359237L / 16},
+                        {"Bu", "Volume ", 2150.42L * 0.0254L * 0.0254L * 0.0254L},
+                        {"Reyn", "Viscosity-dynamic ", psi},
+                        {"psi", "Pressure ", psi},
+                        {"F", "Temp. Difference ", 5.0L / 9},
+                        {"cpm", "Frequency ", 1.0L / 60},
+                        {"Oe", "Magnetic Field Strength ", 1000 / (4 * pi)},
+                        {"ftcndl", "Illuminance flux ", 1 / (0.3048L * 0.3048L)},
+                        {"minute", "Angles ", pi / 10800},
+                        {"quadrant", "Angles ", pi / 2},
+                        {"rev", "Angles ", 2 * pi},
+                        {"\xB0", "Angles ", pi / 180},
+                        {"\xB5m", "Length ", 1E-6L},
+                        {"$", "Cost ", 1},
                         {"%", "Non Dimensional ", 0.01L}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const UnitDefRec* u = Unit(c.name, c.group);
     ASSERT_NE(u, nullptr);
-    EXPECT_EQ(u->Factor, c.factor);
+    EXPECT_NEAR(static_cast<double>(u->Factor / c.factor - 1), 0, 2E-18);
   }
   // Dimensions of the group lines: Pressure is M L^-1 T^-2; Non Dimensional none.
   const UnitDefRec* pa = Unit("Pa");
@@ -162,7 +177,7 @@ TEST_F(ShippedUnits, FindUnitLooksNamesUpFromEitherEnd) {
   const Case cases[] = {
       {"KGS", false, 1, 0},         {"INCHES", false, 1, 346},   {"(M)", false, 1, 0},
       {"DIM", false, 1, 0},         {"", false, 1, 0},           {"G", false, 0.001L, 0},
-      {"G", true, 1E-4L, 0},        {"TON", false, 907.184749L, 0}, {"TON", true, 3516.852L, 0},
+      {"G", true, 1E-4L, 0},        {"TON", false, 907.18474L, 0}, {"TON", true, 3516.85284206666666667L, 0},
       {"A*B", false, 1, 347},       {" FT ", false, 0.3048L, 0},
   };
   for (const Case& c : cases) {

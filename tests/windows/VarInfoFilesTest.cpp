@@ -241,7 +241,8 @@ TEST_F(VarInfoFilesTest, ShippedConstantsAgreeInBothUnitSystemsAndSolve) {
     String255 text;
     GetConversionFactor(c->Units[0].view(), c->Units[1].view(), factor, text);
     ASSERT_EQ(ErrorNo, 0) << c->Name.str() << ": " << c->Units[0].str() << " to " << c->Units[1].str();
-    EXPECT_NEAR(static_cast<double>(c->Value[0] * factor / c->Value[1]), 1.0, 1e-7) << c->Name.str();
+    // Both values of the same constant to the last of their fifteen digits.
+    EXPECT_NEAR(static_cast<double>(c->Value[0] * factor / c->Value[1]), 1.0, 1e-13) << c->Name.str();
   }
   ActiveUnitInfo.Units = UnitType::SI;
   ActiveUnitInfo.PUnits = PUnitType::kP;
@@ -253,7 +254,7 @@ TEST_F(VarInfoFilesTest, ShippedConstantsAgreeInBothUnitSystemsAndSolve) {
   Solve({"x = g#", "y = P_atm#*R#"});
   ASSERT_EQ(ErrorNo, 0) << Message() << (ui.texts.empty() ? "" : ui.texts[0]);
   EXPECT_DOUBLE_EQ(Value("x"), 9.80665);
-  EXPECT_NEAR(Value("y"), 101.325 * 8.314462618, 1e-9);
+  EXPECT_NEAR(Value("y"), 101.325 * 8.31446261815324, 1e-9);
 }
 
 TEST_F(VarInfoFilesTest, NewConstantChecks) {

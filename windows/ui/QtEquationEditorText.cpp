@@ -53,17 +53,17 @@ Integer TQtEquationEditorText::LineCount() const { return Doc(form_)->blockCount
 
 Integer TQtEquationEditorText::LineFromChar(Integer offset) const {
   const Integer last = Doc(form_)->characterCount() - 1;
-  return Doc(form_)->findBlock(std::clamp<Integer>(offset, 0, last)).blockNumber();
+  return Doc(form_)->findBlock(std::clamp<Integer>(form_->Editor->PanePosition(offset), 0, last)).blockNumber();
 }
 
 Integer TQtEquationEditorText::LineStart(Integer line) const {
   const QTextBlock b = Doc(form_)->findBlockByNumber(line);
-  return line >= 0 && b.isValid() ? b.position() : -1;
+  return line >= 0 && b.isValid() ? form_->Editor->TextPosition(b.position()) : -1;
 }
 
 std::string TQtEquationEditorText::GetLine(Integer line) const {
   const QTextBlock b = Doc(form_)->findBlockByNumber(line);
-  return line >= 0 && b.isValid() ? Cp1252FromQString(b.text()) : std::string();
+  return line >= 0 && b.isValid() ? TextFromQString(b.text()) : std::string();
 }
 
 void TQtEquationEditorText::PutLine(Integer line, const std::string& text) {
@@ -118,7 +118,10 @@ void TQtEquationEditorText::SetHiddenForCompile(Boolean hidden) {
 }
 
 void TQtEquationEditorText::SetComment(Integer start, Integer stop, Integer kind) {
-  form_->Editor->SetComment(start, stop, kind);
+  // 1-based: the opening delimiter is at start - 2, the closing one at stop - 1.
+  TOwnerDrawMemo* editor = form_->Editor;
+  editor->SetComment(start < 2 ? start : editor->PanePosition(start - 2) + 2,
+                     stop < 1 ? stop : editor->PanePosition(stop - 1) + 1, kind);
 }
 
 void TQtEquationEditorText::SetNormalFont() { form_->Editor->SetNormalFont(0, -1); }
@@ -151,5 +154,5 @@ void TQtEquationEditorText::ShowStatement(Integer startPos, Integer stopPos, Int
   editor->setVisible(true);
   editor->setFocus();
   editor->viewport()->update();
-  editor->myScrollTo(startPos, stopPos, lineNo);
+  editor->myScrollTo(editor->PanePosition(startPos), editor->PanePosition(stopPos), lineNo);
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr Byte ExactPrinting = 4;
 
 std::string EditorTextWithCR(const QString& text) {
-  std::string s = Cp1252FromQString(text);
+  std::string s = TextFromQString(text);
   for (char& c : s)
     if (c == '\n') c = '\r';
   return s;
@@ -127,6 +127,6 @@ void TEquationForm::Printselection1Click() {
   QString selected = Editor->textCursor().selectedText();
   if (selected.isEmpty()) return;
   selected.replace(QChar::ParagraphSeparator, '\r');
-  const std::string text = Cp1252FromQString(selected);
+  const std::string text = TextFromQString(selected);
   PrintWindowJob(this, [&](TQtPrintTarget&) { PrintSelectionText(text); }, "Print Selection");
 }

@@ -135,17 +135,15 @@ QString EquationInputText(const QString& text) {
     if (u >= 0x20 && u < 0x7F) {  // the usual character, written as it is
       *d++ = c;
     } else if (c.isHighSurrogate() && k + 1 < n && in[k + 1].isLowSurrogate()) {
-      *d++ = QLatin1Char('?');
-      ++k;
+      *d++ = c;
+      *d++ = in[++k];
     } else if (c.isSurrogate()) {
-      *d++ = QLatin1Char('?');
+      *d++ = QChar(0xFFFD);  // half a character: none a person could have meant
     } else if (u == '\r') {
       if (k + 1 < n && in[k + 1] == QLatin1Char('\n')) ++k;
       *d++ = QLatin1Char('\n');
     } else if (u == '\n' || u == 0x2028 || u == 0x2029) {
       *d++ = QLatin1Char('\n');
-    } else if (UnicodeToCp1252(u) == '?') {
-      *d++ = QLatin1Char('?');
     } else {
       *d++ = c;
     }
@@ -494,7 +492,7 @@ const std::array<char, 256>* PlainTextBytes() {
       }
       if (b == static_cast<unsigned char>(NameEscape)) continue;  // never met: PaneTextOf takes such a text whole
       const std::string back =
-          Cp1252FromQString(EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b)))));
+          TextFromQString(EquationInputText(QStringFromCp1252(std::string(1, static_cast<char>(b)))));
       if (back.size() != 1) return std::nullopt;
       bytes[b] = back[0];
       if (PlainByte(static_cast<unsigned char>(b)) && bytes[b] != static_cast<char>(b)) return std::nullopt;
@@ -512,11 +510,52 @@ std::string TOwnerDrawMemo::PlainText() const {
   QString text = document()->toRawText();
   text.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
   text.replace(QChar::LineSeparator, QLatin1Char('\r'));
-  std::string out = Cp1252FromQString(text);
+  std::string out = TextFromQString(text);
   WatchDocument();
   plainText_ = out;
+  ++plainTextGeneration_;
   plainTextValid_ = true;
   return out;
+}
+
+const std::vector<TOwnerDrawMemo::EscapePlace>& TOwnerDrawMemo::EscapePlaces() const {
+  // The engine's offsets come from a text it read, which the pane still
+  // knows unless an edit came since; then none is mapped (no text is made
+  // again for a position).
+  static const std::vector<EscapePlace> none;
+  if (!KnownPlainText()) return none;
+  if (escapeGeneration_ == plainTextGeneration_) return escapePlaces_;
+  escapeGeneration_ = plainTextGeneration_;
+  escapePlaces_.clear();
+  const std::string_view text = plainText_;
+  Integer pane = 0;
+  std::size_t last = 0;
+  for (std::size_t i = text.find(NameEscape); i != std::string_view::npos; i = text.find(NameEscape, i + 1)) {
+    char32_t cp = 0;
+    const std::size_t n = NameEscapeAt(text, i, cp);
+    if (n == 0) continue;
+    pane += static_cast<Integer>(i - last);
+    const Integer units = cp >= 0x10000 && cp <= 0x10FFFF ? 2 : 1;
+    escapePlaces_.push_back({static_cast<Integer>(i), pane, units});
+    pane += units;
+    last = i + n;
+    i = last - 1;
+  }
+  return escapePlaces_;
+}
+
+Integer TOwnerDrawMemo::MapPosition(Integer at, bool fromText) const {
+  const std::vector<EscapePlace>& places = EscapePlaces();
+  const auto start = [fromText](const EscapePlace& p) { return fromText ? p.Text : p.Pane; };
+  auto after = std::upper_bound(places.begin(), places.end(), at,
+                                [&](Integer v, const EscapePlace& p) { return v < start(p); });
+  if (after == places.begin()) return at;
+  const EscapePlace& p = *(after - 1);
+  const Integer inside = at - start(p);
+  const Integer escape = static_cast<Integer>(NameEscapeLength);
+  const Integer fromLength = fromText ? escape : p.Units, toLength = fromText ? p.Units : escape;
+  const Integer toStart = fromText ? p.Pane : p.Text;
+  return inside < fromLength ? toStart : toStart + toLength + inside - fromLength;
 }
 
 void TOwnerDrawMemo::WatchDocument() const {
@@ -608,6 +647,7 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
   // from the document's thousands of blocks.
   if (asRead) {
     plainText_.assign(text);
+    ++plainTextGeneration_;
     plainTextValid_ = true;
   } else if (const std::array<char, 256>* bytes = PlainTextBytes();
              bytes && text.find(NameEscape) == std::string_view::npos) {
@@ -625,6 +665,7 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     }
     back.resize(static_cast<std::size_t>(out - back.data()));
     plainText_ = std::move(back);
+    ++plainTextGeneration_;
     plainTextValid_ = true;
   }
   normalStyleOnly_ = FormatHolds(typing, NormalTextFormat());

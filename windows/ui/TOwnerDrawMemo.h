@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "core/Types.h"
@@ -31,10 +32,10 @@ class TEquationForm;
 
 // The equations font: the regular screen font of the preferences.
 QFont EquationsFont();
-// Text as the panes take it in: a character outside code page 1252 (or
-// outside the basic plane) becomes "?", and CR LF, CR, LF and the Unicode
-// line and paragraph separators become one paragraph break, so that each
-// position of a pane is one position of the engine's text.
+// Text as the panes take it in: every character as it is (the engine holds
+// one outside code page 1252 as a name's escape), half a surrogate pair as
+// U+FFFD, and CR LF, CR, LF and the Unicode line and paragraph separators one
+// paragraph break.
 QString EquationInputText(const QString& text);
 // EquationInputText of the text read as code page 1252, made in one pass
 // over the bytes.
@@ -154,6 +155,11 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   const std::string* KnownPlainText() const {
     return plainTextValid_ && (TextAside() || watchedDoc_ == QTextEdit::document()) ? &plainText_ : nullptr;
   }
+  // The same point in the engine's text, where a character the code page
+  // lacks is the seven bytes of its escape, and in the pane, where it is one
+  // or two places.
+  Integer PanePosition(Integer textOffset) const { return MapPosition(textOffset, true); }
+  Integer TextPosition(Integer panePosition) const { return MapPosition(panePosition, false); }
   // Replaces the whole text (cp1252, CR or CR LF line ends) in the typing font.
   // The new text is not laid out for the screen until a pane shows it (or a
   // caret or scroll position beyond the top is asked for): a hidden window, a
@@ -299,6 +305,16 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   mutable QPointer<QTextDocument> watchedDoc_;
   mutable std::string plainText_;
   mutable bool plainTextValid_ = false;
+  mutable std::uint64_t plainTextGeneration_ = 0;  // counts what plainText_ has held
+  // The escapes of plainText_ (of the generation below) where the pane has
+  // their characters.
+  struct EscapePlace {
+    Integer Text, Pane, Units;
+  };
+  const std::vector<EscapePlace>& EscapePlaces() const;
+  Integer MapPosition(Integer at, bool fromText) const;
+  mutable std::vector<EscapePlace> escapePlaces_;
+  mutable std::uint64_t escapeGeneration_ = ~std::uint64_t{0};
   mutable bool normalStyleOnly_ = false;
   Integer linkScanFrom_ = -1, linkScanTo_ = -1;
   Integer typedFrom_ = -1, typedTo_ = -1;  // edited since the last typed colouring

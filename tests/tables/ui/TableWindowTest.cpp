@@ -39,6 +39,7 @@
 #include "tables/ui/TInsertColsDlg.h"
 #include "tables/ui/TInsertRunsDlg.h"
 #include "tables/ui/TLookupTablePaste.h"
+#include "platform/CodePage1252.h"
 #include "tables/ui/TNewLookupDlg.h"
 #include "tables/ui/TNewTableDlg.h"
 #include "uikit/TSkipStrLabelDlg.h"
@@ -302,6 +303,33 @@ TEST_F(TableWindowTest, NewLookupDialogRefusesATakenTitleAndMakesTheTable) {
   EXPECT_EQ(TableRows[TableKindLookup], 7);
   EXPECT_EQ(TableCols[TableKindLookup], 4);
   EXPECT_EQ(TableStores[TableKindLookup]->Tables.size(), 3u);
+}
+
+// A table's name is stored by the document: a character its code page
+// lacks is refused at OK, named, and no table is made or renamed to '?'.
+TEST_F(TableWindowTest, ANameTheDocumentCannotHoldIsRefusedAtOnce) {
+  const std::string said = "The table name \"Tabela \xC5\x82\" holds the character U+0142, which a ZOV document "
+                           "cannot hold: its text takes the characters of code page 1252 only.";
+  TNewLookupDlg lookup(nullptr);
+  lookup.TitleEdit()->setText(QString::fromUtf8("Tabela \xC5\x82"));
+  EXPECT_FALSE(lookup.Ok());
+  ASSERT_EQ(ui.dialogs.size(), 1u);
+  EXPECT_EQ(PersonText(ui.dialogs[0].text), said);
+  EXPECT_EQ(TableStores[TableKindLookup], nullptr);
+  EXPECT_EQ(lookup.TitleEdit()->text(), QString::fromUtf8("Tabela \xC5\x82"));
+
+  Parametric();
+  const std::size_t tables = TableStores[TableKindParametric]->Tables.size();
+  TNewTableDlg create(nullptr, false);
+  create.NameEdit()->setText(QString::fromUtf8("Tabela \xC5\x82"));
+  EXPECT_FALSE(create.Ok());
+  ASSERT_EQ(ui.dialogs.size(), 2u);
+  EXPECT_EQ(PersonText(ui.dialogs[1].text), said);
+  EXPECT_EQ(TableStores[TableKindParametric]->Tables.size(), tables);
+  // What the code page holds is taken whole.
+  create.NameEdit()->setText(QString::fromUtf8("Tabela \xC3\xB3"));
+  EXPECT_TRUE(create.Ok());
+  EXPECT_EQ(TableStores[TableKindParametric]->TableName.str(), "Tabela \xF3");
 }
 
 TEST_F(TableWindowTest, InsertRowsDialogOverTheChosenTables) {

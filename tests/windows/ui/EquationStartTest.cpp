@@ -16,6 +16,7 @@
 #include "frontend/FrontEndHost.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
+#include "platform/CodePage1252.h"
 #include "support/TempFolder.h"
 #include "uikit/ModalDialogs.h"
 #include "windows/ui/TEquationForm.h"
@@ -67,14 +68,17 @@ TEST(EquationStart, TypedModelReadBackWithItsPositions) {
   Type(editor, QString("y = 2*") + QChar(0x03B1));
   Type(editor, "\nz = y^2");
 
-  EXPECT_EQ(text->Text(), "{Model} x = ((a+1)\t* B[2]\ry = 2*?\rz = y^2");
+  // The letter is kept, as the seven bytes of its escape in the engine's text.
+  const std::string alpha = NameFromUtf8("\xCE\xB1");
+  EXPECT_EQ(text->Text(), "{Model} x = ((a+1)\t* B[2]\ry = 2*" + alpha + "\rz = y^2");
   EXPECT_EQ(text->LineCount(), 3);
   EXPECT_EQ(text->LineStart(1), 26);
-  EXPECT_EQ(text->LineStart(2), 34);
+  EXPECT_EQ(text->LineStart(2), 40);
   EXPECT_EQ(text->LineFromChar(25), 0);
   EXPECT_EQ(text->LineFromChar(26), 1);
-  EXPECT_EQ(text->LineFromChar(34), 2);
-  EXPECT_EQ(text->GetLine(1), "y = 2*?");
+  EXPECT_EQ(text->LineFromChar(39), 1);
+  EXPECT_EQ(text->LineFromChar(40), 2);
+  EXPECT_EQ(text->GetLine(1), "y = 2*" + alpha);
   EXPECT_EQ(text->GetLine(2), "z = y^2");
   EXPECT_EQ(editor->SelStart(), 41);
   EXPECT_FALSE(DocumentUnchanged);

@@ -385,13 +385,14 @@ TEST_F(EquationWindow, EngineTextInterfaceRoundTrip) {
   EXPECT_EQ(text->LineCount(), 3);
   EXPECT_EQ(text->LineStart(2), 16);
 
-  // Every cp1252 character survives (0x81 as its escape); one position each.
+  // Every cp1252 character survives (0x81 as its escape); positions are the
+  // engine's text's, the escape seven.
   std::string bytes;
   for (int c = 32; c < 256; ++c) bytes += static_cast<char>(c);
   const std::string all = Cp1252BytesToText(bytes);
   text->SetText(all + "\rend");
   EXPECT_EQ(text->Text(), all + "\rend");
-  EXPECT_EQ(text->LineStart(1), static_cast<Integer>(bytes.size()) + 1);
+  EXPECT_EQ(text->LineStart(1), static_cast<Integer>(all.size()) + 1);
 
   // The quick look for a mark never misses what the engine's search finds.
   text->SetText("x = 1\r{$pW$ secret}\ry = 2");
@@ -445,7 +446,9 @@ TEST_F(EquationWindow, TextReadBackAfterALoadIsTheDocumentsOwn) {
   EXPECT_EQ(form->Editor2->PlainText(), "a = 1\rb = 23");
 }
 
-TEST_F(EquationWindow, InputOutsideTheCodePageKeepsPositions) {
+// What is typed stays as it is: a character outside the code page is held
+// by the engine as a name's escape and shown again as itself.
+TEST_F(EquationWindow, InputOutsideTheCodePageIsKept) {
   KeyClicks(editor, "a=");
   // Greek alpha and an emoji are not in the code page; the euro sign is.
   for (const QString& typed : {QString(QChar(0x03B1)), QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0x20AC))}) {
@@ -454,15 +457,26 @@ TEST_F(EquationWindow, InputOutsideTheCodePageKeepsPositions) {
   }
   KeyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
   KeyClicks(editor, "b");
-  EXPECT_EQ(text->Text(), "a=??\x80\rb");
+  EXPECT_EQ(text->Text(), NameFromUtf8("a=\xCE\xB1\xF0\x9F\x98\x80") + "\x80\rb");
   EXPECT_EQ(text->LineCount(), 2);
-  EXPECT_EQ(text->LineStart(1), 6);
-  EXPECT_EQ(editor->SelStart(), 7);
+  EXPECT_EQ(text->GetLine(0), NameFromUtf8("a=\xCE\xB1\xF0\x9F\x98\x80") + "\x80");
+  // Positions of the engine's text, each escape seven bytes.
+  EXPECT_EQ(text->LineStart(1), 18);
+  EXPECT_EQ(text->LineFromChar(17), 0);
+  EXPECT_EQ(text->LineFromChar(18), 1);
+  EXPECT_EQ(editor->toPlainText(), QString::fromUtf8("a=\xCE\xB1\xF0\x9F\x98\x80\xE2\x82\xAC\nb"));
+  // Pasted the same; the engine's text shows as it was typed.
+  editor->SetPlainText(NameFromUtf8("{Pompa \xC5\x82 \xD0\x96 \xE4\xB8\xAD koniec}\rs$ = '\xC5\x81\xC3\xB3" "d\xC5\xBA'"));
+  EXPECT_EQ(editor->toPlainText(),
+            QString::fromUtf8("{Pompa \xC5\x82 \xD0\x96 \xE4\xB8\xAD koniec}\ns$ = '\xC5\x81\xC3\xB3" "d\xC5\xBA'"));
+  EXPECT_EQ(PersonText(editor->PlainText()),
+            "{Pompa \xC5\x82 \xD0\x96 \xE4\xB8\xAD koniec}\rs$ = '\xC5\x81\xC3\xB3" "d\xC5\xBA'");
 
   EXPECT_EQ(EquationInputText(QString::fromUtf8("x\r\ny\rz\xE2\x80\xA8w")), QString("x\ny\nz\nw"));
-  // Every other character: itself when the code page has it, else "?".
+  // Every other character is itself; half a surrogate pair is none.
   const QString mixed = QString::fromUtf8("?\t\x7F\xC2\xA0\xE2\x82\xAC\xC4\x81\xF0\x9F\x98\x80\r") + QChar(0xD800) + "e";
-  EXPECT_EQ(EquationInputText(mixed), QString::fromUtf8("?\t\x7F\xC2\xA0\xE2\x82\xAC??\n?e"));
+  EXPECT_EQ(EquationInputText(mixed),
+            QString::fromUtf8("?\t\x7F\xC2\xA0\xE2\x82\xAC\xC4\x81\xF0\x9F\x98\x80\n\xEF\xBF\xBD" "e"));
 }
 
 TEST_F(EquationWindow, StatusBarPanelsAreSwitches) {
