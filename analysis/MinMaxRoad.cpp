@@ -270,13 +270,14 @@ std::vector<std::string> CommandTokens(const std::string& statement) {
   return tokens;
 }
 
-Integer MethodFromWord(const std::string& word, Integer current) {
+// 0 for a word that names no method.
+Integer MethodFromWord(const std::string& word) {
   const std::string w = Upper(word);
   if (StartsWith(w, "GOLDEN") || StartsWith(w, "DIRECT")) return 1;
   if (StartsWith(w, "QUADRATIC") || StartsWith(w, "VARIABLE")) return 2;
   if (StartsWith(w, "GENETIC")) return 3;
   if (StartsWith(w, "NELDER")) return 4;
-  return current;
+  return 0;
 }
 
 Integer RoundedRun(const std::string& text) {
@@ -311,7 +312,9 @@ Boolean ParseMinMaxCommand(const std::string& statement, MinMaxCommandWords& wor
     if (eq != std::string::npos) value = t.substr(eq + 1);
     else if (takesValue && i + 1 < tokens.size()) value = tokens[++i];
     if (option == "METHOD") {
-      words.Method = MethodFromWord(value, words.Method);
+      const Integer method = MethodFromWord(value);
+      if (method > 0) words.Method = method;
+      else words.UnknownMethod = value;
     } else if (option == "DIRECT") {
       // The recorded form of the DIRECT global search; "/Method=Direct" is the direct search.
       words.Method = 5;

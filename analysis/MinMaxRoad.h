@@ -3,6 +3,7 @@
 // itself is analysis/MinMaxRun.h.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ struct MinMaxCommandWords {
   Boolean Maximize = false;
   Boolean Table = false;
   Integer Method = 0;  // 0: the stored method stays
+  std::optional<std::string> UnknownMethod;  // a "/Method=" word that names no method, as written
   Boolean HasTableName = false;
   std::string TableName;
   Boolean HasRows = false;

@@ -640,7 +640,7 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   RequestScope request(fileName);
   std::string native;
   if (!FileExistsOnPath(fileName, &native)) {
-    RunOutcome().Fail(MessageTextWith(FileNotFoundMessage, {fileName}));
+    RunOutcome().Fail(FileNotFoundText(fileName));
     return request.Reply();
   }
   if (RefuseWhenBusy()) return request.Reply();
@@ -707,7 +707,7 @@ std::string TAutomationServer::Play(const std::string& fileName) {
   RequestScope request(fileName);
   if (RefuseWhenBusy()) return request.Reply();
   if (!FileExistsWithSearch(fileName)) {
-    RunOutcome().Fail(MessageTextWith(FileNotFoundMessage, {fileName}));
+    RunOutcome().Fail(FileNotFoundText(fileName));
     return request.Reply();
   }
   RunMacro(fileName);

@@ -306,9 +306,10 @@ std::function<void(const std::string&)> MacroMemoAddHook;
 Boolean ResettingDocument = false;
 
 void RecordMacroLine(const std::string& line) {
-  // What a client of the automation socket asks for is not the person's own
-  // action: it stays out of their recording.
-  if (MacroRecording && !DDERunning && MacroMemoAddHook) MacroMemoAddHook(line);
+  // What a played macro or a client of the automation socket does is not the
+  // person's own action: it stays out of their recording (and a macro
+  // nobody edited is not offered for saving as the program ends).
+  if (MacroRecording && !MacroOrRequestRunning() && MacroMemoAddHook) MacroMemoAddHook(line);
 }
 
 namespace {

@@ -51,6 +51,7 @@ void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
   failures_.clear();
   said_.clear();
   logged_.clear();
+  unlogged_.clear();
   refused_ = false;
   placedError_ = 0;
   placedDocument_.clear();
@@ -110,6 +111,7 @@ bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking) 
   // meets it.
   const bool once = Unattended() && kind != OutcomeKind::Error && kind != OutcomeKind::WriteFailure;
   if (MacroLogOpen && (!once || logged_.insert(text).second) && !LogLine(LogPrefix(kind) + text)) return false;
+  if (!MacroLogOpen && Unattended()) unlogged_.push_back({kind, text, asking});
   // In a person's window only what the person cannot answer.
   if (road_ == RunRoad::Window && Ui().PersonCanAnswer(asking)) return true;
   if (!once || said_.insert(text).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
@@ -144,6 +146,15 @@ std::string TRunOutcome::HeldError() const {
     if (h->Kind == OutcomeKind::Error || h->Kind == OutcomeKind::WriteFailure)
       return h->Text;
   return std::string();
+}
+
+void TRunOutcome::LogOpened() {
+  std::vector<Held> said;
+  said.swap(unlogged_);
+  for (const Held& h : said) {
+    const bool once = h.Kind != OutcomeKind::Error && h.Kind != OutcomeKind::WriteFailure;
+    if (MacroLogOpen && (!once || logged_.insert(h.Text).second)) LogLine(LogPrefix(h.Kind) + h.Text);
+  }
 }
 
 void TRunOutcome::DropStep() {

@@ -103,6 +103,9 @@ class TRunOutcome {
   // The error the open step showed last (an error or a write failure it
   // holds); empty when none.
   std::string HeldError() const;
+  // The macro log of the run was opened: what the run said before (a
+  // warning of the document read first) is written into it.
+  void LogOpened();
 
   // ---- how the run ends -----------------------------------------------------------------
   // The run failed: text is why (errorNo the error it comes from, whose
@@ -158,6 +161,7 @@ class TRunOutcome {
   // The warnings, findings and notes said in the run: on standard error, in
   // the log.
   std::set<std::string> said_, logged_;
+  std::vector<Held> unlogged_;      // said while no log was open
   std::vector<std::string> failures_;
   bool refused_ = false;
   Integer placedError_ = 0;         // the error the last noted place belongs to

@@ -12,6 +12,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/RepeatedLines.h"
 #include "core/RunOutcome.h"
@@ -378,4 +379,27 @@ bool SaveFileReplacing(const std::string& name, std::string_view bytes) {
   if (MacroOrRequestRunning()) SetNotSavedError(name, reason);
   else ShowNotSavedError(name, reason);
   return false;
+}
+
+namespace {
+
+bool NamesAFolder(std::string_view fileName) {
+  std::string native;
+  return FindFile(WithoutEnclosingQuotes(fileName), native, {}, FileKind::Folder);
+}
+
+}  // namespace
+
+std::string FileNotFoundText(std::string_view fileName) {
+  if (NamesAFolder(fileName)) return std::string(fileName) + " is a folder, not a file.";
+  return MessageTextWith(FileNotFoundMessage, {std::string(fileName)});
+}
+
+void SetFileNotFoundError(std::string_view fileName) {
+  if (!NamesAFolder(fileName)) {
+    SetError(FileNotFoundMessage, {std::string(fileName)});
+    return;
+  }
+  ErrorText = FileNotFoundText(fileName);
+  SetError(ExplainedError);
 }

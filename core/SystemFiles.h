@@ -137,3 +137,9 @@ std::int32_t AppendNamedFile(const std::string& name, const std::string& native,
 // and gives false. A close that failed after the bytes were saved is told as
 // a warning (on standard error too when nobody sees it), and gives true.
 bool SaveFileReplacing(const std::string& name, std::string_view bytes);
+
+// Why a file looked for by that name is not there: "File <name> was not
+// found.", or, where a folder has the name, that it is a folder.
+std::string FileNotFoundText(std::string_view fileName);
+// The error of that: 374, or the folder's text (ExplainedError).
+void SetFileNotFoundError(std::string_view fileName);

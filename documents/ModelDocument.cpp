@@ -566,17 +566,16 @@ std::string WholeCopyNote(const std::string& name, const std::string& native, bo
 }
 
 // A document damaged after its front, or a library cut in its first line:
-// the reader's error (801) stays, the person hears which file and what of it
-// was read.
+// the person hears which file and what of it was read, and that is the
+// read's error, one text on every road.
 void ShowDamagedDocument(const std::string& name, const std::string& native, Boolean partlyRead) {
   if (RunningDistributable) {
     ShowAlert(GetMessageText(801), 0, true);
     return;
   }
-  ShowAlert(name + " is cut short or damaged: " +
+  ShowErrorText(name + " is cut short or damaged: " +
                 (partlyRead ? "the model holds what was read before the damage." : "nothing of it was read.") +
-                WholeCopyNote(name, native),
-            0, true);
+                WholeCopyNote(name, native));
 }
 
 // A document read whole may still be the front of one save and the back of
@@ -640,6 +639,10 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
     Integer code = IoFileNotFound;
     // One line each, naming the file and why.
     if (!FindFile(name, native, {}, FileKind::File)) {
+      if (FindFile(name, native, {}, FileKind::Folder)) {
+        ShowErrorText(FileNotFoundText(name));
+        return false;
+      }
       if (FindFile(name, native, {}, FileKind::Any)) {
         ShowErrorText(name + " is not a regular file and cannot be read as a ZOV document.");
         return false;

@@ -61,6 +61,7 @@ std::vector<std::string> SaveLookupList;
 std::vector<Integer> SaveLookupObjects;
 std::vector<Integer> SaveLookupLines;
 std::vector<std::string> CopyToLookupList;
+std::vector<Integer> CopyToLookupLines;
 std::vector<std::string> ExportList;
 std::vector<Integer> ExportLines;
 std::vector<std::string> DefinitionOrder;
@@ -615,6 +616,7 @@ void CompilePass(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) 
     ExportList.clear();
     ExportLines.clear();
     CopyToLookupList.clear();
+    CopyToLookupLines.clear();
   }
 
   Ui().SetScreenCursor(ScreenCursor::Hourglass);
@@ -806,6 +808,7 @@ void ForgetDocumentDirectives() {
     ExportList.clear();
     ExportLines.clear();
     CopyToLookupList.clear();
+    CopyToLookupLines.clear();
   }
 }
 [[maybe_unused]] const bool DirectivesResetRegistered =

@@ -82,6 +82,7 @@ extern std::vector<std::string> SaveLookupList;    // $SAVELOOKUP, $SAVETABLE
 extern std::vector<Integer> SaveLookupObjects;     // beside each item: 1 $SAVELOOKUP, 2 $SAVETABLE
 extern std::vector<Integer> SaveLookupLines;       // beside each item: its line (from 1)
 extern std::vector<std::string> CopyToLookupList;  // $COPYTOLOOKUP
+extern std::vector<Integer> CopyToLookupLines;     // beside each item: its line (from 1)
 extern std::vector<std::string> ExportList;        // $EXPORT
 extern std::vector<Integer> ExportLines;           // beside each item: its line (from 1)
 extern std::vector<std::string> DefinitionOrder;   // functions and procedures in text order

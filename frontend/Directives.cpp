@@ -491,6 +491,7 @@ void ProcessDirective(std::string& line, Boolean& handled) {
   } else if (is("COPYTOLOOKUP")) {
     CopyToLookupList.push_back(ListItemPrefix() + '\x01' +
                                TrimLeftText(upper.substr(std::string_view("COPYTOLOOKUP").size())));
+    CopyToLookupLines.push_back(CurrentLineNo);
   } else if (is("EXPORT")) {
     // As typed, for the file name; the runner upper-cases the rest.
     ExportList.push_back(ListItemPrefix() + '\x01' +

@@ -733,89 +733,100 @@ void DoImportDirective(const std::string& text, Boolean fromMacro, ImportedNames
 
 // ---- $COPYTOLOOKUP ------------------------------------------------------------------------------
 
-void DoCopyToLookupDirectives(Integer, const std::vector<std::string>& items) {
-  for (const std::string& entry : items) {
-    if (ErrorNo != 0) return;
-    CopyState c;
-    std::string text;
-    c.Block = SplitBlock(entry, text);
-    if (c.Block >= 0) {
-      BlockRec* b = BlockOfEntry(c.Block);
-      if (b != MainBlock && !b->isSubProgram) {
-        SetError(757);
-        return;
-      }
-    }
-    text = TrimLeftText(text);
-    while (text.size() >= 2 && text[0] == '/') {
-      switch (Cp1252UpperCase(text[1])) {
-        case 'R': c.Rows = true; break;
-        case 'C': c.Column = true; break;
-        case 'T': c.Table = c.Rows = c.Column = true; break;
-        default: break;
-      }
-      text = TrimLeftText(text.substr(2));
-    }
-    std::string tableName;
-    if (!ResolveNameText(NextItem(text), c.Block, tableName)) return;
-    if (tableName.empty()) {
-      SetError(354, {tableName});
+namespace {
+
+// One $COPYTOLOOKUP entry; the error state says whether it failed.
+void CopyToLookupEntry(const std::string& entry) {
+  CopyState c;
+  std::string text;
+  c.Block = SplitBlock(entry, text);
+  if (c.Block >= 0) {
+    BlockRec* b = BlockOfEntry(c.Block);
+    if (b != MainBlock && !b->isSubProgram) {
+      SetError(757);
       return;
     }
-    TTableStore* s = TableStores[TableKindLookup];
-    Integer n = 0;
-    if (!s || !s->ExistingName(tableName, n)) {
-      if (!c.Table) {
-        if (!s) {
-          SetError(66);
-        } else {
-          SetError(354, {tableName});
-        }
-        return;
-      }
-      if (!MultipleTableSetup(TableKindLookup, tableName, 50, 1)) return;
-      s = TableStores[TableKindLookup];
-      n = s->MultipleTableID;
-      c.Created = true;
+  }
+  text = TrimLeftText(text);
+  while (text.size() >= 2 && text[0] == '/') {
+    switch (Cp1252UpperCase(text[1])) {
+      case 'R': c.Rows = true; break;
+      case 'C': c.Column = true; break;
+      case 'T': c.Table = c.Rows = c.Column = true; break;
+      default: break;
     }
-    if (s->MultipleTableID != n) s->SelectTable(n);
-    c.TableNo = n;
-    std::string columnName;
-    if (!ResolveNameText(NextItem(text), c.Block, columnName)) return;
-    const std::string wanted = Upper(columnName).substr(0, 30);
-    for (TDataLink* l = s->FirstDataLink; l && !c.ColumnNo; l = l->Next) {
-      std::string title = l->Title.str();
-      if (const std::size_t b = title.find(']'); b != std::string::npos) title.resize(b + 1);
-      if (title.size() > 30) title.resize(30);
-      if (Upper(title) == wanted) c.ColumnNo = l->Column;
-    }
-    if (!c.ColumnNo) {
-      if (c.Created) {
-        s->FirstDataLink->Title = columnName;
-        c.ColumnNo = 1;
-      } else if (!c.Column) {
-        SetError(94);
-        return;
+    text = TrimLeftText(text.substr(2));
+  }
+  std::string tableName;
+  if (!ResolveNameText(NextItem(text), c.Block, tableName)) return;
+  if (tableName.empty()) {
+    SetError(354, {tableName});
+    return;
+  }
+  TTableStore* s = TableStores[TableKindLookup];
+  Integer n = 0;
+  if (!s || !s->ExistingName(tableName, n)) {
+    if (!c.Table) {
+      if (!s) {
+        SetError(66);
       } else {
-        std::string title = columnName;
-        if (!s->InsertLookupColumn(TableCols[TableKindLookup], 1, title)) return;
-        c.ColumnNo = TableCols[TableKindLookup];
+        SetError(354, {tableName});
       }
+      return;
     }
-    c.Row = RowNumberFromText(NextItem(text), c.Block);
+    if (!MultipleTableSetup(TableKindLookup, tableName, 50, 1)) return;
+    s = TableStores[TableKindLookup];
+    n = s->MultipleTableID;
+    c.Created = true;
+  }
+  if (s->MultipleTableID != n) s->SelectTable(n);
+  c.TableNo = n;
+  std::string columnName;
+  if (!ResolveNameText(NextItem(text), c.Block, columnName)) return;
+  const std::string wanted = Upper(columnName).substr(0, 30);
+  for (TDataLink* l = s->FirstDataLink; l && !c.ColumnNo; l = l->Next) {
+    std::string title = l->Title.str();
+    if (const std::size_t b = title.find(']'); b != std::string::npos) title.resize(b + 1);
+    if (title.size() > 30) title.resize(30);
+    if (Upper(title) == wanted) c.ColumnNo = l->Column;
+  }
+  if (!c.ColumnNo) {
+    if (c.Created) {
+      s->FirstDataLink->Title = columnName;
+      c.ColumnNo = 1;
+    } else if (!c.Column) {
+      SetError(94);
+      return;
+    } else {
+      std::string title = columnName;
+      if (!s->InsertLookupColumn(TableCols[TableKindLookup], 1, title)) return;
+      c.ColumnNo = TableCols[TableKindLookup];
+    }
+  }
+  c.Row = RowNumberFromText(NextItem(text), c.Block);
+  if (ErrorNo != 0) return;
+  while (ErrorNo == 0 && !TrimText(text).empty()) {
+    const std::string item = NextItem(text);
+    if (item.find("..") != std::string::npos) {
+      for (const std::string& name : RangeElements(item)) {
+        if (ErrorNo != 0) break;
+        CopyValueToLookup(name, c);
+      }
+    } else {
+      CopyValueToLookup(item, c);
+    }
+  }
+  s->MultipleTableRefresh();
+}
+
+}  // namespace
+
+void DoCopyToLookupDirectives(Integer, const std::vector<std::string>& items) {
+  DirectiveErrorLine = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
     if (ErrorNo != 0) return;
-    while (ErrorNo == 0 && !TrimText(text).empty()) {
-      const std::string item = NextItem(text);
-      if (item.find("..") != std::string::npos) {
-        for (const std::string& name : RangeElements(item)) {
-          if (ErrorNo != 0) break;
-          CopyValueToLookup(name, c);
-        }
-      } else {
-        CopyValueToLookup(item, c);
-      }
-    }
-    s->MultipleTableRefresh();
+    CopyToLookupEntry(items[i]);
+    if (ErrorNo > 0) DirectiveErrorLine = EntryLine(items, CopyToLookupList, CopyToLookupLines, i);
   }
 }
 

@@ -56,6 +56,12 @@ void MinMaxMacroCommand(MacroStatement& s) {
   MinMaxCommandWords words;
   if (!ParseMinMaxCommand(s.Text, words)) return;
   s.Handled = true;
+  // Another method than the one asked for would run without a word.
+  if (words.UnknownMethod) {
+    RaiseMacroError("The min/max method " + MacroQuotedText(*words.UnknownMethod) +
+                    " is unknown: the methods are Golden, Quadratic, VariableMetric, Genetic, NelderMead and Direct.");
+    return;
+  }
   if (words.Method > 0) MinMaxSettings.Method = static_cast<SmallInt>(words.Method);
   TTableStore* store = TableStores[TableKindParametric];
   if (words.HasTableName) {

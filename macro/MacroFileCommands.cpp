@@ -146,7 +146,14 @@ void SaveMacroVariables() {
 
 void RestoreMacroVariables() {
   for (auto& [name, record] : savedVariables) {
-    if (MainBlock == nullptr || MainVariable(name) != nullptr) continue;
+    if (MainBlock == nullptr) continue;
+    // A document that names the variable too (a saved document keeps its
+    // variables) takes the macro's value, as an assignment after the OPEN
+    // would give it; its own units and format stay.
+    if (VariableRec* existing = MainVariable(name)) {
+      if (SetMacroVariable(name, record.Value)) existing->isStringVar = record.isStringVar;
+      continue;
+    }
     const Integer n = FindOrAddMainVariable(name);
     VariableRec* v = n > 0 ? BlockVariableAt(MainBlock, n) : nullptr;
     if (v == nullptr) continue;
@@ -255,7 +262,7 @@ void OpenMacroCommand(MacroStatement& s) {
     // run an ONERROR carries on.
     savedVariables.clear();
     MacroRun.Variables = std::move(held);
-    SetError(FileNotFoundMessage, {name});
+    SetFileNotFoundError(name);
     return;
   }
   MacroLog("Opening " + name, s);
@@ -386,6 +393,18 @@ void PasteMacroCommand(MacroStatement& s) {
                   "first cell, as in PASTE PARAMETRIC 'Table 1' R1 C1.";
       SetError(ExplainedError);
     }
+    return;
+  }
+  // A cell outside the table: the grid would take its nearest cell instead.
+  const Integer rows = TableRows[Integer(kind)], columns = TableCols[Integer(kind)];
+  if (row < 1 || row > rows || column < 1 || column > columns) {
+    const TTableStore* store = TableStores[Integer(kind)];
+    ErrorText = "PASTE names row " + std::to_string(row) + ", column " + std::to_string(column) + ", outside " +
+                macro_words::KindWord(Integer(kind)) + " table " +
+                MacroQuotedText(store != nullptr ? store->TableName.str() : std::string()) + " (" +
+                std::to_string(std::max<Integer>(rows, 0)) + " rows, " + std::to_string(std::max<Integer>(columns, 0)) +
+                " columns): nothing was pasted.";
+    SetError(ExplainedError);
     return;
   }
   MacroLog(s.Text, s);

@@ -90,6 +90,7 @@ void OpenLog(const std::string& source, const std::string& logName) {
   MacroLogFile = NameFromNative(native);
   MacroLogOpen = true;
   MacroRun.LogOpened = true;
+  RunOutcome().LogOpened();
 }
 
 // The statements of a line, split at the statement separator outside a

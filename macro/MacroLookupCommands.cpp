@@ -387,15 +387,18 @@ bool CopyTableName(const std::string& token, std::string& name) {
   return true;
 }
 
-// A copy that takes nothing fails, naming what was missing: the run would
-// look done, and a PASTE after it would paste what the clipboard held before.
-void CopiedNothing(const std::string& reason) {
-  ErrorText = "Nothing was copied: " + reason + ".";
-  SetError(ExplainedError);
+// A copy that takes nothing is no error (a recorded macro replays on a
+// document without that plot or table); the log says why, and the clipboard
+// is emptied so that a PASTE after it fails rather than paste what the
+// clipboard held before.
+void CopiedNothing(const MacroStatement& s, const std::string& reason) {
+  MacroLog("Nothing was copied: " + reason + ".", s);
+  Ui().CopyTextToClipboard(std::string());
 }
 
-void CallCopy(const MacroCopyRequest& request, const std::string& what) {
-  if (!(MacroCommandHooks().Copy && MacroCommandHooks().Copy(request))) CopiedNothing("there is no " + what + " to copy");
+void CallCopy(const MacroStatement& s, const MacroCopyRequest& request, const std::string& what) {
+  if (!(MacroCommandHooks().Copy && MacroCommandHooks().Copy(request)))
+    CopiedNothing(s, "there is no " + what + " to copy");
 }
 
 }  // namespace
@@ -422,7 +425,7 @@ void CopyMacroCommand(MacroStatement& s) {
     const std::string what = KindWord(kind) + " table";
     TTableStore* store = TableStores[kind];
     if (store == nullptr || store->Tables.empty()) {
-      CopiedNothing("there is no " + what + " to copy");
+      CopiedNothing(s, "there is no " + what + " to copy");
       return;
     }
     std::string pending;
@@ -430,7 +433,12 @@ void CopyMacroCommand(MacroStatement& s) {
       std::string name;
       if (!CopyTableName(r.Next(), name)) return;
       if (kind == TableKindLookup && !ResolveFileNameArgument(std::string(name), name)) return;
-      if (SelectNamedTable(kind, name) < 1) return;
+      // Never the current table in its place.
+      if (TableNumberByName(kind, name) < 1) {
+        CopiedNothing(s, "there is no " + what + " " + MacroQuotedText(name));
+        return;
+      }
+      SelectNamedTable(kind, name);
     } else {
       const std::string token = r.Next();
       std::string name;
@@ -472,16 +480,16 @@ void CopyMacroCommand(MacroStatement& s) {
     request.Bottom = std::min<Integer>(bottom, TableRows[kind]);
     request.Right = std::min<Integer>(right, TableCols[kind]);
     if (request.Bottom < request.Top || request.Right < request.Left) {
-      CopiedNothing("the range given holds no cell of " + what + " " + MacroQuotedText(store->TableName.str()));
+      CopiedNothing(s, "the range given holds no cell of " + what + " " + MacroQuotedText(store->TableName.str()));
       return;
     }
-    CallCopy(request, what);
+    CallCopy(s, request, what);
     NotifyTablesChanged(kind, false);
     return;
   }
   if (object.starts_with("EQUATION")) {
     if (!MacroCommandHooks().EquationsText) {
-      CopiedNothing("there is no equation text to copy");
+      CopiedNothing(s, "there is no equation text to copy");
       return;
     }
     const std::string text = MacroCommandHooks().EquationsText();
@@ -511,19 +519,19 @@ void CopyMacroCommand(MacroStatement& s) {
       request.SelStart = std::min(a, size);
       request.SelEnd = std::min(b + 1, size);
       if (request.SelEnd <= request.SelStart) {
-        CopiedNothing("the range given holds no equation text");
+        CopiedNothing(s, "the range given holds no equation text");
         return;
       }
     }
-    CallCopy(request, "equation text");
+    CallCopy(s, request, "equation text");
     return;
   }
   if (object.starts_with("SOLUTION")) {
     request.Kind = MacroCopyKind::Solution;
-    CallCopy(request, "solution");
+    CallCopy(s, request, "solution");
   } else if (object.starts_with("DIAG")) {
     request.Kind = MacroCopyKind::Diagram;
-    CallCopy(request, "diagram");
+    CallCopy(s, request, "diagram");
   } else if (object.starts_with("PLOT")) {
     std::string token;
     if (!ResolveFileNameArgument(r.Next(), token)) return;
@@ -535,13 +543,13 @@ void CopyMacroCommand(MacroStatement& s) {
         if (captions[i] == token) n = static_cast<Integer>(i) + 1;
     }
     if (n < 1) {
-      SetError(ItemNotFoundError, {"Plot " + token});
+      CopiedNothing(s, "there is no plot " + token);
       return;
     }
     request.Kind = MacroCopyKind::Plot;
     request.Plot = n;
-    CallCopy(request, "plot " + token);
+    CallCopy(s, request, "plot " + token);
   } else {
-    Unrecognized(s);
+    CopiedNothing(s, "COPY takes no object " + object);
   }
 }

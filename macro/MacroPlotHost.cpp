@@ -1,6 +1,7 @@
 #include "macro/MacroPlotHost.h"
 
 #include "core/Messages.h"
+#include "core/RunOutcome.h"
 #include "core/SystemFiles.h"
 #include "core/UiHost.h"
 #include "macro/MacroInterpreter.h"
@@ -111,8 +112,9 @@ Boolean TMacroPlotHost::RunProgram(const std::string& commandLine) {
   runProgramEnded = false;
   std::string failure;
   const Boolean started = ExecuteAndWait(commandLine, &RunIsToStop, &failure);
-  // A program that cannot start fails the statement, for the reason shown.
-  if (!started) RaiseMacroError(failure.empty() ? "RUN could not start " + commandLine + "." : failure);
+  // No error of the macro's: it goes on, and its run ends failed for the
+  // reason the alert gave.
+  if (!started) RunOutcome().Fail(failure.empty() ? "RUN could not start " + commandLine + "." : failure);
   if (runProgramEnded) {
     MacroLog("RUN ended " + commandLine + " and the programs it started.");
     // The stop's message, which the run reports as it ends, says it too; the

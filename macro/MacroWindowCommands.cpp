@@ -4,6 +4,7 @@
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/NumberFormat.h"
+#include "core/RunOutcome.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
 #include "macro/MacroArguments.h"
@@ -160,6 +161,6 @@ void RunProgramMacroCommand(MacroStatement& s) {
   try {
     MacroPlotHost().RunProgram(command);
   } catch (...) {
-    RaiseMacroError("RUN could not start " + command + ".");
+    RunOutcome().Fail("RUN could not start " + command + ".");
   }
 }

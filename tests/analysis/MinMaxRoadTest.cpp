@@ -490,6 +490,13 @@ TEST_F(MinMaxRoadTest, TypedCommandWords) {
   for (const auto& [line, method] : methods) {
     ASSERT_TRUE(ParseMinMaxCommand(line, w)) << line;
     EXPECT_EQ(w.Method, method) << line;
+    EXPECT_EQ(w.UnknownMethod.has_value(), method == 0) << line;
+  }
+  // A word that names no method is kept as written, for the command to refuse.
+  for (const auto& [line, word] : {std::pair{"MINIMIZE /Method=Bogus Z X", "Bogus"}, {"MINIMIZE Z X /Method=", ""}}) {
+    ASSERT_TRUE(ParseMinMaxCommand(line, w)) << line;
+    ASSERT_TRUE(w.UnknownMethod.has_value()) << line;
+    EXPECT_EQ(*w.UnknownMethod, word) << line;
   }
 
   // No independent variable: the run itself refuses it.

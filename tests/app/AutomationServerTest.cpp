@@ -227,6 +227,12 @@ TEST_F(AutomationProgram, RunSolvesAndSavesServesOnAfterErrorsAndQuits) {
   EXPECT_EQ(Send("run " + temp.Path("models/none.zov"), reply), AutomationError);
   EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
   EXPECT_NE(reply.find("none.zov"), std::string::npos) << reply;
+  // A folder of the name is said to be one, by RUN and by a macro's OPEN.
+  temp.MakeFolder("models/adir.zov");
+  EXPECT_EQ(Send("RUN " + temp.Path("models/adir.zov"), reply), AutomationError);
+  EXPECT_EQ(reply, "Error " + temp.Path("models/adir.zov") + " is a folder, not a file.");
+  EXPECT_EQ(Send("[OPEN '" + temp.Path("models/adir.zov") + "']", reply), AutomationError);
+  EXPECT_EQ(reply, "Error " + temp.Path("models/adir.zov") + " is a folder, not a file.");
   EXPECT_EQ(Send("[Solve", reply), AutomationError);
   EXPECT_EQ(Send("HELLO", reply), AutomationError);
   EXPECT_EQ(Send("SOLVE", reply), AutomationError) << "the bad model is open";

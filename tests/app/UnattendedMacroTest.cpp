@@ -141,6 +141,13 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
        {"A = 2", "OPEN other.txt", "SOLVE", "SAVESOL '{folder}/solution.txt'"},
        "x",
        6},
+      // So is it when the document opened names it too (a saved document
+      // keeps its variables).
+      {"variable carried across OPEN of a document",
+       {"y = 1"},
+       {"A = 4", "OPEN other.zov", "SOLVE", "SAVESOL '{folder}/solution.txt'"},
+       "x",
+       12},
       // QUIT ends the program also when ONERROR would take the run back.
       {"quit after an error caught",
        {"x = P*3"},
@@ -156,6 +163,8 @@ TEST_F(UnattendedMacro, RunsDoWhatTheirStatementsSay) {
        3},
   };
   temp.Write("other.txt", "x = A*3\r\n");
+  const Outcome saved = Play({}, {"A = 2", "SOLVE", "SAVE '{folder}/other.zov'"}, 30000, "other.txt");
+  ASSERT_EQ(saved.ExitCode, 0) << saved.Errors << saved.Log;
   for (const Case& c : cases) {
     const Outcome o = Play(c.model, c.macro, 30000);
     ASSERT_TRUE(o.Finished) << c.what;
@@ -203,6 +212,66 @@ TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {
   EXPECT_FALSE(std::filesystem::exists(temp.Path("s.txt")));
 }
 
+// The lines the windows record for a copy replay on a document without that
+// plot or table: each copies nothing, says so in the log, and the run goes on
+// to its end. The clipboard is emptied, so a PASTE after such a copy fails
+// rather than paste what an earlier COPY put there.
+TEST_F(UnattendedMacro, RecordedCopiesOfMissingObjectsCopyNothingAndGoOn) {
+  Outcome o = Play({"x = 1"},
+                   {"SOLVE", "COPY SolutionWindow", "Copy PlotWindow 1", "Copy ParametricTable 'Table 1' R1 C1 R3 C2",
+                    "SAVESOL '{folder}/sol.txt'"},
+                   30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  EXPECT_NEAR(Saved("sol.txt", "x"), 1, 1e-9) << o.Log;
+  EXPECT_NE(o.Log.find("Copy PlotWindow 1\nNothing was copied: there is no plot 1.\n"), std::string::npos) << o.Log;
+
+  o = Play({"x = 1"},
+           {"NEWTABLE 'Table 1' ROW 3 x", "COPY EQUATIONS", "Copy PlotWindow 1", "PASTE PARAMETRIC 'Table 1' R1 C1",
+            "SAVETABLE 'Table 1' '{folder}/t.csv'"},
+           30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": The clipboard holds no text to paste.\n");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("t.csv")));
+}
+
+// A document opened by a macro that cannot be read says why once, in the
+// words the other roads use, after the macro's name; a folder of the name is
+// said to be one.
+TEST_F(UnattendedMacro, AnOpenThatCannotReadItsDocumentSaysWhyOnce) {
+  const std::string pump = ReadFileText(std::string(ZOV_SOURCE_DIR) + "/examples/Pump.ZOV");
+  temp.Write("cut.zov", pump.substr(0, pump.size() / 2));
+  temp.MakeFolder("adir.zov");
+  const std::pair<const char*, const char*> cases[] = {
+      {"cut.zov", "cut.zov is cut short or damaged: the model holds what was read before the damage."},
+      {"adir.zov", "adir.zov is a folder, not a file."},
+  };
+  for (const auto& [document, said] : cases) {
+    const Outcome o = Play({"x = 1"}, {"OPEN '" + std::string(document) + "'", "SOLVE"}, 30000, "model.txt");
+    ASSERT_TRUE(o.Finished) << document;
+    EXPECT_EQ(o.ExitCode, 1) << document << ": " << o.Errors << o.Log;
+    EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": " + said + "\n") << document;
+    EXPECT_EQ(Occurrences(o.Log, said), 1u) << document << ": " << o.Log;
+  }
+}
+
+// A macro file a model includes loads into the Macro window; what the
+// command line's macro then does is not recorded into it, so nobody is asked
+// to save it as the program ends. A text file named .zov is said to be read
+// as text on standard error and in the log.
+TEST_F(UnattendedMacro, AnUnattendedRunAsksNothingOfAnIncludedMacroAndLogsItsWarnings) {
+  temp.Write("sub.zmf", "LOG 'in sub'\n");
+  const Outcome o = Play({"$INCLUDE sub.zmf", "x = 1"}, {"SOLVE", "SAVESOL '{folder}/i.txt'"}, 30000, "model.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  const std::string warning = temp.Path("model.zov") + " is not a binary ZOV document; it was read as plain text.";
+  EXPECT_EQ(o.Errors, "ZOV: Warning: " + warning + "\n");
+  EXPECT_EQ(Occurrences(o.Log, "Warning: " + warning + "\n"), 1u) << o.Log;
+  EXPECT_EQ(temp.Read("sub.zmf"), "LOG 'in sub'\n");
+}
+
 // A model the program cannot open ends the start before any macro line runs:
 // exit code 1 and the reason on standard error; nothing is saved of the
 // empty model in its place.
@@ -225,7 +294,7 @@ TEST_F(UnattendedMacro, AModelThatCannotBeOpenedEndsTheRunFirst) {
       {"too long for the editor", tooLong, "model.zov",
        "model.zov: This operation exceeds the 1310720 maximum character limit of the editor.", 2},
       {"missing", {"x = 1"}, "missing.zov", "missing.zov was not found.", 1},
-      {"a folder", {"x = 1"}, "folder.zov", "folder.zov is not a regular file", 1},
+      {"a folder", {"x = 1"}, "folder.zov", "folder.zov is a folder, not a file.", 1},
       {"a pipe", {"x = 1"}, "pipe.zov", "pipe.zov is not a regular file", 1},
       {"empty", {"x = 1"}, "empty.zov", "empty.zov is not a ZOV document: it is empty.", 1},
       {"one byte", {"x = 1"}, "one.zov", "one.zov is not a ZOV document", 1},
@@ -983,17 +1052,18 @@ TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
   unchanged("/SOLVETABLE");
 }
 
-// A RUN that cannot start its program is the statement's error: exit code 1,
-// the reason once on standard error and once in the log, nothing after it
-// runs. A program in a deep folder runs: no command is cut.
-TEST_F(UnattendedMacro, ARunThatCannotStartItsProgramFailsAndNoCommandIsCut) {
+// A RUN that cannot start its program is no error of the macro's: the
+// macro goes on to its end, and the run ends with exit code 1 and the
+// reason, once on standard error and once in the log. A program in a deep
+// folder runs: no command is cut.
+TEST_F(UnattendedMacro, ARunThatCannotStartItsProgramFailsTheRunAndNoCommandIsCut) {
   Outcome o = Play({"x = 1"}, {"RUN '/nonexistent/x.sh'", "SOLVE", "SAVESOL '{folder}/after.txt'"}, 30000, "model.txt");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
   EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": File /nonexistent/x.sh was not found.\n");
   EXPECT_EQ(Occurrences(o.Log, "File /nonexistent/x.sh was not found."), 1u) << o.Log;
   EXPECT_NE(o.Log.find("*** Error *** File /nonexistent/x.sh was not found."), std::string::npos) << o.Log;
-  EXPECT_FALSE(std::filesystem::exists(temp.Path("after.txt")));
+  EXPECT_NEAR(Saved("after.txt", "x"), 1, 1e-9) << o.Log;
 
   // Folders of 200 and 100 characters: the program's path passes 300.
   TempFolder deep("zov-test-", LongFixturePath);

@@ -482,7 +482,7 @@ TEST_F(ModelDocumentFileTest, ADocumentThatCannotBeOpenedIsOneAlertNamingItAndWh
     std::string said;
   } cases[] = {
       {"Nothing.zov", Name("Nothing.zov") + " was not found."},
-      {"Folder.zov", Name("Folder.zov") + " is not a regular file and cannot be read as a ZOV document."},
+      {"Folder.zov", Name("Folder.zov") + " is a folder, not a file."},
       {"Locked.zov", Name("Locked.zov") + " could not be read: permission to read it is denied."},
   };
   SetEditorText("KEEP = 4");
@@ -1142,9 +1142,11 @@ TEST_F(ModelDocumentFileTest, ALibraryCutInItsFirstLineIsRefusedBeforeTheModelIs
     ClearErrorState();
     ui.dialogs.clear();
     EXPECT_FALSE(ReadModelDocument(false, Name("Cut.lib"))) << size;
-    EXPECT_EQ(ErrorNo, 801) << size;
     ASSERT_EQ(ui.dialogs.size(), 1u) << size;
     EXPECT_EQ(ui.dialogs[0].text, Name("Cut.lib") + " is cut short or damaged: nothing of it was read.");
+    // What the person is shown is the read's error, on every road.
+    ASSERT_EQ(ErrorNo, ExplainedError) << size;
+    EXPECT_EQ(ErrorText.str(), ui.dialogs[0].text) << size;
     EXPECT_EQ(MainBlock->NVars, 1) << size;
     EXPECT_EQ(EditorText(), "KEEP = 4") << size;
   }
@@ -1226,9 +1228,10 @@ TEST_F(ModelDocumentFileTest, AReadStoppedByDamageSaysSo) {
 
   folder.Write("Cut.zov", whole.substr(0, whole.size() / 2));
   EXPECT_FALSE(ReadModelDocument(false, Name("Cut.zov")));
-  EXPECT_EQ(ErrorNo, 801);
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(ui.texts[0], Name("Cut.zov") + " is cut short or damaged: the model holds what was read before the damage.");
+  ASSERT_EQ(ErrorNo, ExplainedError);
+  EXPECT_EQ(ErrorText.str(), ui.texts[0]);
   EXPECT_EQ(EditorText(), text) << "the text before the damage is kept";
 }
 

@@ -248,6 +248,18 @@ TEST_F(TableDirectivesTest, ASaveThatDoesNotWriteWhatItNamesFailsTheSolveWithIts
   EXPECT_FALSE(std::filesystem::exists(folder.Path("osuch")));
 }
 
+// A $COPYTOLOOKUP that fails names its own line, not the last equation's.
+TEST_F(TableDirectivesTest, ACopyToLookupThatFailsNamesItsLine) {
+  Solve("x = 1\r\r$COPYTOLOOKUP 'Lk' 'c' 1 x");
+  EXPECT_EQ(ErrorNo, 66) << GetMessageText(ErrorNo);
+  EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), 3);
+  ASSERT_NE(MultipleTableSetup(TableKindLookup, "Lk", 2, 1), nullptr);
+  ClearErrorState();
+  Solve("x = 1\r$COPYTOLOOKUP /C 'Lk' 'c' 1 x\r\r$COPYTOLOOKUP 'Nope' 'c' 1 x\ry = 2");
+  EXPECT_EQ(GetMessageText(ErrorNo), "A Lookup table or file with name NOPE was not found.");
+  EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), 4);
+}
+
 // An export or a table saved into a file of several names is written in
 // place: a write that cannot end names the whole copy of the file, and a close
 // that fails once the bytes are whole saves it with a warning; the copy stays.

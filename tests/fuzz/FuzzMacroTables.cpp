@@ -71,6 +71,24 @@ std::string TablesFault() {
   return {};
 }
 
+// Notes a paste the command let through into a cell outside its table (the
+// grid would put it into another cell); the clipboard always holds text.
+class PasteCheckingHost : public FuzzMacroHost {
+ public:
+  using FuzzMacroHost::FuzzMacroHost;
+  bool TableWindowExists(MacroTableKind kind) override {
+    const TTableStore* store = TableStores[Integer(kind)];
+    return store != nullptr && !store->Tables.empty();
+  }
+  bool PasteIntoTable(MacroTableKind kind, Integer row, Integer column) override {
+    if (row < 1 || row > TableRows[Integer(kind)] || column < 1 || column > TableCols[Integer(kind)])
+      outside = "a PASTE into row " + std::to_string(row) + ", column " + std::to_string(column) +
+                " outside its table went ahead";
+    return true;
+  }
+  std::string outside;
+};
+
 const char* const Prefix[] = {"X = 2", "Y = 3", "NEWTABLE 'Table 1' ROW 6 X Y Z",
                               "NEWLOOKUP 'Steel' ROWS 5 COLS 3"};
 
@@ -105,6 +123,8 @@ std::vector<std::string> MacroTableSeeds() {
       "SOLVETABLE 'Table 1' reverse=YES Rows=2..3 UpdateGuesses=No\nSOLVETABLE 'Table 1' StopOnError=Yes ROWS 4 5\n"
       "SOLVETABLE 'Table 1' 1..2 Rows=3..4\nSOLVETABLE 'Table 1' Reverse\nN = 2\nX[N] = 7\nX[Nope] = 1\n"
       "PARAMETRIC[X,1,1]=5\nPARAMETRIC[D\xE9" "bit,1,X]=5\n",
+      // A paste below the table's last row.
+      FileBytes(SourcePath("tests/fuzz/findings/macro-table-commands-d44e77c8.zmf")),
   };
 }
 
@@ -114,7 +134,7 @@ Result MacroTableTarget(const std::string& bytes) {
   CloseAllTableStores();
   ClearErrorState();
   SetCurrentFolder(ScratchWorkingFolder());
-  FuzzMacroHost host(MaxTableStatements);
+  PasteCheckingHost host(MaxTableStatements);
   SetMacroHost(&host);
   TMacroCommandHooks& hooks = MacroCommandHooks();
   hooks = TMacroCommandHooks();
@@ -138,7 +158,7 @@ Result MacroTableTarget(const std::string& bytes) {
   const Integer runError = ErrorNo;
   const std::string message = runError > 0 ? (runError == ExplainedError ? ErrorText.str() : std::to_string(runError))
                                            : std::string();
-  const std::string fault = TablesFault();
+  const std::string fault = host.outside.empty() ? TablesFault() : host.outside;
   MacroRun.StopRequested = false;
   AbortFlag = false;
   hooks = TMacroCommandHooks();

@@ -87,12 +87,17 @@ TEST_F(MacroAnalysisCommandsTest, MinMaxRefusals) {
       {"MINIMIZE Z X NOPE", "Variable NOPE does not exist."},
       {"MINIMIZETABLE /Table='Table 9' Z X", "Parametric table Table 9 does not exist."},
       {many, "The min/max search takes at most 20 independent variables; this command names 21."},
+      // Never another method than the one asked for.
+      {"MINIMIZE /Method=Bogus Z X", "The min/max method 'Bogus' is unknown: the methods are Golden, Quadratic, "
+                                      "VariableMetric, Genetic, NelderMead and Direct."},
   };
+  MinMaxSettings.Method = 4;
   MinMaxSettings.IndepCount = 2;
   for (const Case& c : cases) {
     Line(c.statement);
     EXPECT_EQ(Message(), c.message) << c.statement;
     EXPECT_EQ(MinMaxSettings.IndepCount, 2) << c.statement;
+    EXPECT_EQ(MinMaxSettings.Method, 4) << c.statement;
   }
 }
 

@@ -88,7 +88,7 @@ class MacroFileCommandsTest : public MacroTest {
   FileCommandHost files;
 };
 
-TEST_F(MacroFileCommandsTest, OpenKeepsMacroVariablesTheNewModelLacks) {
+TEST_F(MacroFileCommandsTest, OpenKeepsTheMacroVariables) {
   folder.Write("next.zov", "y = 1\r\n");
   // The new model has no X: the macro's X comes back into it.
   files.onOpen = [this] { ReadModel("y = 1"); };
@@ -98,10 +98,15 @@ TEST_F(MacroFileCommandsTest, OpenKeepsMacroVariablesTheNewModelLacks) {
   EXPECT_EQ(Value("X"), 3);
   EXPECT_EQ(LogBody(), (Lines{"X = 3", "Opening next.zov"}));
 
-  // A model with its own X keeps it.
+  // A document that names X too (a saved document keeps its variables)
+  // takes the macro's, as a model text does at its compile.
   files.onOpen = [this] { ReadModel("X = 9"); };
   Run({"X = 3", "OPEN next.zov"});
-  EXPECT_EQ(Value("X"), 9);
+  EXPECT_EQ(Value("X"), 3);
+  ASSERT_NE(MainVariable("X"), nullptr);
+  EXPECT_LT(MainVariable("X")->InUse, 0) << "a macro variable";
+  ASSERT_EQ(MacroRun.Variables.size(), 1u);
+  EXPECT_EQ(MacroRun.Variables[0].Name, "X");
 
   Run({"OPEN nothere.zov", "X = 4"});
   EXPECT_EQ(ErrorNo, FileNotFoundMessage);
@@ -483,6 +488,7 @@ TEST_F(MacroFileCommandsTest, APasteThatGoesNowhereFails) {
   }
   // The clipboard holds nothing to paste.
   files.tableWindows = true;
+  Run({"NEWTABLE 'Table 1' ROW 3 X Y"});
   files.clipboardEmpty = true;
   files.calls.clear();
   Run({"PASTE PARAMETRIC R2 C1"});
@@ -492,6 +498,18 @@ TEST_F(MacroFileCommandsTest, APasteThatGoesNowhereFails) {
   Run({"PASTE PARAMETRIC R2 C1"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(files.calls, Lines{"paste 1 2 1"});
+  // A cell outside the table is named; nothing is pasted (the grid would
+  // take its nearest cell instead).
+  for (const char* cell : {"R4 C1", "R0 C1", "R3 C3", "R1 C0"}) {
+    files.calls.clear();
+    Run({"PASTE PARAMETRIC 'Table 1' " + std::string(cell)});
+    const std::string row = std::string(cell).substr(1, 1), column = std::string(cell).substr(4, 1);
+    EXPECT_EQ(Message(), "PASTE names row " + row + ", column " + column +
+                             ", outside Parametric table 'Table 1' (3 rows, 2 columns): nothing was pasted.")
+        << cell;
+    EXPECT_EQ(files.calls, Lines{"tab Table 1"}) << cell;
+  }
+  CloseAllTableStores();
 }
 
 // A file name as the recorder writes it reads back as that name in every

@@ -115,8 +115,9 @@ TEST_F(MacroTest, DispatchOrder) {
   } cases[] = {
       {"MYCMD 5", "Unrecognized command: MYCMD 5."},
       {"SOLVETABLE 'Table 1' 1..3", "ALTERVAL macro command cannot be processed;  Parametric table does not exist"},
-      // RUN's, not an assignment; a program that cannot start is an error.
-      {"RUN = 5", "File = 5 was not found."},
+      // RUN's, not an assignment (RUN stays unset below); a program that
+      // cannot start is no error of the macro's.
+      {"RUN = 5", ""},
       {"NEWPLOT 'x'", "Can not plot because Parametric table does not exist."},
       {"RenamePlot 'x' 'y'", "Plot 'x' was not found."},
       // No such table: the cell row passes it on, an array element takes it.

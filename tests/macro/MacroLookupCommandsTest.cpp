@@ -233,32 +233,31 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
   }
   Line("COPY PARAMETRICTABLE 'Table 1' Rx C1");
   EXPECT_EQ(Message(), "Unrecognized command: COPY PARAMETRICTABLE 'Table 1' Rx C1.");
-  // A copy that takes nothing fails, or a PASTE after it would paste what
-  // the clipboard held before.
+  // A copy that takes nothing is no error: the log says why, and the
+  // clipboard is emptied, so that a PASTE after it pastes no older text.
   const std::pair<const char*, const char*> nothing[] = {
       {"COPY INTEGRALTABLE 'x' R1 C1", "Nothing was copied: there is no Integral table to copy."},
       {"COPY PARAMETRICTABLE 'Table 1' R9 C1", "Nothing was copied: the range given holds no cell of Parametric table 'Table 1'."},
       {"COPY EQUATIONS 99:3", "Nothing was copied: the range given holds no equation text."},
-      {"COPY PLOTWINDOW 3", "Plot 3 was not found."},
-      {"COPY NOTHING", "Unrecognized command: COPY NOTHING."},
+      {"COPY PLOTWINDOW 3", "Nothing was copied: there is no plot 3."},
+      {"COPY NOTHING", "Nothing was copied: COPY takes no object NOTHING."},
+      // A name no table has: never the current table in its place.
+      {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "Nothing was copied: there is no Parametric table 'No such'."},
+      {"COPY LOOKUPTABLE 'Iron'", "Nothing was copied: there is no Lookup table 'Iron'."},
   };
-  for (const auto& [statement, message] : nothing) {
+  for (const auto& [statement, logged] : nothing) {
     copies.clear();
-    Line(statement);
-    EXPECT_EQ(Message(), message) << statement;
+    ui.clipboard = {"older text"};
+    Run({statement});
+    EXPECT_EQ(ErrorNo, 0) << statement << ": " << Message();
     EXPECT_TRUE(copies.empty()) << statement;
+    EXPECT_EQ(LogBody(), (std::vector<std::string>{statement, logged})) << statement;
+    EXPECT_EQ(ui.ClipboardText(), "") << statement;
   }
   MacroCommandHooks().Copy = [](const MacroCopyRequest&) { return false; };
-  Line("COPY SolutionWindow");
-  EXPECT_EQ(Message(), "Nothing was copied: there is no solution to copy.");
-  // A name no table has copies nothing: never the current table.
-  for (const char* statement : {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "COPY LOOKUPTABLE 'Iron'"}) {
-    copies.clear();
-    Line(statement);
-    EXPECT_EQ(ErrorNo, NoSuchTableError) << statement;
-    EXPECT_TRUE(copies.empty()) << statement;
-  }
-  EXPECT_EQ(Message(), "Lookup table 'Iron' does not exist.");
+  Run({"COPY SolutionWindow"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(LogBody().back(), "Nothing was copied: there is no solution to copy.");
 }
 
 TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {
