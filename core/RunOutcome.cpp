@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
+#include <utility>
 
+#include "core/RepeatedLines.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
@@ -11,6 +14,14 @@
 #include "platform/StopSignals.h"
 
 namespace {
+
+// Standard error folds the lines of a loop as the log does; each run starts
+// afresh.
+TRepeatedLines standardErrorRepeats;
+
+void PutOnStandardError(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "ZOV: %s\n", line.c_str());
+}
 
 // The kind before a message's text in the log, as the alerts of a macro
 // have always been logged.
@@ -43,12 +54,32 @@ bool Repeats(const std::string& text, const std::string& other) {
 
 }  // namespace
 
+TRunOutcome::HeldKey::HeldKey(OutcomeKind kind, std::string text)
+    : Kind(kind), Text(std::move(text)), Hash(std::hash<std::string>()(Text) * 7 + static_cast<std::size_t>(kind)) {}
+
+std::size_t TRunOutcome::HeldKeyHash::operator()(const HeldKey& k) const { return k.Hash; }
+
+bool TRunOutcome::HeldKeyEqual::operator()(const HeldKey& a, const HeldKey& b) const {
+  if (a.Hash != b.Hash || a.Kind != b.Kind) return false;
+  ++*Compared;
+  return a.Text == b.Text;
+}
+
+void TRunOutcome::ClearHeld() {
+  held_.clear();
+  heldIndex_.clear();
+}
+
 void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
+  FlushStandardError();
+  standardErrorRepeats = TRepeatedLines();
   road_ = road;
   subject_ = subject;
-  steps_ = 0;
-  held_.clear();
+  steps_.clear();
+  ClearHeld();
+  heldCompared_ = 0;
   failures_.clear();
+  failed_.clear();
   said_.clear();
   logged_.clear();
   refused_ = false;
@@ -59,7 +90,8 @@ void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
 
 int TRunOutcome::End() {
   EndStep();
-  steps_ = 0;
+  steps_.clear();
+  FlushStandardError();
   const int code = ExitCode();
   road_ = RunRoad::Window;
   subject_.clear();
@@ -77,10 +109,8 @@ bool TRunOutcome::Tell(OutcomeKind kind, const std::string& text, Asking asking)
     return true;
   }
   if (TrimText(text).empty()) return false;
-  if (steps_ > 0) {
-    const bool said = std::any_of(held_.begin(), held_.end(),
-                                  [&](const Held& h) { return h.Kind == kind && h.Text == text; });
-    if (!said) held_.push_back({kind, text, asking});
+  if (!steps_.empty()) {
+    if (heldIndex_.insert(HeldKey(kind, text)).second) held_.push_back({kind, text, asking});
     return false;
   }
   // A log that refuses the line of a person's macro: the person is shown it.
@@ -127,16 +157,29 @@ Integer TRunOutcome::ErrorLine(Integer errorNo) const {
   return n != 0 && n == placedError_ ? placedLine_ : 0;
 }
 
-void TRunOutcome::BeginStep() { ++steps_; }
+void TRunOutcome::BeginStep(bool ownsFailure) { steps_.push_back({ownsFailure, {}}); }
 
-void TRunOutcome::EndStep(const std::string& failure, const std::string& error) {
-  if (steps_ > 0) --steps_;
+std::string TRunOutcome::TakeStepFailure() {
+  if (steps_.empty()) return std::string();
+  return std::exchange(steps_.back().Failure, std::string());
+}
+
+void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) {
+  if (!steps_.empty()) steps_.pop_back();
   std::vector<Held> held;
   held.swap(held_);
-  if (!error.empty() && std::none_of(held.begin(), held.end(), [&](const Held& h) { return Repeats(h.Text, error); }))
-    held.push_back({OutcomeKind::Error, error, Asking::Program});
+  heldIndex_.clear();
+  for (const Held& h : held) {
+    if (Repeats(h.Text, failure)) continue;
+    if (!taken.empty() && (h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure)) continue;
+    Say(h.Kind, h.Text, h.Who);
+  }
+  if (taken.empty()) return;
+  // What the run took is its own: not a failure a caller must read.
+  if (MacroLogOpen) LogLine(LogPrefix(OutcomeKind::Information) + taken);
   for (const Held& h : held)
-    if (!Repeats(h.Text, failure)) Say(h.Kind, h.Text, h.Who);
+    if ((h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure) && !Repeats(h.Text, taken) && MacroLogOpen)
+      LogLine(LogPrefix(OutcomeKind::Information) + h.Text);
 }
 
 std::string TRunOutcome::HeldError() const {
@@ -147,20 +190,31 @@ std::string TRunOutcome::HeldError() const {
 }
 
 void TRunOutcome::DropStep() {
-  if (steps_ > 0) --steps_;
-  held_.clear();
+  if (!steps_.empty()) steps_.pop_back();
+  ClearHeld();
 }
 
 bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::string& document) {
-  if (PersonHears(Asking::Person)) return false;
   const std::string text =
       document.empty() || reason.find(document) != std::string::npos ? reason : document + ": " + reason;
+  // A step that owns its failure keeps the first; its owner decides.
+  if (!steps_.empty() && steps_.back().OwnsFailure) {
+    if (steps_.back().Failure.empty()) steps_.back().Failure = text;
+    return true;
+  }
+  if (PersonHears(Asking::Person)) return false;
   // What the step held that only repeats the failure is said by it.
-  held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return Repeats(h.Text, text); }),
-              held_.end());
+  std::vector<Held> kept;
+  for (Held& h : held_) {
+    if (Repeats(h.Text, text))
+      heldIndex_.erase(HeldKey(h.Kind, h.Text));
+    else
+      kept.push_back(std::move(h));
+  }
+  held_.swap(kept);
   // A run nobody attends ends failed; in a person's window it is said.
   if (Unattended()) {
-    if (std::find(failures_.begin(), failures_.end(), text) != failures_.end()) return true;
+    if (!failed_.insert(text).second) return true;
     failures_.push_back(text);
   }
   if (MacroLogOpen) LogClosingLine("*** Error *** " + text);
@@ -170,6 +224,7 @@ bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
 
 void TRunOutcome::Refuse(const std::string& text) {
   refused_ = true;
+  failed_.insert(text);
   failures_.push_back(text);
   SayOnStandardError(text);
 }
@@ -204,6 +259,8 @@ std::string TRunOutcome::Reply() const {
 
 std::string TRunOutcome::Spelled(std::string_view engineText) { return PersonText(engineText); }
 
+void TRunOutcome::FlushStandardError() { PutOnStandardError(standardErrorRepeats.Flush()); }
+
 void TRunOutcome::SayOnStandardError(std::string_view engineText) {
   // One message, one line: its line breaks become a blank.
   std::string line;
@@ -217,7 +274,7 @@ void TRunOutcome::SayOnStandardError(std::string_view engineText) {
     broken = false;
     line += c;
   }
-  std::fprintf(stderr, "ZOV: %s\n", Spelled(line).c_str());
+  PutOnStandardError(standardErrorRepeats.Take(Spelled(line)));
 }
 
 TRunOutcome& RunOutcome() {

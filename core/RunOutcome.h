@@ -13,9 +13,11 @@
 // tell their texts here, and each road asks this for its end.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Types.h"
@@ -87,14 +89,19 @@ class TRunOutcome {
 
   // ---- steps ----------------------------------------------------------------------------
   // A step of the run begins (a line of a macro, the solve of /SOLVE, a
-  // request); what it tells is held until it ends.
-  void BeginStep();
+  // request); what it tells is held until it ends. ownsFailure: a failure
+  // within it is the step's own error (a macro's statement, whose error
+  // ONERROR may take): kept for TakeStepFailure, not said.
+  void BeginStep(bool ownsFailure = false);
+  // The failure the innermost step kept; empty when none. Taken once.
+  std::string TakeStepFailure();
   // The step ends. failure: the text of the error that ends the run with
   // this step, empty when the run goes on: the messages that only repeat it
-  // are not said (the failure says it, with its place). error: the step's
-  // error when the run goes on after it (ONERROR took it): said as any
-  // message, once. The rest of what it held is said now.
-  void EndStep(const std::string& failure = {}, const std::string& error = {});
+  // are not said (the failure says it, with its place). taken: the step's
+  // error that the run took and goes on after (ONERROR): it and the errors
+  // the step held are the run's own, a line of information in the log and
+  // nothing on standard error. The rest of what it held is said now.
+  void EndStep(const std::string& failure = {}, const std::string& taken = {});
   // The step ends, and what it held is not said: the compile of a macro's
   // document as the run starts, whose messages the statements that meet
   // them say.
@@ -103,6 +110,9 @@ class TRunOutcome {
   // The error the open step showed last (an error or a write failure it
   // holds); empty when none.
   std::string HeldError() const;
+  // How many held texts were compared with another in this run: the work
+  // of finding a message that only repeats one held already.
+  std::size_t HeldComparisons() const { return heldCompared_; }
 
   // ---- how the run ends -----------------------------------------------------------------
   // The run failed: text is why (errorNo the error it comes from, whose
@@ -135,8 +145,11 @@ class TRunOutcome {
   // The text a person reads (UTF-8) of engine text: every name as the
   // system gave it. The one routine every road spells with.
   static std::string Spelled(std::string_view engineText);
-  // Puts one line on standard error: "ZOV: " and the text spelled.
+  // Puts one line on standard error: "ZOV: " and the text spelled. The
+  // lines of a loop are folded as the macro log folds them.
   static void SayOnStandardError(std::string_view engineText);
+  // The count of a repetition still open: said before the program ends.
+  static void FlushStandardError();
 
  private:
   struct Held {
@@ -151,14 +164,42 @@ class TRunOutcome {
   // "document, line 4", the place a message points at.
   static std::string Place(const std::string& document, Integer line);
 
+  // A held message's kind and text, and the comparisons that tell two apart
+  // (texts are compared only where their hashes agree).
+  struct HeldKey {
+    HeldKey(OutcomeKind kind, std::string text);
+    OutcomeKind Kind;
+    std::string Text;
+    std::size_t Hash;
+  };
+  struct HeldKeyHash {
+    std::size_t operator()(const HeldKey& k) const;
+  };
+  struct HeldKeyEqual {
+    std::size_t* Compared;
+    bool operator()(const HeldKey& a, const HeldKey& b) const;
+  };
+  void ClearHeld();
+
   RunRoad road_ = RunRoad::Window;
   std::string subject_;
-  Integer steps_ = 0;               // open steps (a request's PLAY nests a macro's)
-  std::vector<Held> held_;
+  // The open steps (a request's PLAY nests a macro's): whether each owns
+  // its failure, and the failure it kept.
+  struct Step {
+    bool OwnsFailure;
+    std::string Failure;
+  };
+  std::vector<Step> steps_;
+  std::vector<Held> held_;          // in the order they came
+  std::size_t heldCompared_ = 0;
+  // The held messages by kind and text: a step of many distinct messages
+  // finds a repeat without reading them all.
+  std::unordered_set<HeldKey, HeldKeyHash, HeldKeyEqual> heldIndex_{16, HeldKeyHash{}, HeldKeyEqual{&heldCompared_}};
   // The warnings, findings and notes said in the run: on standard error, in
   // the log.
   std::set<std::string> said_, logged_;
   std::vector<std::string> failures_;
+  std::unordered_set<std::string> failed_;  // failures_, to find one again
   bool refused_ = false;
   Integer placedError_ = 0;         // the error the last noted place belongs to
   std::string placedDocument_;

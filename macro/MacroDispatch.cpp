@@ -213,7 +213,10 @@ void ExecuteMacroStatement(const std::string& statement, bool log) {
   s.Log = log;
   for (const Row& row : Table) {
     if (row.Test == nullptr || row.Test(s)) row.Handler(s);
-    if (s.Handled) return;
+    if (!s.Handled) continue;
+    if (ErrorNo <= 0 && row.Handler != OnError && row.Handler != IfMacroStatement && row.Handler != GotoMacroStatement)
+      ++MacroRun.StatementsDone;
+    return;
   }
   if (!s.Text.empty()) SetError(UnrecognizedMacroCommandError, {s.Text});
 }

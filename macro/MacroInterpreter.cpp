@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <optional>
 
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
@@ -178,24 +179,34 @@ void RunLines(const std::string& source) {
   MacroRun.LineIndex = 0;
   ExpandRepeatUntil(MacroRun.Lines);
   CollectMacroLabels();
-  // Each line is a step of the run: what it says is said once, at its end.
+  // Each line is a step of the run: what it says is said once, at its end;
+  // a failure within it is its statement's error.
   bool inStep = false;
+  // The statements done when ONERROR last jumped: a target that fails again
+  // before one more is done ends the run.
+  std::optional<std::uint64_t> doneAtJump;
   try {
     PollBetweenLines();
     while (ErrorNo <= 0 && MacroRun.LineIndex < static_cast<Integer>(MacroRun.Lines.size()) &&
            !MacroRun.StopRequested) {
       AbortFlag = false;
       std::string line = TrimText(FetchMacroLine());
-      RunOutcome().BeginStep();
+      RunOutcome().BeginStep(true);
       inStep = true;
       if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
+      if (std::string failure = RunOutcome().TakeStepFailure(); !failure.empty() && ErrorNo <= 0) {
+        ErrorText = failure;
+        ErrorNo = ExplainedError;
+      }
       PollBetweenLines();
-      const bool caught = ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested;
+      const bool caught = ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested &&
+                          doneAtJump != MacroRun.StatementsDone;
       const std::string error = ErrorNo > 0 ? MacroErrorMessage() : std::string();
       inStep = false;
       RunOutcome().EndStep(caught ? std::string() : error, caught ? error : std::string());
       if (caught) {
         ClearErrorState();
+        doneAtJump = MacroRun.StatementsDone;
         RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
       }
     }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <span>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,10 @@ struct MacroRunState {
   std::string WindowFileName;
   bool ShowProgress = false;        // SHOW PROGRESS: the progress window may show
   bool InRun = false;               // RunMacro is running its lines
+  // Statements that did what they say, flow control (ONERROR, IF, GOTO)
+  // aside: an ONERROR jump whose target fails before one more is done would
+  // go round for ever.
+  std::uint64_t StatementsDone = 0;
   bool LogOpened = false;           // this run created its log file
 };
 
