@@ -179,8 +179,9 @@ void RunLines(const std::string& source) {
   MacroRun.LineIndex = 0;
   ExpandRepeatUntil(MacroRun.Lines);
   CollectMacroLabels();
-  // Each line is a step of the run: what it says is said once, at its end;
-  // a failure within it is its statement's error.
+  // Each line is a step of the run: what it says is said once, at its end.
+  // Under ONERROR a failure within it (a table whose runs failed) is its
+  // statement's error, for ONERROR to take; else the run fails and goes on.
   bool inStep = false;
   // The statements done when ONERROR last jumped: a target that fails again
   // before one more is done ends the run.
@@ -191,7 +192,7 @@ void RunLines(const std::string& source) {
            !MacroRun.StopRequested) {
       AbortFlag = false;
       std::string line = TrimText(FetchMacroLine());
-      RunOutcome().BeginStep(true);
+      RunOutcome().BeginStep(MacroRun.OnErrorLabel > 0);
       inStep = true;
       if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
       if (std::string failure = RunOutcome().TakeStepFailure(); !failure.empty() && ErrorNo <= 0) {

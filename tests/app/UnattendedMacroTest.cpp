@@ -1086,6 +1086,41 @@ TEST_F(UnattendedMacro, AMacroTableWithFailedRunsEndsAsSolveTableDoes) {
   EXPECT_TRUE(std::filesystem::exists(temp.Path("runs.csv"))) << o.Log;
 }
 
+// An error ONERROR takes is the macro's own: a line of information in the
+// log, nothing on standard error, exit code 0. A table's failed runs and a
+// table whose model does not compile are errors of the SOLVETABLE line it
+// takes so, said once. A target that fails again at once ends the run with
+// its error instead of going round.
+TEST_F(UnattendedMacro, AnErrorOnErrorTakesIsTheMacrosOwn) {
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n", 4, -1, -1));
+  const std::string runs = "One or more errors occurred in runs 1 2 3 4 of Table 1.";
+  Outcome o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "SAVESOL '{folder}/after.txt'"}, 30000,
+                   "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  EXPECT_EQ(o.Log.find("Error"), std::string::npos) << o.Log;
+  EXPECT_EQ(Occurrences(o.Log, runs), 1u) << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("after.txt")));
+
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\ny = 3 +* 2\r\n", 2, 1, 1));
+  o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "LOG 'went on'"}, 30000, "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  EXPECT_EQ(o.Log.find("Error"), std::string::npos) << o.Log;
+  EXPECT_EQ(Occurrences(o.Log, "There is a syntax error in this equation."), 1u) << o.Log;
+  EXPECT_NE(o.Log.find("went on"), std::string::npos) << o.Log;
+
+  o = Play({"exp(x) = -1"}, {"ONERROR GOTO 10", "SOLVE", "10:", "SAVELOOK 'Results' 'lk-after.csv'"}, 30000,
+           "model.txt");
+  ASSERT_TRUE(o.Finished) << "still going after " << o.Ms << " ms";
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(ErrorLines(o.Errors).size(), 1u) << o.Errors;
+  EXPECT_NE(o.Errors.find("There is no Lookup Table to save to lk-after.csv."), std::string::npos) << o.Errors;
+  EXPECT_LT(o.Log.size(), 2000u) << o.Log;
+}
+
 // Warnings and unit-check findings of a run nobody attends reach standard
 // error once and the macro log once, however many times the calculations
 // meet them; a table's run each once, with its run.
