@@ -198,4 +198,22 @@ TEST_F(RunOutcomeTest, AStepFindsARepeatWithoutReadingEveryHeldMessage) {
   EXPECT_LE(twice, 2 * n + 16);
 }
 
+// Standard error folds the lines of a loop as the log does: after ten
+// passes only a count, said when the loop ends or the run does.
+TEST_F(RunOutcomeTest, StandardErrorFoldsALoopAsTheLogDoes) {
+  testing::internal::CaptureStderr();
+  {
+    TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
+    for (int i = 0; i < 1000; ++i) TRunOutcome::SayOnStandardError("again");
+    TRunOutcome::SayOnStandardError("other");
+    for (int i = 0; i < 12; ++i) TRunOutcome::SayOnStandardError("last");
+  }
+  std::string expected;
+  for (int i = 0; i < 10; ++i) expected += "ZOV: again\n";
+  expected += "ZOV: (the line above was repeated 990 more times)\nZOV: other\n";
+  for (int i = 0; i < 10; ++i) expected += "ZOV: last\n";
+  expected += "ZOV: (the line above was repeated 2 more times)\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
 }  // namespace
