@@ -103,6 +103,10 @@ bool TRunOutcome::PersonHears(Asking asking) const {
 }
 
 bool TRunOutcome::Tell(OutcomeKind kind, const std::string& text, Asking asking) {
+  return TellAs(kind, text, text, asking);
+}
+
+bool TRunOutcome::TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking) {
   if (PersonHears(asking)) {
     // The Macro window's play: its log keeps what its person is shown.
     if (MacroLogOpen && !Ui().PersonCanAnswer(Asking::Program)) LogLine(LogPrefix(kind) + text);
@@ -110,11 +114,11 @@ bool TRunOutcome::Tell(OutcomeKind kind, const std::string& text, Asking asking)
   }
   if (TrimText(text).empty()) return false;
   if (!steps_.empty()) {
-    if (heldIndex_.insert(HeldKey(kind, text)).second) held_.push_back({kind, text, asking});
+    if (heldIndex_.insert(HeldKey(kind, same)).second) held_.push_back({kind, text, asking, same});
     return false;
   }
   // A log that refuses the line of a person's macro: the person is shown it.
-  return !Say(kind, text, asking) && road_ == RunRoad::Window && Ui().PersonCanAnswer(Asking::Person);
+  return !Say(kind, text, asking, same) && road_ == RunRoad::Window && Ui().PersonCanAnswer(Asking::Person);
 }
 
 bool TRunOutcome::TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
@@ -128,21 +132,21 @@ std::string TRunOutcome::Place(const std::string& document, Integer line) {
   return document.empty() ? "line " + std::to_string(line) : document + ", line " + std::to_string(line);
 }
 
-bool TRunOutcome::TellWarning(const std::string& text) {
+bool TRunOutcome::TellWarning(const std::string& text, const std::string& same) {
   if (road_ == RunRoad::Window && !MacroOrRequestRunning()) return true;
-  Tell(OutcomeKind::Warning, text, Asking::Program);
+  TellAs(OutcomeKind::Warning, text, same.empty() ? text : same, Asking::Program);
   return false;
 }
 
-bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking) {
+bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking, const std::string& same) {
   // A warning, a finding or a note of a run nobody attends is said once in
   // the run, however many calculations meet it; an error each time a step
   // meets it.
   const bool once = Unattended() && kind != OutcomeKind::Error && kind != OutcomeKind::WriteFailure;
-  if (MacroLogOpen && (!once || logged_.insert(text).second) && !LogLine(LogPrefix(kind) + text)) return false;
+  if (MacroLogOpen && (!once || logged_.insert(same).second) && !LogLine(LogPrefix(kind) + text)) return false;
   // In a person's window only what the person cannot answer.
   if (road_ == RunRoad::Window && Ui().PersonCanAnswer(asking)) return true;
-  if (!once || said_.insert(text).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
+  if (!once || said_.insert(same).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
   return true;
 }
 
@@ -172,7 +176,7 @@ void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) 
   for (const Held& h : held) {
     if (Repeats(h.Text, failure)) continue;
     if (!taken.empty() && (h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure)) continue;
-    Say(h.Kind, h.Text, h.Who);
+    Say(h.Kind, h.Text, h.Who, h.Same);
   }
   if (taken.empty()) return;
   // What the run took is its own: not a failure a caller must read.
@@ -207,7 +211,7 @@ bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
   std::vector<Held> kept;
   for (Held& h : held_) {
     if (Repeats(h.Text, text))
-      heldIndex_.erase(HeldKey(h.Kind, h.Text));
+      heldIndex_.erase(HeldKey(h.Kind, h.Same));
     else
       kept.push_back(std::move(h));
   }

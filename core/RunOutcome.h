@@ -78,8 +78,10 @@ class TRunOutcome {
   // A warning of a calculation. True when it belongs in the warnings window
   // (a person's, whose calculation shows it at its end); false when it was
   // taken as Tell takes a message: a macro or a request runs, or nobody
-  // attends the run.
-  bool TellWarning(const std::string& text);
+  // attends the run. same: what makes it the same warning as another (a
+  // table run's warning without its run, said once for every run that
+  // meets it); text when empty.
+  bool TellWarning(const std::string& text, const std::string& same = {});
   // Where the error errorNo just reported points: the document and the line
   // (from 1) of its text, 0 for none. A failure of that error names it.
   void NoteErrorPlace(Integer errorNo, const std::string& document, Integer line);
@@ -156,10 +158,13 @@ class TRunOutcome {
     OutcomeKind Kind;
     std::string Text;
     Asking Who;
+    std::string Same;  // what another message must hold to repeat it
   };
+  // Tell, for a message that repeats any other whose same it shares.
+  bool TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking);
   // Says a message nobody hears where it is: false when an open log refused
   // it (the log then said it on standard error itself).
-  bool Say(OutcomeKind kind, const std::string& text, Asking asking);
+  bool Say(OutcomeKind kind, const std::string& text, Asking asking, const std::string& same);
   std::string FailureLine(const std::string& text, Integer errorNo) const;
   // "document, line 4", the place a message points at.
   static std::string Place(const std::string& document, Integer line);
