@@ -41,6 +41,7 @@
 #include "shell/AutomationCommands.h"
 #include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
+#include "solver/ResidualCheck.h"
 #include "solver/SolverState.h"
 #include "windows/SolutionActions.h"
 #include "windows/ui/TEquationForm.h"
@@ -69,7 +70,7 @@ class RequestScope {
   // The request is over: an error it ended with fails it, and the reply is
   // the run's outcome's.
   std::string Reply() {
-    if (ErrorNo > 0 && !RunOutcome().Failed()) RunOutcome().Fail(PendingErrorText(), ErrorNo);
+    RunOutcome().FailOnError();
     const std::string reply = RunOutcome().Reply();
     run_.End();
     return reply;
@@ -573,18 +574,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
 
 std::string TAutomationServer::Solve() {
   RequestScope request;
-  ResidualCheckFailed = false;
   main_.Solve1Click();
-  FailOnSolve();
+  SolveFailed();
   return request.Reply();
-}
-
-// A solve's end: an error fails the request, and so does a residual check
-// that failed (only a message in the window): a client must not take the
-// values for a solution.
-void TAutomationServer::FailOnSolve() {
-  if (ErrorNo > 0) RunOutcome().Fail(PendingErrorText(), ErrorNo);
-  else if (ResidualCheckFailed) RunOutcome().Fail(TrimText(GetMessageText(ConstrainedEquationError)));
 }
 
 std::string TAutomationServer::Run(const std::string& fileName) {
@@ -628,13 +620,15 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   if (!read || ErrorNo > 0) {
     // Refused before anything changed: the open document keeps its copy.
     if (!read) main_.AutoSaveFileName = autoSaved;
-    const std::string why = ErrorNo > 0 ? TrimText(PendingErrorText()) : RunOutcome().HeldError();
-    RunOutcome().Fail(why.empty() ? "The document " + name + " could not be read." : why, ErrorNo, name);
+    if (!RunOutcome().FailOnError(name)) {
+      const std::string why = RunOutcome().HeldError();
+      RunOutcome().Fail(why.empty() ? "The document " + name + " could not be read." : why, 0, name);
+    }
     return request.Reply();
   }
-  ResidualCheckFailed = false;
   main_.Solve1Click();
-  FailOnSolve();
+  // A client must not take the values of a failed solve for a solution.
+  if (SolveFailed()) RunOutcome().FailOnError();
   const std::string textName = AutomationTextFileName(name);
   // The solution is written also after a failed solve: its last values; but a
   // model that did not compile, or was not solved at all, has none.

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "core/ErrorState.h"
+#include "core/Messages.h"
 #include "core/RepeatedLines.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -184,6 +186,13 @@ void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) 
   for (const Held& h : held)
     if ((h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure) && !Repeats(h.Text, taken) && MacroLogOpen)
       LogLine(LogPrefix(OutcomeKind::Information) + h.Text);
+}
+
+std::string TRunOutcome::PendingFailure() { return ErrorNo > 0 ? TrimText(PendingErrorText()) : std::string(); }
+
+bool TRunOutcome::FailOnError(const std::string& document) {
+  if (ErrorNo > 0 && !Failed()) Fail(PendingFailure(), ErrorNo, document);
+  return Failed();
 }
 
 std::string TRunOutcome::HeldError() const {

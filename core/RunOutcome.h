@@ -109,6 +109,14 @@ class TRunOutcome {
   // them say.
   void DropStep();
 
+  // The engine's pending error (ErrorNo) as the text of a failure; empty
+  // when none is pending. The one conversion of every road.
+  static std::string PendingFailure();
+  // The run fails with the engine's pending error, when one is pending and
+  // the run has not failed yet: its text at its place (document as Fail's).
+  // True when the run has failed.
+  bool FailOnError(const std::string& document = {});
+
   // The error the open step showed last (an error or a write failure it
   // holds); empty when none.
   std::string HeldError() const;

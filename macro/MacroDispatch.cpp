@@ -22,6 +22,7 @@
 #include "macro/MacroTableCommands.h"
 #include "macro/OfficeAutomation.h"
 #include "shell/OptionsRules.h"
+#include "solver/ResidualCheck.h"
 #include "solver/SolverState.h"
 
 namespace {
@@ -77,11 +78,9 @@ void Quit(MacroStatement& s) {
 void Solve(MacroStatement& s) {
   s.Handled = true;
   MacroLog("Solving " + MacroHost().DocumentFileName(), s);
-  ResidualCheckFailed = false;
   MacroHost().Solve();
-  // The window only shows an alert when the residual check fails; the macro
-  // must not go on as if its values were a solution.
-  if (ErrorNo <= 0 && ResidualCheckFailed) SetError(ConstrainedEquationError);
+  // The macro must not go on as if its values were a solution.
+  SolveFailed();
 }
 
 void Clear(MacroStatement& s) {

@@ -142,7 +142,7 @@ void ResetRun(const std::vector<std::string>& arguments) {
 void ReportFailure() {
   // QUIT ends the run as asked: no error.
   if (ErrorNo <= 0 || (MacroRun.QuitRequested && MacroRun.StopReason.empty())) return;
-  const std::string text = MacroErrorMessage();
+  const std::string text = TRunOutcome::PendingFailure();
   ErrorText = text;
   // A stop's reason is no error of the model: it names no place.
   if (RunOutcome().Fail(text, MacroRun.StopReason.empty() ? ErrorNo : 0)) return;
@@ -202,7 +202,7 @@ void RunLines(const std::string& source) {
       PollBetweenLines();
       const bool caught = ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested &&
                           doneAtJump != MacroRun.StatementsDone;
-      const std::string error = ErrorNo > 0 ? MacroErrorMessage() : std::string();
+      const std::string error = ErrorNo > 0 ? TRunOutcome::PendingFailure() : std::string();
       inStep = false;
       RunOutcome().EndStep(caught ? std::string() : error, caught ? error : std::string());
       if (caught) {
@@ -214,7 +214,7 @@ void RunLines(const std::string& source) {
   } catch (const std::exception& e) {
     // The run ends as after any error, its log closed and its state cleared.
     RaiseMacroError(std::string("The macro stopped: ") + e.what());
-    if (inStep) RunOutcome().EndStep(MacroErrorMessage());
+    if (inStep) RunOutcome().EndStep(TRunOutcome::PendingFailure());
   }
   if (!MacroRun.StopReason.empty()) {
     // Whatever the statement it cut short said, the run ends for this reason.
@@ -248,7 +248,7 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
     std::int32_t code = 0;
     if (!FileExistsOnPath(name, &native)) {
       SetError(ItemNotFoundError, {"File " + name});
-      ErrorText = MacroErrorMessage();
+      ErrorText = TRunOutcome::PendingFailure();
       return;
     }
     UnheldCharacter unheld;
@@ -294,8 +294,6 @@ void RunMacroLine(const std::string& line, bool log) {
   }
   MacroRun.PendingLines.clear();
 }
-
-std::string MacroErrorMessage() { return PendingErrorText(); }
 
 void RequestMacroStop() {
   MacroRun.StopRequested = true;

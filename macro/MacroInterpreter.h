@@ -122,8 +122,6 @@ inline void MacroLog(const std::string& text, const MacroStatement& s) { MacroLo
 // The text becomes the free message of error 100 and goes to the log (when it is on).
 void RaiseMacroError(const std::string& text);
 
-// The text of the pending error as a run reports it (error 100: ErrorText).
-std::string MacroErrorMessage();
 // The Stop button: the run ends after the current statement with error 58.
 void RequestMacroStop();
 // A stop from outside the run (a signal, a client's ABORT): a calculation
