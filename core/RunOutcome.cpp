@@ -198,7 +198,7 @@ bool TRunOutcome::FailOnError(const std::string& document) {
 std::string TRunOutcome::HeldError() const {
   for (auto h = held_.rbegin(); h != held_.rend(); ++h)
     if (h->Kind == OutcomeKind::Error || h->Kind == OutcomeKind::WriteFailure)
-      return h->Text;
+      return TrimText(h->Text);
   return std::string();
 }
 
