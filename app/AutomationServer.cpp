@@ -49,23 +49,13 @@
 
 namespace {
 
-// A request that runs: a run nobody attends, on the request's road, and the
-// flags of an unattended command for its length (no alert waits for a user,
-// the compile and progress windows stay quiet). subject names the file the
-// request works on.
+// A request that runs: a run nobody attends, on the request's road (whose
+// flags keep every alert and window from waiting). subject names the file
+// the request works on.
 class RequestScope {
  public:
-  explicit RequestScope(const std::string& subject = {})
-      : run_(RunRoad::Request, subject), macroStart_(MacroStart), ddeRunning_(DDERunning), quiet_(QuietMode) {
-    MacroStart = true;
-    DDERunning = true;
-    QuietMode = true;
+  explicit RequestScope(const std::string& subject = {}) : run_(RunRoad::Request, subject) {
     RunOutcome().BeginStep();
-  }
-  ~RequestScope() {
-    MacroStart = macroStart_;
-    DDERunning = ddeRunning_;
-    QuietMode = quiet_;
   }
   // The request is over: an error it ended with fails it, and the reply is
   // the run's outcome's.
@@ -80,7 +70,6 @@ class RequestScope {
 
  private:
   TRunScope run_;
-  Boolean macroStart_, ddeRunning_, quiet_;
 };
 
 // "Error" and the reason, as the reply line.

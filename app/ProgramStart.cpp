@@ -232,8 +232,6 @@ int RunStartSolve(TZOV_D& main, bool serve) {
 // its end ends the program. Its exit code is the run's outcome's. server:
 // the copy's automation server, or nullptr.
 int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
-  const Boolean quiet = QuietMode;
-  QuietMode = true;
   TQtMacroHost* host = ProgramMacroHost();
   if (host != nullptr) host->ExitRequested = false;
   ClearErrorState();
@@ -265,7 +263,6 @@ int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
     if (!quit) RunOutcome().FailOnError();
   }
   const int status = RunOutcome().End();
-  QuietMode = quiet;
   if (host == nullptr || !host->ExitRequested) ExitWithoutQuestion(main);
   return status;
 }

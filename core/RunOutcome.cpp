@@ -75,6 +75,11 @@ void TRunOutcome::ClearHeld() {
 void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
   FlushStandardError();
   standardErrorRepeats = TRepeatedLines();
+  if (road != RunRoad::Window) {
+    flags_.push_back({QuietMode, MacroStart, DDERunning});
+    QuietMode = true;
+    if (road == RunRoad::Request) MacroStart = DDERunning = true;
+  }
   road_ = road;
   subject_ = subject;
   steps_.clear();
@@ -95,6 +100,12 @@ int TRunOutcome::End() {
   steps_.clear();
   FlushStandardError();
   const int code = ExitCode();
+  if (road_ != RunRoad::Window && !flags_.empty()) {
+    QuietMode = flags_.back().Quiet;
+    MacroStart = flags_.back().MacroStart;
+    DDERunning = flags_.back().DDERunning;
+    flags_.pop_back();
+  }
   road_ = RunRoad::Window;
   subject_.clear();
   return code;

@@ -41,6 +41,9 @@ class TRunOutcome {
   // ---- the run --------------------------------------------------------------------------
   // A run of road begins: nothing said, nothing failed. subject names the
   // run before its failure on standard error (the macro file, the document).
+  // The flags that say nobody waits follow from the road until its End: on
+  // every road nobody attends QuietMode, on a request's also MacroStart and
+  // DDERunning.
   void Begin(RunRoad road, const std::string& subject);
   // The run's subject from here on (a macro that starts after its document
   // was read).
@@ -211,6 +214,11 @@ class TRunOutcome {
   // The warnings, findings and notes said in the run: on standard error, in
   // the log.
   std::set<std::string> said_, logged_;
+  // The flags as they were before each run nobody attends began.
+  struct Flags {
+    Boolean Quiet, MacroStart, DDERunning;
+  };
+  std::vector<Flags> flags_;
   std::vector<std::string> failures_;
   std::unordered_set<std::string> failed_;  // failures_, to find one again
   bool refused_ = false;

@@ -1143,10 +1143,12 @@ TEST_F(UnattendedMacro, WarningsAndUnitFindingsAreSaidOnceOnEveryRoad) {
   EXPECT_EQ(Occurrences(o.Errors, "ZOV: Warning: sq of 3\n"), 1u) << o.Errors;
   EXPECT_EQ(Occurrences(o.Errors, helium), 1u) << o.Errors;
 
-  // A table of 3 runs: each run's warning once, named by its run.
-  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("FUNCTION sq(x)\r\n  CALL WARNING('sq of XXXA3', x)\r\n  sq := x*x\r\nEND\r\n"
-                                            "x = sq(P)\r\n",
+  // A table of 3 runs: each run's own warning once, named by its run; one
+  // every run meets alike once, with the first run that met it.
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("FUNCTION sq(x)\r\n  CALL WARNING('sq of XXXA3', x)\r\n"
+                                            "  CALL WARNING('always')\r\n  sq := x*x\r\nEND\r\nx = sq(P)\r\n",
                                             3, 1, 1));
+  const std::string always = "ZOV: Warning: Table 1, Run 1: always\n";
   o = Play({}, {"SOLVETABLE 'Table 1' ROWS 1..3"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
@@ -1154,19 +1156,14 @@ TEST_F(UnattendedMacro, WarningsAndUnitFindingsAreSaidOnceOnEveryRoad) {
     EXPECT_EQ(Occurrences(o.Errors, run), 1u) << run << ": " << o.Errors;
     EXPECT_EQ(Occurrences(o.Log, run), 1u) << run << ": " << o.Log;
   }
-  // One that every run meets alike: once, with the first run that met it.
-  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("FUNCTION sq(x)\r\n  CALL WARNING('always')\r\n  sq := x*x\r\nEND\r\n"
-                                            "x = sq(P)\r\n",
-                                            20, 1, 1));
-  o = Play({}, {"SOLVETABLE 'Table 1'"}, 30000, "table.zov");
-  ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
-  EXPECT_EQ(o.Errors, "ZOV: Warning: Table 1, Run 1: always\n");
+  EXPECT_EQ(Occurrences(o.Errors, "always"), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, always), 1u) << o.Errors;
   EXPECT_EQ(Occurrences(o.Log, "always"), 1u) << o.Log;
   o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 0) << o.Errors;
-  EXPECT_EQ(o.Errors, "ZOV: Warning: Table 1, Run 1: always\n");
+  EXPECT_EQ(Occurrences(o.Errors, "always"), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, always), 1u) << o.Errors;
 
   // $CHECKUNITS ON: the finding, at its line.
   const std::vector<std::string> units = {"$CHECKUNITS ON", "L = 1 [m]", "t = 2 [s]", "v = L + t"};
