@@ -46,6 +46,7 @@
 #include "shell/CommandLine.h"
 #include "shell/InstanceCheck.h"
 #include "shell/ShellState.h"
+#include "solver/ResidualCheck.h"
 #include "solver/SolverState.h"
 #include "windows/SolutionActions.h"
 #include "windows/ui/TEquationForm.h"
@@ -53,28 +54,18 @@
 
 namespace {
 
-// A request that runs: a run nobody attends, on the request's road, and the
-// flags of an unattended command for its length (no alert waits for a user,
-// the compile and progress windows stay quiet). subject names the file the
-// request works on.
+// A request that runs: a run nobody attends, on the request's road (whose
+// flags keep every alert and window from waiting). subject names the file
+// the request works on.
 class RequestScope {
  public:
-  explicit RequestScope(const std::string& subject = {})
-      : run_(RunRoad::Request, subject), macroStart_(MacroStart), ddeRunning_(DDERunning), quiet_(QuietMode) {
-    MacroStart = true;
-    DDERunning = true;
-    QuietMode = true;
+  explicit RequestScope(const std::string& subject = {}) : run_(RunRoad::Request, subject) {
     RunOutcome().BeginStep();
-  }
-  ~RequestScope() {
-    MacroStart = macroStart_;
-    DDERunning = ddeRunning_;
-    QuietMode = quiet_;
   }
   // The request is over: an error it ended with fails it, and the reply is
   // the run's outcome's.
   std::string Reply() {
-    if (ErrorNo > 0 && !RunOutcome().Failed()) RunOutcome().Fail(PendingErrorText(), ErrorNo);
+    RunOutcome().FailOnError();
     const std::string reply = RunOutcome().Reply();
     run_.End();
     return reply;
@@ -84,7 +75,6 @@ class RequestScope {
 
  private:
   TRunScope run_;
-  Boolean macroStart_, ddeRunning_, quiet_;
 };
 
 // "Error" and the reason, as the reply line.
@@ -622,18 +612,9 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
 
 std::string TAutomationServer::Solve() {
   RequestScope request;
-  ResidualCheckFailed = false;
   main_.Solve1Click();
-  FailOnSolve();
+  SolveFailed();
   return request.Reply();
-}
-
-// A solve's end: an error fails the request, and so does a residual check
-// that failed (only a message in the window): a client must not take the
-// values for a solution.
-void TAutomationServer::FailOnSolve() {
-  if (ErrorNo > 0) RunOutcome().Fail(PendingErrorText(), ErrorNo);
-  else if (ResidualCheckFailed) RunOutcome().Fail(TrimText(GetMessageText(ConstrainedEquationError)));
 }
 
 std::string TAutomationServer::Run(const std::string& fileName) {
@@ -675,13 +656,15 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   if (!read || ErrorNo > 0) {
     // Refused before anything changed: the open document keeps its copy.
     if (!read) main_.AutoSaveFileName = autoSaved;
-    const std::string why = ErrorNo > 0 ? TrimText(PendingErrorText()) : RunOutcome().HeldError();
-    RunOutcome().Fail(why.empty() ? "The document " + name + " could not be read." : why, ErrorNo, name);
+    if (!RunOutcome().FailOnError(name)) {
+      const std::string why = RunOutcome().HeldError();
+      RunOutcome().Fail(why.empty() ? "The document " + name + " could not be read." : why, 0, name);
+    }
     return request.Reply();
   }
-  ResidualCheckFailed = false;
   main_.Solve1Click();
-  FailOnSolve();
+  // A client must not take the values of a failed solve for a solution.
+  if (SolveFailed()) RunOutcome().FailOnError();
   const std::string textName = AutomationTextFileName(name);
   // The solution is written also after a failed solve: its last values; but a
   // model that did not compile, or was not solved at all, has none.

@@ -100,7 +100,6 @@ class TAutomationServer : public QObject {
   bool IsAbortLine(const QByteArray& line) const;
   std::string Run(const std::string& fileName);
   std::string Solve();
-  void FailOnSolve();
   // "[line]" and PLAY: the interpreter, unattended; the reply from its error.
   std::string MacroLine(const std::string& line);
   std::string Play(const std::string& fileName);

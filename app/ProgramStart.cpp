@@ -57,6 +57,7 @@
 #include "shell/CommandLine.h"
 #include "shell/ShellState.h"
 #include "solver/Progress.h"
+#include "solver/ResidualCheck.h"
 #include "solver/SolverState.h"
 #include "solver/ui/TProgressDlg.h"
 #include "uikit/QtConversions.h"
@@ -146,7 +147,7 @@ bool StartStep(const std::function<bool()>& step, const std::function<std::strin
   // A step that failed the run itself (a table whose runs failed) has said why.
   if (!done && !(stopped && stopped()) && (ErrorNo > 0 || !RunOutcome().Failed())) {
     why = RunOutcome().HeldError();
-    if (why.empty() && ErrorNo > 0) why = PendingErrorText();
+    if (why.empty()) why = TRunOutcome::PendingFailure();
     if (why.empty()) why = failure();
   }
   RunOutcome().EndStep(why);
@@ -188,16 +189,14 @@ void PollCommandLineMacro() {
 bool SolveForStart(TZOV_D& main, const std::function<bool()>& stopped) {
   return StartStep(
       [&main] {
-        ResidualCheckFailed = false;
         if (StartSolveMode == 2) {
           main.SolveTable1Click();
           return ErrorNo <= 0 && !RunOutcome().Failed();
         }
         main.Solve1Click();
-        return ErrorNo <= 0 && ModelSolved && !SolutionFailed && !ResidualCheckFailed;
+        return !SolveFailed() && ModelSolved && !SolutionFailed;
       },
       [] {
-        if (ResidualCheckFailed) return GetMessageText(ConstrainedEquationError);
         return std::string(StartSolveMode == 2 ? "The table could not be solved." : "The model could not be solved.");
       },
       stopped);
@@ -236,8 +235,6 @@ int RunStartSolve(TZOV_D& main, bool serve) {
 // its end ends the program. Its exit code is the run's outcome's. server:
 // the copy's automation server, or nullptr.
 int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
-  const Boolean quiet = QuietMode;
-  QuietMode = true;
   TQtMacroHost* host = ProgramMacroHost();
   if (host != nullptr) host->ExitRequested = false;
   ClearErrorState();
@@ -266,10 +263,9 @@ int RunCommandLineMacro(TZOV_D& main, TAutomationServer* server) {
     ReleaseStopSignals();
     // A macro file that could not be read ran no line to fail.
     const bool quit = host != nullptr && host->ExitRequested;
-    if (ErrorNo > 0 && !quit && !RunOutcome().Failed()) RunOutcome().Fail(MacroErrorMessage());
+    if (!quit) RunOutcome().FailOnError();
   }
   const int status = RunOutcome().End();
-  QuietMode = quiet;
   if (host == nullptr || !host->ExitRequested) ExitWithoutQuestion(main);
   return status;
 }

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <set>
+#include <utility>
 
+#include "core/ErrorState.h"
+#include "core/Messages.h"
+#include "core/RepeatedLines.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
@@ -11,6 +16,14 @@
 #include "platform/StopSignals.h"
 
 namespace {
+
+// Standard error folds the lines of a loop as the log does; each run starts
+// afresh.
+TRepeatedLines standardErrorRepeats;
+
+void PutOnStandardError(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "ZOV: %s\n", line.c_str());
+}
 
 // The kind before a message's text in the log, as the alerts of a macro
 // have always been logged.
@@ -43,12 +56,37 @@ bool Repeats(const std::string& text, const std::string& other) {
 
 }  // namespace
 
+TRunOutcome::HeldKey::HeldKey(OutcomeKind kind, std::string text)
+    : Kind(kind), Text(std::move(text)), Hash(std::hash<std::string>()(Text) * 7 + static_cast<std::size_t>(kind)) {}
+
+std::size_t TRunOutcome::HeldKeyHash::operator()(const HeldKey& k) const { return k.Hash; }
+
+bool TRunOutcome::HeldKeyEqual::operator()(const HeldKey& a, const HeldKey& b) const {
+  if (a.Hash != b.Hash || a.Kind != b.Kind) return false;
+  ++*Compared;
+  return a.Text == b.Text;
+}
+
+void TRunOutcome::ClearHeld() {
+  held_.clear();
+  heldIndex_.clear();
+}
+
 void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
+  FlushStandardError();
+  standardErrorRepeats = TRepeatedLines();
+  if (road != RunRoad::Window) {
+    flags_.push_back({QuietMode, MacroStart, DDERunning});
+    QuietMode = true;
+    if (road == RunRoad::Request) MacroStart = DDERunning = true;
+  }
   road_ = road;
   subject_ = subject;
-  steps_ = 0;
-  held_.clear();
+  steps_.clear();
+  ClearHeld();
+  heldCompared_ = 0;
   failures_.clear();
+  failed_.clear();
   said_.clear();
   logged_.clear();
   unlogged_.clear();
@@ -60,8 +98,15 @@ void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
 
 int TRunOutcome::End() {
   EndStep();
-  steps_ = 0;
+  steps_.clear();
+  FlushStandardError();
   const int code = ExitCode();
+  if (road_ != RunRoad::Window && !flags_.empty()) {
+    QuietMode = flags_.back().Quiet;
+    MacroStart = flags_.back().MacroStart;
+    DDERunning = flags_.back().DDERunning;
+    flags_.pop_back();
+  }
   road_ = RunRoad::Window;
   subject_.clear();
   return code;
@@ -72,20 +117,22 @@ bool TRunOutcome::PersonHears(Asking asking) const {
 }
 
 bool TRunOutcome::Tell(OutcomeKind kind, const std::string& text, Asking asking) {
+  return TellAs(kind, text, text, asking);
+}
+
+bool TRunOutcome::TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking) {
   if (PersonHears(asking)) {
     // The Macro window's play: its log keeps what its person is shown.
     if (MacroLogOpen && !Ui().PersonCanAnswer(Asking::Program)) LogLine(LogPrefix(kind) + text);
     return true;
   }
   if (TrimText(text).empty()) return false;
-  if (steps_ > 0) {
-    const bool said = std::any_of(held_.begin(), held_.end(),
-                                  [&](const Held& h) { return h.Kind == kind && h.Text == text; });
-    if (!said) held_.push_back({kind, text, asking});
+  if (!steps_.empty()) {
+    if (heldIndex_.insert(HeldKey(kind, same)).second) held_.push_back({kind, text, asking, same});
     return false;
   }
   // A log that refuses the line of a person's macro: the person is shown it.
-  return !Say(kind, text, asking) && road_ == RunRoad::Window && Ui().PersonCanAnswer(Asking::Person);
+  return !Say(kind, text, asking, same) && road_ == RunRoad::Window && Ui().PersonCanAnswer(Asking::Person);
 }
 
 bool TRunOutcome::TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
@@ -99,22 +146,22 @@ std::string TRunOutcome::Place(const std::string& document, Integer line) {
   return document.empty() ? "line " + std::to_string(line) : document + ", line " + std::to_string(line);
 }
 
-bool TRunOutcome::TellWarning(const std::string& text) {
+bool TRunOutcome::TellWarning(const std::string& text, const std::string& same) {
   if (road_ == RunRoad::Window && !MacroOrRequestRunning()) return true;
-  Tell(OutcomeKind::Warning, text, Asking::Program);
+  TellAs(OutcomeKind::Warning, text, same.empty() ? text : same, Asking::Program);
   return false;
 }
 
-bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking) {
+bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking, const std::string& same) {
   // A warning, a finding or a note of a run nobody attends is said once in
   // the run, however many calculations meet it; an error each time a step
   // meets it.
   const bool once = Unattended() && kind != OutcomeKind::Error && kind != OutcomeKind::WriteFailure;
-  if (MacroLogOpen && (!once || logged_.insert(text).second) && !LogLine(LogPrefix(kind) + text)) return false;
-  if (!MacroLogOpen && Unattended()) unlogged_.push_back({kind, text, asking});
+  if (MacroLogOpen && (!once || logged_.insert(same).second) && !LogLine(LogPrefix(kind) + text)) return false;
+  if (!MacroLogOpen && Unattended()) unlogged_.push_back({kind, text, asking, same});
   // In a person's window only what the person cannot answer.
   if (road_ == RunRoad::Window && Ui().PersonCanAnswer(asking)) return true;
-  if (!once || said_.insert(text).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
+  if (!once || said_.insert(same).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
   return true;
 }
 
@@ -129,22 +176,42 @@ Integer TRunOutcome::ErrorLine(Integer errorNo) const {
   return n != 0 && n == placedError_ ? placedLine_ : 0;
 }
 
-void TRunOutcome::BeginStep() { ++steps_; }
+void TRunOutcome::BeginStep(bool ownsFailure) { steps_.push_back({ownsFailure, {}}); }
 
-void TRunOutcome::EndStep(const std::string& failure, const std::string& error) {
-  if (steps_ > 0) --steps_;
+std::string TRunOutcome::TakeStepFailure() {
+  if (steps_.empty()) return std::string();
+  return std::exchange(steps_.back().Failure, std::string());
+}
+
+void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) {
+  if (!steps_.empty()) steps_.pop_back();
   std::vector<Held> held;
   held.swap(held_);
-  if (!error.empty() && std::none_of(held.begin(), held.end(), [&](const Held& h) { return Repeats(h.Text, error); }))
-    held.push_back({OutcomeKind::Error, error, Asking::Program});
+  heldIndex_.clear();
+  for (const Held& h : held) {
+    if (Repeats(h.Text, failure)) continue;
+    if (!taken.empty() && (h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure)) continue;
+    Say(h.Kind, h.Text, h.Who, h.Same);
+  }
+  if (taken.empty()) return;
+  // What the run took is its own: not a failure a caller must read.
+  if (MacroLogOpen) LogLine(LogPrefix(OutcomeKind::Information) + taken);
   for (const Held& h : held)
-    if (!Repeats(h.Text, failure)) Say(h.Kind, h.Text, h.Who);
+    if ((h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure) && !Repeats(h.Text, taken) && MacroLogOpen)
+      LogLine(LogPrefix(OutcomeKind::Information) + h.Text);
+}
+
+std::string TRunOutcome::PendingFailure() { return ErrorNo > 0 ? TrimText(PendingErrorText()) : std::string(); }
+
+bool TRunOutcome::FailOnError(const std::string& document) {
+  if (ErrorNo > 0 && !Failed()) Fail(PendingFailure(), ErrorNo, document);
+  return Failed();
 }
 
 std::string TRunOutcome::HeldError() const {
   for (auto h = held_.rbegin(); h != held_.rend(); ++h)
     if (h->Kind == OutcomeKind::Error || h->Kind == OutcomeKind::WriteFailure)
-      return h->Text;
+      return TrimText(h->Text);
   return std::string();
 }
 
@@ -153,25 +220,36 @@ void TRunOutcome::LogOpened() {
   said.swap(unlogged_);
   for (const Held& h : said) {
     const bool once = h.Kind != OutcomeKind::Error && h.Kind != OutcomeKind::WriteFailure;
-    if (MacroLogOpen && (!once || logged_.insert(h.Text).second)) LogLine(LogPrefix(h.Kind) + h.Text);
+    if (MacroLogOpen && (!once || logged_.insert(h.Same).second)) LogLine(LogPrefix(h.Kind) + h.Text);
   }
 }
 
 void TRunOutcome::DropStep() {
-  if (steps_ > 0) --steps_;
-  held_.clear();
+  if (!steps_.empty()) steps_.pop_back();
+  ClearHeld();
 }
 
 bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::string& document) {
-  if (PersonHears(Asking::Person)) return false;
   const std::string text =
       document.empty() || reason.find(document) != std::string::npos ? reason : document + ": " + reason;
+  // A step that owns its failure keeps the first; its owner decides.
+  if (!steps_.empty() && steps_.back().OwnsFailure) {
+    if (steps_.back().Failure.empty()) steps_.back().Failure = text;
+    return true;
+  }
+  if (PersonHears(Asking::Person)) return false;
   // What the step held that only repeats the failure is said by it.
-  held_.erase(std::remove_if(held_.begin(), held_.end(), [&](const Held& h) { return Repeats(h.Text, text); }),
-              held_.end());
+  std::vector<Held> kept;
+  for (Held& h : held_) {
+    if (Repeats(h.Text, text))
+      heldIndex_.erase(HeldKey(h.Kind, h.Same));
+    else
+      kept.push_back(std::move(h));
+  }
+  held_.swap(kept);
   // A run nobody attends ends failed; in a person's window it is said.
   if (Unattended()) {
-    if (std::find(failures_.begin(), failures_.end(), text) != failures_.end()) return true;
+    if (!failed_.insert(text).second) return true;
     failures_.push_back(text);
   }
   if (MacroLogOpen) LogClosingLine("*** Error *** " + text);
@@ -181,6 +259,7 @@ bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
 
 void TRunOutcome::Refuse(const std::string& text) {
   refused_ = true;
+  failed_.insert(text);
   failures_.push_back(text);
   SayOnStandardError(text);
 }
@@ -215,6 +294,8 @@ std::string TRunOutcome::Reply() const {
 
 std::string TRunOutcome::Spelled(std::string_view engineText) { return PersonText(engineText); }
 
+void TRunOutcome::FlushStandardError() { PutOnStandardError(standardErrorRepeats.Flush()); }
+
 void TRunOutcome::SayOnStandardError(std::string_view engineText) {
   // One message, one line: its line breaks become a blank.
   std::string line;
@@ -228,7 +309,7 @@ void TRunOutcome::SayOnStandardError(std::string_view engineText) {
     broken = false;
     line += c;
   }
-  std::fprintf(stderr, "ZOV: %s\n", Spelled(line).c_str());
+  PutOnStandardError(standardErrorRepeats.Take(Spelled(line)));
 }
 
 TRunOutcome& RunOutcome() {

@@ -13,9 +13,11 @@
 // tell their texts here, and each road asks this for its end.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Types.h"
@@ -39,6 +41,9 @@ class TRunOutcome {
   // ---- the run --------------------------------------------------------------------------
   // A run of road begins: nothing said, nothing failed. subject names the
   // run before its failure on standard error (the macro file, the document).
+  // The flags that say nobody waits follow from the road until its End: on
+  // every road nobody attends QuietMode, on a request's also MacroStart and
+  // DDERunning.
   void Begin(RunRoad road, const std::string& subject);
   // The run's subject from here on (a macro that starts after its document
   // was read).
@@ -76,8 +81,10 @@ class TRunOutcome {
   // A warning of a calculation. True when it belongs in the warnings window
   // (a person's, whose calculation shows it at its end); false when it was
   // taken as Tell takes a message: a macro or a request runs, or nobody
-  // attends the run.
-  bool TellWarning(const std::string& text);
+  // attends the run. same: what makes it the same warning as another (a
+  // table run's warning without its run, said once for every run that
+  // meets it); text when empty.
+  bool TellWarning(const std::string& text, const std::string& same = {});
   // Where the error errorNo just reported points: the document and the line
   // (from 1) of its text, 0 for none. A failure of that error names it.
   void NoteErrorPlace(Integer errorNo, const std::string& document, Integer line);
@@ -87,18 +94,31 @@ class TRunOutcome {
 
   // ---- steps ----------------------------------------------------------------------------
   // A step of the run begins (a line of a macro, the solve of /SOLVE, a
-  // request); what it tells is held until it ends.
-  void BeginStep();
+  // request); what it tells is held until it ends. ownsFailure: a failure
+  // within it is the step's own error (a macro's statement, whose error
+  // ONERROR may take): kept for TakeStepFailure, not said.
+  void BeginStep(bool ownsFailure = false);
+  // The failure the innermost step kept; empty when none. Taken once.
+  std::string TakeStepFailure();
   // The step ends. failure: the text of the error that ends the run with
   // this step, empty when the run goes on: the messages that only repeat it
-  // are not said (the failure says it, with its place). error: the step's
-  // error when the run goes on after it (ONERROR took it): said as any
-  // message, once. The rest of what it held is said now.
-  void EndStep(const std::string& failure = {}, const std::string& error = {});
+  // are not said (the failure says it, with its place). taken: the step's
+  // error that the run took and goes on after (ONERROR): it and the errors
+  // the step held are the run's own, a line of information in the log and
+  // nothing on standard error. The rest of what it held is said now.
+  void EndStep(const std::string& failure = {}, const std::string& taken = {});
   // The step ends, and what it held is not said: the compile of a macro's
   // document as the run starts, whose messages the statements that meet
   // them say.
   void DropStep();
+
+  // The engine's pending error (ErrorNo) as the text of a failure; empty
+  // when none is pending. The one conversion of every road.
+  static std::string PendingFailure();
+  // The run fails with the engine's pending error, when one is pending and
+  // the run has not failed yet: its text at its place (document as Fail's).
+  // True when the run has failed.
+  bool FailOnError(const std::string& document = {});
 
   // The error the open step showed last (an error or a write failure it
   // holds); empty when none.
@@ -106,6 +126,9 @@ class TRunOutcome {
   // The macro log of the run was opened: what the run said before (a
   // warning of the document read first) is written into it.
   void LogOpened();
+  // How many held texts were compared with another in this run: the work
+  // of finding a message that only repeats one held already.
+  std::size_t HeldComparisons() const { return heldCompared_; }
 
   // ---- how the run ends -----------------------------------------------------------------
   // The run failed: text is why (errorNo the error it comes from, whose
@@ -138,31 +161,70 @@ class TRunOutcome {
   // The text a person reads (UTF-8) of engine text: every name as the
   // system gave it. The one routine every road spells with.
   static std::string Spelled(std::string_view engineText);
-  // Puts one line on standard error: "ZOV: " and the text spelled.
+  // Puts one line on standard error: "ZOV: " and the text spelled. The
+  // lines of a loop are folded as the macro log folds them.
   static void SayOnStandardError(std::string_view engineText);
+  // The count of a repetition still open: said before the program ends.
+  static void FlushStandardError();
 
  private:
   struct Held {
     OutcomeKind Kind;
     std::string Text;
     Asking Who;
+    std::string Same;  // what another message must hold to repeat it
   };
+  // Tell, for a message that repeats any other whose same it shares.
+  bool TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking);
   // Says a message nobody hears where it is: false when an open log refused
   // it (the log then said it on standard error itself).
-  bool Say(OutcomeKind kind, const std::string& text, Asking asking);
+  bool Say(OutcomeKind kind, const std::string& text, Asking asking, const std::string& same);
   std::string FailureLine(const std::string& text, Integer errorNo) const;
   // "document, line 4", the place a message points at.
   static std::string Place(const std::string& document, Integer line);
 
+  // A held message's kind and text, and the comparisons that tell two apart
+  // (texts are compared only where their hashes agree).
+  struct HeldKey {
+    HeldKey(OutcomeKind kind, std::string text);
+    OutcomeKind Kind;
+    std::string Text;
+    std::size_t Hash;
+  };
+  struct HeldKeyHash {
+    std::size_t operator()(const HeldKey& k) const;
+  };
+  struct HeldKeyEqual {
+    std::size_t* Compared;
+    bool operator()(const HeldKey& a, const HeldKey& b) const;
+  };
+  void ClearHeld();
+
   RunRoad road_ = RunRoad::Window;
   std::string subject_;
-  Integer steps_ = 0;               // open steps (a request's PLAY nests a macro's)
-  std::vector<Held> held_;
+  // The open steps (a request's PLAY nests a macro's): whether each owns
+  // its failure, and the failure it kept.
+  struct Step {
+    bool OwnsFailure;
+    std::string Failure;
+  };
+  std::vector<Step> steps_;
+  std::vector<Held> held_;          // in the order they came
+  std::size_t heldCompared_ = 0;
+  // The held messages by kind and text: a step of many distinct messages
+  // finds a repeat without reading them all.
+  std::unordered_set<HeldKey, HeldKeyHash, HeldKeyEqual> heldIndex_{16, HeldKeyHash{}, HeldKeyEqual{&heldCompared_}};
   // The warnings, findings and notes said in the run: on standard error, in
   // the log.
   std::set<std::string> said_, logged_;
   std::vector<Held> unlogged_;      // said while no log was open
+  // The flags as they were before each run nobody attends began.
+  struct Flags {
+    Boolean Quiet, MacroStart, DDERunning;
+  };
+  std::vector<Flags> flags_;
   std::vector<std::string> failures_;
+  std::unordered_set<std::string> failed_;  // failures_, to find one again
   bool refused_ = false;
   Integer placedError_ = 0;         // the error the last noted place belongs to
   std::string placedDocument_;

@@ -124,7 +124,7 @@ void TWarningsList::AddWarning(const std::string& text) {
   }
   // Who hears it is the run's outcome's to say; the list is the warnings
   // window's.
-  if (!RunOutcome().TellWarning(line)) return;
+  if (!RunOutcome().TellWarning(line, text)) return;
 
   if (Lines.size() < static_cast<size_t>(MaxWarningLines)) {
     InsertLine(line, current, funcNo, TableRunNo);

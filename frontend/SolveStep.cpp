@@ -377,6 +377,7 @@ void SolveAndPostProcess() {
 
   DegreesOfFreedom = main->NVarRefNo - main->NEqns;
   ModelSolved = false;
+  ResidualCheckFailed = false;
   FirstNotConvergedBlock = 0;  // this solve's own outcome, not the last one's
   const Boolean minMax = MinMaxMode;
   // The optimiser's own ending decides whether its values are a result.
@@ -426,7 +427,7 @@ void SolveAndPostProcess() {
   // guesses or a failed iteration's values over the files and tables of
   // earlier good results.
   const TErrorStateHold solveError;
-  const Boolean solved = solveError.No <= 0 && (ModelSolved || optimised) && !ResidualCheckFailed;
+  const Boolean solved = !SolveFailedWith(solveError.No) && (ModelSolved || optimised);
   ErrorNo = 0;
   DirectiveErrorLine = 0;
   if (solved && !ExportList.empty()) host.DoExportDirectives(ExportList);

@@ -22,6 +22,7 @@
 #include "macro/MacroTableCommands.h"
 #include "macro/OfficeAutomation.h"
 #include "shell/OptionsRules.h"
+#include "solver/ResidualCheck.h"
 #include "solver/SolverState.h"
 
 namespace {
@@ -77,11 +78,9 @@ void Quit(MacroStatement& s) {
 void Solve(MacroStatement& s) {
   s.Handled = true;
   MacroLog("Solving " + MacroHost().DocumentFileName(), s);
-  ResidualCheckFailed = false;
   MacroHost().Solve();
-  // The window only shows an alert when the residual check fails; the macro
-  // must not go on as if its values were a solution.
-  if (ErrorNo <= 0 && ResidualCheckFailed) SetError(ConstrainedEquationError);
+  // The macro must not go on as if its values were a solution.
+  SolveFailed();
 }
 
 void Clear(MacroStatement& s) {
@@ -213,7 +212,10 @@ void ExecuteMacroStatement(const std::string& statement, bool log) {
   s.Log = log;
   for (const Row& row : Table) {
     if (row.Test == nullptr || row.Test(s)) row.Handler(s);
-    if (s.Handled) return;
+    if (!s.Handled) continue;
+    if (ErrorNo <= 0 && row.Handler != OnError && row.Handler != IfMacroStatement && row.Handler != GotoMacroStatement)
+      ++MacroRun.StatementsDone;
+    return;
   }
   if (!s.Text.empty()) SetError(UnrecognizedMacroCommandError, {s.Text});
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <optional>
 
 #include "compiler/CompilerState.h"
 #include "core/ErrorState.h"
@@ -142,7 +143,7 @@ void ResetRun(const std::vector<std::string>& arguments) {
 void ReportFailure() {
   // QUIT ends the run as asked: no error.
   if (ErrorNo <= 0 || (MacroRun.QuitRequested && MacroRun.StopReason.empty())) return;
-  const std::string text = MacroErrorMessage();
+  const std::string text = TRunOutcome::PendingFailure();
   ErrorText = text;
   // A stop's reason is no error of the model: it names no place.
   if (RunOutcome().Fail(text, MacroRun.StopReason.empty() ? ErrorNo : 0)) return;
@@ -180,30 +181,41 @@ void RunLines(const std::string& source) {
   ExpandRepeatUntil(MacroRun.Lines);
   CollectMacroLabels();
   // Each line is a step of the run: what it says is said once, at its end.
+  // Under ONERROR a failure within it (a table whose runs failed) is its
+  // statement's error, for ONERROR to take; else the run fails and goes on.
   bool inStep = false;
+  // The statements done when ONERROR last jumped: a target that fails again
+  // before one more is done ends the run.
+  std::optional<std::uint64_t> doneAtJump;
   try {
     PollBetweenLines();
     while (ErrorNo <= 0 && MacroRun.LineIndex < static_cast<Integer>(MacroRun.Lines.size()) &&
            !MacroRun.StopRequested) {
       AbortFlag = false;
       std::string line = TrimText(FetchMacroLine());
-      RunOutcome().BeginStep();
+      RunOutcome().BeginStep(MacroRun.OnErrorLabel > 0);
       inStep = true;
       if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
+      if (std::string failure = RunOutcome().TakeStepFailure(); !failure.empty() && ErrorNo <= 0) {
+        ErrorText = failure;
+        ErrorNo = ExplainedError;
+      }
       PollBetweenLines();
-      const bool caught = ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested;
-      const std::string error = ErrorNo > 0 ? MacroErrorMessage() : std::string();
+      const bool caught = ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested &&
+                          doneAtJump != MacroRun.StatementsDone;
+      const std::string error = ErrorNo > 0 ? TRunOutcome::PendingFailure() : std::string();
       inStep = false;
       RunOutcome().EndStep(caught ? std::string() : error, caught ? error : std::string());
       if (caught) {
         ClearErrorState();
+        doneAtJump = MacroRun.StatementsDone;
         RunMacroLine("GoTo " + std::to_string(MacroRun.OnErrorLabel), true);
       }
     }
   } catch (const std::exception& e) {
     // The run ends as after any error, its log closed and its state cleared.
     RaiseMacroError(std::string("The macro stopped: ") + e.what());
-    if (inStep) RunOutcome().EndStep(MacroErrorMessage());
+    if (inStep) RunOutcome().EndStep(TRunOutcome::PendingFailure());
   }
   if (!MacroRun.StopReason.empty()) {
     // Whatever the statement it cut short said, the run ends for this reason.
@@ -237,7 +249,7 @@ void RunMacro(const std::string& source, const std::vector<std::string>& argumen
     std::int32_t code = 0;
     if (!FileExistsOnPath(name, &native)) {
       SetError(ItemNotFoundError, {"File " + name});
-      ErrorText = MacroErrorMessage();
+      ErrorText = TRunOutcome::PendingFailure();
       return;
     }
     UnheldCharacter unheld;
@@ -283,8 +295,6 @@ void RunMacroLine(const std::string& line, bool log) {
   }
   MacroRun.PendingLines.clear();
 }
-
-std::string MacroErrorMessage() { return PendingErrorText(); }
 
 void RequestMacroStop() {
   MacroRun.StopRequested = true;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <span>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,10 @@ struct MacroRunState {
   std::string WindowFileName;
   bool ShowProgress = false;        // SHOW PROGRESS: the progress window may show
   bool InRun = false;               // RunMacro is running its lines
+  // Statements that did what they say, flow control (ONERROR, IF, GOTO)
+  // aside: an ONERROR jump whose target fails before one more is done would
+  // go round for ever.
+  std::uint64_t StatementsDone = 0;
   bool LogOpened = false;           // this run created its log file
 };
 
@@ -117,8 +122,6 @@ inline void MacroLog(const std::string& text, const MacroStatement& s) { MacroLo
 // The text becomes the free message of error 100 and goes to the log (when it is on).
 void RaiseMacroError(const std::string& text);
 
-// The text of the pending error as a run reports it (error 100: ErrorText).
-std::string MacroErrorMessage();
 // The Stop button: the run ends after the current statement with error 58.
 void RequestMacroStop();
 // A stop from outside the run (a signal, a client's ABORT): a calculation

@@ -56,3 +56,12 @@ void CheckResiduals(Boolean quiet) {
     }
   }
 }
+
+bool SolveFailedWith(Integer errorNo) { return errorNo > 0 || ResidualCheckFailed; }
+
+bool SolveFailed() {
+  if (ErrorNo <= 0 && ResidualCheckFailed) SetError(ConstrainedEquationError);
+  // Read once: a later run that solves nothing must not fail on it.
+  ResidualCheckFailed = false;
+  return ErrorNo > 0;
+}

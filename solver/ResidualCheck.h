@@ -12,6 +12,15 @@
 // error cleared.
 void CheckResiduals(Boolean quiet);
 
+// The one verdict of the solve that just ended: true when it failed. A
+// final residual check that failed fails it although its alert cleared the
+// error: the check's error is then pending again, so that every caller reads
+// the failure from the error state. Each solve's check is read once.
+bool SolveFailed();
+// The same verdict of a solve whose error number was errorNo, leaving the
+// error state as it is.
+bool SolveFailedWith(Integer errorNo);
+
 // Opens the Debug window in mode 1 on block and brings it to the front;
 // installed by the windows subsystem, nullptr until then (the offer is then
 // not followed).

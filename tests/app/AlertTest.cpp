@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -376,6 +377,9 @@ TEST(QtMacroHost, EscEndsAPauseThatWaitsWithoutWaking) {
   target.show();
   ClearErrorState();
   MacroStart = true;
+  // The key events' keyboard is made here, once: a device the helper thread
+  // made first would belong to that thread and outlive it.
+  QInputDevice::primaryKeyboard();
   // From another thread, as the display's input comes: it wakes the wait.
   std::thread press([&target] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -378,6 +378,106 @@ TEST_F(AutomationProgram, RequestsEndAsTheCommandLineRoadsEnd) {
   EXPECT_EQ(Occurrences(log, "One or more errors occurred in runs 3 4 of Table 1."), 1u) << log;
 }
 
+// Every outcome ends alike on every road: the exit code, standard error and
+// the macro log, byte for byte. A failure is one line after the run's subject
+// and the place its error points at; a warning or a finding one line of its
+// kind; a socket request answers what the command line's exit code says.
+TEST_F(AutomationProgram, EveryOutcomeEndsAlikeOnEveryRoad) {
+  const std::string missing = temp.Path("nosuch/e.csv");
+  struct Case {
+    const char* what;
+    std::string model;
+    std::string failure;  // empty: the run does not fail
+    int line;             // the line the failure points at, 0 for none
+    std::string said;     // what a run that does not fail says ("Warning: ...")
+  } cases[] = {
+      {"success", "x = 2\r\n", "", 0, ""},
+      {"compile error", "x = 3 +* 2\r\n", "There is a syntax error in this equation.", 1, ""},
+      {"solve failure", "x^2 = -1\r\n",
+       "Convergence not obtained in attempting the solution of this equation.  Try changing the guess value and/or "
+       "limits for variable x.",
+       1, ""},
+      {"residual check", "exp(x) = -1\r\n",
+       "One or more equations are constrained and could not be solved to the specified tolerance.  Changing the guess "
+       "values for the constrained variables may help.",
+       0, ""},
+      {"warning", "FUNCTION sq(x)\r\n  CALL WARNING('always')\r\n  sq := x*x\r\nEND\r\ny = sq(3)\r\n", "", 0,
+       "Warning: always"},
+      {"unit finding", "$CHECKUNITS ON\r\nL = 1 [m]\r\nt = 2 [s]\r\nv = L + t\r\n", "", 0,
+       "Unit check: {model}, line 4: The dimensions of L [m] and t [s] are inconsistent."},
+      {"write failure", "x = 1\r\n$EXPORT '" + missing + "' x\r\n", missing + " was not saved: its folder does not exist.",
+       2, ""},
+  };
+  temp.MakeFolder("cl");
+  chmod(temp.Path("cl").c_str(), 0700);
+  const QProcessEnvironment env = OwnProgramEnvironment(temp, temp.Path("cl"));
+  const std::string macro = temp.Write("s.zmf", "SOLVE\n");
+  const auto runToEnd = [&](const QStringList& args, std::string& errors) {
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    program.start(ZOV_EXECUTABLE, args);
+    return ProgramOutcome(program, 120, errors);
+  };
+  const auto fill = [](std::string text, const std::string& model) {
+    for (std::size_t at = text.find("{model}"); at != std::string::npos; at = text.find("{model}"))
+      text.replace(at, 7, model);
+    return text;
+  };
+  // The log without its first and last lines, which hold times.
+  const auto logBody = [&] {
+    const std::string log = temp.Read("ZOVMacro.log");
+    const std::size_t first = log.find('\n'), last = log.rfind("Stopping at: ");
+    return first == std::string::npos || last == std::string::npos ? "<" + log + ">" : log.substr(first + 1, last - first - 1);
+  };
+  std::string serverErrors;
+  for (const Case& c : cases) {
+    const std::string model = temp.Write(std::string("m-") + std::to_string(&c - cases) + ".txt", c.model);
+    const std::string place = c.line > 0 ? model + ", line " + std::to_string(c.line) : model;
+    const std::string said = c.said.empty() ? "" : "ZOV: " + fill(c.said, model) + "\n";
+    const int code = c.failure.empty() ? 0 : 1;
+    std::string errors;
+    // The command line's macro.
+    EXPECT_EQ(runToEnd({QString::fromStdString(model), QString::fromStdString(macro)}, errors), code) << c.what;
+    EXPECT_EQ(errors, c.failure.empty() ? said
+                                         : "ZOV: " + macro + ": " + (c.line > 0 ? place + ": " : "") + c.failure + "\n")
+        << c.what;
+    EXPECT_EQ(logBody(), "Solving " + model + "\n" +
+                             (c.failure.empty() ? (c.said.empty() ? "" : fill(c.said, model) + "\n")
+                                                : "*** Error *** " + c.failure + "\n"))
+        << c.what;
+    std::filesystem::remove(temp.Path("ZOVMacro.log"));
+    // /SOLVE.
+    EXPECT_EQ(runToEnd({"/SOLVE", QString::fromStdString(model)}, errors), code) << c.what;
+    const std::string solveErrors = c.failure.empty() ? said : "ZOV: " + place + ": " + c.failure + "\n";
+    EXPECT_EQ(errors, solveErrors) << c.what;
+    EXPECT_FALSE(Exists(temp.Path("ZOVMacro.log"))) << c.what;
+    serverErrors += solveErrors;
+  }
+  // A client's RUN: the reply says what the exit code said; the copy's
+  // standard error what /SOLVE's did.
+  captureErrors = true;
+  Start();
+  if (HasFatalFailure()) return;
+  for (const Case& c : cases) {
+    const std::string model = temp.Path(std::string("m-") + std::to_string(&c - cases) + ".txt");
+    std::string reply;
+    EXPECT_EQ(Send("RUN " + model, reply), c.failure.empty() ? AutomationCalcsDone : AutomationError) << c.what;
+    EXPECT_EQ(reply, c.failure.empty() ? "CalcsDone" : "Error " + c.failure) << c.what;
+  }
+  std::string reply;
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone) << reply;
+  ASSERT_TRUE(WaitForProgramEnd(zov, 30));
+  EXPECT_EQ(zov.readAllStandardError().toStdString(), serverErrors);
+  EXPECT_FALSE(Exists(temp.Path("ZOVMacro.log")));
+
+  // A command line refused before anything runs: exit code 2, nothing else.
+  std::string errors;
+  EXPECT_EQ(runToEnd({"/SOLV", temp.Path("m-0.txt").c_str()}, errors), 2);
+  EXPECT_EQ(errors.rfind("ZOV: /SOLV", 0), 0u) << errors;
+  EXPECT_FALSE(Exists(temp.Path("ZOVMacro.log")));
+}
+
 // A LOADLIBRARY request adds the library's routines to the open model and
 // leaves its equations and its document alone.
 TEST_F(AutomationProgram, LoadLibraryRequestKeepsTheOpenModel) {

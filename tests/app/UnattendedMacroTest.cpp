@@ -1171,6 +1171,41 @@ TEST_F(UnattendedMacro, AMacroTableWithFailedRunsEndsAsSolveTableDoes) {
   EXPECT_TRUE(std::filesystem::exists(temp.Path("runs.csv"))) << o.Log;
 }
 
+// An error ONERROR takes is the macro's own: a line of information in the
+// log, nothing on standard error, exit code 0. A table's failed runs and a
+// table whose model does not compile are errors of the SOLVETABLE line it
+// takes so, said once. A target that fails again at once ends the run with
+// its error instead of going round.
+TEST_F(UnattendedMacro, AnErrorOnErrorTakesIsTheMacrosOwn) {
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n", 4, -1, -1));
+  const std::string runs = "One or more errors occurred in runs 1 2 3 4 of Table 1.";
+  Outcome o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "SAVESOL '{folder}/after.txt'"}, 30000,
+                   "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  EXPECT_EQ(o.Log.find("Error"), std::string::npos) << o.Log;
+  EXPECT_EQ(Occurrences(o.Log, runs), 1u) << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("after.txt")));
+
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\ny = 3 +* 2\r\n", 2, 1, 1));
+  o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "LOG 'went on'"}, 30000, "table.zov");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  EXPECT_EQ(o.Log.find("Error"), std::string::npos) << o.Log;
+  EXPECT_EQ(Occurrences(o.Log, "There is a syntax error in this equation."), 1u) << o.Log;
+  EXPECT_NE(o.Log.find("went on"), std::string::npos) << o.Log;
+
+  o = Play({"exp(x) = -1"}, {"ONERROR GOTO 10", "SOLVE", "10:", "SAVELOOK 'Results' 'lk-after.csv'"}, 30000,
+           "model.txt");
+  ASSERT_TRUE(o.Finished) << "still going after " << o.Ms << " ms";
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(ErrorLines(o.Errors).size(), 1u) << o.Errors;
+  EXPECT_NE(o.Errors.find("There is no Lookup Table to save to lk-after.csv."), std::string::npos) << o.Errors;
+  EXPECT_LT(o.Log.size(), 2000u) << o.Log;
+}
+
 // Warnings and unit-check findings of a run nobody attends reach standard
 // error once and the macro log once, however many times the calculations
 // meet them; a table's run each once, with its run.
@@ -1193,10 +1228,12 @@ TEST_F(UnattendedMacro, WarningsAndUnitFindingsAreSaidOnceOnEveryRoad) {
   EXPECT_EQ(Occurrences(o.Errors, "ZOV: Warning: sq of 3\n"), 1u) << o.Errors;
   EXPECT_EQ(Occurrences(o.Errors, helium), 1u) << o.Errors;
 
-  // A table of 3 runs: each run's warning once, named by its run.
-  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("FUNCTION sq(x)\r\n  CALL WARNING('sq of XXXA3', x)\r\n  sq := x*x\r\nEND\r\n"
-                                            "x = sq(P)\r\n",
+  // A table of 3 runs: each run's own warning once, named by its run; one
+  // every run meets alike once, with the first run that met it.
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("FUNCTION sq(x)\r\n  CALL WARNING('sq of XXXA3', x)\r\n"
+                                            "  CALL WARNING('always')\r\n  sq := x*x\r\nEND\r\nx = sq(P)\r\n",
                                             3, 1, 1));
+  const std::string always = "ZOV: Warning: Table 1, Run 1: always\n";
   o = Play({}, {"SOLVETABLE 'Table 1' ROWS 1..3"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
@@ -1204,6 +1241,14 @@ TEST_F(UnattendedMacro, WarningsAndUnitFindingsAreSaidOnceOnEveryRoad) {
     EXPECT_EQ(Occurrences(o.Errors, run), 1u) << run << ": " << o.Errors;
     EXPECT_EQ(Occurrences(o.Log, run), 1u) << run << ": " << o.Log;
   }
+  EXPECT_EQ(Occurrences(o.Errors, "always"), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, always), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Log, "always"), 1u) << o.Log;
+  o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "always"), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, always), 1u) << o.Errors;
 
   // $CHECKUNITS ON: the finding, at its line.
   const std::vector<std::string> units = {"$CHECKUNITS ON", "L = 1 [m]", "t = 2 [s]", "v = L + t"};

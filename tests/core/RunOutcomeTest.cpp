@@ -178,4 +178,42 @@ TEST_F(RunOutcomeTest, NamesAreSpelledAsGiven) {
   EXPECT_EQ(RunOutcome().Reply(), "Error /m/W\xC5\x82odek.zov was not saved: its folder does not exist.");
 }
 
+// A step that hears many distinct messages, each twice, finds the repeats
+// without reading every held one: twice the messages, at most about twice
+// the comparisons.
+TEST_F(RunOutcomeTest, AStepFindsARepeatWithoutReadingEveryHeldMessage) {
+  const auto comparisons = [](int n) {
+    TRunScope run(RunRoad::CommandLine, "/m/model.txt");
+    RunOutcome().BeginStep();
+    for (int pass = 0; pass < 2; ++pass)
+      for (int i = 0; i < n; ++i)
+        RunOutcome().Tell(i % 2 ? OutcomeKind::Warning : OutcomeKind::UnitFinding, "x" + std::to_string(i) + " is large",
+                          Asking::Program);
+    const std::size_t count = RunOutcome().HeldComparisons();
+    RunOutcome().DropStep();
+    return count;
+  };
+  const std::size_t n = comparisons(2000), twice = comparisons(4000);
+  EXPECT_GE(n, 2000u) << "each repeat is compared with what it repeats";
+  EXPECT_LE(twice, 2 * n + 16);
+}
+
+// Standard error folds the lines of a loop as the log does: after ten
+// passes only a count, said when the loop ends or the run does.
+TEST_F(RunOutcomeTest, StandardErrorFoldsALoopAsTheLogDoes) {
+  testing::internal::CaptureStderr();
+  {
+    TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
+    for (int i = 0; i < 1000; ++i) TRunOutcome::SayOnStandardError("again");
+    TRunOutcome::SayOnStandardError("other");
+    for (int i = 0; i < 12; ++i) TRunOutcome::SayOnStandardError("last");
+  }
+  std::string expected;
+  for (int i = 0; i < 10; ++i) expected += "ZOV: again\n";
+  expected += "ZOV: (the line above was repeated 990 more times)\nZOV: other\n";
+  for (int i = 0; i < 10; ++i) expected += "ZOV: last\n";
+  expected += "ZOV: (the line above was repeated 2 more times)\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+}
+
 }  // namespace

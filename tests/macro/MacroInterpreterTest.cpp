@@ -172,12 +172,15 @@ TEST_F(MacroTest, ArgumentsOfTheRun) {
 }
 
 TEST_F(MacroTest, OnErrorJumpsOnceAndEndsWithItsRun) {
+  testing::internal::CaptureStderr();
   Run({"ONERROR GOTO 20", "MYCMD", "X = 1", "20: Y = 2"});
   EXPECT_EQ(ErrorNo, 0) << Message();
   EXPECT_EQ(MainVariable("X"), nullptr);
   EXPECT_EQ(Value("Y"), 2);
-  // The error ONERROR took is in the log, once.
-  EXPECT_EQ(LogBody(), (Lines{"ONERROR GOTO 20", "Error: Unrecognized command: MYCMD.", "Y = 2"}));
+  // The error ONERROR took is the macro's own: a line of information in the
+  // log, once, and nothing on standard error.
+  EXPECT_EQ(LogBody(), (Lines{"ONERROR GOTO 20", "Information: Unrecognized command: MYCMD.", "Y = 2"}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
   Run({"ONERROR GOTO 20", "MYCMD"});
   EXPECT_EQ(Message(), "An equation with label 20 was not found.");
@@ -190,6 +193,32 @@ TEST_F(MacroTest, OnErrorJumpsOnceAndEndsWithItsRun) {
   // ONERROR GOTO 0 switches it off; a text that is no number leaves it.
   Run({"ONERROR GOTO 20", "ONERROR GOTO x", "ONERROR GOTO 0", "MYCMD", "20:"});
   EXPECT_EQ(ErrorNo, UnrecognizedMacroCommandError);
+}
+
+// A target that fails again before any statement after the jump was done
+// would go round for ever: that error ends the run. A retry whose
+// statements are done goes round until it succeeds.
+TEST_F(MacroTest, OnErrorTargetThatFailsAgainEndsTheRun) {
+  struct Case {
+    Lines lines;
+    const char* message;  // nullptr: the run ends well
+    Extended n;
+  } cases[] = {
+      {{"N = 0", "ONERROR GOTO 10", "MYCMD", "10:", "OTHER"}, "Unrecognized command: OTHER.", 0},
+      {{"N = 0", "ONERROR GOTO 10", "10: OTHER", "N = 1"}, "Unrecognized command: OTHER.", 0},
+      {{"N = 0", "ONERROR GOTO 10", "MYCMD", "10: GOTO 20", "20: IF N = 0 THEN OTHER"}, "Unrecognized command: OTHER.",
+       0},
+      {{"N = 0", "ONERROR GOTO 10", "10: N = N + 1", "IF N < 5 THEN MYCMD"}, nullptr, 5},
+      {{"N = 0", "ONERROR GOTO 10", "10: N = N + 1; IF N < 5 THEN MYCMD"}, nullptr, 5},
+  };
+  for (const Case& c : cases) {
+    Run(c.lines);
+    if (c.message)
+      EXPECT_EQ(Message(), c.message) << c.lines[2];
+    else
+      EXPECT_EQ(ErrorNo, 0) << c.lines[2] << ": " << Message();
+    EXPECT_EQ(Value("N"), c.n) << c.lines[2];
+  }
 }
 
 TEST_F(MacroTest, QueuedBranchStaysWithItsRun) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "MacroFixture.h"
+#include "core/TextUtils.h"
 #include "core/Globals.h"
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
@@ -263,7 +264,8 @@ TEST_F(MacroTest, SolveMissingTheResidualToleranceFails) {
   Run({"SOLVE", "Z = 1"});
   EXPECT_EQ(ErrorNo, ConstrainedEquationError);
   EXPECT_EQ(MainVariable("Z"), nullptr);
-  EXPECT_EQ(LogBody().back(), "*** Error *** " + GetMessageText(ConstrainedEquationError));
+  // Said as every road says it: without the message's trailing blanks.
+  EXPECT_EQ(LogBody().back(), "*** Error *** " + TrimText(GetMessageText(ConstrainedEquationError)));
 
   Run({"ONERROR GOTO 10", "SOLVE", "Z = 1", "10: Y = 2"});
   EXPECT_EQ(ErrorNo, 0) << Message();
