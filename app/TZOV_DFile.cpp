@@ -39,6 +39,7 @@
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
+#include "macro/ui/TMacroWindow.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -582,6 +583,8 @@ void TZOV_D::Exit1Click() {
   // being recorded: it would leave that macro changed, asking to be saved.
   const ScopedValue<Boolean> notRecorded(MacroRecording, false);
   if (!RunningDistributable && !MacroStart && !CanClear()) return;
+  // Asked before anything closes, as the document's question is.
+  if (MacroWindow != nullptr && !MacroWindow->CanLeave()) return;
 
   DidMenuExit = true;
   if (!RunningDistributable && !MacroStart && ProgramFolderWritable && !PreferencesFileName.empty())
