@@ -253,6 +253,7 @@ Boolean SolveMinMax(TFrontEndHost& host) {
   if (!CheckMinMaxDegreesOfFreedom()) {
     // Nothing was optimised.
     ModelSolved = false;
+    MinMaxRefused = true;
     return false;
   }
   if (Distributable() || AnimationRuns()) {
@@ -267,11 +268,13 @@ Boolean SolveMinMax(TFrontEndHost& host) {
     // Nothing was optimised: the values are not a solution.
     ModelSolved = false;
     ValuesComputed = false;
+    MinMaxRefused = true;
     return false;
   }
   if (host.ShowMinMaxDialog() != mrOK) {
     ModelSolved = false;
     ValuesComputed = false;
+    MinMaxRefused = true;
     return false;
   }
   ApplyAllVariableBounds();
