@@ -232,6 +232,8 @@ static void CompileOpenedDocument(TZOV_D& main, Boolean keepCompiled) {
     }
   }
   if (TEquationForm* equations = main.EquationForm()) equations->RestartUndo();
+  // Marked again over what the compile changed.
+  if (SolutionShownOutOfDate()) NotifySolutionOutOfDate();
 }
 
 void TZOV_D::OpenFileName(const std::string& name) {
@@ -288,6 +290,9 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   setCaption();
   if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
   SetEditorModified(*this, false);
+  // Values the document brought out of date are marked so in every window
+  // that shows them, the Report's text among them.
+  if (SolutionShownOutOfDate()) NotifySolutionOutOfDate();
   return true;
 }
 

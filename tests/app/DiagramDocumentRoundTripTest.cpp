@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@
 #include "support/ParametricTables.h"
 #include "support/ProgramEnvironment.h"
 #include "tables/TableStore.h"
+#include "reports/ui/TReportForm.h"
+#include "uikit/ReportRichText.h"
+#include "uikit/TReportEdit.h"
 #include "windows/SolutionLayout.h"
 #include "windows/ui/TEquationForm.h"
 
@@ -262,6 +266,11 @@ TEST_F(DiagramDocumentRoundTrip, ATableRunsResultsStayOutOfDateInTheReopenedDocu
     return MainValueOutOfDate(FindVariable(name));
   };
   ASSERT_TRUE(outOfDate("W_dot"));
+  main->RunMenuCommand("ReportWindow1");
+  TReportForm* report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  CurrentBlock = MainBlock;
+  report->Editor->InsertVariableMark(2, FindVariable("W_dot"), true);
   SaveAs("stale.zov");
 
   SolutionOutOfDate = false;
@@ -270,6 +279,16 @@ TEST_F(DiagramDocumentRoundTrip, ATableRunsResultsStayOutOfDateInTheReopenedDocu
   EXPECT_TRUE(outOfDate("W_dot"));
   EXPECT_FALSE(outOfDate("V_dot"));
   EXPECT_NE(OutputText(*DiagramLists.TextList[1]).find(GreyCode), std::string::npos);
+  // The Report's value: grey on screen.
+  report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  const QString shown = report->Editor->toPlainText();
+  // The run's last digit, before its closing mark.
+  const int at = shown.indexOf("##99") - 2;
+  ASSERT_GE(at, 0) << shown.toStdString();
+  QTextCursor c(report->Editor->document());
+  c.setPosition(at + 1);
+  EXPECT_TRUE(c.charFormat().boolProperty(report::OutOfDateProperty)) << shown.toStdString();
 }
 
 // A bold text made through the Diagram's text dialog, saved here: the
