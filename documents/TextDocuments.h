@@ -23,7 +23,7 @@ Boolean WritePlainTextDocument(const std::string& name);
 Boolean WriteDocumentFile(const std::string& name, std::string_view bytes);
 
 // What a plain-text document would not keep of the document in memory, as
-// phrases ("the Lookup table Lk", "the Diagram", "2 plots", "the Report");
+// phrases ("the Lookup table Lk", "the Diagram", "the 2 plots", "the Report");
 // empty when it holds the equations only. The Report is read as it was last
 // handed to the document.
 std::vector<std::string> PartsATextModelLeavesOut();
