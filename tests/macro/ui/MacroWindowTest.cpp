@@ -193,6 +193,10 @@ TEST_F(MacroWindowTest, LeavingAsksForTheMacroBeforeAnythingClosesAndCancelKeeps
   EXPECT_TRUE(window->Modified());
   EXPECT_EQ(equations->Editor->PlainText(), "y = 2");
   EXPECT_FALSE(DocumentUnchanged);
+  // The session's end asks the same, and Cancel keeps it from ending.
+  ui.answers = {mrNo, mrCancel};
+  EXPECT_FALSE(main->WMQueryEndSession());
+  EXPECT_TRUE(window->Modified());
 
   // Yes saves the macro while the program is still whole; closing asks no more.
   ui.dialogs.clear();
