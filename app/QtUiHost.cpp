@@ -31,6 +31,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "uikit/FocusReturn.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
@@ -114,6 +115,7 @@ int QtUiHost::RunMessageBox(const QString& text, const QString& caption, int ico
     return DefaultAlertAnswer(buttons);
   }
   FilterSuspension suspension(filter_);
+  const FocusReturn focus;
   QMessageBox box(QMessageBox::Icon(icon), caption, text, QMessageBox::NoButton, DialogParent());
   box.setObjectName("MessageDialog");
 
@@ -172,6 +174,7 @@ int QtUiHost::ShowWarningsAlert(const std::string& text, int helpContext, bool h
                                 bool hasWarnings, bool doShowWarnings) {
   if (!PersonCanAnswer(Asking::Person)) return UiHost::ShowWarningsAlert(text, helpContext, helpButton, hasWarnings, doShowWarnings);
   FilterSuspension suspension(filter_);
+  const FocusReturn focus;
   TAlert2 form(DialogParent());
   form.HasWarnings = hasWarnings;
   form.doShowWarnings = doShowWarnings;

@@ -675,7 +675,7 @@ void TZOV_D::HideVariableHint() {
   variableHint_.clear();
 }
 
-bool TZOV_D::WMQueryEndSession() { return CanClear(); }
+bool TZOV_D::WMQueryEndSession() { return CanClear() && (MacroWindow == nullptr || MacroWindow->CanLeave()); }
 
 void TZOV_D::MarkChanged() { DocumentUnchanged = false; }
 

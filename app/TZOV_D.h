@@ -211,7 +211,8 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   // opens it; false when n names no document.
   Boolean OpenDistributableDocument(Integer n);
   Boolean SaveDocument();
-  Boolean SaveDocumentAs();
+  // offered: the name the dialog proposes (the document's own when empty).
+  Boolean SaveDocumentAs(const std::string& offered = {});
   // The automatic-saving timer: started from the preferences, and its tick.
   void StartAutoSaveTimer();
   void AutoSaveTimerTimer();

@@ -14,6 +14,7 @@
 #include "core/UiHost.h"
 #include "analysis/AnalysisResults.h"
 #include "analysis/MinMaxRoad.h"
+#include "frontend/MinMaxServices.h"
 #include "analysis/TableSolve.h"
 #include "analysis/UncertaintyChoice.h"
 #include "analysis/UncertaintyStudy.h"
@@ -57,6 +58,7 @@
 #include "units/ui/TConvertInfoDlg.h"
 #include "windows/DebugReport.h"
 #include "windows/SolutionLayout.h"
+#include "tables/ParametricTables.h"
 #include "windows/VarInfoModel.h"
 #include "windows/ui/TConstantDlg.h"
 #include "windows/ui/TDVarInfoDlg.h"
@@ -285,6 +287,11 @@ void TZOV_D::MinMax1Click() {
     StartAnalysisCommand();
     SolutionFailed = false;
     CompileOnly = false;
+    // A refused Min/Max leaves the solution on view and its Integral tables,
+    // which its compile builds anew, as they were.
+    const HeldSolution held;
+    TTableCopies integralTables(TableKindIntegral);
+    integralTables.Make();
     MinMaxMode = true;
     const Boolean heldRunning = MinMaxRunning;
     MinMaxRunning = true;
@@ -293,7 +300,11 @@ void TZOV_D::MinMax1Click() {
     CompileModel(false, true);
     MinMaxRunning = heldRunning;
     DiagramAnimating = false;
-    if (ModelSolved) {
+    if (MinMaxRefused) {
+      held.Restore();
+      integralTables.Restore();
+      SyncTableWindows(TableKindIntegral, false);
+    } else if (ModelSolved) {
       FrontEndHost().SetSolutionCaption("Solution");
       if (equations) equations->RestartUndo();
       if (ErrorNo == 0) AutoUpdateGuesses();

@@ -34,11 +34,15 @@
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
+#include "core/UiHost.h"
 #include "diagram/DiagramRun.h"
 #include "documents/DefaultsFile.h"
+#include "documents/DocumentHost.h"
 #include "documents/DocumentReset.h"
 #include "documents/ModelDocument.h"
+#include "documents/TextDocuments.h"
 #include "frontend/CompileDriver.h"
+#include "macro/ui/TMacroWindow.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
@@ -228,6 +232,8 @@ static void CompileOpenedDocument(TZOV_D& main, Boolean keepCompiled) {
     }
   }
   if (TEquationForm* equations = main.EquationForm()) equations->RestartUndo();
+  // Marked again over what the compile changed.
+  if (SolutionShownOutOfDate()) NotifySolutionOutOfDate();
 }
 
 void TZOV_D::OpenFileName(const std::string& name) {
@@ -284,6 +290,9 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   setCaption();
   if (TEquationForm* equations = EquationForm()) equations->RestartUndo();
   SetEditorModified(*this, false);
+  // Values the document brought out of date are marked so in every window
+  // that shows them, the Report's text among them.
+  if (SolutionShownOutOfDate()) NotifySolutionOutOfDate();
   return true;
 }
 
@@ -423,6 +432,24 @@ Boolean CheckBeforeSave() {
 
 void SetDocumentTitle(const std::string& fileName) { ApplicationTitle = DocumentTitle(fileName); }
 
+enum class TextModelChoice { Write, AsDocument, Cancel };
+
+// A text model keeps the equations only: before one replaces a document
+// holding more, the person hears what would go and may save a document
+// instead. Nobody to ask (a macro's SAVE does not come here): written as asked.
+TextModelChoice AskBeforeTextModel(const std::string& name) {
+  if (DocumentKindOfName(name, true) != DocumentKind::PlainText || !Ui().PersonCanAnswer())
+    return TextModelChoice::Write;
+  DocumentHost().RefreshBeforeSave();
+  const std::vector<std::string> parts = PartsATextModelLeavesOut();
+  if (parts.empty()) return TextModelChoice::Write;
+  switch (ShowQuestion(TextModelLossText(name, parts), "Save as Text")) {
+    case mrYes: return TextModelChoice::AsDocument;
+    case mrNo: return TextModelChoice::Write;
+    default: return TextModelChoice::Cancel;
+  }
+}
+
 }  // namespace
 
 void TZOV_D::Save1Click() { SaveDocument(); }
@@ -476,6 +503,11 @@ Boolean TZOV_D::SaveDocument() {
     return false;
   }
   if (FileName.empty()) return SaveDocumentAs();
+  switch (AskBeforeTextModel(FileName)) {
+    case TextModelChoice::Cancel: return false;
+    case TextModelChoice::AsDocument: return SaveDocumentAs(ChangeFileExt(FileName, ".ZOV"));
+    case TextModelChoice::Write: break;
+  }
   const Boolean agreed = CheckBeforeSave();
   TOwnerDrawMemo* editor = EquationForm() != nullptr ? EquationForm()->Editor : nullptr;
   const Integer selStart = editor != nullptr ? editor->SelStart() : 0;
@@ -488,16 +520,23 @@ Boolean TZOV_D::SaveDocument() {
   return written;
 }
 
-Boolean TZOV_D::SaveDocumentAs() {
+Boolean TZOV_D::SaveDocumentAs(const std::string& offered) {
   if (ShellBusy()) {
     SetError(58);
     return false;
   }
-  const QString chosen = ModalDialogs().SaveFileName(this, "Save As", DocumentDialogFolder(FileName),
-                                                     QStringFromCp1252(ExtractFileName(FileName)), SaveFilter,
-                                                     "ZOV", SaveFilterIndex(FileName));
+  const std::string proposed = offered.empty() ? FileName : offered;
+  const QString chosen = ModalDialogs().SaveFileName(this, "Save As", DocumentDialogFolder(proposed),
+                                                     QStringFromCp1252(ExtractFileName(proposed)), SaveFilter,
+                                                     "ZOV", SaveFilterIndex(proposed));
   if (chosen.isEmpty()) return false;
-  FileName = EngineName(chosen);
+  const std::string name = EngineName(chosen);
+  switch (AskBeforeTextModel(name)) {
+    case TextModelChoice::Cancel: return false;
+    case TextModelChoice::AsDocument: return SaveDocumentAs(ChangeFileExt(name, ".ZOV"));
+    case TextModelChoice::Write: break;
+  }
+  FileName = name;
   AddLibraryFolder(ExtractFileDir(FileName));
   SetDocumentTitle(FileName);
 
@@ -585,6 +624,8 @@ void TZOV_D::Exit1Click() {
   // being recorded: it would leave that macro changed, asking to be saved.
   const ScopedValue<Boolean> notRecorded(MacroRecording, false);
   if (!RunningDistributable && !MacroStart && !CanClear()) return;
+  // Asked before anything closes, as the document's question is.
+  if (MacroWindow != nullptr && !MacroWindow->CanLeave()) return;
 
   DidMenuExit = true;
   if (!RunningDistributable && !MacroStart && ProgramFolderWritable && !PreferencesFileName.empty())

@@ -36,6 +36,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShowWindowRules.h"
 #include "tables/ui/TTableForm.h"
+#include "uikit/FocusReturn.h"
 #include "uikit/ModalDialogs.h"
 #include "uikit/QtConversions.h"
 #include "uikit/TGForm.h"
@@ -266,13 +267,17 @@ void TZOV_D::Print1Click() {
   const Integer heldPlot = CurrentPlotNo;
   QWidget* active = ActiveChildWindow;
   {
-    TPrintDlg dialog(PrintSectionsOf(*this), this);
-    ModalDialogs().Execute(dialog);
-  }
-  if (plots && PlotForm() == plots && heldPlot >= 1 && heldPlot <= plots->TabCount()) plots->SelectTab(heldPlot - 1);
-  if (active) {
-    active->raise();
-    active->setFocus();
+    // The print dialogs gone, the keyboard is back where the person was.
+    const FocusReturn focus;
+    {
+      TPrintDlg dialog(PrintSectionsOf(*this), this);
+      ModalDialogs().Execute(dialog);
+    }
+    if (plots && PlotForm() == plots && heldPlot >= 1 && heldPlot <= plots->TabCount()) plots->SelectTab(heldPlot - 1);
+    if (active) {
+      active->raise();
+      active->setFocus();
+    }
   }
   for (TGForm* form : WindowTable)
     if (form && form->IsVisible) form->update();

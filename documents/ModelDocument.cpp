@@ -236,6 +236,25 @@ Boolean ReadClosingSections(BinaryReader& r) {
   return true;
 }
 
+// Written after the last section while the solution on view is out of date
+// (a table run's results beside the Diagram's inputs). A reader stops at the
+// last section, so older readers pass it by; a document without it holds a
+// current solution.
+constexpr Cardinal OutOfDateMark = 0x444F4F5Au;  // "ZOOD"
+
+void WriteOutOfDateMark(BinaryWriter& w) {
+  w.WriteCardinal(OutOfDateMark);
+  w.WriteByte(1);
+}
+
+Boolean ReadOutOfDateMark(BinaryReader& r) {
+  if (r.Remaining() < 5) return false;
+  const std::size_t at = r.Position();
+  if (r.ReadCardinal() == OutOfDateMark && r.ReadByte() == 1) return true;
+  r.Seek(at);
+  return false;
+}
+
 }  // namespace
 
 Boolean DocumentDamaged() {
@@ -368,6 +387,7 @@ Boolean ComposeModelDocument(BinaryWriter& w, DocumentKind kind) {
   WriteFunctionUnitsSection(w);
   WriteVariableCommentsSection(w);
   WriteVarInfoEqnSection(w);
+  if (SolutionOutOfDate) WriteOutOfDateMark(w);
   return true;
 }
 
@@ -406,6 +426,9 @@ Boolean ReadDocumentBytes(const std::vector<Byte>& bytes, DocumentKind kind, Boo
     r.Seek(r.Size());
   }
   if (!ReadClosingSections(r)) return false;
+  // The values a document brings are as current as they were when it was saved.
+  if (kind == DocumentKind::Binary) SolutionOutOfDate = ReadOutOfDateMark(r);
+  else if (kind == DocumentKind::PlainText) SolutionOutOfDate = false;
   if (kind == DocumentKind::Binary) {
     ResolveGroups();
     ConvertBackgroundPictures();

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -20,3 +21,11 @@ std::string PlainTextDocumentImage();
 Boolean WritePlainTextDocument(const std::string& name, Boolean utf8 = false);
 // The same for any bytes of a document.
 Boolean WriteDocumentFile(const std::string& name, std::string_view bytes);
+
+// What a plain-text document would not keep of the document in memory, as
+// phrases ("the Lookup table Lk", "the Diagram", "the 2 plots", "the Report");
+// empty when it holds the equations only. The Report is read as it was last
+// handed to the document.
+std::vector<std::string> PartsATextModelLeavesOut();
+// Those phrases as one sentence of the question put before such a save.
+std::string TextModelLossText(const std::string& fileName, const std::vector<std::string>& parts);

@@ -1,4 +1,5 @@
 #include "frontend/CompileDriver.h"
+#include "frontend/MinMaxServices.h"
 
 #include <algorithm>
 
@@ -106,6 +107,7 @@ void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable)
   DoLastPresent = false;
   InDoLastSection = false;
   DoLastStatements.reset();
+  MinMaxRefused = false;
   IntegralTableMade = false;
   TableRunDependent = false;
   SecondPassRequested = false;

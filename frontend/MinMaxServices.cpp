@@ -14,6 +14,8 @@ void ReportUnavailable() {
 
 }  // namespace
 
+Boolean MinMaxRefused = false;
+
 void SetMinMaxServices(const TMinMaxServices& services) { Installed = services; }
 
 Boolean CheckMinMaxDegreesOfFreedom() {

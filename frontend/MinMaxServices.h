@@ -20,3 +20,9 @@ void SetMinMaxServices(const TMinMaxServices& services);
 // false and no run.
 Boolean CheckMinMaxDegreesOfFreedom();
 void RunInstalledMinMax();
+
+// The solve road's last Min/Max was refused before anything was optimised:
+// too few or too many degrees of freedom, its dialog cancelled, or a stored
+// setup that does not fit. Nothing of the solution on view is the refused
+// command's; the command gives back what it held. Cleared by each compile.
+extern Boolean MinMaxRefused;

@@ -256,6 +256,7 @@ Boolean SolveMinMax(TFrontEndHost& host) {
   if (!CheckMinMaxDegreesOfFreedom()) {
     // Nothing was optimised.
     ModelSolved = false;
+    MinMaxRefused = true;
     return false;
   }
   if (Distributable() || AnimationRuns()) {
@@ -270,11 +271,13 @@ Boolean SolveMinMax(TFrontEndHost& host) {
     // Nothing was optimised: the values are not a solution.
     ModelSolved = false;
     ValuesComputed = false;
+    MinMaxRefused = true;
     return false;
   }
   if (host.ShowMinMaxDialog() != mrOK) {
     ModelSolved = false;
     ValuesComputed = false;
+    MinMaxRefused = true;
     return false;
   }
   ApplyAllVariableBounds();

@@ -109,47 +109,52 @@ Boolean ApplyTableVariables(Integer id, const std::vector<Integer>& varNos) {
   return true;
 }
 
-TParametricUndo::~TParametricUndo() { Dispose(); }
+TTableCopies::~TTableCopies() { Dispose(); }
 
-void TParametricUndo::Dispose() {
+void TTableCopies::Dispose() {
   for (Copy& c : copies_) DisposeDataLinks(c.First);
   copies_.clear();
 }
 
-Boolean TParametricUndo::Make() {
+Boolean TTableCopies::Make() {
   Dispose();
-  TTableStore* store = TableStores[TableKindParametric];
+  TTableStore* store = TableStores[kind_];
   if (!store) return true;
   store->MultipleTableRefresh();
   // Every table, however many there are.
   for (MultipleTableRec* t : store->Tables) {
-    Copy c{t->NR, t->NC, nullptr};
+    Copy c{std::string(t->Name.view()), t->NR, t->NC, nullptr};
     if (t->FirstLink && !(c.First = CopyDataLinks(t->FirstLink))) {
       Dispose();
       return false;
     }
-    copies_.push_back(c);
+    copies_.push_back(std::move(c));
   }
   return true;
 }
 
-void TParametricUndo::Restore() {
-  TTableStore* store = TableStores[TableKindParametric];
+void TTableCopies::Restore() {
+  TTableStore* store = TableStores[kind_];
   if (!store) return;
   const Integer current = store->MultipleTableID;
-  for (std::size_t k = 0; k < copies_.size() && k < store->Tables.size(); ++k) {
-    store->SelectTable(static_cast<Integer>(k) + 1);
+  for (std::size_t k = 0; k < copies_.size(); ++k) {
     Copy& c = copies_[k];
+    // Its own place, unless a compile has built the tables anew.
+    Integer id = static_cast<Integer>(k) + 1;
+    const MultipleTableRec* there = store->Table(id);
+    if ((!there || there->Name.view() != c.Name) && !store->ExistingName(c.Name, id)) continue;
+    store->SelectTable(id);
     std::swap(store->FirstDataLink, c.First);
-    std::swap(TableRows[TableKindParametric], c.NR);
-    std::swap(TableCols[TableKindParametric], c.NC);
-    for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
-      if (VariableRec* v = BlockVariableAt(MainBlock, l->VarNo)) v->DisplayF = l->LForm;
+    std::swap(TableRows[kind_], c.NR);
+    std::swap(TableCols[kind_], c.NC);
+    if (kind_ == TableKindParametric)
+      for (TDataLink* l = store->FirstDataLink; l; l = l->Next)
+        if (VariableRec* v = BlockVariableAt(MainBlock, l->VarNo)) v->DisplayF = l->LForm;
     store->ManageRowInfo();
     store->MultipleTableRefresh();
   }
   store->SelectTable(current);
-  MarkTablesChanged();
+  if (kind_ == TableKindParametric) MarkTablesChanged();
 }
 
 std::string TableChoiceFace(const std::vector<std::string>& names, const std::vector<bool>& selected) {

@@ -44,25 +44,30 @@ std::string ParametricColumnName(Integer varNo);
 // left out (empty) through its "_i" part; otherwise the name itself.
 std::string TableVarListName(Integer varNo);
 
-// Copies of every Parametric table for Cancel of the Insert/Delete Variables
-// dialog.
-class TParametricUndo {
+// Copies of every table of one kind, to give them back: Cancel of the
+// Insert/Delete Variables dialog (Parametric), a refused command whose compile
+// built them anew (Integral).
+class TTableCopies {
  public:
-  TParametricUndo() = default;
-  ~TParametricUndo();
-  TParametricUndo(const TParametricUndo&) = delete;
-  TParametricUndo& operator=(const TParametricUndo&) = delete;
+  explicit TTableCopies(Integer kind) : kind_(kind) {}
+  ~TTableCopies();
+  TTableCopies(const TTableCopies&) = delete;
+  TTableCopies& operator=(const TTableCopies&) = delete;
   // Copies every table; false (no copies kept) when memory runs out.
   Boolean Make();
-  // Puts every copied table back (columns, rows, formats of its variables).
+  // Puts every copy back into its table, found by name (columns, rows; a
+  // Parametric table also the formats of its variables, and the document
+  // counts as changed).
   void Restore();
   void Dispose();
 
  private:
   struct Copy {
+    std::string Name;
     Integer NR = 0, NC = 0;
     TDataLink* First = nullptr;
   };
+  Integer kind_;
   std::vector<Copy> copies_;
 };
 

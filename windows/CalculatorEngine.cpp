@@ -20,6 +20,7 @@
 #include "solver/Evaluator.h"
 #include "windows/EquationTextRewrite.h"
 #include "windows/ErrorReport.h"
+#include "windows/SolutionLayout.h"
 
 namespace {
 
@@ -151,6 +152,16 @@ void EvaluateDetached(EquationRecHndl e) {
 
 }  // namespace
 
+Boolean TCalculatorEngine::RestsOnOutOfDate(const std::vector<Integer>& vars) const {
+  for (Integer n : vars) {
+    const VariableRec* v = BlockVariableAt(MainBlock, n);
+    if (!v) continue;
+    if (v->InUse == CalculatorVariableInUse ? OutOfDateNames.count(v->Key().str()) > 0 : MainValueOutOfDate(n))
+      return true;
+  }
+  return false;
+}
+
 CalculatorOutcome TCalculatorEngine::Evaluate(std::string S, Integer lineNo) {
   if (S.empty() || MainBlock == nullptr) return {};
   ClearErrorState();
@@ -180,7 +191,7 @@ CalculatorOutcome TCalculatorEngine::Evaluate(std::string S, Integer lineNo) {
     const bool general = std::fabs(x) > 1000000 || std::fabs(x) < 0.000001;
     const std::string text = FormatNumber(general ? DecForm{} : DecForm{1, 6}, x);
     LastResult = RemoveThousandsSeparators(text);
-    return {CalculatorOutcome::Value, text};
+    return {CalculatorOutcome::Value, text, RestsOnOutOfDate(vars)};
   }
 
   if (S.find('=') != std::string::npos) {
@@ -223,6 +234,8 @@ CalculatorOutcome TCalculatorEngine::Evaluate(std::string S, Integer lineNo) {
     if (v == ZeroRightSideMarker) v = 0;
     target->Value = v;
     target->InUse = CalculatorVariableInUse;
+    if (RestsOnOutOfDate(rest)) OutOfDateNames.insert(target->Key().str());
+    else OutOfDateNames.erase(target->Key().str());
     return {CalculatorOutcome::Assigned, {}};
   }
 

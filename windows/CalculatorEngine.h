@@ -4,7 +4,9 @@
 // detached expression of the main block and evaluated at once.
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -14,6 +16,8 @@ constexpr SmallInt CalculatorVariableInUse = -9;
 struct CalculatorOutcome {
   enum Kind { Nothing, Value, Assigned, Clear, Exit, Solve, Refused } What = Nothing;
   std::string Text;   // the value line to insert (Value)
+  // The value rests on a value the Solution shows out of date.
+  Boolean OutOfDate = false;
 };
 
 class TCalculatorEngine {
@@ -24,6 +28,11 @@ class TCalculatorEngine {
   CalculatorOutcome Evaluate(std::string S, Integer lineNo);
   // The last "?" result without digit-group separators.
   std::string LastResult;
+  // The calculator's variables whose values rest on out-of-date values.
+  std::set<std::string> OutOfDateNames;
+
+ private:
+  Boolean RestsOnOutOfDate(const std::vector<Integer>& vars) const;
 };
 
 // Removes the main-block variables the calculator defined: those at the end

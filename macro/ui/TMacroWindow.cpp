@@ -161,13 +161,32 @@ TMacroWindow::~TMacroWindow() {
   FormDestroy();
 }
 
+namespace {
+
+std::string SaveMacroQuestion() { return "Save macro in file " + MacroRun.WindowFileName + "?"; }
+
+}  // namespace
+
+Boolean TMacroWindow::CanLeave() {
+  if (destroyed_ || !Modified() || !Ui().PersonCanAnswer()) return true;
+  const int answer = ShowQuestion(SaveMacroQuestion(), "Confirmation");
+  if (answer != mrYes && answer != mrNo) return false;
+  if (answer == mrYes) {
+    const Integer code = WriteMacroText(MacroRun.WindowFileName);
+    if (code != 0) {
+      ShowNotSavedError(MacroRun.WindowFileName, code);
+      return false;
+    }
+  }
+  // Answered: the window closing later asks no more.
+  MacroMemo->document()->setModified(false);
+  return true;
+}
+
 void TMacroWindow::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  if (Modified()) {
-    const std::string question = "Save macro in file " + MacroRun.WindowFileName + "?";
-    if (ShowAlert(question, 9, false) == mrYes) SaveIt(MacroRun.WindowFileName);
-  }
+  if (Modified() && ShowAlert(SaveMacroQuestion(), 9, false) == mrYes) SaveIt(MacroRun.WindowFileName);
   if (MacroWindow == this) {
     MacroWindow = nullptr;
     MacroMemoAddHook = nullptr;
@@ -299,10 +318,12 @@ void TMacroWindow::LoadMacroFile(const std::string& fileName) {
   }
 }
 
-Boolean TMacroWindow::SaveIt(const std::string& fileName) const {
+Boolean TMacroWindow::SaveIt(const std::string& fileName) const { return WriteMacroText(fileName) == 0; }
+
+Integer TMacroWindow::WriteMacroText(const std::string& fileName) const {
   std::string native;
-  if (fileName.empty() || !FindNewFile(fileName, native)) return false;
-  return WriteNativeFileReplacing(native, TextFileBytes(MacroTextBytes(Lines()))) == 0;
+  if (fileName.empty() || !FindNewFile(fileName, native)) return NewFileFailureCode(fileName);
+  return WriteNativeFileReplacing(native, TextFileBytes(MacroTextBytes(Lines())));
 }
 
 void TMacroWindow::SelectLine(Integer lineNo) {

@@ -44,6 +44,10 @@ class TMacroWindow : public TGForm {
   // Writes the editor's lines to the file (CR LF after each); false when the
   // file could not be written.
   Boolean SaveIt(const std::string& fileName) const;
+  // The question of a modified text put before the program leaves, with
+  // Cancel: false when the person keeps the program (Cancel, Escape, or a
+  // save that failed, with its message). Answered, closing asks no more.
+  Boolean CanLeave();
   // Selects line lineNo (from 0): caret at its start, its text selected.
   void SelectLine(Integer lineNo);
   // Shows text in the status line; empty text hides the line.
@@ -78,6 +82,8 @@ class TMacroWindow : public TGForm {
 
  private:
   void PopupMenu(const QPoint& at);
+  // SaveIt's write: the I/O result code, 0 when written.
+  Integer WriteMacroText(const std::string& fileName) const;
   // The text above the status line, the buttons at the right.
   void PlaceChildren();
   // Puts the note of the recording's gaps on the first line.

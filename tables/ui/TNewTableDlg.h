@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tables/ParametricTables.h"
+#include "tables/TableStore.h"
 #include "uikit/TGForm.h"
 
 class QCheckBox;
@@ -57,6 +58,6 @@ class TNewTableDlg : public TDlgForm {
   QPushButton* applyBtn_;
   QPushButton* includeBtn_;
   QPushButton* excludeBtn_;
-  TParametricUndo undo_;
+  TTableCopies undo_{TableKindParametric};
   Boolean applied_ = false;
 };

@@ -246,6 +246,32 @@ TEST(QtUiHost, ABoxAskedFromAModalDialogBelongsToThatDialog) {
   EXPECT_EQ(parent, &dialog);
 }
 
+// A box asked from a tool window (the Calculator's error) gives the keyboard
+// back to the line the person typed in, not to the box's parent.
+TEST(QtUiHost, TheKeyboardGoesBackWhereItWasAfterABox) {
+  QObject scope;
+  QWidget mainWindow;
+  auto* mainEdit = new QLineEdit(&mainWindow);
+  mainWindow.show();
+  QtUiHost host(&mainWindow);
+  QWidget tool(&mainWindow, Qt::Tool);
+  auto* edit = new QLineEdit(&tool);
+  tool.show();
+  tool.activateWindow();
+  edit->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), edit);
+  for (bool warnings : {false, true}) {
+    WhenModal(&scope, [](QWidget* w) { static_cast<QDialog*>(w)->done(0); });
+    if (warnings) host.ShowWarningsAlert("}?W_dot is not a valid input", 0, false, false, false);
+    else host.ShowMessageDialog("}?W_dot is not a valid input", AlertDialogType::Error, abOK, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &tool) << warnings;
+    EXPECT_EQ(QApplication::focusWidget(), edit) << warnings;
+  }
+  EXPECT_FALSE(mainEdit->hasFocus());
+}
+
 TEST(CompiledCodeQuestion, YesNoAndTrustFromNowOn) {
   QObject scope;
   RecordingUi person;

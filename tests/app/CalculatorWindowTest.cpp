@@ -17,6 +17,7 @@
 #include "app/TZOV_D.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/ServiceState.h"
 #include "core/VariableLookup.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -36,6 +37,16 @@ class CalculatorWindowTest : public RunningProgramTest {
     calc->Editor->insertPlainText(line);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QApplication::sendEvent(calc->Editor, &enter);
+  }
+  static void PressEnter(TCalculator* calc) {
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(calc->Editor, &enter);
+  }
+  // The line under the last line typed: a value's text and colour.
+  static std::pair<QString, QColor> LastValue(TCalculator* calc) {
+    const QTextBlock block = calc->Editor->textCursor().block().previous();
+    const QColor colour = block.begin().atEnd() ? QColor() : block.begin().fragment().charFormat().foreground().color();
+    return {block.text(), colour};
   }
   static Integer Find(const char* name) {
     CurrentBlock = MainBlock;
@@ -90,6 +101,46 @@ TEST_F(CalculatorWindowTest, EvaluatesLinesAndForgetsItsVariablesOnClose) {
   EXPECT_EQ(main->Calculator(), calc);
   Type(calc, "clear");
   EXPECT_TRUE(calc->Editor->toPlainText().isEmpty());
+}
+
+// The first line typed goes where the caret stands, on a line of its own; a
+// result resting on a value the Solution shows out of date says so.
+TEST_F(CalculatorWindowTest, TheFirstLineStandsAloneAndOutOfDateResultsAreMarked) {
+  CalculatorCreations = 0;
+  equations->Editor->SetPlainText("x = 4\ry = x^2");
+  main->RunMenuCommand("Solve1");
+  main->RunMenuCommand("CalcButton");
+  TCalculator* calc = main->Calculator();
+  ASSERT_NE(calc, nullptr);
+  calc->Editor->insertPlainText("?y+1");
+  PressEnter(calc);
+  EXPECT_TRUE(ui.dialogs.empty()) << ui.dialogs.front().text;
+  const QColor blue(0, 0, 255), grey(128, 128, 128);
+  EXPECT_EQ(LastValue(calc), std::make_pair(QString("17.000000"), blue));
+
+  struct Case {
+    Boolean outOfDate;
+    const char* line;
+    QString shown;
+    QColor colour;
+  };
+  const Case cases[] = {
+      {true, "?y", "16.000000  (out of date)", grey},
+      {true, "a=y", "", QColor()},
+      {true, "b=2", "", QColor()},
+      {true, "?2*b", "4.000000", blue},  // no value of the model in it
+      {false, "?y", "16.000000", blue},
+      {false, "?a", "16.000000  (out of date)", grey},  // taken while y was out of date
+  };
+  for (const Case& c : cases) {
+    SolutionOutOfDate = c.outOfDate;
+    Type(calc, c.line);
+    if (c.shown.isEmpty()) continue;
+    EXPECT_EQ(LastValue(calc), std::make_pair(c.shown, c.colour)) << c.line;
+  }
+  SolutionOutOfDate = false;
+  EXPECT_TRUE(ui.dialogs.empty());
+  calc->FormClose();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -34,6 +35,10 @@
 #include "support/ParametricTables.h"
 #include "support/ProgramEnvironment.h"
 #include "tables/TableStore.h"
+#include "reports/ui/TReportForm.h"
+#include "uikit/ReportRichText.h"
+#include "uikit/TReportEdit.h"
+#include "windows/SolutionLayout.h"
 #include "windows/ui/TEquationForm.h"
 
 namespace {
@@ -237,6 +242,53 @@ TEST_F(DiagramDocumentRoundTrip, ATableRunKeepsTheSlidersValueOnAFreshlyOpenedDo
   EXPECT_EQ(reopened.v, made.v);
   EXPECT_EQ(reopened.text, made.text);
   EXPECT_EQ(reopened.position, made.position);
+}
+
+// A table run with "Use input from Diagram" leaves its results beside the
+// slider's input: out of date, and so they stay in the reopened document,
+// for every window that asks (the Solution, the Report, the Calculator);
+// the input itself is current.
+TEST_F(DiagramDocumentRoundTrip, ATableRunsResultsStayOutOfDateInTheReopenedDocument) {
+  equations->Editor->SetPlainText("W_dot = 4000*V_dot + 12");
+  main->RunMenuCommand("ChecKFormat1");
+  ASSERT_NE(ParametricTableOf({"V_dot", "W_dot"}, 3, [](Integer r) { return 1.5 * r; }), nullptr);
+  main->SyncTableWindows(TableKindParametric, true);
+  DiagramTextRec& input = AddItem(true, "V_dot", 0.3L, 7.7L);
+  AddItem(false, "W_dot");
+  diagramForm->MinMax();
+  diagramForm->SetRunMode(true);
+  diagramForm->Controls()->Sync();
+  diagramForm->Controls()->SliderOf(&input)->setValue(-14);
+  SolveTable(true);
+  ASSERT_TRUE(SolutionOutOfDate);
+  const auto outOfDate = [](const char* name) {
+    CurrentBlock = MainBlock;
+    return MainValueOutOfDate(FindVariable(name));
+  };
+  ASSERT_TRUE(outOfDate("W_dot"));
+  main->RunMenuCommand("ReportWindow1");
+  TReportForm* report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  CurrentBlock = MainBlock;
+  report->Editor->InsertVariableMark(2, FindVariable("W_dot"), true);
+  SaveAs("stale.zov");
+
+  SolutionOutOfDate = false;
+  OpenDocument("stale.zov");
+  EXPECT_TRUE(SolutionOutOfDate);
+  EXPECT_TRUE(outOfDate("W_dot"));
+  EXPECT_FALSE(outOfDate("V_dot"));
+  EXPECT_NE(OutputText(*DiagramLists.TextList[1]).find(GreyCode), std::string::npos);
+  // The Report's value: grey on screen.
+  report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  const QString shown = report->Editor->toPlainText();
+  // The run's last digit, before its closing mark.
+  const int at = shown.indexOf("##99") - 2;
+  ASSERT_GE(at, 0) << shown.toStdString();
+  QTextCursor c(report->Editor->document());
+  c.setPosition(at + 1);
+  EXPECT_TRUE(c.charFormat().boolProperty(report::OutOfDateProperty)) << shown.toStdString();
 }
 
 // A bold text made through the Diagram's text dialog, saved here: the

@@ -26,7 +26,11 @@
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/ModelDocument.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
+#include "reports/ui/TReportForm.h"
+#include "uikit/TReportEdit.h"
+#include "tables/TableStore.h"
 #include "uikit/PrintEngine.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -660,6 +664,55 @@ TEST_F(FileCommands, AutomaticSavingWritesTheCopyBesideAndNeverMarksTheDocumentS
   EXPECT_FALSE(fs::exists(temp_.Path("work/~PUMP.ZOV")));
   EXPECT_EQ(main->AutoSaveFileName, "");
   EXPECT_TRUE(dialogs_.Steps.empty());
+}
+
+// A text model keeps the equations only: before one is written for a
+// document holding more, the person hears what would go and may save a
+// document instead; Cancel writes nothing and keeps the name.
+TEST_F(FileCommands, SavingATextModelOfADocumentHoldingMoreAsksFirst) {
+  TZOV_D* main = Start();
+  ASSERT_NE(main, nullptr);
+  Type("y = 2 * x\rx = 1");
+  ASSERT_NE(OpenTableStore(TableKindLookup)->AddTable("Lk", 2, 2), nullptr);
+  TReportForm* report = ReportForm();
+  ASSERT_NE(report, nullptr);
+  report->Editor->insertPlainText("Pump sizing");
+
+  ui_.answers = {mrCancel};
+  AnswerFile("x.txt");
+  EXPECT_FALSE(main->SaveDocumentAs());
+  ASSERT_EQ(ui_.dialogs.size(), 1u);
+  EXPECT_EQ(ui_.dialogs[0].text,
+            "x.txt is a text model: it holds the equations only, and the Lookup table Lk and the Report would not "
+            "be kept.  Save as a ZOV document instead?");
+  EXPECT_EQ(ui_.dialogs[0].buttons, unsigned(abYes | abNo | abCancel));
+  EXPECT_FALSE(fs::exists(temp_.Path("x.txt")));
+  EXPECT_EQ(main->FileName, "");
+
+  // No: written as asked.
+  ui_.answers = {mrNo};
+  AnswerFile("x.txt");
+  EXPECT_TRUE(main->SaveDocumentAs());
+  EXPECT_TRUE(fs::exists(temp_.Path("x.txt")));
+  EXPECT_EQ(main->FileName, Name("x.txt"));
+
+  // Ctrl+S of the text model (and Yes on leaving): Yes saves a document instead.
+  Type("\rz = 3");
+  ui_.answers = {mrYes};
+  AnswerFile("x.zov");
+  EXPECT_TRUE(main->SaveDocument());
+  EXPECT_EQ(ui_.dialogs.size(), 3u);
+  EXPECT_TRUE(fs::exists(temp_.Path("x.zov")));
+  EXPECT_EQ(main->FileName, Name("x.zov"));
+  EXPECT_EQ(ReadFileText(temp_.Path("x.txt")).find("z = 3"), std::string::npos);
+
+  // The equations alone are written without a word.
+  CloseTableStore(TableKindLookup);
+  report->Editor->clear();
+  AnswerFile("y.txt");
+  EXPECT_TRUE(main->SaveDocumentAs());
+  EXPECT_EQ(ui_.dialogs.size(), 3u);
+  EXPECT_TRUE(fs::exists(temp_.Path("y.txt")));
 }
 
 TEST_F(FileCommands, ExitAsksToSaveWritesThePreferencesAndDeletesTheCopy) {

@@ -167,6 +167,38 @@ TEST_F(MinMaxCommandsTest, F4MaximisesAParabolaAndTheSolutionShowsTheSummary) {
   solution->grab().save(QString::fromStdString(JoinFileName(temp.Root(), "solution.png")));
 }
 
+// F4 on a model with nothing left free, refused: the solution on view, its
+// Integral table and Windows > Solution stay as they were.
+TEST_F(MinMaxCommandsTest, ARefusedMinMaxLeavesTheSolutionAndItsIntegralTable) {
+  SetText("$IntegralTable t:0.5, y\rdydt = -y\ry = 1 + INTEGRAL(dydt, t, 0, 5)");
+  main->RunMenuCommand("Solve1");
+  ASSERT_TRUE(ModelSolved);
+  const auto integralCells = [] {
+    std::vector<Extended> cells;
+    TTableStore* store = TableStores[TableKindIntegral];
+    if (!store) return cells;
+    store->MultipleTableRefresh();
+    for (const MultipleTableRec* t : store->Tables)
+      for (const TDataLink* l = t->FirstLink; l; l = l->Next)
+        for (Integer r = 0; r < t->NR; ++r) cells.push_back(l->Data[static_cast<std::size_t>(r)]);
+    return cells;
+  };
+  const std::vector<Extended> solved = integralCells();
+  ASSERT_EQ(solved.size(), 22u);
+  ASSERT_NE(solved.back(), NotSetValue);
+  const Extended y = Var("y")->Value;
+
+  ui.answers = {mrNo};  // no Debug information
+  main->RunMenuCommand("MinMax1");
+  ASSERT_FALSE(ui.dialogs.empty());
+  EXPECT_EQ(ui.dialogs.back().text.rfind("The number of degrees of freedom is 0.", 0), 0u) << ui.dialogs.back().text;
+  EXPECT_TRUE(ModelSolved);
+  EXPECT_EQ(integralCells(), solved);
+  EXPECT_EQ(Var("y")->Value, y);
+  main->UpdateWindowsMenu();
+  EXPECT_TRUE(main->Action("Solution1")->isEnabled());
+}
+
 TEST_F(MinMaxCommandsTest, MinMaxTableOptimisesEveryChosenRun) {
   SetText("y = a - (x-2)^2");
   main->MinMaxTable1Click();

@@ -348,6 +348,43 @@ TEST_F(ModelDocumentFileTest, RoundTripGivesTheSameRecordsAndTheSameBytes) {
   EXPECT_TRUE(SameBytes(folder.Read("Model.zov"), first));
 }
 
+// A table run's results left beside the Diagram's inputs stay out of date in
+// the reopened document; a current one is written byte for byte as before,
+// so older readers and older documents agree, and opening it, or a text
+// model, leaves no earlier document's out-of-date state behind.
+TEST_F(ModelDocumentFileTest, AnOutOfDateSolutionStaysSoAcrossSaveAndReopen) {
+  struct Held {
+    ~Held() { SolutionOutOfDate = false; }
+  } held;
+  BuildFixtureModel();
+  SolutionOutOfDate = false;
+  ASSERT_TRUE(SaveModelDocument(Name("Current.zov"), false));
+  SolutionOutOfDate = true;
+  ASSERT_TRUE(SaveModelDocument(Name("Stale.zov"), false));
+  const std::string current = folder.Read("Current.zov"), stale = folder.Read("Stale.zov");
+  ASSERT_EQ(stale.size(), current.size() + 5);
+  EXPECT_TRUE(SameBytes(stale.substr(0, current.size()), current));
+
+  struct Case {
+    const char* file;
+    Boolean before, after;
+  };
+  for (const Case& c : {Case{"Stale.zov", false, true}, Case{"Current.zov", true, false}}) {
+    SolutionOutOfDate = c.before;
+    DisposeAllModelRecords();
+    CreateMainBlock();
+    ASSERT_TRUE(ReadModelDocument(false, Name(c.file))) << c.file << ": " << ErrorNo;
+    EXPECT_EQ(SolutionOutOfDate, c.after) << c.file;
+  }
+  // Saved again, it keeps the mark.
+  ASSERT_TRUE(ReadModelDocument(false, Name("Stale.zov")));
+  ASSERT_TRUE(SaveModelDocument(Name("Again.zov"), false));
+  EXPECT_TRUE(SameBytes(folder.Read("Again.zov"), stale));
+  folder.Write("Plain.txt", "A=1");
+  ASSERT_TRUE(ReadModelDocument(false, Name("Plain.txt")));
+  EXPECT_FALSE(SolutionOutOfDate);
+}
+
 TEST_F(ModelDocumentFileTest, LibraryAndPlainTextDocuments) {
   BuildFixtureModel();
   std::string text = EditorText();

@@ -67,7 +67,7 @@ TEST_F(ParametricTablesTest, CancelAfterApplyRestoresEveryTable) {
   Store()->SetmyCell(102, 0, 7, 2, 2, 1);
   MainBlock->Variable[p]->DisplayF = DecForm{1, 4};
   Store()->theDataLink(2)->LForm = DecForm{1, 4};
-  TParametricUndo undo;
+  TTableCopies undo(TableKindParametric);
   ASSERT_TRUE(undo.Make());
   ASSERT_TRUE(ApplyTableVariables(102, {q, t}));
   EXPECT_EQ(TableCols[TableKindParametric], 2);

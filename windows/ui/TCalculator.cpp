@@ -28,7 +28,7 @@ const char* const DesignText =
     "using an equal sign e.g.,     NewVar=x+y\n"
     "To evaluate an expression, enter ? as the first character,  e.g.,      ?(X+Y)/2 \n"
     "Press the ENTER key after entering each line.\n"
-    "}";
+    "}\n";
 
 void ApplySolutionFont(QTextEdit* editor) {
   static const char* const names[] = {"MS Sans Serif", "Arial", "Times New Roman", "Courier New",
@@ -121,11 +121,12 @@ void TCalculator::EditorEnter() {
     case CalculatorOutcome::Value: {
       QTextCursor c(Editor->document()->findBlockByNumber(LineNo));
       c.movePosition(QTextCursor::EndOfBlock);
-      QTextCharFormat blue;
-      blue.setForeground(QColor(0, 0, 255));
-      blue.setFontWeight(QFont::Bold);
-      c.insertBlock(QTextBlockFormat(), blue);
-      c.insertText(QStringFromCp1252(out.Text), blue);
+      // Grey, as the Solution shows the values it rests on.
+      QTextCharFormat look;
+      look.setForeground(out.OutOfDate ? QColor(128, 128, 128) : QColor(0, 0, 255));
+      look.setFontWeight(QFont::Bold);
+      c.insertBlock(QTextBlockFormat(), look);
+      c.insertText(QStringFromCp1252(out.OutOfDate ? out.Text + "  (out of date)" : out.Text), look);
       Editor->setTextCursor(c);
       TypeBlackNormal(Editor);
       break;
@@ -154,6 +155,7 @@ void TCalculator::EditorEnter() {
 void TCalculator::FormClose() {
   hide();
   RemoveCalculatorVariables(HoldNVars);
+  Engine.OutOfDateNames.clear();
   CalculatorActive = false;
 }
 

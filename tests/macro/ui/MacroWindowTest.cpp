@@ -173,6 +173,41 @@ TEST_F(MacroWindowTest, ClosingTheWindowAsksToSaveAndEndsRecording) {
   RecordMacroLine("Solve");
 }
 
+TEST_F(MacroWindowTest, LeavingAsksForTheMacroBeforeAnythingClosesAndCancelKeepsAll) {
+  TMacroWindow* window = OpenMacro(temp.Path("lm.zmf"));
+  ASSERT_NE(window, nullptr);
+  window->MacroMemo->insertPlainText("x = 1");  // typed
+  equations->Editor->setPlainText("y = 2");
+  DocumentUnchanged = false;
+  const std::string question = "Save macro in file " + NameFromNative(temp.Path("lm.zmf")) + "?";
+
+  // The document's No, then the macro's Cancel (Escape): nothing closes.
+  ui.answers = {mrNo, mrCancel};
+  main->Exit1Click();
+  EXPECT_FALSE(main->DidMenuExit);
+  ASSERT_EQ(ui.dialogs.size(), 2u);
+  EXPECT_EQ(ui.dialogs[1].text, question);
+  EXPECT_EQ(ui.dialogs[1].buttons, unsigned(abYes | abNo | abCancel));
+  ASSERT_EQ(MacroWindow, window);
+  EXPECT_EQ(window->Lines(), Lines{"x = 1"});
+  EXPECT_TRUE(window->Modified());
+  EXPECT_EQ(equations->Editor->PlainText(), "y = 2");
+  EXPECT_FALSE(DocumentUnchanged);
+  // The session's end asks the same, and Cancel keeps it from ending.
+  ui.answers = {mrNo, mrCancel};
+  EXPECT_FALSE(main->WMQueryEndSession());
+  EXPECT_TRUE(window->Modified());
+
+  // Yes saves the macro while the program is still whole; closing asks no more.
+  ui.dialogs.clear();
+  ui.answers = {mrNo, mrYes};
+  main->Exit1Click();
+  EXPECT_TRUE(main->DidMenuExit);
+  EXPECT_EQ(ReadFileText(temp.Path("lm.zmf")), "x = 1\r\n");
+  main.reset();
+  EXPECT_EQ(ui.dialogs.size(), 2u);
+}
+
 TEST_F(MacroWindowTest, CommentsToggleAndShowBlueUnlessLocked) {
   TMacroWindow* window = OpenMacro(temp.Path("c.zmf"));
   ASSERT_NE(window, nullptr);
