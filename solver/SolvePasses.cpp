@@ -331,9 +331,11 @@ void SolveOneEquationOf(EquationRecHndl eqn, const TOperandView& ops, Integer& c
   v.InUse = InUseKnown;
   oneEquationSolved = w;
   e.Skip = true;
-  // The warning is about the last step, which its text quotes.
+  // The warning is about the last step, which its text quotes; a variable
+  // that did not move at all (held at a bound, no root) has no step to blame,
+  // as for a block.
   const Extended step = std::fabs(x - state.XPrev);
-  if (e.DoWarning && step < 0.01L * stop.VarChangeTol && std::fabs(e.RelRes) > stop.ResidTol) {
+  if (e.DoWarning && step > 0 && step < 0.01L * stop.VarChangeTol && std::fabs(e.RelRes) > stop.ResidTol) {
     // A warning leaves no error number behind.
     ErrorArgs[1] = v.Name.str() + " (" + FormatNumber(MessageNumberFormat, step) + ")";
     ErrorArgs[2] = FormatNumber(MessageNumberFormat, stop.VarChangeTol);
