@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include <QTimer>
 
@@ -171,6 +172,13 @@ TEST_F(PrintJobTest, APdfNotWrittenSaysWhyAndAFailedCloseWarns) {
         << target.Failure;
   }
 
+  // The cut write above kept its whole version beside the file; whether the
+  // next save names it depends on whether the PDF's bytes (their time stamp)
+  // came out the same, so it goes: the close is what is under test here.
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(pdf).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("job.pdf.") && name.ends_with(".tmp")) std::filesystem::remove(entry.path());
+  }
   ui.texts.clear();
   TQtPrintTarget target(pdf);
   {
