@@ -1,4 +1,5 @@
 #include "core/Numeric.h"
+#include "core/Settings.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -90,7 +91,7 @@ Extended RoundValue(Extended x) {
 void RectToPolar(Extended re, Extended im, Extended& magnitude, Extended& angle) {
   magnitude = std::hypot(re, im);
   angle = std::atan2(im, re);
-  if (angle < -3.14159265359L + 1E-7L) angle = std::fabs(angle);
+  if (angle < -AnglePi + 1E-7L) angle = std::fabs(angle);
 }
 
 void PolarToRect(Extended magnitude, Extended angle, Extended& re, Extended& im) {

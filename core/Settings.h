@@ -38,8 +38,12 @@ enum class PUnitType : Byte { kP = 0, baratm = 1, Pa = 2, MPa = 3 };
 enum class TrigType : Byte { Degrees = 0, Radians = 1 };
 enum class EnergyType : Byte { Joule = 0, kJoule = 1 };
 
-// Factor from degrees to radians as the settings files define it.
-inline constexpr Extended DegreesRDConv = 3.14159265359L / 180;
+// pi for converting angles: the exact value, so that whole degrees give
+// exact sines (sin 30 = 0.5) and the inverse functions whole degrees back.
+// The model's own constant PI is the language's rounded one.
+inline constexpr Extended AnglePi = 3.141592653589793238462643383279502884L;
+// Factor from degrees to radians.
+inline constexpr Extended DegreesRDConv = AnglePi / 180;
 
 struct UnitInfoRec {  // 32 bytes on disk
   UnitType Units = UnitType::SI;
@@ -55,7 +59,7 @@ struct UnitInfoRec {  // 32 bytes on disk
   friend bool operator==(const UnitInfoRec&, const UnitInfoRec&) = default;
 };
 
-// RDConv := 1 for radians, else 3.14159265359/180.
+// RDConv := 1 for radians, else DegreesRDConv.
 void SetRDConvFromTrig(UnitInfoRec& u);
 
 // ---- solver stop criteria -------------------------------------------------------

@@ -365,6 +365,8 @@ bool ParsePreferences(BinaryReader& r, PreferencesContent& c) {
   if (c.version < 1 || c.version > PreferencesFileVersion) return false;
   if (!ReadUnitInfo(r, c.unit) || !ReadStopCriteria(r, c.stop) || !ReadFormatInfo(r, c.fmt))
     return false;
+  // An older file stored a rounded factor: the factor follows from the angle unit.
+  SetRDConvFromTrig(c.unit);
   c.fmt.ShowLocal = true;
   if (c.version < 2) {
     c.fmt.KeyVarColorNo = 5;

@@ -239,6 +239,7 @@ bool ParseAll(ExportLines& in, TextExportContent& c) {
   c.Units.TUnits = tunits != 0 ? TUnitType::KR : TUnitType::CF;
   c.Units.PUnits = static_cast<PUnitType>(p);
   c.Units.Trig = trig != 0 ? TrigType::Radians : TrigType::Degrees;
+  SetRDConvFromTrig(c.Units);
   c.Units.EUnits = EnergyType::kJoule;
   c.Units.ExtraU = {};
 

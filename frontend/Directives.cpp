@@ -169,32 +169,35 @@ void StopCriteriaDirective(const std::string& upper) {
   text = JoinAssignments(text);
   const char* const directive = "$StopCriteria";
   ErrorArgs[1] = directive;
+  // Read whole or not at all: the person is told the directive could not be
+  // read, and a part of it must not then decide how the solve stops.
+  StopCriteriaRec s = ActiveStopCriteria;
   for (const std::string& word : SplitAtBlanks(text)) {
     const bool iter = word.starts_with("ITER"), res = word.starts_with("RES"),
                var = word.starts_with("VAR"), time = word.starts_with("TIME");
     if (!iter && !res && !var && !time) continue;
     const std::size_t eq = word.find('=');
-    if (eq == std::string::npos) {
-      ShowDirectiveSyntaxAlert(directive);
-      continue;
-    }
-    const std::string value = word.substr(eq + 1);
-    bool ok = false;
-    if (iter || time) {
+    const std::string value = eq == std::string::npos ? std::string() : word.substr(eq + 1);
+    bool ok = eq != std::string::npos;
+    if (ok && (iter || time)) {
       Integer n = 0;
       ok = TryShortStrToInt(value, n);
       // The iteration count is 16-bit: a count it cannot hold is refused, not cut.
       if (ok && iter) ok = n >= 1 && n <= 32767;
-      if (ok && iter) ActiveStopCriteria.Iterations = static_cast<SmallInt>(n);
-      if (ok && time) ActiveStopCriteria.Time = n;
-    } else {
+      if (ok && iter) s.Iterations = static_cast<SmallInt>(n);
+      if (ok && time) s.Time = n;
+    } else if (ok) {
       Extended x = 0;
       ok = TryParseNumber(value, x);
-      if (ok && res) ActiveStopCriteria.ResidTol = x;
-      if (ok && var) ActiveStopCriteria.VarChangeTol = x;
+      if (ok && res) s.ResidTol = x;
+      if (ok && var) s.VarChangeTol = x;
     }
-    if (!ok) ShowDirectiveSyntaxAlert(directive);
+    if (!ok) {
+      ShowDirectiveSyntaxAlert(directive);
+      return;
+    }
   }
+  ActiveStopCriteria = s;
 }
 
 void MaxCallsDirective(const std::string& upper) {

@@ -49,7 +49,7 @@ Boolean (*DiagramClientSizeHook)(const std::string& name, Integer& width, Intege
 
 namespace {
 
-constexpr Extended PoleAngle = 1.570796326795L;  // the pole of tan as the angle conversions give it
+constexpr Extended PoleAngle = AnglePi / 2;  // the pole of tan as the angle conversions give it
 constexpr Extended Ln10 = 2.302585092994045684017991454684364208L;
 constexpr Integer StringArgumentOffset = 36001;   // a string argument held in a string variable
 constexpr Extended EmptyMarker = 4.995E+3998L;    // values above hold "not set"
@@ -113,7 +113,7 @@ Extended RDConv() { return ActiveUnitInfo.RDConv; }
 
 // The angle of a complex trigonometric function in radians.
 Extended ComplexAngle(Extended a) {
-  return ActiveUnitInfo.Trig == TrigType::Degrees ? a * BuiltInPIValue / 180 : a;
+  return ActiveUnitInfo.Trig == TrigType::Degrees ? a * DegreesRDConv : a;
 }
 
 // e^t through the guarded exponential.
@@ -486,7 +486,7 @@ Extended ArcSinClamped(Extended v) {
 
 Extended ArcCosClamped(Extended v) {
   if (v >= 1) return 0;
-  if (v <= -1) return BuiltInPIValue;
+  if (v <= -1) return AnglePi;
   return PoleAngle - std::atan(v / std::sqrt(1 - v * v));
 }
 

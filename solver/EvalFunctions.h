@@ -65,7 +65,7 @@ void EvalThreeArgFunction(EvalFrame& f);  // 250: COPY$, CONVERTTEMP, RANDOM, RG
 
 // ---- small routines of the handlers -------------------------------------------------
 
-// The pole of tan: a equal to 1.570796326795 gives 1E+3999, else sin a / cos a.
+// The pole of tan: a equal to pi/2 gives 1E+3999, else sin a / cos a.
 Extended TanWithPole(Extended a);
 // arcsin and arccos in radians through arctan, clamped at |v| >= 1.
 Extended ArcSinClamped(Extended v);

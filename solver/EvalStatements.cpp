@@ -272,14 +272,14 @@ void EvalComplexFunction(EvalFrame& f) {
       Extended m, theta;
       RectToPolar(re, im, m, theta);
       if (sub == 4) rr = theta / ActiveUnitInfo.RDConv;
-      else if (sub == 5) rr = theta * 180 / BuiltInPIValue;
+      else if (sub == 5) rr = theta / DegreesRDConv;
       else rr = theta;
       break;
     }
     case 7: rr = re; ri = -im; break;
     case 8: {
       Extended t = re;
-      if (ActiveUnitInfo.Trig == TrigType::Degrees) t = t * BuiltInPIValue / 180;
+      if (ActiveUnitInfo.Trig == TrigType::Degrees) t = t * DegreesRDConv;
       rr = std::cos(t);
       ri = std::sin(t);
       break;

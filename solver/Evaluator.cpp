@@ -511,10 +511,10 @@ void NegativeCode(EvalFrame& f, Integer code) {
       return;
     }
     case CodeDegrees:
-      if (ActiveUnitInfo.RDConv > 0.9L) f.S[f.sp] = f.S[f.sp] * BuiltInPIValue / 180;
+      if (ActiveUnitInfo.RDConv > 0.9L) f.S[f.sp] = f.S[f.sp] * DegreesRDConv;
       return;
     case CodeRadians:
-      if (ActiveUnitInfo.RDConv < 0.2L) f.S[f.sp] = f.S[f.sp] * 180 / BuiltInPIValue;
+      if (ActiveUnitInfo.RDConv < 0.2L) f.S[f.sp] = f.S[f.sp] / DegreesRDConv;
       return;
     case CodeBindingStart:
       f.pc = e.NPols + 1;

@@ -177,7 +177,7 @@ void ComplexFunction(TUnitCheck& c) {
   if (k == 4 || k == 5) {
     m.Dims = UnitDims();
     m.Dims[5] = 1;
-    m.Factor = k == 4 ? 1 : 0.017453292519943295L;
+    m.Factor = k == 4 ? 1 : DegreesRDConv;
   }
 }
 

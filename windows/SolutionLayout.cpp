@@ -1523,7 +1523,7 @@ std::string ComplexValueText(const VariableRec* realPart, const VariableRec* ima
   if ((cs == ComplexPolarDeg || cs == ComplexPolarRad) && imagPart) {
     Extended mag = 0, ang = 0;
     RectToPolar(re, im, mag, ang);
-    if (cs == ComplexPolarDeg) ang = ang * 180 / 3.14159265359L;
+    if (cs == ComplexPolarDeg) ang = ang / DegreesRDConv;
     std::string t = FormatNumber(realPart->DisplayF, mag);
     polarSignPos = Integer(t.size()) + 1;
     t += PolarSignChar;

@@ -133,8 +133,8 @@ TEST(SettingsDefaults, SetDefaultPreferencesSetsStopCriteriaAndUnitSystemInBothC
   EXPECT_EQ(PrefUnitInfo.Trig, TrigType::Degrees);
   EXPECT_EQ(PrefUnitInfo.EUnits, EnergyType::kJoule);
   // degrees again, so the angle factor is that of degrees, not the 1 of radians
-  EXPECT_EQ(PrefUnitInfo.RDConv, 3.14159265359L / 180);
-  EXPECT_NEAR(static_cast<double>(PrefUnitInfo.RDConv), 0.01745329251994444, 1e-17);
+  EXPECT_EQ(PrefUnitInfo.RDConv, DegreesRDConv);
+  EXPECT_NEAR(static_cast<double>(PrefUnitInfo.RDConv), 0.017453292519943295, 1e-17);
   EXPECT_EQ(PrefUnitInfo.ExtraU, SampleUnitInfo().ExtraU);
   EXPECT_EQ(ActiveUnitInfo, PrefUnitInfo);
 }

@@ -107,7 +107,7 @@ TEST_F(ModelSectionsTest, UnitRecordIsFifteenBytesBefore6418AndThirtyTwoFrom) {
   EXPECT_EQ(ActiveUnitInfo.PUnits, PUnitType::MPa);
   EXPECT_EQ(ActiveUnitInfo.EUnits, EnergyType::kJoule);
   for (SmallInt x : ActiveUnitInfo.ExtraU) EXPECT_EQ(x, 0);
-  EXPECT_EQ(ActiveUnitInfo.RDConv, 3.14159265359L / 180);
+  EXPECT_EQ(ActiveUnitInfo.RDConv, DegreesRDConv);
 
   BinaryWriter now;
   stored.Trig = TrigType::Radians;

@@ -186,7 +186,9 @@ TEST_F(DirectivesTest, StopCriteriaReadTheirWordsAndRefuseWhatTheyCannotHold) {
   struct Case {
     const char* line;
   } refused[] = {{"$STOPCRIT ITER 500"}, {"$STOPCRIT ITER=70000"}, {"$STOPCRIT ITER=0"},
-                 {"$STOPCRIT RES=abc"}, {"$STOPCRIT VAR=1E-7x"}};
+                 {"$STOPCRIT RES=abc"}, {"$STOPCRIT VAR=1E-7x"},
+                 // a directive read in part changes nothing, whichever word fails
+                 {"$STOPCRIT ITER=200 RES=abc TIME=5"}, {"$STOPCRIT VAR=1E-3 ITER=0"}};
   for (const Case& c : refused) {
     ui_.texts.clear();
     Run(c.line);
@@ -197,6 +199,7 @@ TEST_F(DirectivesTest, StopCriteriaReadTheirWordsAndRefuseWhatTheyCannotHold) {
   EXPECT_EQ(ActiveStopCriteria.Iterations, 500);
   EXPECT_EQ(ActiveStopCriteria.ResidTol, 1E-8L);
   EXPECT_EQ(ActiveStopCriteria.VarChangeTol, 1E-7L);
+  EXPECT_EQ(ActiveStopCriteria.Time, 60);
 }
 
 // Every syntax message of a directive shows the directive's form on a second

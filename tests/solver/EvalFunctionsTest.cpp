@@ -87,7 +87,7 @@ TEST_F(EvalFunctionsTest, ElementaryFunctionsInRadians) {
       {CodeArcSin, 0.5L, Pi / 6},            {CodeArcCos, 0.5L, Pi / 3},
       {CodeArcTan, 1, Pi / 4},               {CodeSinh, 0.5L, std::sinh(0.5L)},
       {CodeCosh, 0.5L, std::cosh(0.5L)},     {CodeTanh, -0.5L, std::tanh(-0.5L)},
-      {CodeArcSin, 1, 1.570796326795L},      {CodeArcCos, -1, 3.14159265359L},
+      {CodeArcSin, 1, Pi / 2},              {CodeArcCos, -1, Pi},
   };
   for (const Case& c : cases) {
     Extended v = Eval(c.code, {c.arg});
@@ -104,13 +104,18 @@ TEST_F(EvalFunctionsTest, DegreeAnglesUseTheConversionFactor) {
   EXPECT_LT(t, -1E6L);
   EXPECT_NEAR(static_cast<double>(Eval(CodeArcSin, {1})), 89.9999975, 1e-7);
   EXPECT_NEAR(static_cast<double>(Eval(CodeSin, {30})), 0.5, 1e-7);
-  // With the unit system's own degree factor (pi taken as 3.14159265359) the
-  // angle of tan(90) is exactly the pole, and arcsin(1) is 90.
+  // With the unit system's own degree factor (exact pi/180) whole degrees give
+  // exact values: the angle of tan(90) is exactly the pole, and the inverse
+  // functions give whole degrees back.
   SetRDConvFromTrig(ActiveUnitInfo);
   EXPECT_EQ(Eval(CodeTan, {90}), 1E+3999L);
-  EXPECT_NEAR(static_cast<double>(Eval(CodeArcSin, {1})), 90.0, 1e-12);
+  EXPECT_EQ(Eval(CodeSin, {30}), 0.5L);
+  EXPECT_EQ(Eval(CodeArcSin, {1}), 90);
+  EXPECT_EQ(Eval(CodeArcCos, {-1}), 180);
+  EXPECT_NEAR(static_cast<double>(Eval(CodeArcSin, {0.5L})), 30.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(Eval(CodeCos, {60})), 0.5, 1e-18);
   // Only the exact pole constant gives the marker.
-  EXPECT_EQ(TanWithPole(1.570796326795L), 1E+3999L);
+  EXPECT_EQ(TanWithPole(AnglePi / 2), 1E+3999L);
   EXPECT_TRUE(std::isfinite(TanWithPole(1.5707963L)));
 }
 

@@ -222,9 +222,9 @@ TEST_F(EvaluatorTest, AngleSuffixesFollowTheUnitSystem) {
     Extended result;
   };
   const Case cases[] = {
-      {CodeDegrees, true, 3.14159265359L},
+      {CodeDegrees, true, AnglePi},
       {CodeDegrees, false, 180},
-      {CodeRadians, false, 180 * 180 / 3.14159265359L},
+      {CodeRadians, false, 180 / DegreesRDConv},
       {CodeRadians, true, 180},
   };
   for (const Case& c : cases) {
