@@ -14,6 +14,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/Startup.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -38,6 +39,8 @@ inline void StartModel() {
   AbortFlag = false;
   ActiveStopCriteria = StopCriteriaRec();
   ActiveFormatInfo.DontEnhanceConvergence = false;
+  // The random restarts of a failed solve take the same points whatever ran before.
+  RandomSeed = 0;
 }
 
 inline void EndModel() {
