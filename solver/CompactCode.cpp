@@ -1160,6 +1160,59 @@ end:
   clamps_ = FullClamps;
   return r;
 }
+
+Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r) {
+  const Extended* const copies = copies_;
+  const std::uint32_t nNumbers = nNumbers_;
+  std::uint16_t at = 0;
+  for (std::uint32_t k = 0; k < nNumbers; ++k)
+    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) {
+      at = PartialOfCopy(&copies[k]);
+      break;
+    }
+  if (at == 0) return false;
+  EquationRec& e = *eqn_;
+  char* const values = values_;
+  Boolean x87Alone = true;
+  CopyValue(changed_, &value);
+  static const void* const Handler[2 * WideHandlers] = {
+      &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
+      &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
+      &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
+      &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
+  auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
+  auto S8 = [values](std::uint16_t slot) -> SlotValue& {
+    return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
+  };
+  const void* const* const H = Handler + handlers_;
+  const CompactStep* p = steps_ + at;
+  Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
+  Boolean scaling = false;
+  int raised;
+  goto* H[static_cast<int>(p->op)];
+  ZOV_STEPS(S1, 1)
+  ZOV_STEPS(S8, 8)
+equals: {
+  Extended lhs = EquationLHS(x, firstAddend);
+  r = y - x;
+  if (scaling) {
+    r *= scaleDivisor;
+    lhs *= scaleDivisor;
+  }
+  e.LHS = lhs;
+  EvaluatedBlockNo = NoEvaluatedBlock;
+  StoreEquationRelRes(e, r);
+  raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised();
+  if (raised == 0) return true;
+  // Evaluate makes the flags this column's error: it runs it again.
+  feclearexcept(raised);
+  return false;
+}
+postfix:
+  // Evaluate runs the column again and leaves this case to the postfix loop.
+  if ((raised = CompactWatchedFlagsRaised()) != 0) feclearexcept(raised);
+  return false;
+}
 #undef ZOV_STEPS
 #undef ZOV_NEXT_STEP
 

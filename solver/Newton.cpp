@@ -303,6 +303,11 @@ Extended StringDerivative(Integer varNo, const EquationRec& e) {
   return 1.0;
 }
 
+// The first value a difference quotient takes the variable to from x0.
+[[gnu::always_inline]] inline Extended PerturbedValue(Extended x0) {
+  return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
+}
+
 // PartialDerivative of var, varNo's record, with evaluate() evaluating eqn
 // as EvaluateRowChanged does. Inline in the Jacobian's sweep: a call would
 // pass its long doubles through memory once more for every entry.
@@ -316,7 +321,7 @@ template <class Evaluate>
   const Extended x0 = var->Value;
   Boolean clamped = false;
 
-  const Extended trial = std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
+  const Extended trial = PerturbedValue(x0);
   const Extended h0 = trial - x0;
   var->Value = trial;
   ClampToBounds(varNo, var, var->Value, clamped);
@@ -368,6 +373,49 @@ template <class Evaluate>
   return d;
 }
 
+// The entries of row i from p on whose columns the open row of eqn serves
+// without a turn (TCompactRow::Steady, the step inside the bounds, a
+// difference that shows), each as DerivativeBy and the sweep's loop would
+// make it: the same operations in the same order, with nothing in between
+// that either does not do. The rest starts at the entry returned, which the
+// loop takes as before; gone is set when the pump freed the entry lists.
+SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer i, EquationRec& e,
+                                     SparseMatrixPointerType p, Boolean& gone) {
+  if (!row.Steady()) return p;
+  for (; p; p = p->RowNext) {
+    const Integer varNo = p->VarNo;
+    if (varNo >= 1 && varNo <= block->NVars) {
+      VariableRec* const var = BlockVariableAt(CurrentBlock, varNo);
+      if (!var || var->isStringVar) return p;
+      const Extended f0 = e.Res;
+      const Extended x0 = var->Value;
+      const Extended trial = PerturbedValue(x0);
+      if (!InsideFixedBounds(var, trial)) return p;
+      const Extended h = trial - x0;
+      if (h == 0 || CompactX87FlagsRaised()) return p;
+      Extended f1;
+      if (!row.RunColumn(varNo, trial, f1)) return p;
+      const Extended d = (f1 - f0) / h;
+      // Larger steps to try: DerivativeBy's.
+      if (d == 0 && std::fabs(f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return p;
+      ++RowEvaluations;
+      row.Accept();
+      var->Value = x0;
+      p->Value = d;
+    } else {
+      p->Value = 0;
+    }
+    // PumpCalculationMessages; only the pump can end the row's steadiness here.
+    Cardinal now = 0;
+    if (MessagePumpClock.Due(LastMessagePumpTick, CalculationPumpInterval, now)) {
+      PumpDueMessages(now);
+      gone = RowHeadOf(block, i) == nullptr;
+      return gone ? nullptr : p->RowNext;
+    }
+  }
+  return nullptr;
+}
+
 // PartialDerivative, evaluating eqn from its compact form when compact is set.
 inline Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
   return DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn,
@@ -395,6 +443,12 @@ void ComputeJacobian() {
     // Every entry of row i that is no fill-in has the row's equation.
     const EquationRecHndl eqn = SparseRowEquation(*block, i);
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
+      if (eqn == rowEqn && row.IsOpen()) {
+        Boolean gone = false;
+        p = PlainColumns(row, block, i, *eqn, p, gone);
+        if (gone) return;
+        if (!p || ErrorSet()) break;
+      }
       if (p->VarNo >= 1 && p->VarNo <= block->NVars) {
         const Integer varNo = p->VarNo;
         if (eqn != rowEqn) row.Close();  // anything else evaluates only once it is closed
