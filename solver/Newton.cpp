@@ -399,6 +399,7 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
       // Larger steps to try: DerivativeBy's.
       if (d == 0 && std::fabs(f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return p;
       ++RowEvaluations;
+      ++OnePassColumns;
       row.Accept();
       var->Value = x0;
       p->Value = d;
@@ -424,6 +425,9 @@ inline Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) 
 
 }  // namespace
 
+Boolean JacobianColumnsInOnePass = true;
+Cardinal OnePassColumns = 0;
+
 Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) { return Derivative(varNo, eqn, false); }
 
 void ComputeJacobian() {
@@ -443,7 +447,7 @@ void ComputeJacobian() {
     // Every entry of row i that is no fill-in has the row's equation.
     const EquationRecHndl eqn = SparseRowEquation(*block, i);
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
-      if (eqn == rowEqn && row.IsOpen()) {
+      if (eqn == rowEqn && row.IsOpen() && JacobianColumnsInOnePass) {
         Boolean gone = false;
         p = PlainColumns(row, block, i, *eqn, p, gone);
         if (gone) return;
