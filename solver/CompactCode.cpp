@@ -1083,17 +1083,29 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ ||
       (sseKnownClear ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()))
     return Unserved(varNo);
-  char* const values = values_;
+  const std::uint16_t at = StepsOf(varNo);
+  if (at == 0) return Unserved(varNo);
+  return Run(varNo, at);
+}
+
+std::uint16_t TCompactRow::StepsOf(Integer varNo) const {
   const Extended* const copies = copies_;
   const std::uint32_t nNumbers = nNumbers_;
-  std::uint16_t at = 0;
   for (std::uint32_t k = 0; k < nNumbers; ++k)
-    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) {
-      at = PartialOfCopy(&copies[k]);
-      break;
-    }
-  if (at == 0) return Unserved(varNo);
+    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) return PartialOfCopy(&copies[k]);
+  return 0;
+}
 
+Boolean TCompactRow::RunFirst(Integer varNo, Extended& r) {
+  const std::uint16_t at = StepsOf(varNo);
+  if (at == 0) return false;
+  sseClear_ = false;
+  r = Run(varNo, at);
+  return true;
+}
+
+Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
+  char* const values = values_;
   // The guard of SafeRunCompact, entered with no flag raised.
   TCompactRunUnwind unwind;
   EquationRec& e = *eqn_;
@@ -1162,14 +1174,7 @@ end:
 }
 
 Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r) {
-  const Extended* const copies = copies_;
-  const std::uint32_t nNumbers = nNumbers_;
-  std::uint16_t at = 0;
-  for (std::uint32_t k = 0; k < nNumbers; ++k)
-    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) {
-      at = PartialOfCopy(&copies[k]);
-      break;
-    }
+  const std::uint16_t at = StepsOf(varNo);
   if (at == 0) return false;
   EquationRec& e = *eqn_;
   char* const values = values_;

@@ -225,6 +225,15 @@ class TCompactRow {
   // nothing but its scratch slots changed (a flag it raised is cleared), for
   // a column Evaluate would take another way: it gives the same then.
   Boolean RunColumn(Integer varNo, const Extended& value, Extended& r);
+  // Whether the row's first column is next, with no error pending and no
+  // pump run since the row opened.
+  Boolean FirstPending() const {
+    return eqn_ != nullptr && first_ && ErrorNo == 0 && LastMessagePumpTick == pumpTick_;
+  }
+  // Evaluate(varNo) of the first column when FirstPending and no flag is
+  // raised: false, with nothing done, where the form has no steps of varNo's
+  // own (Evaluate takes the column another way then).
+  Boolean RunFirst(Integer varNo, Extended& r);
   // What Evaluate counts of a column RunColumn ran.
   void Accept() {
     ++eqn_->CountUse;
@@ -236,6 +245,10 @@ class TCompactRow {
   // The prologue of the row's first column; x87Alone goes false when it ran
   // code beyond its own.
   Boolean Prologue(Boolean& x87Alone);
+  // Where the steps of varNo's own start; 0: it has none.
+  std::uint16_t StepsOf(Integer varNo) const;
+  // Evaluate from its checks on, for varNo's steps at at.
+  Extended Run(Integer varNo, std::uint16_t at);
   Extended Unserved(Integer varNo);
   Extended OpenCase(Boolean prologueMade);
   Extended Raised(int raised, Extended r);

@@ -308,6 +308,48 @@ Extended StringDerivative(Integer varNo, const EquationRec& e) {
   return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
 }
 
+// The rest of DerivativeBy once its first evaluation gave f1, with var at x0
+// + h.
+template <class Evaluate>
+[[gnu::always_inline]] inline Extended DerivativeFrom(Integer varNo, VariableRec* var, const EquationRec& eqn,
+                                                      Extended f0, Extended x0, Extended h, Extended f1,
+                                                      Evaluate&& evaluate) {
+  Boolean clamped = false;
+  if (ErrorSet()) {
+    var->Value = x0;
+    return -999;
+  }
+  Extended d = (f1 - f0) / h;
+
+  if (d == 0 && std::fabs(f0) > DerivativeThreshold && eqn.FirstIntegral == nullptr) {
+    // The residual did not notice the step: try larger ones.
+    for (Integer k = 0; k < MaxStepEnlargements && d == 0; ++k) {
+      h = 10 * (var->Value - x0);
+      var->Value = x0 + h;
+      ClampToBounds(varNo, var->Value, clamped);
+      f1 = evaluate();
+      if (ErrorSet()) break;
+      if (h == 0) {
+        var->Value = x0;
+        return 1.0;
+      }
+      d = (f1 - f0) / h;
+    }
+    // Every step was below what a residual this large can show (x beside
+    // 1e300*y): one step that a derivative of 1 would show.
+    if (d == 0 && !ErrorSet() && std::fabs(h) < ResidualResolution * std::fabs(f0)) {
+      const Extended visible = ResidualPerturbation * std::fabs(f0);
+      h = h < 0 ? -visible : visible;
+      var->Value = x0 + h;
+      ClampToBounds(varNo, var->Value, clamped);
+      f1 = evaluate();
+      if (!ErrorSet()) d = (f1 - f0) / h;
+    }
+  }
+  var->Value = x0;
+  return d;
+}
+
 // PartialDerivative of var, varNo's record, with evaluate() evaluating eqn
 // as EvaluateRowChanged does. Inline in the Jacobian's sweep: a call would
 // pass its long doubles through memory once more for every entry.
@@ -337,50 +379,72 @@ template <class Evaluate>
     }
   }
 
-  Extended f1 = evaluate();
-  if (ErrorSet()) {
-    var->Value = x0;
-    return -999;
-  }
-  Extended d = (f1 - f0) / h;
+  return DerivativeFrom(varNo, var, *eqn, f0, x0, h, evaluate(), evaluate);
+}
 
-  if (d == 0 && std::fabs(f0) > DerivativeThreshold && eqn->FirstIntegral == nullptr) {
-    // The residual did not notice the step: try larger ones.
-    for (Integer k = 0; k < MaxStepEnlargements && d == 0; ++k) {
-      h = 10 * (var->Value - x0);
-      var->Value = x0 + h;
-      ClampToBounds(varNo, var->Value, clamped);
-      f1 = evaluate();
-      if (ErrorSet()) break;
-      if (h == 0) {
-        var->Value = x0;
-        return 1.0;
-      }
-      d = (f1 - f0) / h;
-    }
-    // Every step was below what a residual this large can show (x beside
-    // 1e300*y): one step that a derivative of 1 would show.
-    if (d == 0 && !ErrorSet() && std::fabs(h) < ResidualResolution * std::fabs(f0)) {
-      const Extended visible = ResidualPerturbation * std::fabs(f0);
-      h = h < 0 ? -visible : visible;
-      var->Value = x0 + h;
-      ClampToBounds(varNo, var->Value, clamped);
-      f1 = evaluate();
-      if (!ErrorSet()) d = (f1 - f0) / h;
-    }
-  }
-  var->Value = x0;
-  return d;
+// A column of row's equation eqn in the Jacobian's sweep: from the open row,
+// else as EvaluateRowChanged.
+[[gnu::always_inline]] inline Extended EvaluateColumn(TCompactRow& row, EquationRecHndl eqn, Boolean compact,
+                                                     Integer varNo) {
+  if (!row.IsOpen()) return EvaluateRowChanged(eqn, compact, varNo);
+  ++RowEvaluations;
+  return row.Evaluate(varNo);
+}
+
+// PumpCalculationMessages after an entry of row i in PlainColumns: true when
+// the pump ran, with gone set when it freed the entry lists. Nothing else
+// there can end a row's steadiness.
+[[gnu::always_inline]] inline Boolean PumpedAfterEntry(BlockRec* block, Integer i, Boolean& gone) {
+  Cardinal now = 0;
+  if (!MessagePumpClock.Due(LastMessagePumpTick, CalculationPumpInterval, now)) return false;
+  PumpDueMessages(now);
+  gone = RowHeadOf(block, i) == nullptr;
+  return true;
 }
 
 // The entries of row i from p on whose columns the open row of eqn serves
-// without a turn (TCompactRow::Steady, the step inside the bounds, a
-// difference that shows), each as DerivativeBy and the sweep's loop would
-// make it: the same operations in the same order, with nothing in between
-// that either does not do. The rest starts at the entry returned, which the
-// loop takes as before; gone is set when the pump freed the entry lists.
+// without a turn (the row's first, TCompactRow::FirstPending; those after
+// it, TCompactRow::Steady; the step inside the bounds), each as DerivativeBy
+// and the sweep's loop would make it: the same operations in the same order,
+// with nothing in between that either does not do. The rest starts at the
+// entry returned, which the loop takes as before; gone is set when the pump
+// freed the entry lists.
 SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer i, EquationRec& e,
-                                     SparseMatrixPointerType p, Boolean& gone) {
+                                     Boolean compact, SparseMatrixPointerType p, Boolean& gone) {
+  // Up to and with the first column, which begins with the evaluation's
+  // prologue: once begun, it ends as DerivativeBy's.
+  for (; p && row.FirstPending(); p = p->RowNext) {
+    const Integer varNo = p->VarNo;
+    const Boolean column = varNo >= 1 && varNo <= block->NVars;
+    if (column) {
+      VariableRec* const var = BlockVariableAt(CurrentBlock, varNo);
+      if (!var || var->isStringVar) return p;
+      const Extended f0 = e.Res;
+      const Extended x0 = var->Value;
+      const Extended trial = PerturbedValue(x0);
+      if (!InsideFixedBounds(var, trial)) return p;
+      const Extended h = trial - x0;
+      if (h == 0 || CompactWatchedFlagsRaised()) return p;
+      var->Value = trial;
+      ++RowEvaluations;
+      Extended f1;
+      if (!row.RunFirst(varNo, f1)) {
+        --RowEvaluations;
+        var->Value = x0;
+        return p;
+      }
+      p->Value = DerivativeFrom(varNo, var, e, f0, x0, h, f1,
+                                [&]() __attribute__((always_inline)) { return EvaluateColumn(row, &e, compact, varNo); });
+      ++OnePassColumns;
+    } else {
+      p->Value = 0;
+    }
+    if (PumpedAfterEntry(block, i, gone)) return gone ? nullptr : p->RowNext;
+    if (column) {
+      p = p->RowNext;
+      break;
+    }
+  }
   if (!row.Steady()) return p;
   for (; p; p = p->RowNext) {
     const Integer varNo = p->VarNo;
@@ -406,13 +470,7 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
     } else {
       p->Value = 0;
     }
-    // PumpCalculationMessages; only the pump can end the row's steadiness here.
-    Cardinal now = 0;
-    if (MessagePumpClock.Due(LastMessagePumpTick, CalculationPumpInterval, now)) {
-      PumpDueMessages(now);
-      gone = RowHeadOf(block, i) == nullptr;
-      return gone ? nullptr : p->RowNext;
-    }
+    if (PumpedAfterEntry(block, i, gone)) return gone ? nullptr : p->RowNext;
   }
   return nullptr;
 }
@@ -449,18 +507,15 @@ void ComputeJacobian() {
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
       if (eqn == rowEqn && row.IsOpen() && JacobianColumnsInOnePass) {
         Boolean gone = false;
-        p = PlainColumns(row, block, i, *eqn, p, gone);
+        p = PlainColumns(row, block, i, *eqn, compact, p, gone);
         if (gone) return;
         if (!p || ErrorSet()) break;
       }
       if (p->VarNo >= 1 && p->VarNo <= block->NVars) {
         const Integer varNo = p->VarNo;
         if (eqn != rowEqn) row.Close();  // anything else evaluates only once it is closed
-        p->Value = DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn, [&]() __attribute__((always_inline)) {
-          if (!row.IsOpen()) return EvaluateRowChanged(eqn, compact, varNo);
-          ++RowEvaluations;
-          return row.Evaluate(varNo);
-        });
+        p->Value = DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn,
+                                [&]() __attribute__((always_inline)) { return EvaluateColumn(row, eqn, compact, varNo); });
       } else {
         p->Value = 0;
       }

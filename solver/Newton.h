@@ -25,8 +25,8 @@ void ComputeResiduals(Boolean store);
 // Value of every entry of the range (fill-in entries 0); runs the message pump
 // after each entry; stops when its own row list was freed meanwhile.
 void ComputeJacobian();
-// On: the columns of a compact row after its first are taken in one pass
-// (the same bits); off: each is evaluated by itself (tests compare the two).
+// On: the columns of a compact row are taken in one pass (the same bits);
+// off: each is evaluated by itself (tests compare the two).
 extern Boolean JacobianColumnsInOnePass;
 // Columns taken in one pass so far (tests count the work with it).
 extern Cardinal OnePassColumns;

@@ -1057,10 +1057,10 @@ TEST(CompactNewtonTest, NewtonGivesTheSameBitsFromCompactFormsAsFromThePostfixCo
   }
 }
 
-// The Jacobian takes the columns of a compact row after its first in one
-// pass, and hands a column it does not take (a step at a bound, a residual
-// that does not see the step, a case its steps leave open, a flag) back to
-// the evaluation column by column. Over models that meet each of these, the
+// The Jacobian takes the columns of a compact row in one pass, and hands a
+// column it does not take (a step at a bound, a residual that does not see
+// the step, a case its steps leave open, a flag) back to the evaluation
+// column by column. Over models that meet each of these, the
 // solve gives the bits, iterations, evaluation counts and errors of the
 // columns evaluated one by one, and of the postfix code.
 TEST(CompactNewtonTest, JacobianColumnsTakenInOnePassGiveTheBitsOfColumnsOneByOne) {
@@ -1143,9 +1143,8 @@ TEST(CompactNewtonTest, JacobianColumnsTakenInOnePassGiveTheBitsOfColumnsOneByOn
   }
 }
 
-// Of a Jacobian of the fin, every column but the first of each row is taken
-// in one pass.
-TEST(CompactNewtonTest, EveryColumnOfTheFinAfterARowsFirstIsTakenInOnePass) {
+// Every column of each Jacobian of the fin is taken in one pass.
+TEST(CompactNewtonTest, EveryColumnOfTheFinIsTakenInOnePass) {
   constexpr int N = 40;
   const Cardinal before = OnePassColumns;
   const SolveResult r = SolveWith(solvertest::FinModel(N), RowCode::Compact);
@@ -1153,7 +1152,7 @@ TEST(CompactNewtonTest, EveryColumnOfTheFinAfterARowsFirstIsTakenInOnePass) {
   ASSERT_GT(r.iterations, 1);
   // Rows 2..N-1 name three unknowns, the first and the last two.
   const Cardinal columns = 3 * N - 2;
-  EXPECT_EQ(OnePassColumns - before, static_cast<Cardinal>(r.iterations) * (columns - N));
+  EXPECT_EQ(OnePassColumns - before, static_cast<Cardinal>(r.iterations) * columns);
 }
 
 // The forms are made by the first solve after a compile, one per row, and
