@@ -920,6 +920,24 @@ inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
   return outside;
 }
 
+// What a function that runs the steps (ZOV_STEPS) declares: the handlers
+// of both slot scales (see Shape) by op; the slots of the frame at values,
+// whose offsets count bytes, or 8-byte units in a wide form (one scaled
+// address, no shift); the values the steps carry (scaleDivisor is read
+// only once set).
+#define ZOV_STEP_TABLE(values)                                                                                 \
+  static const void* const Handler[2 * WideHandlers] = {                                                       \
+      &&add1,      &&sub1,        &&mul1,       &&div1,      &&addFirst1, &&subFirst1,  &&divLast1,            \
+      &&negate1,   &&power1,      &&powerInt1,  &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,           \
+      &&add8,      &&sub8,        &&mul8,       &&div8,      &&addFirst8, &&subFirst8,  &&divLast8,            \
+      &&negate8,   &&power8,      &&powerInt8,  &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};         \
+  auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); }; \
+  auto S8 = [values](std::uint16_t slot) -> SlotValue& {                                                      \
+    return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));                         \
+  };                                                                                                           \
+  Extended firstAddend = 0, scaleDivisor, v, x, y;                                                             \
+  Boolean scaling = false
+
 // The evaluation itself. One function from prologue to epilogue: the steps
 // are threaded code (every step jumps straight to the next one's handler),
 // which the compiler does not inline. OneVariable: only the steps that
@@ -943,23 +961,12 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   const Integer softError = ErrorNo;
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
-  // The handlers of both slot scales (see Shape), by op.
-  static const void* const Handler[2 * WideHandlers] = {
-      &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
-      &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
-      &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
-      &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
   FormPools& pools = *Pools;
   char* const mine = pools.heads[form];
   FormHeader& head = HeaderOf(mine);
   Shape& shape = pools.shapes[head.shape];
   char* const values = shape.frame;
-  // A slot's offset counts bytes, or 8-byte units in a wide form: one
-  // scaled address, no shift.
-  auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
-  auto S8 = [values](std::uint16_t slot) -> SlotValue& {
-    return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
-  };
+  ZOV_STEP_TABLE(values);
   const CompactStep* p = OneVariable ? StepsOfOneVariable(pools, form, mine, shape, *block, varNo) : nullptr;
   const Boolean full = !OneVariable || p == nullptr;
   if (OneVariable && !full) ++CompactOneVariableRuns;
@@ -974,8 +981,6 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
     p = pools.steps.data() + shape.steps;
   }
   const void* const* const H = Handler + shape.handlers;
-  Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
-  Boolean scaling = false;
 #define ZOV_NEXT_STEP goto* H[static_cast<int>((++p)->op)]
   goto* H[static_cast<int>(p->op)];
 // The steps on slots S, labels ending in X. A whole power n of v[a] is a
@@ -1132,19 +1137,9 @@ Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
   // The variable's value into the slot its steps read it from.
   CopyValue(changed_, &vars_[varNo]->Value);
   {
-    static const void* const Handler[2 * WideHandlers] = {
-        &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
-        &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
-        &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
-        &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
-    auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
-    auto S8 = [values](std::uint16_t slot) -> SlotValue& {
-      return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
-    };
+    ZOV_STEP_TABLE(values);
     const void* const* const H = Handler + handlers_;
     const CompactStep* p = steps_ + at;
-    Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
-    Boolean scaling = false;
     goto* H[static_cast<int>(p->op)];
     ZOV_STEPS(S1, 1)
     ZOV_STEPS(S8, 8)
@@ -1180,19 +1175,9 @@ Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r
   char* const values = values_;
   Boolean x87Alone = true;
   CopyValue(changed_, &value);
-  static const void* const Handler[2 * WideHandlers] = {
-      &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
-      &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
-      &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
-      &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
-  auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
-  auto S8 = [values](std::uint16_t slot) -> SlotValue& {
-    return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
-  };
+  ZOV_STEP_TABLE(values);
   const void* const* const H = Handler + handlers_;
   const CompactStep* p = steps_ + at;
-  Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
-  Boolean scaling = false;
   int raised;
   goto* H[static_cast<int>(p->op)];
   ZOV_STEPS(S1, 1)
@@ -1220,6 +1205,7 @@ postfix:
 }
 #undef ZOV_STEPS
 #undef ZOV_NEXT_STEP
+#undef ZOV_STEP_TABLE
 
 namespace {
 

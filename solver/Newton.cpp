@@ -402,6 +402,23 @@ template <class Evaluate>
   return true;
 }
 
+// The start of DerivativeBy for varNo's column of eqn where nothing turns:
+// a variable that is no string, a step inside fixed bounds, a step that shows.
+struct TPlainStep {
+  VariableRec* var;
+  Extended f0, x0, trial, h;
+};
+[[gnu::always_inline]] inline Boolean PlainStep(Integer varNo, const EquationRec& eqn, TPlainStep& s) {
+  s.var = BlockVariableAt(CurrentBlock, varNo);
+  if (!s.var || s.var->isStringVar) return false;
+  s.f0 = eqn.Res;
+  s.x0 = s.var->Value;
+  s.trial = PerturbedValue(s.x0);
+  if (!InsideFixedBounds(s.var, s.trial)) return false;
+  s.h = s.trial - s.x0;
+  return s.h != 0;
+}
+
 // The entries of row i from p on whose columns the open row of eqn serves
 // without a turn (the row's first, TCompactRow::FirstPending; those after
 // it, TCompactRow::Steady; the step inside the bounds), each as DerivativeBy
@@ -417,23 +434,17 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
     const Integer varNo = p->VarNo;
     const Boolean column = varNo >= 1 && varNo <= block->NVars;
     if (column) {
-      VariableRec* const var = BlockVariableAt(CurrentBlock, varNo);
-      if (!var || var->isStringVar) return p;
-      const Extended f0 = e.Res;
-      const Extended x0 = var->Value;
-      const Extended trial = PerturbedValue(x0);
-      if (!InsideFixedBounds(var, trial)) return p;
-      const Extended h = trial - x0;
-      if (h == 0 || CompactWatchedFlagsRaised()) return p;
-      var->Value = trial;
+      TPlainStep s;
+      if (!PlainStep(varNo, e, s) || CompactWatchedFlagsRaised()) return p;
+      s.var->Value = s.trial;
       ++RowEvaluations;
       Extended f1;
       if (!row.RunFirst(varNo, f1)) {
         --RowEvaluations;
-        var->Value = x0;
+        s.var->Value = s.x0;
         return p;
       }
-      p->Value = DerivativeFrom(varNo, var, e, f0, x0, h, f1,
+      p->Value = DerivativeFrom(varNo, s.var, e, s.f0, s.x0, s.h, f1,
                                 [&]() __attribute__((always_inline)) { return EvaluateColumn(row, &e, compact, varNo); });
       ++OnePassColumns;
     } else {
@@ -449,23 +460,16 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
   for (; p; p = p->RowNext) {
     const Integer varNo = p->VarNo;
     if (varNo >= 1 && varNo <= block->NVars) {
-      VariableRec* const var = BlockVariableAt(CurrentBlock, varNo);
-      if (!var || var->isStringVar) return p;
-      const Extended f0 = e.Res;
-      const Extended x0 = var->Value;
-      const Extended trial = PerturbedValue(x0);
-      if (!InsideFixedBounds(var, trial)) return p;
-      const Extended h = trial - x0;
-      if (h == 0 || CompactX87FlagsRaised()) return p;
+      TPlainStep s;
       Extended f1;
-      if (!row.RunColumn(varNo, trial, f1)) return p;
-      const Extended d = (f1 - f0) / h;
+      if (!PlainStep(varNo, e, s) || CompactX87FlagsRaised() || !row.RunColumn(varNo, s.trial, f1)) return p;
+      const Extended d = (f1 - s.f0) / s.h;
       // Larger steps to try: DerivativeBy's.
-      if (d == 0 && std::fabs(f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return p;
+      if (d == 0 && std::fabs(s.f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return p;
       ++RowEvaluations;
       ++OnePassColumns;
       row.Accept();
-      var->Value = x0;
+      s.var->Value = s.x0;
       p->Value = d;
     } else {
       p->Value = 0;
