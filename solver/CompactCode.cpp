@@ -920,6 +920,23 @@ inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
   return outside;
 }
 
+// The "=" that ends a column's steps (y = x) and the epilogue of its
+// evaluation, as the evaluator's: e's left side and relative residual, and
+// the residual.
+[[gnu::always_inline]] inline Extended EndOfColumn(EquationRec& e, Extended y, Extended x, Extended firstAddend,
+                                                  Boolean scaling, const Extended& scaleDivisor) {
+  Extended lhs = EquationLHS(x, firstAddend);
+  Extended r = y - x;
+  if (scaling) {
+    r *= scaleDivisor;
+    lhs *= scaleDivisor;
+  }
+  e.LHS = lhs;
+  EvaluatedBlockNo = NoEvaluatedBlock;
+  StoreEquationRelRes(e, r);
+  return r;
+}
+
 // What a function that runs the steps (ZOV_STEPS) declares: the handlers
 // of both slot scales (see Shape) by op; the slots of the frame at values,
 // whose offsets count bytes, or 8-byte units in a wide form (one scaled
@@ -1143,19 +1160,9 @@ Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
     goto* H[static_cast<int>(p->op)];
     ZOV_STEPS(S1, 1)
     ZOV_STEPS(S8, 8)
-  equals: {
-    // The left side and residual as the evaluator's "=" makes them, then its epilogue.
-    Extended lhs = EquationLHS(x, firstAddend);
-    r = y - x;
-    if (scaling) {
-      r *= scaleDivisor;
-      lhs *= scaleDivisor;
-    }
-    e.LHS = lhs;
-    EvaluatedBlockNo = NoEvaluatedBlock;
-    StoreEquationRelRes(e, r);
+  equals:
+    r = EndOfColumn(e, y, x, firstAddend, scaling, scaleDivisor);
     goto end;
-  }
   postfix:
     x87Alone = false;
     r = OpenCase(prologue);
@@ -1183,15 +1190,7 @@ Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
 equals: {
-  Extended lhs = EquationLHS(x, firstAddend);
-  r = y - x;
-  if (scaling) {
-    r *= scaleDivisor;
-    lhs *= scaleDivisor;
-  }
-  e.LHS = lhs;
-  EvaluatedBlockNo = NoEvaluatedBlock;
-  StoreEquationRelRes(e, r);
+  r = EndOfColumn(e, y, x, firstAddend, scaling, scaleDivisor);
   raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised();
   if (raised == 0) return true;
   // Evaluate makes the flags this column's error: it runs it again.
