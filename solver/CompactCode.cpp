@@ -920,10 +920,10 @@ inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
   return outside;
 }
 
-// The "=" that ends a column's steps (y = x) and the epilogue of its
+// The "=" that ends a run of the steps (y = x) and the epilogue of its
 // evaluation, as the evaluator's: e's left side and relative residual, and
 // the residual.
-[[gnu::always_inline]] inline Extended EndOfColumn(EquationRec& e, Extended y, Extended x, Extended firstAddend,
+[[gnu::always_inline]] inline Extended EndOfRun(EquationRec& e, Extended y, Extended x, Extended firstAddend,
                                                   Boolean scaling, const Extended& scaleDivisor) {
   Extended lhs = EquationLHS(x, firstAddend);
   Extended r = y - x;
@@ -1062,15 +1062,6 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
 equals: {
-  // The left side and residual as the evaluator's "=" makes them (y = x),
-  // then its epilogue.
-  Extended lhs = EquationLHS(x, firstAddend);
-  Extended r = y - x;
-  if (scaling) {
-    r *= scaleDivisor;
-    lhs *= scaleDivisor;
-  }
-  e.LHS = lhs;
   if (full) {
     // The form keeps the results the steps of single variables read.
     if (keepBase) {
@@ -1079,9 +1070,8 @@ equals: {
     }
     head.baseHeld = keepBase;
   }
-  EvaluatedBlockNo = NoEvaluatedBlock;
   if (softError < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
-  StoreEquationRelRes(e, r);
+  const Extended r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
   if (x87Only) *x87Only = x87Alone;
   return r;
 }
@@ -1161,7 +1151,7 @@ Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
     ZOV_STEPS(S1, 1)
     ZOV_STEPS(S8, 8)
   equals:
-    r = EndOfColumn(e, y, x, firstAddend, scaling, scaleDivisor);
+    r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
     goto end;
   postfix:
     x87Alone = false;
@@ -1190,7 +1180,7 @@ Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
 equals: {
-  r = EndOfColumn(e, y, x, firstAddend, scaling, scaleDivisor);
+  r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
   raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised();
   if (raised == 0) return true;
   // Evaluate makes the flags this column's error: it runs it again.
