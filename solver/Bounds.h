@@ -123,9 +123,13 @@ std::string VariableDisplayName(const VariableRec& var);
 // which leaves nothing to do. A NaN fails the comparisons and takes the full
 // road. v is varNo's record in CurrentBlock (nullptr for none), for a caller
 // that has it at hand.
+// Whether ClampToBounds leaves value as it is without a full clamp.
+[[gnu::always_inline]] inline Boolean InsideFixedBounds(const VariableRec* v, Extended value) {
+  return v && v->LowerVarNo <= 0 && v->UpperVarNo <= 0 && TracedCount <= 0 && value >= v->Lower &&
+         value <= v->Upper && v->Lower < v->Upper;
+}
 inline void ClampToBounds(Integer varNo, const VariableRec* v, Extended& value, Boolean& clamped) {
-  if (v && v->LowerVarNo <= 0 && v->UpperVarNo <= 0 && TracedCount <= 0 && value >= v->Lower &&
-      value <= v->Upper && v->Lower < v->Upper) {
+  if (InsideFixedBounds(v, value)) {
     clamped = false;
     return;
   }

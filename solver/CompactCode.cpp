@@ -920,6 +920,41 @@ inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
   return outside;
 }
 
+// The "=" that ends a run of the steps (y = x) and the epilogue of its
+// evaluation, as the evaluator's: e's left side and relative residual, and
+// the residual.
+[[gnu::always_inline]] inline Extended EndOfRun(EquationRec& e, Extended y, Extended x, Extended firstAddend,
+                                                  Boolean scaling, const Extended& scaleDivisor) {
+  Extended lhs = EquationLHS(x, firstAddend);
+  Extended r = y - x;
+  if (scaling) {
+    r *= scaleDivisor;
+    lhs *= scaleDivisor;
+  }
+  e.LHS = lhs;
+  EvaluatedBlockNo = NoEvaluatedBlock;
+  StoreEquationRelRes(e, r);
+  return r;
+}
+
+// What a function that runs the steps (ZOV_STEPS) declares: the handlers
+// of both slot scales (see Shape) by op; the slots of the frame at values,
+// whose offsets count bytes, or 8-byte units in a wide form (one scaled
+// address, no shift); the values the steps carry (scaleDivisor is read
+// only once set).
+#define ZOV_STEP_TABLE(values)                                                                                 \
+  static const void* const Handler[2 * WideHandlers] = {                                                       \
+      &&add1,      &&sub1,        &&mul1,       &&div1,      &&addFirst1, &&subFirst1,  &&divLast1,            \
+      &&negate1,   &&power1,      &&powerInt1,  &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,           \
+      &&add8,      &&sub8,        &&mul8,       &&div8,      &&addFirst8, &&subFirst8,  &&divLast8,            \
+      &&negate8,   &&power8,      &&powerInt8,  &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};         \
+  auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); }; \
+  auto S8 = [values](std::uint16_t slot) -> SlotValue& {                                                      \
+    return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));                         \
+  };                                                                                                           \
+  Extended firstAddend = 0, scaleDivisor, v, x, y;                                                             \
+  Boolean scaling = false
+
 // The evaluation itself. One function from prologue to epilogue: the steps
 // are threaded code (every step jumps straight to the next one's handler),
 // which the compiler does not inline. OneVariable: only the steps that
@@ -943,23 +978,12 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   const Integer softError = ErrorNo;
   if (softError > 0) return ContinuePostfixEvaluation(eqn);
 
-  // The handlers of both slot scales (see Shape), by op.
-  static const void* const Handler[2 * WideHandlers] = {
-      &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
-      &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
-      &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
-      &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
   FormPools& pools = *Pools;
   char* const mine = pools.heads[form];
   FormHeader& head = HeaderOf(mine);
   Shape& shape = pools.shapes[head.shape];
   char* const values = shape.frame;
-  // A slot's offset counts bytes, or 8-byte units in a wide form: one
-  // scaled address, no shift.
-  auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
-  auto S8 = [values](std::uint16_t slot) -> SlotValue& {
-    return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
-  };
+  ZOV_STEP_TABLE(values);
   const CompactStep* p = OneVariable ? StepsOfOneVariable(pools, form, mine, shape, *block, varNo) : nullptr;
   const Boolean full = !OneVariable || p == nullptr;
   if (OneVariable && !full) ++CompactOneVariableRuns;
@@ -974,8 +998,6 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
     p = pools.steps.data() + shape.steps;
   }
   const void* const* const H = Handler + shape.handlers;
-  Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
-  Boolean scaling = false;
 #define ZOV_NEXT_STEP goto* H[static_cast<int>((++p)->op)]
   goto* H[static_cast<int>(p->op)];
 // The steps on slots S, labels ending in X. A whole power n of v[a] is a
@@ -1040,15 +1062,6 @@ Extended RunCompact(EquationRecHndl eqn, CompactFormNo form, Integer varNo, Bool
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
 equals: {
-  // The left side and residual as the evaluator's "=" makes them (y = x),
-  // then its epilogue.
-  Extended lhs = EquationLHS(x, firstAddend);
-  Extended r = y - x;
-  if (scaling) {
-    r *= scaleDivisor;
-    lhs *= scaleDivisor;
-  }
-  e.LHS = lhs;
   if (full) {
     // The form keeps the results the steps of single variables read.
     if (keepBase) {
@@ -1057,9 +1070,8 @@ equals: {
     }
     head.baseHeld = keepBase;
   }
-  EvaluatedBlockNo = NoEvaluatedBlock;
   if (softError < 0 && !NegativeErrorEquation) NegativeErrorEquation = eqn;
-  StoreEquationRelRes(e, r);
+  const Extended r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
   if (x87Only) *x87Only = x87Alone;
   return r;
 }
@@ -1083,17 +1095,29 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ ||
       (sseKnownClear ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()))
     return Unserved(varNo);
-  char* const values = values_;
+  const std::uint16_t at = StepsOf(varNo);
+  if (at == 0) return Unserved(varNo);
+  return Run(varNo, at);
+}
+
+std::uint16_t TCompactRow::StepsOf(Integer varNo) const {
   const Extended* const copies = copies_;
   const std::uint32_t nNumbers = nNumbers_;
-  std::uint16_t at = 0;
   for (std::uint32_t k = 0; k < nNumbers; ++k)
-    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) {
-      at = PartialOfCopy(&copies[k]);
-      break;
-    }
-  if (at == 0) return Unserved(varNo);
+    if (NumberOfCopy(&copies[k]) == static_cast<std::uint32_t>(varNo)) return PartialOfCopy(&copies[k]);
+  return 0;
+}
 
+Boolean TCompactRow::RunFirst(Integer varNo, Extended& r) {
+  const std::uint16_t at = StepsOf(varNo);
+  if (at == 0) return false;
+  sseClear_ = false;
+  r = Run(varNo, at);
+  return true;
+}
+
+Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
+  char* const values = values_;
   // The guard of SafeRunCompact, entered with no flag raised.
   TCompactRunUnwind unwind;
   EquationRec& e = *eqn_;
@@ -1120,35 +1144,15 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   // The variable's value into the slot its steps read it from.
   CopyValue(changed_, &vars_[varNo]->Value);
   {
-    static const void* const Handler[2 * WideHandlers] = {
-        &&add1, &&sub1, &&mul1, &&div1, &&addFirst1, &&subFirst1, &&divLast1, &&negate1, &&power1, &&powerInt1,
-        &&powerTwo1, &&powerThree1, &&powerFour1, &&equals1,
-        &&add8, &&sub8, &&mul8, &&div8, &&addFirst8, &&subFirst8, &&divLast8, &&negate8, &&power8, &&powerInt8,
-        &&powerTwo8, &&powerThree8, &&powerFour8, &&equals8};
-    auto S1 = [values](std::uint16_t slot) -> SlotValue& { return *reinterpret_cast<SlotValue*>(values + slot); };
-    auto S8 = [values](std::uint16_t slot) -> SlotValue& {
-      return *reinterpret_cast<SlotValue*>(values + 8 * static_cast<std::size_t>(slot));
-    };
+    ZOV_STEP_TABLE(values);
     const void* const* const H = Handler + handlers_;
     const CompactStep* p = steps_ + at;
-    Extended firstAddend = 0, scaleDivisor, v, x, y;  // scaleDivisor is read only once set
-    Boolean scaling = false;
     goto* H[static_cast<int>(p->op)];
     ZOV_STEPS(S1, 1)
     ZOV_STEPS(S8, 8)
-  equals: {
-    // The left side and residual as the evaluator's "=" makes them, then its epilogue.
-    Extended lhs = EquationLHS(x, firstAddend);
-    r = y - x;
-    if (scaling) {
-      r *= scaleDivisor;
-      lhs *= scaleDivisor;
-    }
-    e.LHS = lhs;
-    EvaluatedBlockNo = NoEvaluatedBlock;
-    StoreEquationRelRes(e, r);
+  equals:
+    r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
     goto end;
-  }
   postfix:
     x87Alone = false;
     r = OpenCase(prologue);
@@ -1160,8 +1164,37 @@ end:
   clamps_ = FullClamps;
   return r;
 }
+
+Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r) {
+  const std::uint16_t at = StepsOf(varNo);
+  if (at == 0) return false;
+  EquationRec& e = *eqn_;
+  char* const values = values_;
+  Boolean x87Alone = true;
+  CopyValue(changed_, &value);
+  ZOV_STEP_TABLE(values);
+  const void* const* const H = Handler + handlers_;
+  const CompactStep* p = steps_ + at;
+  int raised;
+  goto* H[static_cast<int>(p->op)];
+  ZOV_STEPS(S1, 1)
+  ZOV_STEPS(S8, 8)
+equals: {
+  r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
+  raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised();
+  if (raised == 0) return true;
+  // Evaluate makes the flags this column's error: it runs it again.
+  feclearexcept(raised);
+  return false;
+}
+postfix:
+  // Evaluate runs the column again and leaves this case to the postfix loop.
+  if ((raised = CompactWatchedFlagsRaised()) != 0) feclearexcept(raised);
+  return false;
+}
 #undef ZOV_STEPS
 #undef ZOV_NEXT_STEP
+#undef ZOV_STEP_TABLE
 
 namespace {
 

@@ -15,8 +15,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Types.h"
+#include "solver/Bounds.h"
+#include "solver/SolverState.h"
 
 // Each step works on slots of the form's values: one of its constants, a
 // copy of a variable's value taken when the steps start (no step writes a
@@ -208,11 +211,44 @@ class TCompactRow {
   // SafeEvaluateCompactChanged(eqn, form, varNo) of the open row: the same
   // effects and bits.
   Extended Evaluate(Integer varNo);
+  // Whether the next column is one Evaluate serves straight away: a column
+  // after the first, nothing pending since the last (an error, the pump, a
+  // full clamp, a flag outside the x87's). The x87 flags are the caller's to
+  // read.
+  Boolean Steady() const {
+    return eqn_ != nullptr && !first_ && sseClear_ && FullClamps == clamps_ && ErrorNo == 0 &&
+           LastMessagePumpTick == pumpTick_;
+  }
+  // Evaluate(varNo) of a steady row with value as varNo's, for a caller that
+  // counts the evaluation itself (Accept) once it takes the result: true,
+  // with r, when the column ran to its "=" and raised no flag. False, with
+  // nothing but its scratch slots changed (a flag it raised is cleared), for
+  // a column Evaluate would take another way: it gives the same then.
+  Boolean RunColumn(Integer varNo, const Extended& value, Extended& r);
+  // Whether the row's first column is next, with no error pending and no
+  // pump run since the row opened.
+  Boolean FirstPending() const {
+    return eqn_ != nullptr && first_ && ErrorNo == 0 && LastMessagePumpTick == pumpTick_;
+  }
+  // Evaluate(varNo) of the first column when FirstPending and no flag is
+  // raised: false, with nothing done, where the form has no steps of varNo's
+  // own (Evaluate takes the column another way then).
+  Boolean RunFirst(Integer varNo, Extended& r);
+  // What Evaluate counts of a column RunColumn ran.
+  void Accept() {
+    ++eqn_->CountUse;
+    eqn_->IterationNo = eqn_->CountUse;
+    ++CompactOneVariableRuns;
+  }
 
  private:
   // The prologue of the row's first column; x87Alone goes false when it ran
   // code beyond its own.
   Boolean Prologue(Boolean& x87Alone);
+  // Where the steps of varNo's own start; 0: it has none.
+  std::uint16_t StepsOf(Integer varNo) const;
+  // Evaluate from its checks on, for varNo's steps at at.
+  Extended Run(Integer varNo, std::uint16_t at);
   Extended Unserved(Integer varNo);
   Extended OpenCase(Boolean prologueMade);
   Extended Raised(int raised, Extended r);

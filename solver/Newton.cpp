@@ -303,43 +303,25 @@ Extended StringDerivative(Integer varNo, const EquationRec& e) {
   return 1.0;
 }
 
-// PartialDerivative of var, varNo's record, with evaluate() evaluating eqn
-// as EvaluateRowChanged does. Inline in the Jacobian's sweep: a call would
-// pass its long doubles through memory once more for every entry.
+// The first value a difference quotient takes the variable to from x0.
+[[gnu::always_inline]] inline Extended PerturbedValue(Extended x0) {
+  return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
+}
+
+// The rest of DerivativeBy once its first evaluation gave f1, with var at x0
+// + h.
 template <class Evaluate>
-[[gnu::always_inline]] inline Extended DerivativeBy(Integer varNo, VariableRec* var, EquationRecHndl eqn,
-                                                    Evaluate&& evaluate) {
-  if (!var || !eqn) return 1.0;
-  if (var->isStringVar) return StringDerivative(varNo, *eqn);
-
-  const Extended f0 = eqn->Res;
-  const Extended x0 = var->Value;
+[[gnu::always_inline]] inline Extended DerivativeFrom(Integer varNo, VariableRec* var, const EquationRec& eqn,
+                                                      Extended f0, Extended x0, Extended h, Extended f1,
+                                                      Evaluate&& evaluate) {
   Boolean clamped = false;
-
-  const Extended trial = std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
-  const Extended h0 = trial - x0;
-  var->Value = trial;
-  ClampToBounds(varNo, var, var->Value, clamped);
-  Extended h = var->Value - x0;
-  if (h == 0) {
-    // At a bound: perturb toward the inside.
-    var->Value = x0 - h0;
-    ClampToBounds(varNo, var, var->Value, clamped);
-    h = var->Value - x0;
-    if (h == 0) {
-      var->Value = x0;
-      return 1.0;
-    }
-  }
-
-  Extended f1 = evaluate();
   if (ErrorSet()) {
     var->Value = x0;
     return -999;
   }
   Extended d = (f1 - f0) / h;
 
-  if (d == 0 && std::fabs(f0) > DerivativeThreshold && eqn->FirstIntegral == nullptr) {
+  if (d == 0 && std::fabs(f0) > DerivativeThreshold && eqn.FirstIntegral == nullptr) {
     // The residual did not notice the step: try larger ones.
     for (Integer k = 0; k < MaxStepEnlargements && d == 0; ++k) {
       h = 10 * (var->Value - x0);
@@ -368,6 +350,135 @@ template <class Evaluate>
   return d;
 }
 
+// PartialDerivative of var, varNo's record, with evaluate() evaluating eqn
+// as EvaluateRowChanged does. Inline in the Jacobian's sweep: a call would
+// pass its long doubles through memory once more for every entry.
+template <class Evaluate>
+[[gnu::always_inline]] inline Extended DerivativeBy(Integer varNo, VariableRec* var, EquationRecHndl eqn,
+                                                    Evaluate&& evaluate) {
+  if (!var || !eqn) return 1.0;
+  if (var->isStringVar) return StringDerivative(varNo, *eqn);
+
+  const Extended f0 = eqn->Res;
+  const Extended x0 = var->Value;
+  Boolean clamped = false;
+
+  const Extended trial = PerturbedValue(x0);
+  const Extended h0 = trial - x0;
+  var->Value = trial;
+  ClampToBounds(varNo, var, var->Value, clamped);
+  Extended h = var->Value - x0;
+  if (h == 0) {
+    // At a bound: perturb toward the inside.
+    var->Value = x0 - h0;
+    ClampToBounds(varNo, var, var->Value, clamped);
+    h = var->Value - x0;
+    if (h == 0) {
+      var->Value = x0;
+      return 1.0;
+    }
+  }
+
+  return DerivativeFrom(varNo, var, *eqn, f0, x0, h, evaluate(), evaluate);
+}
+
+// A column of row's equation eqn in the Jacobian's sweep: from the open row,
+// else as EvaluateRowChanged.
+[[gnu::always_inline]] inline Extended EvaluateColumn(TCompactRow& row, EquationRecHndl eqn, Boolean compact,
+                                                     Integer varNo) {
+  if (!row.IsOpen()) return EvaluateRowChanged(eqn, compact, varNo);
+  ++RowEvaluations;
+  return row.Evaluate(varNo);
+}
+
+// PumpCalculationMessages after an entry of row i in PlainColumns: true when
+// the pump ran, with gone set when it freed the entry lists. Nothing else
+// there can end a row's steadiness.
+[[gnu::always_inline]] inline Boolean PumpedAfterEntry(BlockRec* block, Integer i, Boolean& gone) {
+  Cardinal now = 0;
+  if (!MessagePumpClock.Due(LastMessagePumpTick, CalculationPumpInterval, now)) return false;
+  PumpDueMessages(now);
+  gone = RowHeadOf(block, i) == nullptr;
+  return true;
+}
+
+// The start of DerivativeBy for varNo's column of eqn where nothing turns:
+// a variable that is no string, a step inside fixed bounds, a step that shows.
+struct TPlainStep {
+  VariableRec* var;
+  Extended f0, x0, trial, h;
+};
+[[gnu::always_inline]] inline Boolean PlainStep(Integer varNo, const EquationRec& eqn, TPlainStep& s) {
+  s.var = BlockVariableAt(CurrentBlock, varNo);
+  if (!s.var || s.var->isStringVar) return false;
+  s.f0 = eqn.Res;
+  s.x0 = s.var->Value;
+  s.trial = PerturbedValue(s.x0);
+  if (!InsideFixedBounds(s.var, s.trial)) return false;
+  s.h = s.trial - s.x0;
+  return s.h != 0;
+}
+
+// The entries of row i from p on whose columns the open row of eqn serves
+// without a turn (the row's first, TCompactRow::FirstPending; those after
+// it, TCompactRow::Steady; the step inside the bounds), each as DerivativeBy
+// and the sweep's loop would make it: the same operations in the same order,
+// with nothing in between that either does not do. The rest starts at the
+// entry returned, which the loop takes as before; gone is set when the pump
+// freed the entry lists.
+SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer i, EquationRec& e,
+                                     Boolean compact, SparseMatrixPointerType p, Boolean& gone) {
+  // Up to and with the first column, which begins with the evaluation's
+  // prologue: once begun, it ends as DerivativeBy's.
+  for (; p && row.FirstPending(); p = p->RowNext) {
+    const Integer varNo = p->VarNo;
+    const Boolean column = varNo >= 1 && varNo <= block->NVars;
+    if (column) {
+      TPlainStep s;
+      if (!PlainStep(varNo, e, s) || CompactWatchedFlagsRaised()) return p;
+      s.var->Value = s.trial;
+      ++RowEvaluations;
+      Extended f1;
+      if (!row.RunFirst(varNo, f1)) {
+        --RowEvaluations;
+        s.var->Value = s.x0;
+        return p;
+      }
+      p->Value = DerivativeFrom(varNo, s.var, e, s.f0, s.x0, s.h, f1,
+                                [&]() __attribute__((always_inline)) { return EvaluateColumn(row, &e, compact, varNo); });
+      ++OnePassColumns;
+    } else {
+      p->Value = 0;
+    }
+    if (PumpedAfterEntry(block, i, gone)) return gone ? nullptr : p->RowNext;
+    if (column) {
+      p = p->RowNext;
+      break;
+    }
+  }
+  if (!row.Steady()) return p;
+  for (; p; p = p->RowNext) {
+    const Integer varNo = p->VarNo;
+    if (varNo >= 1 && varNo <= block->NVars) {
+      TPlainStep s;
+      Extended f1;
+      if (!PlainStep(varNo, e, s) || CompactX87FlagsRaised() || !row.RunColumn(varNo, s.trial, f1)) return p;
+      const Extended d = (f1 - s.f0) / s.h;
+      // Larger steps to try: DerivativeBy's.
+      if (d == 0 && std::fabs(s.f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return p;
+      ++RowEvaluations;
+      ++OnePassColumns;
+      row.Accept();
+      s.var->Value = s.x0;
+      p->Value = d;
+    } else {
+      p->Value = 0;
+    }
+    if (PumpedAfterEntry(block, i, gone)) return gone ? nullptr : p->RowNext;
+  }
+  return nullptr;
+}
+
 // PartialDerivative, evaluating eqn from its compact form when compact is set.
 inline Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) {
   return DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn,
@@ -375,6 +486,9 @@ inline Extended Derivative(Integer varNo, EquationRecHndl eqn, Boolean compact) 
 }
 
 }  // namespace
+
+Boolean JacobianColumnsInOnePass = true;
+Cardinal OnePassColumns = 0;
 
 Extended PartialDerivative(Integer varNo, EquationRecHndl eqn) { return Derivative(varNo, eqn, false); }
 
@@ -395,14 +509,17 @@ void ComputeJacobian() {
     // Every entry of row i that is no fill-in has the row's equation.
     const EquationRecHndl eqn = SparseRowEquation(*block, i);
     for (SparseMatrixPointerType p = RowHeadOf(block, i); p && !ErrorSet(); p = p->RowNext) {
+      if (eqn == rowEqn && row.IsOpen() && JacobianColumnsInOnePass) {
+        Boolean gone = false;
+        p = PlainColumns(row, block, i, *eqn, compact, p, gone);
+        if (gone) return;
+        if (!p || ErrorSet()) break;
+      }
       if (p->VarNo >= 1 && p->VarNo <= block->NVars) {
         const Integer varNo = p->VarNo;
         if (eqn != rowEqn) row.Close();  // anything else evaluates only once it is closed
-        p->Value = DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn, [&]() __attribute__((always_inline)) {
-          if (!row.IsOpen()) return EvaluateRowChanged(eqn, compact, varNo);
-          ++RowEvaluations;
-          return row.Evaluate(varNo);
-        });
+        p->Value = DerivativeBy(varNo, BlockVariableAt(CurrentBlock, varNo), eqn,
+                                [&]() __attribute__((always_inline)) { return EvaluateColumn(row, eqn, compact, varNo); });
       } else {
         p->Value = 0;
       }

@@ -25,6 +25,11 @@ void ComputeResiduals(Boolean store);
 // Value of every entry of the range (fill-in entries 0); runs the message pump
 // after each entry; stops when its own row list was freed meanwhile.
 void ComputeJacobian();
+// On: the columns of a compact row are taken in one pass (the same bits);
+// off: each is evaluated by itself (tests compare the two).
+extern Boolean JacobianColumnsInOnePass;
+// Columns taken in one pass so far (tests count the work with it).
+extern Cardinal OnePassColumns;
 // Forward-difference derivative of eqn's residual (its Res is f0) with
 // respect to variable varNo; the variable's value is restored. -999 with the
 // error set when the evaluation fails.

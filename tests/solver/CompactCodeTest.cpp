@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -11,12 +12,14 @@
 #include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/PostfixCode.h"
+#include "core/Startup.h"
 #include "core/Ticks.h"
 #include "platform/Process.h"
 #include "solver/Bounds.h"
 #include "solver/CompactCode.h"
 #include "solver/EvalTestSupport.h"
 #include "solver/Evaluator.h"
+#include "solver/Newton.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 #include "tests/solver/SolverTestSupport.h"
@@ -969,59 +972,187 @@ TEST_F(CompactCodeTest, RowsOfOneCodeGiveThePostfixBitsInTheSweeps) {
   }
 }
 
+// What a whole solve leaves, to the bit.
+struct SolveResult {
+  Integer error = 0, iterations = 0, blocks = 0;
+  std::vector<Extended> values;  // every variable, then Res, RelRes and LHS of every equation
+  std::vector<Integer> counts;   // CountUse of every equation
+  std::uint64_t evaluations = 0; // rows evaluated by the solve
+  Cardinal oneVariableRuns = 0;  // of them, runs of the steps of one variable
+};
+
+// How the rows' equations are evaluated: from their compact forms, from their
+// postfix code (a no-operation element before the "=" keeps an equation
+// from having a compact form), or every other one each way.
+enum class RowCode { Compact, Postfix, Mixed };
+
+// A solve of the model's lines; prepare runs between the compile and the solve.
+SolveResult SolveWith(const std::vector<std::string>& lines, RowCode kind,
+                      const std::function<void()>& prepare = {}) {
+  SolveResult r;
+  solvertest::StartModel();
+  solvertest::CompileModel(lines);
+  EXPECT_EQ(ErrorNo, 0);
+  if (prepare) prepare();
+  Integer k = 0;
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn, ++k) {
+    const bool postfix = kind == RowCode::Postfix || (kind == RowCode::Mixed && k % 2 == 1);
+    if (!postfix || e->PolArray.empty() || e->PolArray.back() != OpEquals) continue;
+    e->PolArray.insert(e->PolArray.end() - 1, 0);
+    e->NPols = static_cast<Integer>(e->PolArray.size());
+  }
+  // A compact run needs the postfix evaluator's stack, which its first
+  // evaluation makes: made here, so that every solve finds it whatever ran before.
+  if (MainBlock->FirstEqnHndl) SafeEvaluate(MainBlock->FirstEqnHndl);
+  ClearErrorState();
+  RandomSeed = 0;  // a singular block's restarts take the same points every time
+  // A clock that stands still: the pump and the abort poll, which a row's
+  // columns make way for, never come due, however slow the machine.
+  constexpr Cardinal Now = 5000;
+  SetTickSource([] { return Now; });
+  LastMessagePumpTick = LastAbortPollTick = Now;
+  const std::uint64_t evaluations = RowEvaluations;
+  const Cardinal oneVariableRuns = CompactOneVariableRuns;
+  solvertest::SolveModel();
+  SetTickSource({});
+  r.evaluations = RowEvaluations - evaluations;
+  r.oneVariableRuns = CompactOneVariableRuns - oneVariableRuns;
+  r.error = ErrorNo;
+  r.iterations = MainBlock->Iteration;
+  r.blocks = MainBlock->Blocks;
+  for (Integer v = 1; v <= MainBlock->NVars; ++v)
+    if (const VariableRec* var = MainBlock->Variable[static_cast<std::size_t>(v)]) r.values.push_back(var->Value);
+  for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
+    r.values.insert(r.values.end(), {e->Res, e->RelRes, e->LHS});
+    r.counts.push_back(e->CountUse);
+  }
+  ClearErrorState();
+  solvertest::EndModel();
+  return r;
+}
+
+void ExpectSameSolve(const SolveResult& got, const SolveResult& expected) {
+  EXPECT_EQ(got.error, expected.error);
+  EXPECT_EQ(got.iterations, expected.iterations);
+  EXPECT_EQ(got.blocks, expected.blocks);
+  EXPECT_EQ(got.counts, expected.counts);
+  EXPECT_EQ(got.evaluations, expected.evaluations);
+  ASSERT_EQ(got.values.size(), expected.values.size());
+  for (std::size_t k = 0; k < expected.values.size(); ++k)
+    EXPECT_TRUE(SameBits(got.values[k], expected.values[k])) << k << ": " << got.values[k] << " vs " << expected.values[k];
+}
+
 // Whole Newton solves of the fin, with every row's equation evaluated from its
-// compact form, from its postfix code (a no-operation element before the "="
-// keeps it from having a compact form), or half and half: the same
-// iterations, values, residuals and evaluation counts to the last bit.
+// compact form, from its postfix code or half and half: the same iterations,
+// values, residuals and evaluation counts to the last bit.
 TEST(CompactNewtonTest, NewtonGivesTheSameBitsFromCompactFormsAsFromThePostfixCode) {
-  struct Result {
-    Integer error = 0, iterations = 0, blocks = 0;
-    std::vector<Extended> values;  // T1..Tn, then Res, RelRes and LHS of every equation
-    std::vector<Integer> counts;   // CountUse of every equation
-  };
-  constexpr int N = 40;
-  enum Kind { Compact, Postfix, Mixed };
-  auto solve = [](Kind kind) {
-    Result r;
-    solvertest::StartModel();
-    solvertest::CompileModel(solvertest::FinModel(N));
-    EXPECT_EQ(ErrorNo, 0);
-    Integer k = 0;
-    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn, ++k) {
-      const bool postfix = kind == Postfix || (kind == Mixed && k % 2 == 1);
-      if (!postfix || e->PolArray.empty() || e->PolArray.back() != OpEquals) continue;
-      e->PolArray.insert(e->PolArray.end() - 1, 0);
-      e->NPols = static_cast<Integer>(e->PolArray.size());
-    }
-    solvertest::SolveModel();
-    r.error = ErrorNo;
-    r.iterations = MainBlock->Iteration;
-    r.blocks = MainBlock->Blocks;
-    for (int i = 1; i <= N; ++i) {
-      VariableRec* v = solvertest::Var("T" + std::to_string(i));
-      r.values.push_back(v ? v->Value : -1);
-    }
-    for (EquationRecHndl e = MainBlock->FirstEqnHndl; e; e = e->NextEqn) {
-      r.values.insert(r.values.end(), {e->Res, e->RelRes, e->LHS});
-      r.counts.push_back(e->CountUse);
-    }
-    solvertest::EndModel();
-    return r;
-  };
-  const Result compact = solve(Compact);
+  const std::vector<std::string> fin = solvertest::FinModel(40);
+  const SolveResult compact = SolveWith(fin, RowCode::Compact);
   EXPECT_EQ(compact.error, 0);
   EXPECT_EQ(compact.blocks, 1);
   EXPECT_GT(compact.iterations, 1);
-  for (Kind kind : {Postfix, Mixed}) {
-    SCOPED_TRACE(kind == Postfix ? "postfix" : "mixed");
-    const Result other = solve(kind);
-    EXPECT_EQ(other.error, compact.error);
-    EXPECT_EQ(other.iterations, compact.iterations);
-    EXPECT_EQ(other.counts, compact.counts);
-    ASSERT_EQ(other.values.size(), compact.values.size());
-    for (std::size_t k = 0; k < compact.values.size(); ++k)
-      EXPECT_TRUE(SameBits(other.values[k], compact.values[k])) << k << ": " << other.values[k] << " vs " << compact.values[k];
+  for (RowCode kind : {RowCode::Postfix, RowCode::Mixed}) {
+    SCOPED_TRACE(kind == RowCode::Postfix ? "postfix" : "mixed");
+    ExpectSameSolve(SolveWith(fin, kind), compact);
   }
+}
+
+// The Jacobian takes the columns of a compact row in one pass, and hands a
+// column it does not take (a step at a bound, a residual that does not see
+// the step, a case its steps leave open, a flag) back to the evaluation
+// column by column. Over models that meet each of these, the
+// solve gives the bits, iterations, evaluation counts and errors of the
+// columns evaluated one by one, and of the postfix code.
+TEST(CompactNewtonTest, JacobianColumnsTakenInOnePassGiveTheBitsOfColumnsOneByOne) {
+  auto circleBounds = [] {
+    for (int g = 1; g <= 8; ++g) {
+      VariableRec* a = solvertest::Var("A" + std::to_string(g));
+      VariableRec* b = solvertest::Var("B" + std::to_string(g));
+      a->Guess = 0.1L * g;
+      b->Guess = 0.2L;
+      a->Lower = b->Lower = 0.05L;
+      a->Upper = b->Upper = 6;
+    }
+  };
+  std::vector<std::string> circles;
+  for (int g = 1; g <= 8; ++g) {
+    const std::string a = "a" + std::to_string(g), b = "b" + std::to_string(g);
+    circles.push_back(a + "^2 + " + b + "^2 = 25 + " + std::to_string(g) + "/10");
+    circles.push_back(a + "*" + b + " = 12");
+  }
+  std::vector<std::string> powers;
+  for (int g = 1; g <= 6; ++g) {
+    const std::string x = "x" + std::to_string(g), y = "y" + std::to_string(g);
+    powers.push_back(x + "^1.5 + " + y + "/" + x + " = 3 + " + std::to_string(g) + "/10");
+    powers.push_back(x + "*" + y + " - " + y + "^2.5/7 = 1");
+  }
+  struct Model {
+    const char* name;
+    std::vector<std::string> lines;
+    std::function<void()> prepare;
+  };
+  const Model models[] = {
+      {"fin", solvertest::FinModel(60), {}},
+      {"ring", solvertest::RingModel(30), {}},
+      {"banded", solvertest::BandedModel(50), {}},
+      {"circles at their bounds", circles, circleBounds},
+      {"powers and quotients", powers,
+       [] {
+         for (int g = 1; g <= 6; ++g) {
+           solvertest::Var("X" + std::to_string(g))->Guess = 2;
+           solvertest::Var("Y" + std::to_string(g))->Guess = 0.5L;
+         }
+       }},
+      // d/dx is 0 at the guesses: the step is enlarged, then the block is singular.
+      {"a flat column", {"x*(y - 2) + y = 3", "x + y^3 = 9"},
+       [] { solvertest::Var("Y")->Guess = 2; }},
+      // Every guess 0: the steps are absolute.
+      {"guesses of zero", {"x + 2*y - z = 3", "x - y^2 + z = 0", "x*z + y = 1"},
+       [] {
+         for (const char* name : {"X", "Y", "Z"}) solvertest::Var(name)->Guess = 0;
+       }},
+      // A column whose product overflows where its row's residual did not.
+      {"an overflowing column", {"x*y = 1E4000", "x - y = 0"},
+       [] {
+         solvertest::Var("X")->Guess = 1.090745E2466L;
+         solvertest::Var("Y")->Guess = 1.090745E2466L;
+       }},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    const Cardinal before = OnePassColumns;
+    const SolveResult onePass = SolveWith(m.lines, RowCode::Compact, m.prepare);
+    EXPECT_GT(OnePassColumns, before);
+    const SolveResult postfix = SolveWith(m.lines, RowCode::Postfix, m.prepare);
+    const SolveResult byColumn = [&] {
+      struct ColumnByColumn {
+        ColumnByColumn() { JacobianColumnsInOnePass = false; }
+        ~ColumnByColumn() { JacobianColumnsInOnePass = true; }
+      } scope;
+      return SolveWith(m.lines, RowCode::Compact, m.prepare);
+    }();
+    {
+      SCOPED_TRACE("columns one by one");
+      ExpectSameSolve(onePass, byColumn);
+      EXPECT_EQ(onePass.oneVariableRuns, byColumn.oneVariableRuns);
+    }
+    {
+      SCOPED_TRACE("postfix code");
+      ExpectSameSolve(onePass, postfix);
+    }
+  }
+}
+
+// Every column of each Jacobian of the fin is taken in one pass.
+TEST(CompactNewtonTest, EveryColumnOfTheFinIsTakenInOnePass) {
+  constexpr int N = 40;
+  const Cardinal before = OnePassColumns;
+  const SolveResult r = SolveWith(solvertest::FinModel(N), RowCode::Compact);
+  ASSERT_EQ(r.error, 0);
+  ASSERT_GT(r.iterations, 1);
+  // Rows 2..N-1 name three unknowns, the first and the last two.
+  const Cardinal columns = 3 * N - 2;
+  EXPECT_EQ(OnePassColumns - before, static_cast<Cardinal>(r.iterations) * columns);
 }
 
 // The forms are made by the first solve after a compile, one per row, and
