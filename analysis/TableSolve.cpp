@@ -301,6 +301,14 @@ std::string NotWrittenText(const std::vector<std::string>& names, const std::str
   return list + (names.size() == 1 ? " was" : " were") + " not written, as " + why + ".";
 }
 
+// The files a table left unwritten: a person reads them in the warnings
+// window.
+void TellNotWritten(const std::string& notWritten) {
+  TShowing showing;
+  showing.After = [&notWritten] { AddWarning(notWritten); };
+  RunOutcome().Tell(OutcomeKind::WriteFailure, notWritten, Asking::Person, showing);
+}
+
 // Why the runs left their files unwritten; empty when every run solved.
 std::string RunsLeftUnwritten() {
   if (ErrorNo == CancelledError) return "the table was stopped";
@@ -314,8 +322,7 @@ void ReportRunLists(const std::string& notWritten) {
   // The files left unwritten are named with the list of failed runs, else
   // beside whatever else ended the table.
   const Boolean withFailedRuns = !lastLists.Failed.empty() && ErrorNo != CancelledError && ErrorNo != MismatchError;
-  if (!withFailedRuns && !notWritten.empty() && RunOutcome().Tell(OutcomeKind::WriteFailure, notWritten))
-    AddWarning(notWritten);
+  if (!withFailedRuns && !notWritten.empty()) TellNotWritten(notWritten);
   // A run short of inputs ended the table: its own summary and the offer of
   // the Debug window say more than the list of failed runs.
   if (ErrorNo == MismatchError) return;
@@ -761,7 +768,7 @@ void SolveTableRuns(TFrontEndHost& host) {
   SuggestUnitsAgain();
   if (blockingFailed) {
     const std::string notWritten = NotWrittenText(results.Names(), "not every run solved");
-    if (!notWritten.empty() && RunOutcome().Tell(OutcomeKind::WriteFailure, notWritten)) AddWarning(notWritten);
+    if (!notWritten.empty()) TellNotWritten(notWritten);
     return;
   }
   RestoreGuesses(loop.guesses);
@@ -912,8 +919,10 @@ void SolveParametricTable() {
     RunOutcome().NoteErrorPlace(error, DocumentFileName, DirectiveErrorLine);
   } else if (ErrorNo > 0) {
     EquationRecHndl last = MainBlock ? MainBlock->LastEqnHndl : nullptr;
-    CompileEnv().ReportError(ErrorNo, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
-                             last ? last->LineNo : -4);
+    // A compile that failed pointed at its line as it showed its error.
+    const Integer error = ErrorNo, line = RunOutcome().ErrorLine(error);
+    CompileEnv().ReportError(error, last ? last->SelBeg : 0, last ? last->SelEnd : 0, last ? last->LineNo : -4);
+    if (last == nullptr && line > 0) RunOutcome().NoteErrorPlace(error, DocumentFileName, line);
   }
 }
 
@@ -1081,7 +1090,7 @@ std::vector<Integer> RunVariableCandidates() {
 Integer ReportTableUnitCheck() {
   if (HasUnitErrors()) {
     // Where nobody reads the box, the findings themselves were told.
-    if (RunOutcome().PersonHears(Asking::Person)) ShowAlert(GetMessageText(463), OkWarning, false);
+    if (Ui().PersonCanAnswer(Asking::Person)) ShowAlert(GetMessageText(463), OkWarning, false);
     return 463;
   }
   std::string names;

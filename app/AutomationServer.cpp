@@ -90,10 +90,20 @@ std::string ClientText(const std::string& utf8, std::size_t maxBytes) {
   return text.substr(0, cut) + "...";
 }
 
-// A request that came while another run goes on: refused as busy, leaving
-// the run's error state alone. Nothing was cancelled, so the reply must not
-// say so.
-std::string BusyReply() { return AutomationBusyReply; }
+// A request refused before anything of it ran: a run of its own that the
+// outcome refuses, whose reply it makes. A run that goes on meanwhile (a
+// macro of the command line) keeps what it had, its error state too.
+std::string RefusedReply(const std::string& why) {
+  TRunScope run(RunRoad::Request, {});
+  RunOutcome().Refuse(why);
+  const std::string reply = RunOutcome().Reply();
+  run.End();
+  return reply;
+}
+
+// A request that came while another run goes on: refused as busy. Nothing
+// was cancelled, so the reply must not say so.
+std::string BusyReply() { return RefusedReply(AutomationBusyReason); }
 
 // Esc's abort, for a client.
 void AbortCalculation() {
@@ -487,7 +497,7 @@ void TAutomationServer::RunQueue() {
     if (request.Answered) {
       reply = request.Answer;
     } else if (request.TooLong) {
-      reply = "Error The request line is too long.";
+      reply = RefusedReply("The request line is too long.");
     } else if (ShellBusy() || MacroRunning || MacroRunActive() || unattendedSolve_) {
       // A calculation of the window's own runs, or the Macro window plays:
       // nothing may start inside it.
@@ -588,10 +598,11 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
   if (!ShellBusy()) AbortFlag = false;
   switch (command.Kind) {
     case AutomationCommandKind::Unknown:
-      return command.Word.empty() ? ErrorReply("Empty request.")
-                                  : "Error Unknown command " + ClientText(PersonText(command.Word), 200) + ".";
+      return RefusedReply(command.Word.empty()
+                              ? std::string("Empty request.")
+                              : "Unknown command " + NameFromUtf8(ClientText(PersonText(command.Word), 200)) + ".");
     case AutomationCommandKind::Malformed:
-      return ErrorReply("A bracketed macro line must end with \"]\".");
+      return RefusedReply("A bracketed macro line must end with \"]\".");
     case AutomationCommandKind::MacroLine:
       return MacroLine(command.Argument);
     case AutomationCommandKind::Play:

@@ -168,22 +168,8 @@ int PutAlert(const std::string& text, int kind, bool withSound, bool keepsWork) 
   q.keepsWork = keepsWork;
   // The help button is no answer: without a person the answer is the kind's own.
   q.unattendedAnswer = DefaultAlertAnswer(row.buttons);
-  // Who hears it is the run's outcome's to say.
-  if (!RunOutcome().Tell(AlertOutcomeKind(row.type), text)) return q.UnattendedAnswer();
-
-  int result;
-  // The warnings alert has no answer that keeps the work: a question that
-  // destroys it is always its own box.
-  if (!keepsWork && WarningList && WarningList->size() > 1 && (buttons & abOK)) {
-    if (ErrorHelpContext == 0) ErrorHelpContext = 494;
-    result = Ui().ShowWarningsAlert(text, ErrorHelpContext, helpButton, Ui().WarningsWindowHasLines(),
-                                    Ui().AlwaysDisplayWarnings());
-    if (result == mrYes) Ui().ShowTraceback();
-  } else {
-    result = Ui().AskPerson(q);
-  }
-  ErrorHelpContext = 0;
-  return result;
+  // Who hears it, and the answer, are the run's outcome's to say.
+  return RunOutcome().Alert(AlertOutcomeKind(row.type), q);
 }
 
 }  // namespace
@@ -201,7 +187,7 @@ int ShowQuestion(const std::string& text, const std::string& caption) {
   q.buttons = abYes | abNo | abCancel;
   Ui().ProcessPendingMessages();
   // Nobody can answer: the question takes its unattended answer.
-  if (!RunOutcome().PersonHears(Asking::Person)) return q.UnattendedAnswer();
+  if (!Ui().PersonCanAnswer(Asking::Person)) return q.UnattendedAnswer();
   return Ui().AskPerson(q);
 }
 

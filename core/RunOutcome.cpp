@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/ErrorState.h"
+#include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/RepeatedLines.h"
 #include "core/ServiceState.h"
@@ -22,8 +23,15 @@ namespace {
 TRepeatedLines standardErrorRepeats;
 
 void PutOnStandardError(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::fprintf(stderr, "ZOV: %s\n", line.c_str());
+  for (const std::string& line : lines) OutcomeListener().SayOnStandardError(line);
 }
+
+bool PutInLog(std::string_view line, bool closing = false) {
+  return OutcomeListener().Log(std::string(line), closing);
+}
+
+TOutcomeListener enginesListener;
+TOutcomeListener* listener = &enginesListener;
 
 // The kind before a message's text in the log, as the alerts of a macro
 // have always been logged.
@@ -80,6 +88,12 @@ void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
     QuietMode = true;
     if (road == RunRoad::Request) MacroStart = DDERunning = true;
   }
+  // A run inside a run: the outer's is kept until the inner ends.
+  if (open_ > 0)
+    outer_.push_back({road_, std::move(subject_), std::move(steps_), std::move(held_), std::move(said_),
+                      std::move(logged_), std::move(unlogged_), std::move(failures_), std::move(failed_), refused_,
+                      placedError_, std::move(placedDocument_), placedLine_});
+  ++open_;
   road_ = road;
   subject_ = subject;
   steps_.clear();
@@ -107,38 +121,61 @@ int TRunOutcome::End() {
     DDERunning = flags_.back().DDERunning;
     flags_.pop_back();
   }
+  if (open_ > 0) --open_;
+  if (!outer_.empty() && outer_.size() == open_) {
+    // The outer run goes on as it was.
+    Outer& o = outer_.back();
+    road_ = o.Road;
+    subject_ = std::move(o.Subject);
+    steps_ = std::move(o.Steps);
+    held_ = std::move(o.HeldMessages);
+    heldIndex_.clear();
+    for (const Held& h : held_) heldIndex_.insert(HeldKey(h.Kind, h.Same));
+    said_ = std::move(o.Said);
+    logged_ = std::move(o.Logged);
+    unlogged_ = std::move(o.Unlogged);
+    failures_ = std::move(o.Failures);
+    failed_ = std::move(o.Failed);
+    refused_ = o.Refused;
+    placedError_ = o.PlacedError;
+    placedDocument_ = std::move(o.PlacedDocument);
+    placedLine_ = o.PlacedLine;
+    outer_.pop_back();
+    return code;
+  }
   road_ = RunRoad::Window;
   subject_.clear();
   return code;
 }
 
-bool TRunOutcome::PersonHears(Asking asking) const {
-  return road_ == RunRoad::Window && Ui().PersonCanAnswer(asking);
+void TRunOutcome::Tell(OutcomeKind kind, const std::string& text, Asking asking, const TShowing& showing) {
+  TellAs(kind, text, text, asking, showing);
 }
 
-bool TRunOutcome::Tell(OutcomeKind kind, const std::string& text, Asking asking) {
-  return TellAs(kind, text, text, asking);
-}
-
-bool TRunOutcome::TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking) {
-  if (PersonHears(asking)) {
-    // The Macro window's play: its log keeps what its person is shown.
-    if (MacroLogOpen && !Ui().PersonCanAnswer(Asking::Program)) LogLine(LogPrefix(kind) + text);
-    return true;
+void TRunOutcome::TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking,
+                         const TShowing& showing) {
+  if (Ui().PersonCanAnswer(asking)) {
+    // The Macro window's play: its log keeps what its person is shown (a
+    // box logs its own).
+    if (MacroLogOpen && showing.AlertKind < 0 && !Ui().PersonCanAnswer(Asking::Program))
+      PutInLog(LogPrefix(kind) + text);
+    OutcomeListener().Show(kind, text, showing);
+    return;
   }
-  if (TrimText(text).empty()) return false;
+  if (TrimText(text).empty()) return;
   if (!steps_.empty()) {
     if (heldIndex_.insert(HeldKey(kind, same)).second) held_.push_back({kind, text, asking, same});
-    return false;
+    return;
   }
   // A log that refuses the line of a person's macro: the person is shown it.
-  return !Say(kind, text, asking, same) && road_ == RunRoad::Window && Ui().PersonCanAnswer(Asking::Person);
+  if (!Say(kind, text, asking, same) && Ui().PersonCanAnswer(Asking::Person))
+    OutcomeListener().Show(kind, text, showing);
 }
 
-bool TRunOutcome::TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
-                         Asking asking) {
+void TRunOutcome::TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
+                         Asking asking, const TShowing& showing) {
   const std::string place = Place(document, line);
-  return Tell(kind, place.empty() ? text : place + ": " + text, asking);
+  Tell(kind, place.empty() ? text : place + ": " + text, asking, showing);
 }
 
 std::string TRunOutcome::Place(const std::string& document, Integer line) {
@@ -146,10 +183,21 @@ std::string TRunOutcome::Place(const std::string& document, Integer line) {
   return document.empty() ? "line " + std::to_string(line) : document + ", line " + std::to_string(line);
 }
 
-bool TRunOutcome::TellWarning(const std::string& text, const std::string& same) {
-  if (road_ == RunRoad::Window && !MacroOrRequestRunning()) return true;
-  TellAs(OutcomeKind::Warning, text, same.empty() ? text : same, Asking::Program);
-  return false;
+void TRunOutcome::TellWarning(const std::string& text, const std::string& same, const TShowing& showing) {
+  if (road_ == RunRoad::Window && !MacroOrRequestRunning()) {
+    OutcomeListener().Show(OutcomeKind::Warning, text, showing);
+    return;
+  }
+  TellAs(OutcomeKind::Warning, text, same.empty() ? text : same, Asking::Program, {});
+}
+
+int TRunOutcome::Alert(OutcomeKind kind, const Question& q) {
+  if (Ui().PersonCanAnswer(Asking::Person)) {
+    if (MacroLogOpen && !Ui().PersonCanAnswer(Asking::Program)) PutInLog(LogPrefix(kind) + q.text);
+    return OutcomeListener().Ask(q);
+  }
+  TellAs(kind, q.text, q.text, Asking::Person, {});
+  return q.UnattendedAnswer();
 }
 
 bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking, const std::string& same) {
@@ -157,10 +205,10 @@ bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking, 
   // the run, however many calculations meet it; an error each time a step
   // meets it.
   const bool once = Unattended() && kind != OutcomeKind::Error && kind != OutcomeKind::WriteFailure;
-  if (MacroLogOpen && (!once || logged_.insert(same).second) && !LogLine(LogPrefix(kind) + text)) return false;
+  if (MacroLogOpen && (!once || logged_.insert(same).second) && !PutInLog(LogPrefix(kind) + text)) return false;
   if (!MacroLogOpen && Unattended()) unlogged_.push_back({kind, text, asking, same});
   // In a person's window only what the person cannot answer.
-  if (road_ == RunRoad::Window && Ui().PersonCanAnswer(asking)) return true;
+  if (Ui().PersonCanAnswer(asking)) return true;
   if (!once || said_.insert(same).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
   return true;
 }
@@ -195,10 +243,10 @@ void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) 
   }
   if (taken.empty()) return;
   // What the run took is its own: not a failure a caller must read.
-  if (MacroLogOpen) LogLine(LogPrefix(OutcomeKind::Information) + taken);
+  if (MacroLogOpen) PutInLog(LogPrefix(OutcomeKind::Information) + taken);
   for (const Held& h : held)
     if ((h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure) && !Repeats(h.Text, taken) && MacroLogOpen)
-      LogLine(LogPrefix(OutcomeKind::Information) + h.Text);
+      PutInLog(LogPrefix(OutcomeKind::Information) + h.Text);
 }
 
 std::string TRunOutcome::PendingFailure() { return ErrorNo > 0 ? TrimText(PendingErrorText()) : std::string(); }
@@ -220,7 +268,7 @@ void TRunOutcome::LogOpened() {
   said.swap(unlogged_);
   for (const Held& h : said) {
     const bool once = h.Kind != OutcomeKind::Error && h.Kind != OutcomeKind::WriteFailure;
-    if (MacroLogOpen && (!once || logged_.insert(h.Same).second)) LogLine(LogPrefix(h.Kind) + h.Text);
+    if (MacroLogOpen && (!once || logged_.insert(h.Same).second)) PutInLog(LogPrefix(h.Kind) + h.Text);
   }
 }
 
@@ -229,15 +277,21 @@ void TRunOutcome::DropStep() {
   ClearHeld();
 }
 
-bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::string& document) {
+void TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::string& document,
+                       const TShowing& showing) {
+  // Said as every road says an error: without the blanks around it.
+  const std::string trimmed = TrimText(reason);
   const std::string text =
-      document.empty() || reason.find(document) != std::string::npos ? reason : document + ": " + reason;
+      document.empty() || trimmed.find(document) != std::string::npos ? trimmed : document + ": " + trimmed;
   // A step that owns its failure keeps the first; its owner decides.
   if (!steps_.empty() && steps_.back().OwnsFailure) {
     if (steps_.back().Failure.empty()) steps_.back().Failure = text;
-    return true;
+    return;
   }
-  if (PersonHears(Asking::Person)) return false;
+  if (Ui().PersonCanAnswer(Asking::Person)) {
+    OutcomeListener().Show(OutcomeKind::Error, text, showing);
+    return;
+  }
   // What the step held that only repeats the failure is said by it.
   std::vector<Held> kept;
   for (Held& h : held_) {
@@ -249,19 +303,19 @@ bool TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
   held_.swap(kept);
   // A run nobody attends ends failed; in a person's window it is said.
   if (Unattended()) {
-    if (!failed_.insert(text).second) return true;
+    if (!failed_.insert(text).second) return;
     failures_.push_back(text);
   }
-  if (MacroLogOpen) LogClosingLine("*** Error *** " + text);
+  if (MacroLogOpen) PutInLog("*** Error *** " + text, true);
   SayOnStandardError(FailureLine(text, errorNo));
-  return true;
 }
 
 void TRunOutcome::Refuse(const std::string& text) {
   refused_ = true;
   failed_.insert(text);
   failures_.push_back(text);
-  SayOnStandardError(text);
+  // A client hears its request refused in the reply; nothing of it ran.
+  if (road_ != RunRoad::Request) SayOnStandardError(text);
 }
 
 std::string TRunOutcome::FailureLine(const std::string& text, Integer errorNo) const {
@@ -311,6 +365,38 @@ void TRunOutcome::SayOnStandardError(std::string_view engineText) {
   }
   PutOnStandardError(standardErrorRepeats.Take(Spelled(line)));
 }
+
+void TOutcomeListener::Show(OutcomeKind, const std::string& text, const TShowing& showing) {
+  if (showing.Before) showing.Before();
+  if (showing.AlertKind >= 0) ShowAlert(text, showing.AlertKind, showing.Sound);
+  if (showing.After) showing.After();
+}
+
+int TOutcomeListener::Ask(const Question& q) {
+  int result;
+  // The warnings alert has no answer that keeps the work: a question that
+  // destroys it is always its own box.
+  if (!q.keepsWork && WarningList && WarningList->size() > 1 && (q.buttons & abOK)) {
+    if (ErrorHelpContext == 0) ErrorHelpContext = 494;
+    result = Ui().ShowWarningsAlert(q.text, ErrorHelpContext, q.helpContext > 0,
+                                    Ui().WarningsWindowHasLines(), Ui().AlwaysDisplayWarnings());
+    if (result == mrYes) Ui().ShowTraceback();
+  } else {
+    result = Ui().AskPerson(q);
+  }
+  ErrorHelpContext = 0;
+  return result;
+}
+
+void TOutcomeListener::SayOnStandardError(const std::string& line) { std::fprintf(stderr, "ZOV: %s\n", line.c_str()); }
+
+bool TOutcomeListener::Log(const std::string& line, bool closing) {
+  return closing ? LogClosingLine(line) : LogLine(line);
+}
+
+TOutcomeListener& OutcomeListener() { return *listener; }
+
+void SetOutcomeListener(TOutcomeListener* l) { listener = l ? l : &enginesListener; }
 
 TRunOutcome& RunOutcome() {
   static TRunOutcome outcome;

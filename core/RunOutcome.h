@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -36,6 +37,39 @@ enum class RunRoad {
 // What a message of a run is.
 enum class OutcomeKind { Error, Warning, UnitFinding, WriteFailure, Information };
 
+// How a person at the program's windows is shown a message: the box of an
+// alert kind (ShowAlert's; none when below 0), and what is shown before and
+// after it (the macro's line, the model's line, the warnings window's line).
+struct TShowing {
+  int AlertKind = -1;
+  bool Sound = true;
+  std::function<void()> Before, After;
+};
+
+// Who hears what a run tells, once the owner has decided who: a person at
+// the windows, standard error, the macro log. The engine's own shows a
+// person the box through the installed UiHost and writes the lines; a
+// program or a test installs another (SetOutcomeListener).
+class TOutcomeListener {
+ public:
+  virtual ~TOutcomeListener() = default;
+  // A person at the windows hears a message.
+  virtual void Show(OutcomeKind kind, const std::string& text, const TShowing& showing);
+  // A person answers an alert's box: the answer.
+  virtual int Ask(const Question& q);
+  // One line on standard error (spelled, without "ZOV: ").
+  virtual void SayOnStandardError(const std::string& line);
+  // One line in the open macro log (closing: a line that ends the run);
+  // false when the log refused it.
+  virtual bool Log(const std::string& line, bool closing);
+};
+
+// The installed listener (the engine's own until another is installed).
+TOutcomeListener& OutcomeListener();
+// Installs a listener; nullptr restores the engine's own. The caller keeps
+// ownership.
+void SetOutcomeListener(TOutcomeListener* listener);
+
 class TRunOutcome {
  public:
   // ---- the run --------------------------------------------------------------------------
@@ -48,8 +82,10 @@ class TRunOutcome {
   // The run's subject from here on (a macro that starts after its document
   // was read).
   void SetSubject(const std::string& subject) { subject_ = subject; }
-  // The run is over: what is still held is said, and the road is a
-  // person's window again. The exit code of the run (ExitCode).
+  // A run begun while another is open nests: the outer's messages,
+  // failures, steps and road are kept, and given back at the inner's End.
+  // The run is over: what is still held is said, and the road is the outer
+  // run's again, or a person's window. The exit code of the run (ExitCode).
   int End();
   RunRoad Road() const { return road_; }
   // A run nobody attends goes on: the command line's macro, /SOLVE,
@@ -57,13 +93,10 @@ class TRunOutcome {
   bool Unattended() const { return road_ != RunRoad::Window; }
 
   // ---- messages -------------------------------------------------------------------------
-  // Whether a person hears a message now, in a box or a window of the
-  // program: a person can answer (UiHost::PersonCanAnswer) and no run nobody
-  // attends goes on.
-  bool PersonHears(Asking asking = Asking::Person) const;
-  // A message of the run. True when a person hears it: the caller shows it
-  // (a box, the warnings window); a macro the person watches logs it too.
-  // False when it was taken here: within a step it is held and said at the
+  // A message of the run. Where a person hears it (UiHost::PersonCanAnswer
+  // for asking), the listener shows it
+  // (showing: its box, what goes with it); a macro the person watches logs it
+  // too. Elsewhere it is taken here: within a step it is held and said at the
   // step's end, each text once (a warning a calculation raises six times is
   // said once); outside one at once. Said is a line in the macro log while
   // one is open (its kind before it), and a line on standard error ("ZOV: ",
@@ -71,20 +104,25 @@ class TRunOutcome {
   // nobody can answer: on a road nobody attends, or in a person's window
   // that asks nobody now (a quiet calculation, no display, a macro playing
   // for the program's own questions). A run nobody attends says a warning,
-  // finding or note once in all. Outside a step, true also when the log of
-  // a person's macro refused the line: the person is shown it instead.
-  bool Tell(OutcomeKind kind, const std::string& text, Asking asking = Asking::Person);
+  // finding or note once in all. Outside a step, a line the log of a
+  // person's macro refused is shown to the person instead.
+  void Tell(OutcomeKind kind, const std::string& text, Asking asking = Asking::Person,
+            const TShowing& showing = {});
   // As Tell, for a message about line (from 1; 0 for none) of document:
   // "document, line 4: text".
-  bool TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
-              Asking asking = Asking::Person);
-  // A warning of a calculation. True when it belongs in the warnings window
-  // (a person's, whose calculation shows it at its end); false when it was
-  // taken as Tell takes a message: a macro or a request runs, or nobody
-  // attends the run. same: what makes it the same warning as another (a
-  // table run's warning without its run, said once for every run that
-  // meets it); text when empty.
-  bool TellWarning(const std::string& text, const std::string& same = {});
+  void TellAt(OutcomeKind kind, const std::string& document, Integer line, const std::string& text,
+              Asking asking = Asking::Person, const TShowing& showing = {});
+  // A warning of a calculation. Shown (showing: the warnings window's line)
+  // where it belongs in the warnings window, a person's, whose calculation
+  // shows it at its end; else taken as Tell takes a message: a macro or a
+  // request runs, or nobody attends the run. same: what makes it the same
+  // warning as another (a table run's warning without its run, said once
+  // for every run that meets it); text when empty.
+  void TellWarning(const std::string& text, const std::string& same = {}, const TShowing& showing = {});
+  // An alert's box: the answer of the person who hears it, else the
+  // question's unattended answer after the alert's text was told as Tell
+  // tells it.
+  int Alert(OutcomeKind kind, const Question& q);
   // Where the error errorNo just reported points: the document and the line
   // (from 1) of its text, 0 for none. A failure of that error names it.
   void NoteErrorPlace(Integer errorNo, const std::string& document, Integer line);
@@ -137,13 +175,16 @@ class TRunOutcome {
   // failure (a table whose runs failed goes on to its last run): it still
   // ends failed. The first failure is the reply to a request; each is said
   // once, on standard error after the run's subject and place, and in the
-  // log as "*** Error ***". Where a person hears it instead, false: the
-  // caller shows it. A person's window keeps no failure: it has no end to
+  // log as "*** Error ***". Where a person hears it instead, the listener
+  // shows it (showing). A person's window keeps no failure: it has no end to
   // give one.
-  bool Fail(const std::string& text, Integer errorNo = 0, const std::string& document = {});
+  void Fail(const std::string& text, Integer errorNo = 0, const std::string& document = {},
+            const TShowing& showing = {});
   bool Failed() const { return !failures_.empty(); }
   // The run is refused before anything of it runs (a command line that
-  // cannot run as given): said on standard error, exit code 2.
+  // cannot run as given, a request that came busy or unknown): exit code 2,
+  // the reply "Error" and text; said on standard error unless a client
+  // hears it in the reply.
   void Refuse(const std::string& text);
   // Why the run failed first; empty when it did not.
   std::string FailureText() const { return failures_.empty() ? std::string() : failures_.front(); }
@@ -175,7 +216,8 @@ class TRunOutcome {
     std::string Same;  // what another message must hold to repeat it
   };
   // Tell, for a message that repeats any other whose same it shares.
-  bool TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking);
+  void TellAs(OutcomeKind kind, const std::string& text, const std::string& same, Asking asking,
+              const TShowing& showing);
   // Says a message nobody hears where it is: false when an open log refused
   // it (the log then said it on standard error itself).
   bool Say(OutcomeKind kind, const std::string& text, Asking asking, const std::string& same);
@@ -229,6 +271,24 @@ class TRunOutcome {
   Integer placedError_ = 0;         // the error the last noted place belongs to
   std::string placedDocument_;
   Integer placedLine_ = 0;
+  // The runs begun and not ended; the outer runs of the innermost, as they
+  // were when a run began inside them.
+  std::size_t open_ = 0;
+  struct Outer {
+    RunRoad Road;
+    std::string Subject;
+    std::vector<Step> Steps;
+    std::vector<Held> HeldMessages;
+    std::set<std::string> Said, Logged;
+    std::vector<Held> Unlogged;
+    std::vector<std::string> Failures;
+    std::unordered_set<std::string> Failed;
+    bool Refused;
+    Integer PlacedError;
+    std::string PlacedDocument;
+    Integer PlacedLine;
+  };
+  std::vector<Outer> outer_;
 };
 
 // The program's one owner.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/ErrorState.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "platform/CodePage1252.h"
 
@@ -27,7 +28,7 @@ int UiHost::ShowWarningsAlert(const std::string& text, int, bool, bool, bool) {
 }
 
 bool UiHost::PersonCanAnswer(Asking asking) {
-  if (!ShowsWindows() || QuietMode || MacroStart || DDERunning) return false;
+  if (!ShowsWindows() || QuietMode || MacroStart || DDERunning || RunOutcome().Unattended()) return false;
   return asking == Asking::Person || !MacroRunning;
 }
 

@@ -68,10 +68,11 @@ class UiHost {
   // Somebody can see what this host shows: a display shows the program's
   // windows. The headless host shows nothing.
   virtual bool ShowsWindows() { return true; }
-  // The one rule for "can a person answer?": the host shows windows and no
-  // run that nobody attends goes on (quiet mode, a macro started from the
-  // command line, the socket or a Diagram button, a socket request); for the
-  // program's own questions no macro plays either. Where it says no, a
+  // The one rule for "can a person answer?" and "does a person hear?": the
+  // host shows windows and no run that nobody attends goes on (quiet mode, a
+  // run of the command line or the socket, a macro started from either or
+  // from a Diagram button); for the program's own questions no macro plays
+  // either. Where it says no, a
   // question takes its unattended answer and no box waits.
   bool PersonCanAnswer(Asking asking = Asking::Program);
   // Puts q to the person; called only where PersonCanAnswer says one can

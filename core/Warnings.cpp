@@ -124,16 +124,18 @@ void TWarningsList::AddWarning(const std::string& text) {
   }
   // Who hears it is the run's outcome's to say; the list is the warnings
   // window's.
-  if (!RunOutcome().TellWarning(line, text)) return;
-
-  if (Lines.size() < static_cast<size_t>(MaxWarningLines)) {
-    InsertLine(line, current, funcNo, TableRunNo);
-  } else if (Lines.size() == static_cast<size_t>(MaxWarningLines)) {
-    Lines.push_back(WarningsCutNote);
-    WarningEqnList.push_back(nullptr);
-  }
-  WarningLineCount = static_cast<Integer>(Lines.size());
-  WarningsPending = WarningLineCount > 0;
+  TShowing showing;
+  showing.After = [this, &line, current, funcNo] {
+    if (Lines.size() < static_cast<size_t>(MaxWarningLines)) {
+      InsertLine(line, current, funcNo, TableRunNo);
+    } else if (Lines.size() == static_cast<size_t>(MaxWarningLines)) {
+      Lines.push_back(WarningsCutNote);
+      WarningEqnList.push_back(nullptr);
+    }
+    WarningLineCount = static_cast<Integer>(Lines.size());
+    WarningsPending = WarningLineCount > 0;
+  };
+  RunOutcome().TellWarning(line, text, showing);
 }
 
 void TWarningsList::InsertLine(const std::string& text, EquationRecHndl current, Integer funcNo,

@@ -345,7 +345,7 @@ class TableTextReader {
     int skip = o_.SkipLines;
     char sep = OfferedSeparator();
     bool headers = o_.ReadHeader, units = o_.ReadUnits, strings = false;
-    if (!RunOutcome().PersonHears(Asking::Person)) {
+    if (!Ui().PersonCanAnswer(Asking::Person)) {
       // Nobody can answer in an unattended run: the dialog's default, the
       // first line read as the column names, and the run says so.
       headers = true;

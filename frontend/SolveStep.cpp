@@ -169,7 +169,7 @@ void TellUnitFindings() {
   // (found once for the compiled model: the Solution window takes them).
   const std::vector<TUnitFinding> findings = ModelUnitFindings();
   // A person reads them in the Solution window and the Check Units window.
-  if (RunOutcome().PersonHears(Asking::Program)) return;
+  if (Ui().PersonCanAnswer(Asking::Program)) return;
   for (const TUnitFinding& finding : findings)
     RunOutcome().TellAt(OutcomeKind::UnitFinding, DocumentFileName, finding.Line, finding.Message, Asking::Program);
 }
@@ -191,7 +191,7 @@ Boolean Distributable() { return CompileEnv().DistributableProgram(); }
 
 // A macro or a request runs, or nobody can answer: no offer of a window, no
 // alert that only a person reads, is made; the failure is the outcome.
-bool NobodyTakesAnOffer() { return !Ui().PersonCanAnswer(Asking::Person) || MacroOrRequestRunning(); }
+bool NobodyTakesAnOffer() { return !Ui().PersonCanAnswer(Asking::Program); }
 
 // The message of a failed solve up to the sentence that offers a window.
 std::string WithoutWindowOffer(std::string text) {

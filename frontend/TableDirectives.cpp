@@ -578,7 +578,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     if (!file.empty() && file[0] == '?') {
       // Nobody can answer the file dialog: nothing is saved, and the run
       // does not pass for one that saved.
-      if (!RunOutcome().PersonHears(Asking::Person)) {
+      if (!Ui().PersonCanAnswer(Asking::Person)) {
         SetError(UnattendedFileDialogError, {directive});
         fail();
         break;

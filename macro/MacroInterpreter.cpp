@@ -146,12 +146,14 @@ void ReportFailure() {
   const std::string text = TRunOutcome::PendingFailure();
   ErrorText = text;
   // A stop's reason is no error of the model: it names no place.
-  if (RunOutcome().Fail(text, MacroRun.StopReason.empty() ? ErrorNo : 0)) return;
-  // A person watches the Macro window: its line, and the box.
-  const Integer index = std::max<Integer>(MacroRun.LineIndex - 1, 0);
-  MacroHost().SelectMacroLine(index);
-  MacroHost().ShowMacroStatus("Line " + std::to_string(index + 1) + ": " + text);
-  ShowAlert(text, ErrorAlertKind, true);
+  // A person who watches the Macro window sees its line, then the box.
+  TShowing showing{.AlertKind = ErrorAlertKind};
+  showing.Before = [&text] {
+    const Integer index = std::max<Integer>(MacroRun.LineIndex - 1, 0);
+    MacroHost().SelectMacroLine(index);
+    MacroHost().ShowMacroStatus("Line " + std::to_string(index + 1) + ": " + text);
+  };
+  RunOutcome().Fail(text, MacroRun.StopReason.empty() ? ErrorNo : 0, {}, showing);
 }
 
 void EndRun() {

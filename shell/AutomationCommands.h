@@ -53,5 +53,6 @@ std::string AutomationTextFileName(const std::string& fileName);
 // The reply to a request that came while another run goes on (a calculation,
 // the Macro window's play, a macro, /SOLVE or /SOLVETABLE of the command
 // line): nothing of it ran, and the run goes on.
-inline constexpr const char* AutomationBusyReply = "Error Busy: another run is under way; this request was not run.";
+inline constexpr const char* AutomationBusyReason = "Busy: another run is under way; this request was not run.";
+inline const std::string AutomationBusyReply = std::string("Error ") + AutomationBusyReason;
 

@@ -62,7 +62,7 @@ QString TakeFront(std::deque<QString>& queue, QStringList& failures, const char*
 // answers as its Cancel, which the macro log records. The dialogs a macro
 // reaches on purpose take their defaults before they get here.
 bool NobodyToAnswer(const QString& title) {
-  if (RunOutcome().PersonHears(Asking::Person)) return false;
+  if (Ui().PersonCanAnswer(Asking::Person)) return false;
   RunOutcome().Tell(OutcomeKind::Information, "Nobody can answer the dialog \"" + Cp1252FromQString(title) +
                                                   "\" in an unattended run: it was cancelled.");
   return true;

@@ -96,7 +96,7 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
 
   if (n == 75) {
     // During a macro or request the run's outcome takes it; a person sees it.
-    if (RunOutcome().Tell(OutcomeKind::Error, text, Asking::Program)) ShowAlert(text, 0, true);
+    RunOutcome().Tell(OutcomeKind::Error, text, Asking::Program, {.AlertKind = 0});
     return;
   }
 
@@ -126,15 +126,17 @@ void ReportError(Integer errorNo, Integer selBeg, Integer selEnd, Integer lineNo
   // A macro or request, and a run nobody attends, report their errors
   // themselves: the run's outcome holds the text until then.
   const OutcomeKind outcome = n == 900 ? OutcomeKind::Warning : n == 54 ? OutcomeKind::Information : OutcomeKind::Error;
-  if (!RunOutcome().Tell(outcome, text, Asking::Program)) return;
-  ShowAlert(text, kind, sound);
-  if (DiagramCalcButtonRun || distributable) return;
-
-  if (lineNo > 0 && !diagramInput)
-    host.ShowAndFocusEquations();
-  else if (lineNo == -4 && WindowTable[4] != nullptr && showAndFocusFormHook)
-    showAndFocusFormHook(4);
-  if (host.DebugWindowInTable()) host.BringDebugWindowToFront();
+  TShowing showing{.AlertKind = kind, .Sound = sound};
+  // After the box, the person sees where it points.
+  showing.After = [&host, lineNo, diagramInput, distributable] {
+    if (DiagramCalcButtonRun || distributable) return;
+    if (lineNo > 0 && !diagramInput)
+      host.ShowAndFocusEquations();
+    else if (lineNo == -4 && WindowTable[4] != nullptr && showAndFocusFormHook)
+      showAndFocusFormHook(4);
+    if (host.DebugWindowInTable()) host.BringDebugWindowToFront();
+  };
+  RunOutcome().Tell(outcome, text, Asking::Program, showing);
 }
 
 void InstallErrorReport(void (*showAndFocusForm)(Integer windowNo)) {

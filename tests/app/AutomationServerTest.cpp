@@ -54,6 +54,7 @@
 #include "core/DisplayNames.h"
 #include "core/ErrorState.h"
 #include "core/Globals.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/VariableLookup.h"
@@ -133,6 +134,20 @@ std::string NoiseBytes(std::size_t n) {
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// The first line a socket receives within the time, or later while the
+// program (server) still works; empty without one.
+QByteArray ReadLine(QLocalSocket& socket, int timeoutMs, pid_t server) {
+  QByteArray received;
+  WaitWhileWorking([&] { return received.contains('\n'); },
+                   [&] {
+                     socket.waitForReadyRead(100);
+                     received += socket.readAll();
+                     if (socket.state() != QLocalSocket::ConnectedState) received += socket.readAll();
+                   },
+                   server, 60, 20, timeoutMs / 1000.0);
+  return received.left(received.indexOf('\n'));
+}
 
 class AutomationProgram : public ::testing::Test {
  protected:
@@ -382,6 +397,9 @@ TEST_F(AutomationProgram, RequestsEndAsTheCommandLineRoadsEnd) {
 // the macro log, byte for byte. A failure is one line after the run's subject
 // and the place its error points at; a warning or a finding one line of its
 // kind; a socket request answers what the command line's exit code says.
+// /SOLVETABLE of a one-run table of the model ends as /SOLVE does, where its
+// texts do not name the table's runs. A client's ABORT stops each road with
+// exit code 1 and one text.
 TEST_F(AutomationProgram, EveryOutcomeEndsAlikeOnEveryRoad) {
   const std::string missing = temp.Path("nosuch/e.csv");
   struct Case {
@@ -390,6 +408,8 @@ TEST_F(AutomationProgram, EveryOutcomeEndsAlikeOnEveryRoad) {
     std::string failure;  // empty: the run does not fail
     int line;             // the line the failure points at, 0 for none
     std::string said;     // what a run that does not fail says ("Warning: ...")
+    // What /SOLVETABLE says instead, where the text names the table's runs.
+    std::string tableSaid = {};
   } cases[] = {
       {"success", "x = 2\r\n", "", 0, ""},
       {"compile error", "x = 3 +* 2\r\n", "There is a syntax error in this equation.", 1, ""},
@@ -400,9 +420,11 @@ TEST_F(AutomationProgram, EveryOutcomeEndsAlikeOnEveryRoad) {
       {"residual check", "exp(x) = -1\r\n",
        "One or more equations are constrained and could not be solved to the specified tolerance.  Changing the guess "
        "values for the constrained variables may help.",
-       0, ""},
+       0, "",
+       "ZOV: {table}: One or more equations in run(s) 1  of Table 1 were constrained and thereby not solved to within "
+       "the specified tolerance.\n"},
       {"warning", "FUNCTION sq(x)\r\n  CALL WARNING('always')\r\n  sq := x*x\r\nEND\r\ny = sq(3)\r\n", "", 0,
-       "Warning: always"},
+       "Warning: always", "ZOV: Warning: Table 1, Run 1: always\n"},
       {"unit finding", "$CHECKUNITS ON\r\nL = 1 [m]\r\nt = 2 [s]\r\nv = L + t\r\n", "", 0,
        "Unit check: {model}, line 4: The dimensions of L [m] and t [s] are inconsistent."},
       {"write failure", "x = 1\r\n$EXPORT '" + missing + "' x\r\n", missing + " was not saved: its folder does not exist.",
@@ -419,10 +441,18 @@ TEST_F(AutomationProgram, EveryOutcomeEndsAlikeOnEveryRoad) {
     program.start(ZOV_EXECUTABLE, args);
     return ProgramOutcome(program, 120, errors);
   };
-  const auto fill = [](std::string text, const std::string& model) {
-    for (std::size_t at = text.find("{model}"); at != std::string::npos; at = text.find("{model}"))
-      text.replace(at, 7, model);
+  const auto fill = [](std::string text, const std::string& model, const std::string& key = "{model}") {
+    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key)) text.replace(at, key.size(), model);
     return text;
+  };
+  // A document of the model with a Parametric table of one run.
+  const std::string makeTable = temp.Path("make.zmf");
+  const auto tableOf = [&](const std::string& model, const std::string& table) {
+    temp.Write("make.zmf", "NEWTABLE 'Table 1' ROW 1 Q\nSAVE '" + table + "'\n");
+    std::string errors;
+    const int code = runToEnd({QString::fromStdString(model), QString::fromStdString(makeTable)}, errors);
+    std::filesystem::remove(temp.Path("ZOVMacro.log"));
+    return code == 0 && errors.empty();
   };
   // The log without its first and last lines, which hold times.
   const auto logBody = [&] {
@@ -453,6 +483,51 @@ TEST_F(AutomationProgram, EveryOutcomeEndsAlikeOnEveryRoad) {
     EXPECT_EQ(errors, solveErrors) << c.what;
     EXPECT_FALSE(Exists(temp.Path("ZOVMacro.log"))) << c.what;
     serverErrors += solveErrors;
+    // /SOLVETABLE.
+    const std::string table = temp.Path(std::string("t-") + std::to_string(&c - cases) + ".zov");
+    ASSERT_TRUE(tableOf(model, table)) << c.what;
+    EXPECT_EQ(runToEnd({"/SOLVETABLE", QString::fromStdString(table)}, errors), code) << c.what;
+    const std::string tablePlace = c.line > 0 ? table + ", line " + std::to_string(c.line) : table;
+    const std::string tableSaid = c.said.empty() ? "" : "ZOV: " + fill(c.said, table) + "\n";
+    EXPECT_EQ(errors, !c.tableSaid.empty() ? fill(c.tableSaid, table, "{table}")
+                      : c.failure.empty() ? tableSaid
+                                          : "ZOV: " + tablePlace + ": " + c.failure + "\n")
+        << c.what;
+    EXPECT_FALSE(Exists(temp.Path("ZOVMacro.log"))) << c.what;
+  }
+  // A client's ABORT: each road's run stops with exit code 1, and its stop
+  // is said in the same words.
+  const std::string abort = " was stopped by an ABORT request.";
+  const std::string slow = temp.Write("slow.txt", "P = 1\r\ny = 1 + INTEGRAL(dydt, t, 0, 1, 1E-12)\r\ndydt = -y*P\r\n");
+  const std::string slowTable = temp.Path("t-slow.zov");
+  ASSERT_TRUE(tableOf(slow, slowTable));
+  struct Stopped {
+    QStringList arguments;
+    std::string said;
+    std::string log;  // the macro log's body; empty: no log
+  } stops[] = {
+      {{QString::fromStdString(slow), QString::fromStdString(macro)}, "ZOV: " + macro + ": The macro" + abort + "\n",
+       "Solving " + slow + "\n*** Error *** The macro" + abort + "\n"},
+      {{"/SOLVE", QString::fromStdString(slow)}, "ZOV: " + slow + ": The solve" + abort + "\n", ""},
+      {{"/SOLVETABLE", QString::fromStdString(slowTable)}, "ZOV: " + slowTable + ": The table's solve" + abort + "\n",
+       ""},
+  };
+  for (const Stopped& s : stops) {
+    const std::string what = s.arguments.join(' ').toStdString();
+    zov.setProcessEnvironment(env);
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.start(ZOV_EXECUTABLE, s.arguments);
+    ASSERT_TRUE(zov.waitForStarted(-1)) << what;
+    EXPECT_TRUE(SendAbortUntilTaken(env)) << what;
+    std::string errors;
+    EXPECT_EQ(ProgramOutcome(zov, 60, errors), 1) << what;
+    EXPECT_EQ(errors, s.said) << what;
+    if (s.log.empty()) {
+      EXPECT_FALSE(Exists(temp.Path("ZOVMacro.log"))) << what;
+    } else {
+      EXPECT_EQ(logBody(), s.log) << what;
+      std::filesystem::remove(temp.Path("ZOVMacro.log"));
+    }
   }
   // A client's RUN: the reply says what the exit code said; the copy's
   // standard error what /SOLVE's did.
@@ -466,6 +541,13 @@ TEST_F(AutomationProgram, EveryOutcomeEndsAlikeOnEveryRoad) {
     EXPECT_EQ(reply, c.failure.empty() ? "CalcsDone" : "Error " + c.failure) << c.what;
   }
   std::string reply;
+  QLocalSocket runner;
+  ASSERT_TRUE(Connect(runner));
+  runner.write(QByteArray::fromStdString("RUN " + slow + "\n"));
+  ASSERT_TRUE(runner.waitForBytesWritten(5000));
+  EXPECT_TRUE(AbortOnceRunning(reply)) << reply;
+  EXPECT_EQ(ReadLine(runner, 20000, Pid()).toStdString(), "Error The solve" + abort);
+  serverErrors += "ZOV: " + slow + ": The solve" + abort + "\n";
   EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone) << reply;
   ASSERT_TRUE(WaitForProgramEnd(zov, 30));
   EXPECT_EQ(zov.readAllStandardError().toStdString(), serverErrors);
@@ -1021,20 +1103,6 @@ TEST_F(AutomationProgram, ClientThatNeverReadsIsDroppedAndOthersAreServed) {
   EXPECT_TRUE(dropped) << "the connection that never reads was kept; " << sent << " bytes sent";
   close(hostile);
   EXPECT_EQ(Send("HELLO", reply), AutomationError);
-}
-
-// The first line a socket receives within the time, or later while the
-// program (server) still works; empty without one.
-QByteArray ReadLine(QLocalSocket& socket, int timeoutMs, pid_t server) {
-  QByteArray received;
-  WaitWhileWorking([&] { return received.contains('\n'); },
-                   [&] {
-                     socket.waitForReadyRead(100);
-                     received += socket.readAll();
-                     if (socket.state() != QLocalSocket::ConnectedState) received += socket.readAll();
-                   },
-                   server, 60, 20, timeoutMs / 1000.0);
-  return received.left(received.indexOf('\n'));
 }
 
 // A copy serving a request ends on SIGTERM, SIGINT or SIGHUP as a run of the
@@ -1692,6 +1760,27 @@ class AutomationServer : public ::testing::Test {
   std::unique_ptr<TZOV_D> main;
   TAutomationServer* server = nullptr;
 };
+
+// A request refused busy or unknown is a run of its own that the outcome
+// refuses: the reply as before, nothing on standard error, and a run that
+// goes on meanwhile (a macro of the command line) keeps its road, flags and
+// failure.
+TEST_F(AutomationServer, ARefusedRequestLeavesTheRunThatGoesOnAsItWas) {
+  TRunScope macro(RunRoad::CommandLineMacro, "/m/run.zmf");
+  testing::internal::CaptureStderr();
+  RunOutcome().Fail("The macro failed.");
+  MacroRunning = true;
+  EXPECT_EQ(server->Execute("SOLVE"), AutomationBusyReply);
+  MacroRunning = false;
+  EXPECT_EQ(server->Execute("HELLO"), "Error Unknown command HELLO.");
+  EXPECT_EQ(server->Execute(""), "Error Empty request.");
+  EXPECT_EQ(RunOutcome().Road(), RunRoad::CommandLineMacro);
+  EXPECT_EQ(RunOutcome().FailureText(), "The macro failed.");
+  EXPECT_TRUE(QuietMode);
+  EXPECT_FALSE(DDERunning);
+  EXPECT_EQ(macro.End(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZOV: /m/run.zmf: The macro failed.\n");
+}
 
 // The busy refusal and the flags of a request.
 TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {

@@ -28,6 +28,7 @@ class RunOutcomeTest : public ::testing::Test {
     ui.showsWindows = false;
   }
   void TearDown() override {
+    SetOutcomeListener(nullptr);
     RunOutcome().End();
     QuietMode = MacroRunning = MacroStart = DDERunning = false;
     MacroLogOpen = false;
@@ -55,7 +56,7 @@ TEST_F(RunOutcomeTest, AStepSaysWhatItHeardOnceAtItsEnd) {
   TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
   testing::internal::CaptureStderr();
   RunOutcome().BeginStep();
-  for (int i = 0; i < 6; ++i) EXPECT_FALSE(RunOutcome().Tell(OutcomeKind::Warning, "x is large", Asking::Program));
+  for (int i = 0; i < 6; ++i) RunOutcome().Tell(OutcomeKind::Warning, "x is large", Asking::Program);
   RunOutcome().Tell(OutcomeKind::Error, "caught", Asking::Program);
   RunOutcome().Tell(OutcomeKind::Error, "caught", Asking::Program);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "held until the step ends";
@@ -87,7 +88,7 @@ TEST_F(RunOutcomeTest, AFailureSaysItsErrorOnceAtItsPlace) {
   RunOutcome().Tell(OutcomeKind::Error, "There is a syntax error in this equation.", Asking::Program);
   RunOutcome().NoteErrorPlace(-12, "/m/model.txt", 2);
   RunOutcome().EndStep("There is a syntax error in this equation.");
-  EXPECT_TRUE(RunOutcome().Fail("There is a syntax error in this equation.", 12));
+  RunOutcome().Fail("There is a syntax error in this equation.", 12);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ZOV: /m/run.zmf: /m/model.txt, line 2: There is a syntax error in this equation.\n");
   EXPECT_EQ(Log(), "*** Error *** There is a syntax error in this equation.\n");
@@ -136,6 +137,13 @@ TEST_F(RunOutcomeTest, TheExitCodeAndTheReplyComeFromTheOutcome) {
     RunOutcome().Fail("x");
     EXPECT_EQ(RunOutcome().Reply(), "Error x");
   }
+  {
+    // A request refused before it ran: its client hears it in the reply.
+    TRunScope run(RunRoad::Request, {});
+    RunOutcome().Refuse("Unknown command HELLO.");
+    EXPECT_EQ(RunOutcome().Reply(), "Error Unknown command HELLO.");
+    EXPECT_EQ(run.End(), 2);
+  }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "ZOV: /m/model.zov: The solve was stopped by an ABORT request.\nZOV: /SOLV is no switch of ZOV.\nZOV: x\n");
   EXPECT_EQ(TRunOutcome::StopText("The macro", 15), "The macro was stopped by SIGTERM.");
@@ -146,22 +154,134 @@ TEST_F(RunOutcomeTest, TheExitCodeAndTheReplyComeFromTheOutcome) {
 // it too. Where nobody can answer, standard error.
 TEST_F(RunOutcomeTest, APersonHearsInABoxAndNobodyOnStandardError) {
   ui.showsWindows = true;
-  EXPECT_TRUE(RunOutcome().Tell(OutcomeKind::Error, "Seen"));
+  const TShowing box{.AlertKind = 0, .Sound = false};
+  RunOutcome().Tell(OutcomeKind::Error, "Seen", Asking::Person, box);
   OpenLog();
   MacroRunning = true;
-  EXPECT_TRUE(RunOutcome().Tell(OutcomeKind::Error, "Seen and logged"));
+  RunOutcome().Tell(OutcomeKind::Error, "Seen and logged", Asking::Person, box);
   MacroRunning = false;
-  EXPECT_EQ(Log(), "Error: Seen and logged\n");
+  EXPECT_EQ(Log(), "Error: Seen and logged\n") << "logged once, with its box";
   MacroLogOpen = false;
   testing::internal::CaptureStderr();
   ui.showsWindows = false;
-  EXPECT_FALSE(RunOutcome().Tell(OutcomeKind::Warning, "Unseen"));
+  RunOutcome().Tell(OutcomeKind::Warning, "Unseen", Asking::Person, box);
   // A run nobody attends: nobody hears in a box, whatever the display.
   ui.showsWindows = true;
   TRunScope run(RunRoad::Request, {});
-  EXPECT_FALSE(RunOutcome().PersonHears(Asking::Person));
-  EXPECT_FALSE(RunOutcome().Tell(OutcomeKind::Information, "Unseen too"));
+  EXPECT_FALSE(Ui().PersonCanAnswer(Asking::Person));
+  RunOutcome().Tell(OutcomeKind::Information, "Unseen too", Asking::Person, box);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZOV: Warning: Unseen\nZOV: Unseen too\n");
+  EXPECT_EQ(ui.texts, (std::vector<std::string>{"Seen", "Seen and logged"}));
+}
+
+// A listener a test installs: it hears what the runs tell, where the owner
+// sends it, and shows or prints nothing.
+class HeardListener : public TOutcomeListener {
+ public:
+  void Show(OutcomeKind, const std::string& text, const TShowing& showing) override {
+    shown.push_back(text);
+    if (showing.After) showing.After();
+  }
+  int Ask(const Question& q) override {
+    asked.push_back(q.text);
+    return mrOK;
+  }
+  void SayOnStandardError(const std::string& line) override { said.push_back(line); }
+  bool Log(const std::string& line, bool) override {
+    logged.push_back(line);
+    return true;
+  }
+  std::vector<std::string> shown, asked, said, logged;
+};
+
+// Who hears is the installed listener: the person's box and warnings window
+// in a person's window, standard error and the log on a road nobody attends;
+// nothing else shows or prints an error, a warning or a failure.
+TEST_F(RunOutcomeTest, TheInstalledListenerHearsWhatARunTells) {
+  HeardListener heard;
+  SetOutcomeListener(&heard);
+  testing::internal::CaptureStderr();
+  ui.showsWindows = true;
+  bool inWindow = false;
+  TShowing warningsWindow;
+  warningsWindow.After = [&inWindow] { inWindow = true; };
+  ShowAlert("The file was not found.", ErrorAlert, false);
+  RunOutcome().TellWarning("x is large", {}, warningsWindow);
+  RunOutcome().Fail("no root");
+  EXPECT_EQ(heard.asked, (std::vector<std::string>{"The file was not found."}));
+  EXPECT_EQ(heard.shown, (std::vector<std::string>{"x is large", "no root"}));
+  EXPECT_TRUE(inWindow) << "the listener showed the warnings window's line";
+  MacroLogOpen = true;
+  {
+    TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
+    ShowAlert("The file was not found.", ErrorAlert, false);
+    inWindow = false;
+    RunOutcome().TellWarning("x is large", {}, warningsWindow);
+    RunOutcome().Fail("no root");
+    EXPECT_EQ(run.End(), 1);
+  }
+  SetOutcomeListener(nullptr);
+  EXPECT_FALSE(inWindow) << "nobody attends: no warnings window";
+  EXPECT_EQ(heard.said, (std::vector<std::string>{"The file was not found.", "Warning: x is large",
+                                                  "/m/run.zmf: no root"}));
+  EXPECT_EQ(heard.logged, (std::vector<std::string>{"Error: The file was not found.", "Warning: x is large",
+                                                    "*** Error *** no root"}));
+  EXPECT_EQ(heard.asked.size(), 1u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(ui.texts.empty()) << "no box but the listener's";
+}
+
+// One rule says whether a person answers or hears: not while a run nobody
+// attends goes on, even where a road put the quiet flag back before its end.
+TEST_F(RunOutcomeTest, NobodyAnswersWhileARunNobodyAttendsGoesOn) {
+  ui.showsWindows = true;
+  EXPECT_TRUE(Ui().PersonCanAnswer(Asking::Person));
+  TRunScope run(RunRoad::CommandLine, "/m/model.zov");
+  QuietMode = false;
+  EXPECT_FALSE(Ui().PersonCanAnswer(Asking::Person));
+  EXPECT_EQ(ShowQuestion("Save the changes?", "ZOV"), mrCancel);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowAlert("Disk is full", ErrorAlert, false), mrOK);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZOV: Disk is full\n");
+  EXPECT_TRUE(ui.texts.empty()) << "no box waits";
+}
+
+// A run begun inside a run (a client's request served while a macro of the
+// command line goes on) nests: the outer run keeps what it held, its
+// failure, its steps, road and flags; the inner's exit code and reply are
+// its own.
+TEST_F(RunOutcomeTest, ARunInsideARunKeepsTheOuterRunWhole) {
+  testing::internal::CaptureStderr();
+  TRunScope outer(RunRoad::CommandLineMacro, "/m/run.zmf");
+  RunOutcome().BeginStep();
+  RunOutcome().Tell(OutcomeKind::Warning, "x is large", Asking::Program);
+  RunOutcome().Fail("The macro failed.");
+  {
+    TRunScope inner(RunRoad::Request, "/m/model.zov");
+    EXPECT_TRUE(DDERunning);
+    EXPECT_FALSE(RunOutcome().Failed());
+    EXPECT_EQ(RunOutcome().Reply(), "CalcsDone");
+    EXPECT_EQ(inner.End(), 0);
+  }
+  {
+    TRunScope inner(RunRoad::Request, "/m/model.zov");
+    RunOutcome().BeginStep();
+    RunOutcome().Tell(OutcomeKind::Error, "The request's error.", Asking::Program);
+    RunOutcome().Fail("The request failed.");
+    EXPECT_EQ(RunOutcome().Reply(), "Error The request failed.");
+    EXPECT_EQ(inner.End(), 1);
+  }
+  EXPECT_EQ(RunOutcome().Road(), RunRoad::CommandLineMacro);
+  EXPECT_TRUE(QuietMode);
+  EXPECT_FALSE(DDERunning);
+  EXPECT_EQ(RunOutcome().FailureText(), "The macro failed.");
+  RunOutcome().EndStep();
+  EXPECT_EQ(outer.End(), 1);
+  EXPECT_EQ(RunOutcome().Road(), RunRoad::Window);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ZOV: /m/run.zmf: The macro failed.\n"
+            "ZOV: /m/model.zov: The request failed.\nZOV: The request's error.\n"
+            "ZOV: Warning: x is large\n");
 }
 
 // A name outside code page 1252 reaches standard error and the reply as the

@@ -238,7 +238,7 @@ void TAddHelpDlg::LoadWarnings() {
 int TAddHelpDlg::ShowWarnings() {
   // Nobody would close the box: the warnings go where the run's outcome
   // says, and the run goes on.
-  if (!RunOutcome().PersonHears(Asking::Program)) {
+  if (!Ui().PersonCanAnswer(Asking::Program)) {
     for (const std::string& line : WarningsList().Lines) RunOutcome().Tell(OutcomeKind::Warning, line, Asking::Program);
     return QDialog::Rejected;
   }
