@@ -140,7 +140,6 @@ void ExitWithoutQuestion(TZOV_D& main) {
 // caller reports. document: the document the step reads.
 bool StartStep(const std::function<bool()>& step, const std::function<std::string()>& failure,
                const std::function<bool()>& stopped = {}, const std::string& document = {}) {
-  ScopedValue<Boolean> quiet(QuietMode, QuietMode || !Ui().PersonCanAnswer());
   RunOutcome().BeginStep();
   const bool done = step();
   std::string why;
@@ -303,12 +302,12 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
   ParseCommandLine(params);
   // A macro file, /SOLVE and /SOLVETABLE run unattended from the start:
   // nothing may wait for a person, not even a question about the document
-  // opened first or about another copy running.
-  const Boolean quietAtStart = QuietMode;
-  if (MacroStart || StartSolveMode != 0) QuietMode = true;
-  // The run of a macro file, from the reading of its document to its end.
+  // opened first or about another copy running. The run of a macro file lasts
+  // from the reading of its document to its end; /SOLVE's solve is a run of
+  // its own within this one. A distributable program starts as a person's.
   std::optional<TRunScope> run;
-  if (MacroStart && !RunningDistributable) run.emplace(RunRoad::CommandLineMacro, CommandLineDocument);
+  if (!RunningDistributable && (MacroStart || StartSolveMode != 0))
+    run.emplace(MacroStart ? RunRoad::CommandLineMacro : RunRoad::CommandLine, CommandLineDocument);
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(params)) return nullptr;
@@ -363,7 +362,6 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
     RunOutcome().Fail("/SOLVE and /SOLVETABLE need the document to solve.");
     DocumentUnchanged = true;
     ExitWithoutQuestion(*main);
-    QuietMode = quietAtStart;
     if (options.ExitStatus != nullptr) *options.ExitStatus = solve.End();
     return nullptr;
   }
@@ -385,7 +383,6 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
       const int status = RunStartSolve(*main, options.CheckInstances);
       DocumentUnchanged = true;
       ExitWithoutQuestion(*main);
-      QuietMode = quietAtStart;
       if (options.ExitStatus != nullptr) *options.ExitStatus = status;
       return nullptr;
     }
@@ -407,8 +404,6 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
     }
   }
 
-  // A distributable program takes no /SOLVE: it starts as a person's.
-  if (StartSolveMode != 0 && !MacroStart) QuietMode = quietAtStart;
   if (!IsCtrlKeyDown()) {
     ClearErrorState();
     // A macro reports the model's errors as its statements meet them; a
