@@ -1789,6 +1789,29 @@ TEST_F(AutomationServer, RequestsStayOutOfARecordingAndAPlayedFileIsNeverItsTarg
   SetMacroHost(nullptr);
 }
 
+namespace {
+
+// The reply line the server gives next, as a client gets it.
+std::string NextReply(QLocalSocket& client) {
+  QByteArray reply;
+  WaitWhileWorking([&] { return reply.contains('\n'); },
+                   [&] {
+                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                     reply += client.readAll();
+                   },
+                   0, 30, 20, 10);
+  return reply.trimmed().toStdString();
+}
+
+// The reply to a line sent over the socket.
+std::string ReplyTo(QLocalSocket& client, const char* line) {
+  client.write(line);
+  client.flush();
+  return NextReply(client);
+}
+
+}  // namespace
+
 // A request that comes while a print job runs (a preview waiting for the
 // user) waits until the job ends: the job must not see the model change.
 TEST_F(AutomationServer, RequestDuringAPrintJobWaitsForItsEnd) {
@@ -1808,33 +1831,12 @@ TEST_F(AutomationServer, RequestDuringAPrintJobWaitsForItsEnd) {
   EXPECT_EQ(client.bytesAvailable(), 0);
   EXPECT_FALSE(ModelSolved);
   IsPrinting = false;
-  QByteArray reply;
-  WaitWhileWorking([&] { return reply.contains('\n'); },
-                   [&] {
-                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                     reply += client.readAll();
-                   },
-                   0, 30, 20, 10);
-  EXPECT_EQ(reply.trimmed().toStdString(), "CalcsDone");
+  EXPECT_EQ(NextReply(client), "CalcsDone");
 }
 
 namespace {
 std::vector<void (*)()> idlePosts;
 void RecordIdlePost(void (*task)()) { idlePosts.push_back(task); }
-
-// The reply to a line sent over the socket, as a client gets it.
-std::string ReplyTo(QLocalSocket& client, const char* line) {
-  client.write(line);
-  client.flush();
-  QByteArray reply;
-  WaitWhileWorking([&] { return reply.contains('\n'); },
-                   [&] {
-                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                     reply += client.readAll();
-                   },
-                   0, 30, 20, 10);
-  return reply.trimmed().toStdString();
-}
 }  // namespace
 
 // A request that comes while a trim of the heap waits for quiet starts the
