@@ -508,6 +508,7 @@ void TAutomationServer::RunQueue() {
       // A script's requests come one after another: the heap is trimmed only
       // once they stop, counting from the end of the last.
       NoteProgramBusy();
+      NoteMessagesPumped();
       AutomationRequestRunning = true;
       reply = ExecuteStoppable(request.Line);
       AutomationRequestRunning = false;

@@ -15,7 +15,8 @@
 // time with the resident memory after it, against the same compile, solve
 // and dispose in this process; then the same pairs over one connection kept
 // open, without a client process per request. Prints medians, and the pairs'
-// ratios each to the solve in process just before it; asserts nothing.
+// ratios each to the solve in process just before it, and the machine's load
+// before and after; asserts nothing.
 // A virtual machine's processors can differ by half in speed for this work,
 // and the program moves between them while this process stays put: to
 // compare both sides on the same ones, run it under "taskset -c" with two.
@@ -104,6 +105,14 @@ long ResidentKb(qint64 pid) {
   return 0;
 }
 
+// The machine's load averages over 1, 5 and 15 minutes, as /proc has them.
+std::string LoadAverages() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 double Least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 // The value below which the share part (0 to 1) of the values lies.
@@ -188,6 +197,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  const std::string loadBefore = LoadAverages();
   SetDecimalSeparator('.');
   SetFallbackDefaultVarInfo();
   BuildBuiltInFunctionTable();
@@ -371,6 +381,8 @@ int main(int argc, char** argv) {
   // After a RUN the request without work also waits for what the program
   // did after its reply (the windows it drew): the client's cost is the idle one.
   const double roundTrip = Median(idleTrips);
+  std::printf("load averages before %s, after %s (%ld processors)\n", loadBefore.c_str(), LoadAverages().c_str(),
+              sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("medians of %d runs (the fin in process and by RUN in turn), program on platform %s;\n"
               "cpu is the program's processor time\n",
               runs,

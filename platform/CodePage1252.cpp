@@ -1,5 +1,9 @@
 #include "platform/CodePage1252.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // Code points of the bytes 0x80-0x9F; the rest of the code page is Latin-1.
@@ -280,11 +284,23 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
   return extra + 1;
 }
 
+// Bytes from i on below 0x80, eight at a time: a model's text is nearly all
+// of them.
+std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, sizeof word);
+    if ((word & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
   anyHigh = false;
   for (std::size_t i = 0; i < s.size();) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
+      i = AsciiRunEnd(s, i);
       continue;
     }
     anyHigh = true;
@@ -406,11 +422,13 @@ bool HoldsNameEscape(std::string_view text) {
 std::string Cp1252BytesToText(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
-  for (const char c : bytes) {
-    if (c == NameEscape)
-      AppendNameEscape(text, 0x81);
-    else
-      text += c;
+  // Copied a run at a time between the bytes that need the escape.
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t at = std::min(bytes.find(NameEscape, from), bytes.size());
+    text.append(bytes.substr(from, at - from));
+    if (at == bytes.size()) break;
+    AppendNameEscape(text, 0x81);
+    from = at + 1;
   }
   return text;
 }

@@ -55,6 +55,11 @@ void PumpDueMessages(Cardinal now) {
   Ui().ProcessPendingMessages();
 }
 
+void NoteMessagesPumped() {
+  LastMessagePumpTick = GetTickCount();
+  MessagePumpClock.Seen = LastMessagePumpTick;
+}
+
 Boolean MayNotBeEvaluated(Integer debugBlock) {
   if (FirstNotConvergedBlock > 0) return debugBlock >= FirstNotConvergedBlock;
   if (FirstNotConvergedBlock < 0) return debugBlock > 0 || debugBlock <= FirstNotConvergedBlock;

@@ -135,5 +135,11 @@ inline void PumpCalculationMessages() {
   if (MessagePumpClock.Due(LastMessagePumpTick, CalculationPumpInterval, now)) PumpDueMessages(now);
 }
 
+// The event loop has just run (a request starts from it): the pump is next
+// due an interval from now, so that a calculation shorter than that leaves
+// its drawing until after it, instead of drawing the windows it changed
+// half-way.
+void NoteMessagesPumped();
+
 // Every variable above back to its start-up value (tests, new model).
 void ResetSolverState();

@@ -1,6 +1,7 @@
 #include "tables/ArraysTables.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Globals.h"
@@ -80,6 +81,9 @@ void LookUpOldColumn(ArrayColumnEntry& entry) {
 
 struct UnitColumns {
   std::vector<ArrayColumnEntry> Entries;
+  // Each entry by its title in capitals, so that an element finds its column
+  // without going over them all.
+  std::unordered_map<std::string, std::size_t> ByTitle;
   Integer Largest = -32766, Smallest = 32766;
 };
 
@@ -91,13 +95,13 @@ void AddElement(UnitColumns& unit, std::string_view name, SmallInt& arrayNo, Sma
   unit.Largest = std::max<Integer>(unit.Largest, arrayNo);
   unit.Smallest = std::min<Integer>(unit.Smallest, arrayNo);
   const std::string title = ArrayColumnTitle(name);
-  const std::string upper = AsciiUpperText(title);
-  for (ArrayColumnEntry& e : unit.Entries)
-    if (AsciiUpperText(e.Title) == upper) {
-      e.ColNos.push_back(&colNo);
-      colNo = static_cast<SmallInt>(e.Order);
-      return;
-    }
+  const auto [found, added] = unit.ByTitle.try_emplace(AsciiUpperText(title), unit.Entries.size());
+  if (!added) {
+    ArrayColumnEntry& e = unit.Entries[found->second];
+    e.ColNos.push_back(&colNo);
+    colNo = static_cast<SmallInt>(e.Order);
+    return;
+  }
   ArrayColumnEntry e;
   e.Title = title;
   e.Units = std::string(units);

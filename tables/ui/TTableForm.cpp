@@ -426,7 +426,8 @@ TTableForm::TTableForm(QWidget* mainWindow, Integer kind)
   tabs_->setExpanding(false);
   grid_ = new QTableView(this);
   model_ = new TTableModel(kind, this);
-  grid_->setModel(model_);
+  // Shaped before the model comes: with it, each setting would go over every
+  // row of a table that already holds thousands.
   grid_->setHorizontalHeader(new TTableHeader(kind, grid_));
   grid_->setItemDelegate(new TTableDelegate(kind, grid_));
   grid_->verticalHeader()->setDefaultSectionSize(20);
@@ -435,6 +436,7 @@ TTableForm::TTableForm(QWidget* mainWindow, Integer kind)
                          QAbstractItemView::EditKeyPressed);
   grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  grid_->setModel(model_);
   grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
   grid_->viewport()->installEventFilter(this);

@@ -57,6 +57,7 @@
 #include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "documents/DistributableProgram.h"
 #include "documents/ModelDocument.h"
@@ -1877,6 +1878,29 @@ TEST_F(AutomationServer, RequestsStayOutOfARecordingAndAPlayedFileIsNeverItsTarg
   SetMacroHost(nullptr);
 }
 
+namespace {
+
+// The reply line the server gives next, as a client gets it.
+std::string NextReply(QLocalSocket& client) {
+  QByteArray reply;
+  WaitWhileWorking([&] { return reply.contains('\n'); },
+                   [&] {
+                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                     reply += client.readAll();
+                   },
+                   0, 30, 20, 10);
+  return reply.trimmed().toStdString();
+}
+
+// The reply to a line sent over the socket.
+std::string ReplyTo(QLocalSocket& client, const char* line) {
+  client.write(line);
+  client.flush();
+  return NextReply(client);
+}
+
+}  // namespace
+
 // A request that comes while a print job runs (a preview waiting for the
 // user) waits until the job ends: the job must not see the model change.
 TEST_F(AutomationServer, RequestDuringAPrintJobWaitsForItsEnd) {
@@ -1896,14 +1920,7 @@ TEST_F(AutomationServer, RequestDuringAPrintJobWaitsForItsEnd) {
   EXPECT_EQ(client.bytesAvailable(), 0);
   EXPECT_FALSE(ModelSolved);
   IsPrinting = false;
-  QByteArray reply;
-  WaitWhileWorking([&] { return reply.contains('\n'); },
-                   [&] {
-                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                     reply += client.readAll();
-                   },
-                   0, 30, 20, 10);
-  EXPECT_EQ(reply.trimmed().toStdString(), "CalcsDone");
+  EXPECT_EQ(NextReply(client), "CalcsDone");
 }
 
 namespace {
@@ -1921,18 +1938,7 @@ TEST_F(AutomationServer, ARequestStartsTheWaitOfAWaitingTrimAnew) {
   QLocalSocket client;
   client.connectToServer(path);
   ASSERT_TRUE(client.waitForConnected(5000));
-  auto ask = [&](const char* line) {
-    client.write(line);
-    client.flush();
-    QByteArray reply;
-    WaitWhileWorking([&] { return reply.contains('\n'); },
-                     [&] {
-                       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                       reply += client.readAll();
-                     },
-                     0, 30, 20, 10);
-    return reply.trimmed().toStdString();
-  };
+  auto ask = [&](const char* line) { return ReplyTo(client, line); };
   idlePosts.clear();
   SetIdleTaskPoster(&RecordIdlePost);
   EXPECT_EQ(ask("SOLVE\n"), "CalcsDone");
@@ -1948,6 +1954,35 @@ TEST_F(AutomationServer, ARequestStartsTheWaitOfAWaitingTrimAnew) {
   EXPECT_EQ(ask("SOLVE\n"), "CalcsDone");
   EXPECT_EQ(idlePosts.size(), 3u);
   SetIdleTaskPoster(nullptr);
+}
+
+// A request starts from the event loop, which has just drawn the windows: a
+// calculation that ends within the pump's interval leaves the drawing of what
+// it changed until after its reply, instead of stopping half-way to draw the
+// window the request has just filled. The clock stands still, so each
+// request is as short as can be; the Newton iterations of the block would
+// otherwise pump at their first Jacobian entry.
+TEST_F(AutomationServer, AShortRequestDrawsNothingHalfWay) {
+  TempFolder temp;
+  const QString path = QString::fromStdString(temp.Path("zov.sock"));
+  ASSERT_TRUE(server->Listen(path));
+  Cardinal now = 5000000;
+  SetTickSource([&now] { return now; });
+  const struct SteadyClockBack {
+    ~SteadyClockBack() { SetTickSource({}); }
+  } clockBack;
+  main->EquationForm()->Editor->SetPlainText("x^2 + y = 3\r\nx*y + y^3 = 4\r\n");
+  QLocalSocket client;
+  client.connectToServer(path);
+  ASSERT_TRUE(client.waitForConnected(5000));
+  for (int request = 0; request < 2; ++request) {
+    // Hours since anything was drawn while nothing ran.
+    now += 3600000;
+    QCoreApplication::processEvents();
+    const int pumped = ui.processed;
+    EXPECT_EQ(ReplyTo(client, "SOLVE\n"), "CalcsDone") << request;
+    EXPECT_EQ(ui.processed, pumped) << request;
+  }
 }
 
 // At the cap a newcomer takes the place of a connection that is truly idle:

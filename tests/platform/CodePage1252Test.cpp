@@ -128,6 +128,37 @@ TEST(CodePage1252, TextFilesAreReadAsUtf8WhenTheyAreUtf8) {
   EXPECT_NE(UnheldCharacterMessage("m.txt", {0x1F600, 1}).find(" U+1F600 in line 1,"), std::string::npos);
 }
 
+// A long text is scanned several bytes at a time: a character outside ASCII
+// is seen at every place within such a stretch, also at its ends and at the
+// text's last bytes.
+TEST(CodePage1252, ACharacterIsSeenWhereverItStandsInALongText) {
+  const std::string plain(37, 'x');
+  const std::string one81 = Cp1252BytesToText("\x81");
+  ASSERT_GT(one81.size(), 1u);
+  for (std::size_t at = 0; at <= plain.size(); ++at) {
+    const std::string before = plain.substr(0, at), after = plain.substr(at);
+    std::string text;
+    UnheldCharacter unheld;
+    ASSERT_TRUE(TextFileToCp1252(before + "\xC3\xA9" + after, text, unheld)) << at;
+    EXPECT_EQ(text, before + "\xE9" + after) << at;
+    // Not UTF-8: every byte is the code page's.
+    ASSERT_TRUE(TextFileToCp1252(before + "\xC3\xA9\xE9" + after, text, unheld)) << at;
+    EXPECT_EQ(text, before + "\xC3\xA9\xE9" + after) << at;
+    // The byte 0x81 alone and in a run, each as its escape.
+    for (const std::string odd : {std::string("\x81"), std::string("\x81\x81y\x81")}) {
+      const std::string bytes = before + odd + after;
+      ASSERT_TRUE(TextFileToCp1252(bytes, text, unheld)) << at;
+      EXPECT_EQ(text, Cp1252BytesToText(bytes)) << at;
+      EXPECT_EQ(text.substr(0, at), before) << at;
+      EXPECT_EQ(text.substr(at, one81.size()), one81) << at;
+      std::string back;
+      char32_t unheldCode = 0;
+      ASSERT_TRUE(TextToCp1252Bytes(text, back, unheldCode)) << at;
+      EXPECT_EQ(back, bytes) << at;
+    }
+  }
+}
+
 // A file name's characters outside the code page come back as they were,
 // for the disk (UTF-8, a stray byte as itself) and for the screen.
 TEST(CodePage1252, NamesKeepEveryCharacter) {
