@@ -363,8 +363,8 @@ std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native
   return code;
 }
 
-std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes) {
-  const std::int32_t code = AppendNativeFile(native, bytes);
+std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes, bool text) {
+  const std::int32_t code = text ? AppendNativeTextFile(native, bytes) : AppendNativeFile(native, bytes);
   if (code == 0) TellCloseFailure(name);
   return code;
 }
