@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "support/TempFolder.h"
 
@@ -273,6 +274,29 @@ TEST_F(LatexReportFile, SectionsInOrderPicturesAndTheCurrentFolderKept) {
     at = found;
   }
   EXPECT_EQ(tex.find("endlandscape"), std::string::npos);
+}
+
+// A report whose text holds a character the code page lacks is UTF-8 and its
+// preamble says so; code page 1252 text alone stays code page 1252.
+TEST_F(LatexReportFile, TheTexFileIsInTheEncodingItsPreambleNames) {
+  const struct {
+    const char* utf8;
+    const char* bytes;
+    const char* input;
+  } texts[] = {{"\xC5\x82", "\xC5\x82", "utf8"},
+               {"\xD0\x96", "\xD0\x96", "utf8"},
+               {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "utf8"},
+               {"\xC3\xA9", "\xE9", "ansinew"}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.utf8);
+    LatexReportContent c;
+    c.ReportText = "T = " + NameFromUtf8(t.utf8);
+    ASSERT_EQ(LatexReport(Options("r.tex"), c).IoCode, 0);
+    const std::string tex = temp.Read("r.tex");
+    EXPECT_NE(tex.find("\\usepackage[" + std::string(t.input) + "]{inputenc}\n"), std::string::npos) << tex;
+    EXPECT_NE(tex.find("T = " + std::string(t.bytes) + "\n"), std::string::npos) << tex;
+    EXPECT_EQ(tex.find('\x81'), std::string::npos);
+  }
 }
 
 // A .tex file that cannot be written: the I/O code, and no file of the

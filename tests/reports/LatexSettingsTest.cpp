@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Folders.h"
+#include "platform/CodePage1252.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -167,6 +168,33 @@ TEST(LatexSettings, NoPdfMeansNoDisplayAndAShortLastLineKeepsDelete) {
   EXPECT_FALSE(read.CreatePdf);
   EXPECT_FALSE(read.ShowPdf);
   EXPECT_FALSE(read.DeleteTex);
+}
+
+// A title or a file name the code page cannot hold is saved in UTF-8 and
+// read back as it was; code page 1252 text alone stays code page 1252.
+TEST(LatexSettings, TextsReadBackAsWritten) {
+  TempFolder temp;
+  ScopedConfigHome config{temp};
+  const struct {
+    const char* utf8;
+    const char* bytes;
+  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.utf8);
+    LatexSettings s = Changed();
+    s.Title = "pump " + NameFromUtf8(t.utf8);
+    s.TexFileName = "/work/p" + NameFromUtf8(t.utf8) + ".tex";
+    s.PdfLatexProgram = "/opt/" + NameFromUtf8(t.utf8) + "/pdflatex";
+    ASSERT_EQ(SaveLatexSettings(s), 0);
+    const std::string text = ReadFileText(temp.Path("config/zov/ZOV_TEX.ini"));
+    EXPECT_NE(text.find("pump " + std::string(t.bytes) + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x81'), std::string::npos) << text;
+    LatexSettings read;
+    ASSERT_TRUE(LoadLatexSettings(s.TexFileName, '.', read));
+    // The title is taken for the same .tex file only.
+    EXPECT_EQ(read.Title, s.Title);
+    EXPECT_EQ(read.PdfLatexProgram, s.PdfLatexProgram);
+  }
 }
 
 TEST(LatexSettings, SavedToTheConfigurationFolderAndReadBack) {

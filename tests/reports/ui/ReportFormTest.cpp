@@ -122,6 +122,26 @@ TEST_F(ReportFormTest, ExportsHoldNoMarksAndRtfReimports) {
   EXPECT_EQ(form.Editor->document()->toPlainText(), "Q = 12.5 W \\v text");
 }
 
+// The text export keeps every character: UTF-8 where the code page lacks
+// one, else code page 1252; imported again it is the text it was.
+TEST_F(ReportFormTest, TextExportReadsBackAsWritten) {
+  const struct {
+    const char* utf8;
+    const char* bytes;
+  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
+  const QString txt = dir.filePath("t.txt");
+  for (const auto& c : texts) {
+    SCOPED_TRACE(c.utf8);
+    form.FileNew();
+    form.Editor->textCursor().insertText("T = " + QString::fromUtf8(c.utf8) + "\nend");
+    ASSERT_EQ(form.ExportFile(txt), 0);
+    EXPECT_EQ(ReadAll(txt), "T = " + std::string(c.bytes) + "\r\nend\r\n");
+    form.FileNew();
+    ASSERT_TRUE(form.ImportFile(txt));
+    EXPECT_EQ(form.Editor->document()->toPlainText(), "T = " + QString::fromUtf8(c.utf8) + "\nend\n");
+  }
+}
+
 TEST_F(ReportFormTest, CommandLinksFallThroughToWhatExists) {
   form.HandleReportLink("\\\\ZOV_SOLVETABLE");
   form.HandleReportLink("\\\\ZOV_Equations");
