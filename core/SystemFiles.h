@@ -94,6 +94,8 @@ std::string DefaultUnitListFileName(Boolean english);
 // the program folder goes where ProgramFileForWrite says) when saving is
 // allowed and the list was modified; a failure to write is ignored.
 void SaveDefaultUnitsList();
+// The bytes of a units list file: one unit per line (TextFileBytes).
+std::string UnitListFileBytes(const std::vector<std::string>& units);
 
 // ---- settings -----------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
@@ -243,6 +244,24 @@ TEST_F(SystemFilesTest, DefaultUnitsListIsSavedOnlyWhenChangedAndAllowed) {
   EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "Pa"}));
   EXPECT_FALSE(LoadUnitStringList(Path("missing.unt")));
   EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "Pa"}));
+
+  // A unit the code page lacks is written in UTF-8 and read back; code page
+  // 1252 units alone stay code page 1252.
+  const struct {
+    const char* utf8;
+    const char* bytes;
+  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.utf8);
+    UnitStringListFile = Path("units.unt");
+    UnitStringList = {"K", "kg/" + NameFromUtf8(t.utf8)};
+    UnitStringListModified = true;
+    SaveDefaultUnitsList();
+    EXPECT_EQ(ReadFileText(UnitStringListFile), "K\nkg/" + std::string(t.bytes) + "\n");
+    UnitStringList.clear();
+    ASSERT_TRUE(LoadUnitStringList(UnitStringListFile));
+    EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "kg/" + NameFromUtf8(t.utf8)}));
+  }
 
   // A failed write is ignored and keeps the list marked as changed.
   UnitStringListFile = Path("no-folder/units.unt");
