@@ -9,6 +9,7 @@
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
@@ -66,6 +67,26 @@ TEST_F(LibraryManagerListTest, LinesBecomeTicksAndTicksBecomeLines) {
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(ui.texts[0].rfind("An unexpected error was encountered while trying to save file ", 0), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(ListFile()));
+}
+
+// A library's name the code page lacks is listed in UTF-8 and read back as
+// the name it is; names of code page 1252 alone stay code page 1252.
+TEST_F(LibraryManagerListTest, NamesReadBackAsWritten) {
+  const struct {
+    const char* utf8;
+    const char* bytes;
+  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
+  for (const auto& t : texts) {
+    SCOPED_TRACE(t.utf8);
+    std::vector<LibraryListItem> items(1);
+    items[0].Path = NameFromUtf8(std::string("/libs/") + t.utf8 + ".LIB");
+    items[0].Ticked = true;
+    ASSERT_TRUE(SaveLibraryList(items));
+    EXPECT_EQ(ReadFileText(ListFile()), "/libs/" + std::string(t.bytes) + ".LIB Y\r\n");
+    const auto read = LoadLibraryList();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Path, items[0].Path);
+  }
 }
 
 TEST_F(LibraryManagerListTest, HelpFileBesideTheLibraryInItsOrder) {
