@@ -18,6 +18,7 @@
 #include "platform/FileNames.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -247,20 +248,16 @@ TEST_F(SystemFilesTest, DefaultUnitsListIsSavedOnlyWhenChangedAndAllowed) {
 
   // A unit the code page lacks is written in UTF-8 and read back; code page
   // 1252 units alone stay code page 1252.
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
     UnitStringListFile = Path("units.unt");
-    UnitStringList = {"K", "kg/" + NameFromUtf8(t.utf8)};
+    UnitStringList = {"K", "kg/" + NameFromUtf8(t.Utf8)};
     UnitStringListModified = true;
     SaveDefaultUnitsList();
-    EXPECT_EQ(ReadFileText(UnitStringListFile), "K\nkg/" + std::string(t.bytes) + "\n");
+    EXPECT_EQ(ReadFileText(UnitStringListFile), "K\nkg/" + std::string(t.Bytes) + "\n");
     UnitStringList.clear();
     ASSERT_TRUE(LoadUnitStringList(UnitStringListFile));
-    EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "kg/" + NameFromUtf8(t.utf8)}));
+    EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "kg/" + NameFromUtf8(t.Utf8)}));
   }
 
   // A failed write is ignored and keeps the list marked as changed.

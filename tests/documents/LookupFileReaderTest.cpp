@@ -20,6 +20,7 @@
 #include "platform/CodePage1252.h"
 #include "tables/LookupFiles.h"
 #include "tests/support/OversizedLookupFiles.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -352,14 +353,10 @@ std::string BinaryLookupFile(SmallInt rowsWritten, bool cut) {
 // Text files read as ZOV writes them: UTF-8 where they hold a character of
 // several bytes, else code page 1252.
 TEST_F(LookupFileReaderTest, TextFilesReadAsWritten) {
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
   int k = 0;
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
-    const std::string bytes(t.bytes);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string bytes(t.Bytes);
     for (const std::string& file : {"'" + bytes + "',7.8\n", "1 -2\nS0 N" + bytes + "\nF1 x\n'" + bytes + "' 7.8\n"}) {
       ClearErrorState();
       LookupFileRec* r = Read(Write("t" + std::to_string(k++) + (file[0] == '\'' ? ".csv" : ".txt"), file));
@@ -367,8 +364,8 @@ TEST_F(LookupFileReaderTest, TextFilesReadAsWritten) {
       ASSERT_EQ(ErrorNo, 0);
       auto cols = Columns(r);
       ASSERT_EQ(cols.size(), 2u);
-      EXPECT_EQ(PooledString(static_cast<Integer>(cols[0]->theData[0])), NameFromUtf8(t.utf8));
-      if (file[0] != '\'') EXPECT_EQ(cols[0]->theColumnName, NameFromUtf8(std::string("N") + t.utf8));
+      EXPECT_EQ(PooledString(static_cast<Integer>(cols[0]->theData[0])), NameFromUtf8(t.Utf8));
+      if (file[0] != '\'') EXPECT_EQ(cols[0]->theColumnName, NameFromUtf8(std::string("N") + t.Utf8));
     }
   }
 }

@@ -30,6 +30,7 @@
 #include "tests/support/OversizedLookupFiles.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -359,13 +360,9 @@ TEST_F(TableFilesTest, TextLayoutsOfSavedTables) {
 // code page 1252 characters alone in code page 1252; opened again, the table
 // has its text back. An append keeps the file in one encoding.
 TEST_F(TableFilesTest, TextFilesOfTablesReadBackAsWritten) {
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
-    const std::string s = NameFromUtf8(t.utf8);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string s = NameFromUtf8(t.Utf8);
     CloseAllTableStores();
     SteelTable();
     Lookup()->theDataLink(2)->Title = "Grade " + s;
@@ -373,9 +370,9 @@ TEST_F(TableFilesTest, TextFilesOfTablesReadBackAsWritten) {
     const std::string txt = folder.Path("steel.txt"), csv = folder.Path("steel.csv");
     ASSERT_TRUE(SaveLookupFile(txt, TableKindLookup, false, false, false, true, true));
     ASSERT_TRUE(SaveLookupFile(csv, TableKindLookup, false, false, false, true, false));
-    EXPECT_EQ(ReadFileText(txt), "3 -2\r\nF2 T [C]\r\nS0 Grade " + std::string(t.bytes) + " \r\n20.00\t'A'\r\n100.50\t'" +
-                                     t.bytes + "'\r\n\t'C'\r\n");
-    EXPECT_EQ(ReadFileText(csv), "'T [C]','Grade " + std::string(t.bytes) + "'\r\n20.00,'A'\r\n100.50,'" + t.bytes +
+    EXPECT_EQ(ReadFileText(txt), "3 -2\r\nF2 T [C]\r\nS0 Grade " + std::string(t.Bytes) + " \r\n20.00\t'A'\r\n100.50\t'" +
+                                     t.Bytes + "'\r\n\t'C'\r\n");
+    EXPECT_EQ(ReadFileText(csv), "'T [C]','Grade " + std::string(t.Bytes) + "'\r\n20.00,'A'\r\n100.50,'" + t.Bytes +
                                      "'\r\n,'C'\r\n");
     ASSERT_EQ(OpenLookupFile(txt, "", false), 0) << GetMessageText(ErrorNo);
     EXPECT_EQ(PooledString(static_cast<Integer>(Cell(2, 2))), s);

@@ -24,6 +24,7 @@
 #include "tables/TableStore.h"
 #include "tests/support/ReplacingWriteFault.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -567,13 +568,9 @@ TEST_F(TableDirectivesTest, OpenLookupChoiceWrittenIntoTheDiagramReadsBack) {
 // code page lacks makes a file UTF-8, code page 1252 characters alone keep it
 // code page 1252, and an append keeps a file in one encoding.
 TEST_F(TableDirectivesTest, TextFilesReadBackAsWritten) {
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
-    const std::string s = NameFromUtf8(t.utf8);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string s = NameFromUtf8(t.Utf8);
     CloseAllTableStores();
     MultipleTableRec* lk = MultipleTableSetup(TableKindLookup, "Lk", 1, 1);
     ASSERT_NE(lk, nullptr);
@@ -584,11 +581,11 @@ TEST_F(TableDirectivesTest, TextFilesReadBackAsWritten) {
     Solve("s$ = '" + s + "'\r$EXPORT 'e.csv' s$\r$EXPORT 'e.txt' s$\r$SAVELOOKUP Lk 'l.txt'\r"
           "$SAVETABLE lookup:lk 'l.csv'");
     ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-    EXPECT_EQ(Written("e.csv"), "'" + std::string(t.bytes) + "'\r\n");
+    EXPECT_EQ(Written("e.csv"), "'" + std::string(t.Bytes) + "'\r\n");
     for (const char* file : {"e.txt", "l.txt", "l.csv"}) {
       SCOPED_TRACE(file);
       const std::string bytes = Written(file);
-      EXPECT_NE(bytes.find(t.bytes), std::string::npos) << bytes;
+      EXPECT_NE(bytes.find(t.Bytes), std::string::npos) << bytes;
       EXPECT_EQ(bytes.find('\x81'), std::string::npos) << bytes;
       // Only a file with format lines reads its string column back.
       if (std::string_view(file) != "e.txt") continue;

@@ -8,6 +8,7 @@
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -279,22 +280,15 @@ TEST_F(LatexReportFile, SectionsInOrderPicturesAndTheCurrentFolderKept) {
 // A report whose text holds a character the code page lacks is UTF-8 and its
 // preamble says so; code page 1252 text alone stays code page 1252.
 TEST_F(LatexReportFile, TheTexFileIsInTheEncodingItsPreambleNames) {
-  const struct {
-    const char* utf8;
-    const char* bytes;
-    const char* input;
-  } texts[] = {{"\xC5\x82", "\xC5\x82", "utf8"},
-               {"\xD0\x96", "\xD0\x96", "utf8"},
-               {"\xE4\xB8\xAD", "\xE4\xB8\xAD", "utf8"},
-               {"\xC3\xA9", "\xE9", "ansinew"}};
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string input = std::string_view(t.Utf8) == t.Bytes ? "utf8" : "ansinew";
     LatexReportContent c;
-    c.ReportText = "T = " + NameFromUtf8(t.utf8);
+    c.ReportText = "T = " + NameFromUtf8(t.Utf8);
     ASSERT_EQ(LatexReport(Options("r.tex"), c).IoCode, 0);
     const std::string tex = temp.Read("r.tex");
-    EXPECT_NE(tex.find("\\usepackage[" + std::string(t.input) + "]{inputenc}\n"), std::string::npos) << tex;
-    EXPECT_NE(tex.find("T = " + std::string(t.bytes) + "\n"), std::string::npos) << tex;
+    EXPECT_NE(tex.find("\\usepackage[" + input + "]{inputenc}\n"), std::string::npos) << tex;
+    EXPECT_NE(tex.find("T = " + std::string(t.Bytes) + "\n"), std::string::npos) << tex;
     EXPECT_EQ(tex.find('\x81'), std::string::npos);
   }
 }

@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "platform/CodePage1252.h"
 #include "support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -175,19 +176,15 @@ TEST(LatexSettings, NoPdfMeansNoDisplayAndAShortLastLineKeepsDelete) {
 TEST(LatexSettings, TextsReadBackAsWritten) {
   TempFolder temp;
   ScopedConfigHome config{temp};
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
     LatexSettings s = Changed();
-    s.Title = "pump " + NameFromUtf8(t.utf8);
-    s.TexFileName = "/work/p" + NameFromUtf8(t.utf8) + ".tex";
-    s.PdfLatexProgram = "/opt/" + NameFromUtf8(t.utf8) + "/pdflatex";
+    s.Title = "pump " + NameFromUtf8(t.Utf8);
+    s.TexFileName = "/work/p" + NameFromUtf8(t.Utf8) + ".tex";
+    s.PdfLatexProgram = "/opt/" + NameFromUtf8(t.Utf8) + "/pdflatex";
     ASSERT_EQ(SaveLatexSettings(s), 0);
     const std::string text = ReadFileText(temp.Path("config/zov/ZOV_TEX.ini"));
-    EXPECT_NE(text.find("pump " + std::string(t.bytes) + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("pump " + std::string(t.Bytes) + "\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find('\x81'), std::string::npos) << text;
     LatexSettings read;
     ASSERT_TRUE(LoadLatexSettings(s.TexFileName, '.', read));

@@ -13,6 +13,7 @@
 #include "platform/FileNames.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -72,17 +73,13 @@ TEST_F(LibraryManagerListTest, LinesBecomeTicksAndTicksBecomeLines) {
 // A library's name the code page lacks is listed in UTF-8 and read back as
 // the name it is; names of code page 1252 alone stay code page 1252.
 TEST_F(LibraryManagerListTest, NamesReadBackAsWritten) {
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
     std::vector<LibraryListItem> items(1);
-    items[0].Path = NameFromUtf8(std::string("/libs/") + t.utf8 + ".LIB");
+    items[0].Path = NameFromUtf8(std::string("/libs/") + t.Utf8 + ".LIB");
     items[0].Ticked = true;
     ASSERT_TRUE(SaveLibraryList(items));
-    EXPECT_EQ(ReadFileText(ListFile()), "/libs/" + std::string(t.bytes) + ".LIB Y\r\n");
+    EXPECT_EQ(ReadFileText(ListFile()), "/libs/" + std::string(t.Bytes) + ".LIB Y\r\n");
     const auto read = LoadLibraryList();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].Path, items[0].Path);

@@ -24,6 +24,7 @@
 #include "platform/FileIO.h"
 #include "support/RecordingUi.h"
 #include "support/ReplacingWriteFault.h"
+#include "tests/support/WrittenTexts.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
 
@@ -226,15 +227,11 @@ TEST_F(SolutionActionsTest, SavedTextReadsBackAsWritten) {
   const std::string file = TempDir() + "/Out.txt";
   const Integer t = Add(*MainBlock, "T$", 0, "");
   V(t).isStringVar = true;
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
-  for (const auto& c : texts) {
-    SCOPED_TRACE(c.utf8);
-    V(t).Value = InternString(NameFromUtf8(c.utf8));
+  for (const auto& c : WrittenTexts) {
+    SCOPED_TRACE(c.Utf8);
+    V(t).Value = InternString(NameFromUtf8(c.Utf8));
     ASSERT_TRUE(SaveSolution(file, false));
-    EXPECT_EQ(ReadAll(file), "T$='" + std::string(c.bytes) + "' \r\n\r\n");
+    EXPECT_EQ(ReadAll(file), "T$='" + std::string(c.Bytes) + "' \r\n\r\n");
   }
   // Appended to the code page 1252 file, a character it lacks makes it UTF-8
   // throughout; code page 1252 text goes onto it in UTF-8 from then on.

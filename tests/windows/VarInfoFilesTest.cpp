@@ -15,6 +15,7 @@
 #include "tests/frontend/CompileDriverFixture.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 #include "units/UnitConversionFactor.h"
 #include "units/UserConstants.h"
 #include "windows/DefaultVarInfo.h"
@@ -96,14 +97,10 @@ TEST_F(VarInfoFilesTest, VarFileRoundTripsBoundsKeysCommentsAndTheModelLine) {
 // back as it was.
 TEST_F(VarInfoFilesTest, TextsOfVarAndConstantsFilesReadBackAsWritten) {
   Check({"X = 1"});
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
   const std::string folder = temp.MakeFolder("prog");
-  for (const auto& t : texts) {
-    SCOPED_TRACE(t.utf8);
-    const std::string s = NameFromUtf8(t.utf8);
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string s = NameFromUtf8(t.Utf8);
     VariableComments.assign(static_cast<std::size_t>(MainBlock->NVars) + 1, "");
     const std::size_t x = static_cast<std::size_t>(FindVariable("X"));
     VariableComments[x] = "Inlet " + s;
@@ -111,7 +108,7 @@ TEST_F(VarInfoFilesTest, TextsOfVarAndConstantsFilesReadBackAsWritten) {
     const std::string file = temp.Path("m.var");
     ASSERT_TRUE(SaveVarInfoFile(file, {{MainBlock, 0}}));
     const std::string bytes = temp.Read("m.var");
-    EXPECT_NE(bytes.find("Inlet " + std::string(t.bytes) + "\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("Inlet " + std::string(t.Bytes) + "\r\n"), std::string::npos) << bytes;
     VariableComments[x] = "";
     ReadVarInfoFile(file, true, false);
     ASSERT_EQ(ErrorNo, 0);
@@ -120,7 +117,7 @@ TEST_F(VarInfoFilesTest, TextsOfVarAndConstantsFilesReadBackAsWritten) {
     ConstantsList.clear();
     ASSERT_TRUE(ReadConstantsLines({"a#\t" + s + "\t1\tm\t1\tm"}));
     ASSERT_TRUE(StoreConstantsTable(folder));
-    EXPECT_NE(temp.Read("prog/Constants.txt").find("a#\t" + std::string(t.bytes) + "\t"), std::string::npos);
+    EXPECT_NE(temp.Read("prog/Constants.txt").find("a#\t" + std::string(t.Bytes) + "\t"), std::string::npos);
     ConstantsList.clear();
     LoadConstantsTable(folder);
     ASSERT_EQ(ConstantsList.size(), 1u);

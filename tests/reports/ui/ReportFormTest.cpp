@@ -42,6 +42,7 @@
 #include "support/RecordingUi.h"
 #include "uikit/ModalDialogs.h"
 #include "tests/support/ProgramEnvironment.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -125,20 +126,16 @@ TEST_F(ReportFormTest, ExportsHoldNoMarksAndRtfReimports) {
 // The text export keeps every character: UTF-8 where the code page lacks
 // one, else code page 1252; imported again it is the text it was.
 TEST_F(ReportFormTest, TextExportReadsBackAsWritten) {
-  const struct {
-    const char* utf8;
-    const char* bytes;
-  } texts[] = {{"\xC5\x82", "\xC5\x82"}, {"\xD0\x96", "\xD0\x96"}, {"\xE4\xB8\xAD", "\xE4\xB8\xAD"}, {"\xC3\xA9", "\xE9"}};
   const QString txt = dir.filePath("t.txt");
-  for (const auto& c : texts) {
-    SCOPED_TRACE(c.utf8);
+  for (const auto& c : WrittenTexts) {
+    SCOPED_TRACE(c.Utf8);
     form.FileNew();
-    form.Editor->textCursor().insertText("T = " + QString::fromUtf8(c.utf8) + "\nend");
+    form.Editor->textCursor().insertText("T = " + QString::fromUtf8(c.Utf8) + "\nend");
     ASSERT_EQ(form.ExportFile(txt), 0);
-    EXPECT_EQ(ReadAll(txt), "T = " + std::string(c.bytes) + "\r\nend\r\n");
+    EXPECT_EQ(ReadAll(txt), "T = " + std::string(c.Bytes) + "\r\nend\r\n");
     form.FileNew();
     ASSERT_TRUE(form.ImportFile(txt));
-    EXPECT_EQ(form.Editor->document()->toPlainText(), "T = " + QString::fromUtf8(c.utf8) + "\nend\n");
+    EXPECT_EQ(form.Editor->document()->toPlainText(), "T = " + QString::fromUtf8(c.Utf8) + "\nend\n");
   }
 }
 
