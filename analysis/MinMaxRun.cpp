@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/UiHost.h"
 #include "core/Warnings.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 
 Integer MinMaxWarningMark = 0;
@@ -68,7 +69,7 @@ std::string MinMaxLogHeader(const std::string& objective, const std::vector<std:
 
 Integer OpenMinMaxLog(const std::string& native, const std::string& header) {
   CloseMinMaxLog();
-  const Integer code = WriteNativeFileReplacing(native, header + "\r\n");
+  const Integer code = WriteNativeFileReplacing(native, TextFileBytes(header + "\r\n"));
   if (code != 0) return code;
   LogState.Open = true;
   LogState.Name = native;
@@ -80,7 +81,7 @@ Boolean MinMaxLogIsOpen() { return LogState.Open; }
 
 void FlushMinMaxLog() {
   if (!LogState.Open || LogState.Pending.empty()) return;
-  const Integer code = AppendNativeFile(LogState.Name, LogState.Pending);
+  const Integer code = AppendNativeTextFile(LogState.Name, LogState.Pending);
   LogState.Pending.clear();
   // A log that cannot be written any more is given up, not retried per line.
   if (code != 0) LogState.Open = false;

@@ -4,12 +4,14 @@
 
 #include "core/Messages.h"
 #include "core/SystemFiles.h"
+#include "platform/CodePage1252.h"
 
 namespace {
 
 struct HeldFile {
   std::string Name, Native, Bytes;
   bool Append = false;  // the bytes go after what the file holds on the disk
+  bool Text = false;    // engine text, not the file's bytes
   Integer Line = 0;
 };
 
@@ -21,6 +23,11 @@ Integer currentLine = 0;
 HeldFile* Find(const std::string& native) {
   const auto it = std::find_if(held.begin(), held.end(), [&](const HeldFile& f) { return f.Native == native; });
   return it == held.end() ? nullptr : &*it;
+}
+
+std::int32_t WriteHeld(const HeldFile& f, std::string& reason) {
+  if (f.Append) return AppendNamedFile(f.Name, f.Native, f.Bytes, f.Text);
+  return ReplaceNamedFile(f.Name, f.Native, f.Text ? TextFileBytes(f.Bytes) : f.Bytes, reason);
 }
 
 }  // namespace
@@ -58,8 +65,7 @@ bool TResultFilesHold::Write(Integer& line) {
   bool written = true;
   for (const HeldFile& f : files) {
     std::string reason;
-    const std::int32_t code = f.Append ? AppendNamedFile(f.Name, f.Native, f.Bytes)
-                                       : ReplaceNamedFile(f.Name, f.Native, f.Bytes, reason);
+    const std::int32_t code = WriteHeld(f, reason);
     if (code == 0 || !written) continue;
     written = false;
     line = f.Line;
@@ -82,14 +88,15 @@ bool ResultFileHeld(const std::string& native) { return holding && Find(native) 
 void SetResultFileLine(Integer line) { currentLine = line; }
 
 std::int32_t WriteResultFile(const std::string& name, const std::string& native, std::string_view bytes, bool append,
-                             std::string& reason) {
+                             bool text, std::string& reason) {
   reason.clear();
-  if (!holding) return append ? AppendNamedFile(name, native, bytes) : ReplaceNamedFile(name, native, bytes, reason);
+  if (!holding) return WriteHeld({name, native, std::string(bytes), append, text, currentLine}, reason);
   HeldFile* f = Find(native);
   if (!f) {
-    held.push_back({name, native, std::string(), append, currentLine});
+    held.push_back({name, native, std::string(), append, text, currentLine});
     f = &held.back();
   }
+  f->Text = text;
   if (naming) return 0;
   if (append) {
     f->Bytes.append(bytes);

@@ -45,7 +45,8 @@ bool ResultFileHeld(const std::string& native);
 void SetResultFileLine(Integer line);
 // Writes a results file the person named, found at native: the replacing
 // write, or with append an append. While a hold is open the bytes are held
-// instead (an append adds to what is held). 0, or the I/O code with reason
-// set as ReplaceNamedFile sets it.
+// instead (an append adds to what is held). With text the bytes are engine
+// text, written as TextFileBytes writes it and appended as AppendNamedFile
+// appends text. 0, or the I/O code with reason set as ReplaceNamedFile sets it.
 std::int32_t WriteResultFile(const std::string& name, const std::string& native, std::string_view bytes, bool append,
-                             std::string& reason);
+                             bool text, std::string& reason);

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
@@ -255,28 +254,28 @@ std::string DefaultUnitListFileName(Boolean english) {
 bool LoadUnitStringList(std::string_view fileName) {
   std::string native = ProgramFileForRead(fileName);
   if (native.empty()) return false;
-  std::ifstream in(native, std::ios::binary);
-  if (!in) return false;
+  constexpr std::size_t MaxUnitListBytes = 16u << 20;
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  if (in.bad()) return false;
+  std::int32_t code = 0;
+  UnheldCharacter unheld;
+  if (!ReadPersonTextLines(native, MaxUnitListBytes, lines, code, unheld, true)) return false;
   UnitStringList = std::move(lines);
   UnitStringListFile = std::string(fileName);
   UnitStringListModified = false;
   return true;
 }
 
+std::string UnitListFileBytes(const std::vector<std::string>& units) {
+  std::string text;
+  for (const std::string& unit : units) text += unit + '\n';
+  return TextFileBytes(text);
+}
+
 void SaveDefaultUnitsList() {
   if (!UnitStringListSaveAllowed || !UnitStringListModified || UnitStringListFile.empty()) return;
   std::string native = ProgramFileForWrite(UnitStringListFile);
   if (native.empty()) return;
-  std::string text;
-  for (const std::string& unit : UnitStringList) text += unit + '\n';
-  if (WriteNativeFileReplacing(native, text) != 0) return;
+  if (WriteNativeFileReplacing(native, UnitListFileBytes(UnitStringList)) != 0) return;
   UnitStringListModified = false;
 }
 
@@ -363,8 +362,8 @@ std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native
   return code;
 }
 
-std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes) {
-  const std::int32_t code = AppendNativeFile(native, bytes);
+std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes, bool text) {
+  const std::int32_t code = text ? AppendNativeTextFile(native, bytes) : AppendNativeFile(native, bytes);
   if (code == 0) TellCloseFailure(name);
   return code;
 }

@@ -94,6 +94,8 @@ std::string DefaultUnitListFileName(Boolean english);
 // the program folder goes where ProgramFileForWrite says) when saving is
 // allowed and the list was modified; a failure to write is ignored.
 void SaveDefaultUnitsList();
+// The bytes of a units list file: one unit per line (TextFileBytes).
+std::string UnitListFileBytes(const std::vector<std::string>& units);
 
 // ---- settings -----------------------------------------------------------------------
 
@@ -129,8 +131,10 @@ std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native
                               std::string& reason);
 // Appends the bytes to the file a person named, found at native: 0 or the I/O
 // code. A close that failed after the bytes were in the file is told as
-// ReplaceNamedFile tells it.
-std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes);
+// ReplaceNamedFile tells it. With text the bytes are engine text, added as
+// AppendNativeTextFile adds it (the file stays in one encoding).
+std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
+                             bool text = false);
 // Replaces the file of that name by the bytes (the replacing write: the old
 // file stays whole when it fails). A failure sets error NotSavedError naming
 // the file and the reason, shows it (unless a macro runs: the run reports it)

@@ -13,6 +13,7 @@
 #include "diagram/DiagramButtons.h"
 #include "documents/ModelDocument.h"
 #include "documents/VarInfoFile.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
@@ -69,7 +70,8 @@ Boolean LoadDiagramInputs(const std::string& fileName, TDiagramLists& lists) {
   if (lists.RadioGroupList.empty() && lists.CheckButtonList.empty()) return true;
   std::vector<std::string> lines;
   Integer code = 0;
-  if (!ReadNativeTextLines(native, MaxInputsFileBytes, lines, code)) {
+  UnheldCharacter unheld;
+  if (!ReadPersonTextLines(native, MaxInputsFileBytes, lines, code, unheld, true)) {
     ShowIOError(code, fileName);
     return false;
   }

@@ -584,6 +584,15 @@ Integer ReadLookupBytes(const std::string& native, std::string& content, LookupR
   return 0;
 }
 
+bool TableTextFromBytes(std::string& content) {
+  std::string text;
+  UnheldCharacter unheld;
+  bool utf8 = false;
+  TextFileToCp1252(content, text, unheld, true, &utf8);
+  content = std::move(text);
+  return utf8;
+}
+
 bool ReadCountLine(std::string_view line, long long& rows, long long& columns, bool& nothingElse) {
   const std::string text(line);
   // An integer ends at a blank, a control character, a separator or the end.
@@ -624,5 +633,6 @@ void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle) {
   CsvWatch csv;
   LookupReadWatch* watch = UpperExtension(FileName) == ".CSV" ? static_cast<LookupReadWatch*>(&csv) : &text;
   if (!LoadFile(FileName, content, native, watch)) return;
+  TableTextFromBytes(content);
   ReadTextContent(content, FileName, Handle);
 }

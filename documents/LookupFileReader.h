@@ -49,6 +49,10 @@ class LookupReadWatch {
 // null) lets it: 0; -1 when the watch refused it (its error set); or the
 // I/O code (100 for a file over the size a lookup file may have).
 Integer ReadLookupBytes(const std::string& native, std::string& content, LookupReadWatch* watch);
+// A text table file's bytes made the engine's text, read back as ZOV wrote it
+// (TextFileToCp1252; a character the code page lacks is kept as a name's).
+// The answer tells whether they were UTF-8.
+bool TableTextFromBytes(std::string& content);
 
 // The first line of a text as NextTextLine gives it; empty for none.
 std::string_view FirstTextLine(std::string_view content);

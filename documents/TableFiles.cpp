@@ -901,13 +901,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 Integer OpenDelimited(std::string content, const std::string& name, const std::string& native,
-                      const LookupFormatOptions& o, Boolean fromDirective, Boolean fixOnDisk) {
+                      const LookupFormatOptions& o, Boolean fromDirective, Boolean fixOnDisk, bool utf8) {
   if (o.FixLineEnds) {
     std::string fixed;
     std::size_t at = 0;
     std::string_view line;
     while (NextTextLine(content, at, line)) fixed.append(line).append("\r\n");
-    if (fixOnDisk && WriteNativeFileReplacing(native, fixed) != 0) {
+    if (fixOnDisk && WriteNativeFileReplacing(native, TextFileBytes(fixed, utf8)) != 0) {
       SetError(105, {name});
       return 105;
     }
@@ -1015,9 +1015,11 @@ Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileNam
   // Found before the search, which moves the current folder to where it finds a file.
   const std::string exact = FileUnderExactName(name);
   if (!LoadTableFile(name, content, native, code, &watch)) return code != 0 ? code : Failed();
+  const bool utf8 = TableTextFromBytes(content);
   if (watch.Counted()) return OpenTextLookup(content, name, watch.Rows(), watch.Columns(), fromDirective);
   // Only the user's file of exactly that name has its line ends fixed on disk.
-  return OpenDelimited(std::move(content), name, native, watch.Options(), fromDirective, SameFile(exact, native));
+  return OpenDelimited(std::move(content), name, native, watch.Options(), fromDirective, SameFile(exact, native),
+                       utf8);
 }
 
 void LookupNameFromFile(std::string_view fileName, Boolean fromDirective) {
@@ -1160,7 +1162,7 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
     appending = append && (exists || ResultFileHeld(native));
     bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
   }
-  code = WriteResultFile(name, native, bytes, appending, reason);
+  code = WriteResultFile(name, native, bytes, appending, ext != ".LKT", reason);
   if (code != 0) return TableSaveResult::WriteFailed;
   if (kind == TableKindLookup) {
     BlockRec* block = CurrentBlock ? CurrentBlock : MainBlock;

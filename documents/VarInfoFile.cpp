@@ -17,6 +17,7 @@
 #include "core/VariableLookup.h"
 #include "documents/DefaultsFile.h"
 #include "documents/ModelDocument.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
@@ -210,7 +211,7 @@ Boolean SaveTextLines(const std::string& fileName, const std::vector<std::string
     ShowIOError(IoPathNotFound, fileName);
     return false;
   }
-  if (Integer code = WriteNativeFileReplacing(native, bytes)) {
+  if (Integer code = WriteNativeFileReplacing(native, TextFileBytes(bytes))) {
     ShowIOError(code, fileName);
     return false;
   }
@@ -227,7 +228,8 @@ void ReadVarInfoFile(const std::string& fileName, Boolean allVariables, Boolean 
   }
   std::vector<std::string> lines;
   Integer code = 0;
-  if (!ReadNativeTextLines(native, MaxVarInfoFileBytes, lines, code)) {
+  UnheldCharacter unheld;
+  if (!ReadPersonTextLines(native, MaxVarInfoFileBytes, lines, code, unheld, true)) {
     ShowIOError(code, fileName);
     return;
   }

@@ -948,7 +948,7 @@ void ExportEntry(Integer run, const std::string& entry) {
   }
   e.Buffer += e.Line ? std::string(1, e.Separator) : std::string("\r\n");
   std::string reason;
-  const Integer code = WriteResultFile(target, native, e.Buffer, !createNew, reason);
+  const Integer code = WriteResultFile(target, native, e.Buffer, !createNew, true, reason);
   if (code != 0) {
     SetNotSavedError(target, reason.empty() ? IoFailureReason(code) : reason);
     return;

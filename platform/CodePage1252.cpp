@@ -471,3 +471,18 @@ std::string TextFileBytes(std::string_view text, bool utf8) {
   if (lone || BeginsWith(out, ByteOrderMark)) out.insert(0, ByteOrderMark);
   return out;
 }
+
+bool TextFileAppendBytes(std::string_view existing, std::string_view text, std::string& bytes) {
+  std::string held;
+  UnheldCharacter unheld;
+  bool utf8 = false;
+  TextFileToCp1252(existing, held, unheld, true, &utf8);
+  bytes = utf8 ? Cp1252ToUtf8(text) : TextFileBytes(text);
+  std::string joined(existing);
+  joined += bytes;
+  std::string back;
+  held += text;
+  if (TextFileToCp1252(joined, back, unheld, true) && back == held) return true;
+  bytes = TextFileBytes(held, utf8);
+  return false;
+}

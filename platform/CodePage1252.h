@@ -85,5 +85,11 @@ bool TextFileToCp1252(std::string_view bytes, std::string& text, UnheldCharacter
 // a text opened is written back byte for byte. A text holding a name's lone
 // byte, which only a mark lets a reader take for UTF-8, gets one.
 std::string TextFileBytes(std::string_view text, bool utf8 = false);
+// How text goes onto the end of a text file whose bytes are existing, so that
+// the file reads back as what it held followed by text, in one encoding: true
+// with the bytes to append (UTF-8 onto a UTF-8 file, else TextFileBytes), or
+// false with the whole file's bytes anew (a code page 1252 file given a
+// character only UTF-8 holds becomes UTF-8 throughout).
+bool TextFileAppendBytes(std::string_view existing, std::string_view text, std::string& bytes);
 // The error for a file (its cp1252 name) holding such a character.
 std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharacter& unheld);

@@ -1004,6 +1004,24 @@ std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes)
   return code;
 }
 
+std::int32_t AppendNativeTextFile(const std::string& native, std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return AppendNativeFile(native, text);
+  // What the file holds decides how the text is written.
+  constexpr std::size_t MaxAppendedFileBytes = std::size_t(1) << 28;
+  std::string path = native;
+  std::int32_t code = 0;
+  if (!ResolveOwnLinks(path, code)) return code;
+  // A file that cannot be read (or is too large to) takes the bytes a file of
+  // the text alone would hold.
+  std::vector<std::uint8_t> data;
+  if (!ReadRegularFile(path, data, code, MaxAppendedFileBytes)) data.clear();
+  std::string bytes;
+  const std::string_view existing(reinterpret_cast<const char*>(data.data()), data.size());
+  return TextFileAppendBytes(existing, text, bytes) ? AppendNativeFile(native, bytes)
+                                                    : WriteNativeFileReplacing(native, bytes);
+}
+
 std::string RunningProgramFile() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);

@@ -82,6 +82,11 @@ bool ReadPersonTextLines(const std::string& native, std::size_t maxBytes, std::v
 // every byte was written leaves the append made (0) and is told by
 // ReplacingWriteCloseFailure.
 std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes);
+// Appends engine text to a text file so that the file reads back as it held
+// followed by the text (TextFileAppendBytes): an append, or where the file's
+// encoding cannot hold the text, the whole file written anew as UTF-8 by the
+// replacing write. Text of ASCII alone is appended as it is.
+std::int32_t AppendNativeTextFile(const std::string& native, std::string_view text);
 
 // The user whose links are followed and whose stale temporary files are
 // removed: the effective user, unless a test stands in another.

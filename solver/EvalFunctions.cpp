@@ -290,7 +290,7 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
     line += '\n';
     // A shared folder may hold another user's link by that name: the file
     // routines refuse to write through it.
-    const Integer code = exists ? AppendNativeFile(native, line) : WriteNativeFileReplacing(native, line);
+    const Integer code = exists ? AppendNativeTextFile(native, line) : WriteNativeFileReplacing(native, TextFileBytes(line));
     if (code == IoForeignLink) {
       AddWarning(ForeignLinkMessage(fileName));
     } else if (code != 0) {

@@ -142,9 +142,7 @@ void TSelUnitsDlg::SaveBtnClick() {
   const std::string name = NameFromNative(native.toStdString());
   // A file of the program folder goes where the program keeps its own files.
   const std::string target = ProgramFileForWrite(name);
-  std::string text;
-  for (const std::string& unit : entries_) text += unit + '\n';
-  const Integer code = target.empty() ? IoPathNotFound : WriteNativeFileReplacing(target, text);
+  const Integer code = target.empty() ? IoPathNotFound : WriteNativeFileReplacing(target, UnitListFileBytes(entries_));
   if (code != 0) {
     ShowIOError(code, name);
     return;

@@ -14,6 +14,7 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/Warnings.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "units/UnitConversionFactor.h"
@@ -309,7 +310,8 @@ void LoadConstantsTable(const std::string& folder) {
   if (!ConstantsFileFound) return;
   std::vector<std::string> lines;
   Integer code = 0;
-  if (!ReadNativeTextLines(native, MaxConstantsFileBytes, lines, code)) {
+  UnheldCharacter unheld;
+  if (!ReadPersonTextLines(native, MaxConstantsFileBytes, lines, code, unheld, true)) {
     ShowIOError(code, name);
     return;
   }
@@ -332,7 +334,7 @@ Boolean StoreConstantsTable(const std::string& folder) {
     ShowIOError(IoPathNotFound, name);
     return false;
   }
-  if (Integer code = WriteNativeFileReplacing(native, ConstantsFileText())) {
+  if (Integer code = WriteNativeFileReplacing(native, TextFileBytes(ConstantsFileText()))) {
     ShowIOError(code, name);
     return false;
   }

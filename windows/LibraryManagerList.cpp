@@ -15,6 +15,7 @@
 #include "frontend/CompilePass.h"
 #include "frontend/libraries/LibraryFiles.h"
 #include "frontend/libraries/LibraryScan.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
@@ -92,7 +93,8 @@ std::vector<LibraryListItem> LoadLibraryList() {
   const std::string file = LibraryListFileForRead();
   std::vector<std::string> lines;
   Integer code = 0;
-  if (file.empty() || !ReadNativeTextLines(file, MaxListBytes, lines, code)) return items;
+  UnheldCharacter unheld;
+  if (file.empty() || !ReadPersonTextLines(file, MaxListBytes, lines, code, unheld, true)) return items;
   std::stable_sort(lines.begin(), lines.end(),
                    [](const std::string& a, const std::string& b) { return AsciiUpperText(a) < AsciiUpperText(b); });
   for (std::string line : lines) {
@@ -119,7 +121,7 @@ Boolean SaveLibraryList(const std::vector<LibraryListItem>& items) {
     if (FindFile(JoinFileName(WorkingFolder, "USERLIB"), folder, {}, FileKind::Folder))
       target = JoinFileName(folder, "LibraryManager.txt");
   }
-  if (target.empty() || WriteNativeFileReplacing(target, text) != 0) {
+  if (target.empty() || WriteNativeFileReplacing(target, TextFileBytes(text)) != 0) {
     ShowAlert(MessageTextWith(616, {target.empty() ? ListFileDisplayName() : NameFromNative(target)}), 0, true);
     return false;
   }

@@ -667,15 +667,9 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
     }
     text += CRLF;
   }
-  // The file is code page 1252: a character it lacks is said, never written as other bytes.
-  if (UnstorableText unheld; !StorableText(text, unheld)) {
-    SetNotSavedError(plain, UnstorableFileReason(unheld));
-    return false;
-  }
-
   std::string reason;
-  const Integer code =
-      exists && doAppend ? AppendNamedFile(plain, native, text) : ReplaceNamedFile(plain, native, text, reason);
+  const Integer code = exists && doAppend ? AppendNamedFile(plain, native, text, true)
+                                          : ReplaceNamedFile(plain, native, TextFileBytes(text), reason);
   if (code != 0) {
     SetNotSavedError(plain, reason.empty() ? IoFailureReason(code) : reason);
     return false;

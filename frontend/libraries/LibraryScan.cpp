@@ -19,6 +19,7 @@
 #include "core/UiHost.h"
 #include "documents/DefaultsFile.h"
 #include "frontend/libraries/LibraryFiles.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "properties/framework/PropertyFactory.h"
@@ -119,7 +120,9 @@ void ScanTextBooks(ScanState& s, const std::string& folder) {
 }
 
 void ScanLibraryFolder(ScanState& s, const std::string& folder) {
-  WalkLibraryTree(folder, s.visited, [&](const std::string& f) {
+  WalkLibraryTree(folder, s.visited, [&](const std::string& native) {
+    // The walk hands native paths; the files are found by their names.
+    const std::string f = NameFromNative(native);
     ScanTextBooks(s, f);
     for (const char* pattern : {"*.DLL", "*.DLP", "*.DLF", "*.FDL", "*.LIB"}) ScanKind(s, f, pattern);
   });
@@ -187,7 +190,8 @@ void ReadExternals(const std::string& extraFolder, Boolean mayStoreFiles) {
     const std::string listPath = ProgramFileForRead(ListFileName);
     std::vector<std::string> lines;
     Integer code = 0;
-    if (!listPath.empty() && ReadNativeTextLines(listPath, MaxListBytes, lines, code))
+    UnheldCharacter unheld;
+    if (!listPath.empty() && ReadPersonTextLines(listPath, MaxListBytes, lines, code, unheld, true))
       for (const std::string& l : lines)
         if (!l.empty()) s.list.push_back({l, false});
   }
@@ -213,7 +217,7 @@ void ReadExternals(const std::string& extraFolder, Boolean mayStoreFiles) {
   // No place to write it (a folder in its way, say) counts as a failed write.
   if (target.empty()) {
     ShowAlert(MessageTextWith(616, {ProgramFolder + "\\" + ListFileName}), 0, true);
-  } else if (WriteNativeFileReplacing(target, text) != 0 &&
+  } else if (WriteNativeFileReplacing(target, TextFileBytes(text)) != 0 &&
              std::filesystem::is_directory(std::filesystem::path(target).parent_path())) {
     ShowAlert(MessageTextWith(616, {NameFromNative(target)}), 0, true);
   }

@@ -30,6 +30,10 @@ struct LatexPageSettings {
 // "\begin{document}" and the title block.
 void WriteLatexPreamble(std::string& out, const LatexPageSettings& settings);
 
+// The bytes of a report's text (TextFileBytes): code page 1252, as its
+// preamble's input encoding says, or UTF-8 with the preamble saying so.
+std::string LatexFileBytes(std::string text);
+
 // The "\newcommand" lines the preamble defines, in order.
 const std::vector<std::string>& LatexMacroDefinitions();
 

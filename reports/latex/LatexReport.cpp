@@ -702,7 +702,7 @@ LatexReportResult LatexReport(const LatexReportOptions& options, const LatexRepo
   // Picture writers may have moved the current folder.
   SetCurrentFolderNative(heldFolder);
   if (!heldProcessFolder.empty()) std::filesystem::current_path(heldProcessFolder, ec);
-  result.IoCode = WriteNativeFileReplacing(native, text);
+  result.IoCode = WriteNativeFileReplacing(native, LatexFileBytes(text));
   if (result.IoCode != 0) {
     // No report: no pictures of it either.
     for (const std::string& p : result.Pictures) std::filesystem::remove(p, ec);

@@ -6,6 +6,7 @@
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
 #include "reports/latex/LatexPreamble.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 
@@ -191,11 +192,10 @@ bool LoadLatexSettings(std::string_view texFileName, char decimalMark, LatexSett
     if (!FindFile(JoinFileName(WorkingFolder, LatexSettingsFileName), found)) return false;
     native = found;
   }
-  std::vector<std::uint8_t> data;
+  std::vector<std::string> lines;
   std::int32_t code = 0;
-  if (!ReadRegularFile(native, data, code, MaxLatexSettingsBytes)) return false;
-  const std::vector<std::string> lines =
-      SplitTextLines(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  UnheldCharacter unheld;
+  if (!ReadPersonTextLines(native, MaxLatexSettingsBytes, lines, code, unheld, true)) return false;
   ApplyLatexSettings(lines, texFileName, decimalMark, s);
   return true;
 }
@@ -205,7 +205,7 @@ std::int32_t SaveLatexSettings(const LatexSettings& s) {
   if (native.empty()) return IoPathNotFound;
   std::string text;
   for (const std::string& l : LatexSettingsLines(s)) text += l + "\r\n";
-  return WriteNativeFileReplacing(native, text);
+  return WriteNativeFileReplacing(native, TextFileBytes(text));
 }
 
 latex::LatexEquationOptions LatexEquationOptionsFromSettings() {

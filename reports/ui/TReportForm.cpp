@@ -529,9 +529,11 @@ bool TReportForm::ImportFile(const QString& nativePath) {
     LoadRichDocument(scratch, ParseRichText(data), false);
     text = VisibleText(scratch);
   } else {
-    text = QString::fromUtf8(data.data(), static_cast<qsizetype>(data.size()));
-    // Text that is no UTF-8 is the code page's.
-    if (text.contains(QChar::ReplacementCharacter)) text = FromCp1252(data);
+    // Read as every text ZOV writes is read back.
+    std::string read;
+    UnheldCharacter unheld;
+    TextFileToCp1252(data, read, unheld, true);
+    text = QStringFromCp1252(read);
     text.replace("\r\n", "\n").replace('\r', '\n');
   }
   Editor->textCursor().insertText(text);
@@ -555,8 +557,9 @@ Integer TReportForm::ExportFile(const QString& nativePath) {
   } else {
     QString text = VisibleText(*Editor->document());
     text.replace('\n', "\r\n");
-    bytes = Utf16ToCp1252(text.toStdU16String());
-    if (!bytes.empty()) bytes += "\r\n";
+    std::string held = TextFromQString(text);
+    if (!held.empty()) held += "\r\n";
+    bytes = TextFileBytes(held);
   }
   return WriteNativeFileReplacing(nativePath.toStdString(), bytes);
 }

@@ -21,6 +21,7 @@
 #include "diagram/records/DiagramItems.h"
 #include "frontend/TableDirectives.h"
 #include "frontend/TableModelFixture.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "solver/Progress.h"
 #include "solver/SolverState.h"
@@ -223,6 +224,23 @@ TEST_F(TableSolveTest, ExportWritesPerRunOrOnce) {
     if (c.lines == 1 && c.flag[1] == 'F') EXPECT_EQ(last.substr(0, 14), "5.00000000E+00") << c.flag;
     CloseAllTableStores();
   }
+}
+
+// The files a table's runs write are held until the end and then written as
+// every text is: a character the code page lacks makes them UTF-8, and an
+// append onto a code page 1252 file writes it anew in UTF-8 throughout.
+TEST_F(TableSolveTest, HeldExportsReadBackAsWritten) {
+  folder.Write("S2.CSV", "'\xE9'\r\n");
+  MakeTable(std::string(CubicModel) + "\rs$ = '" + NameFromUtf8("\xC5\x82") +
+                "'\r$EXPORT 'S.CSV' s$\r$EXPORT /A 'S2.CSV' s$\r$EXPORT 'E.CSV' x:F1",
+            3, {"P", "x"});
+  for (Integer r = 1; r <= 3; ++r) Enter(1, r, 2);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  const std::string line = "'\xC5\x82'\r\n";
+  EXPECT_EQ(folder.Read("S.CSV"), line + line + line);
+  EXPECT_EQ(folder.Read("S2.CSV"), "'\xC3\xA9'\r\n" + line + line + line);
+  EXPECT_EQ(folder.Read("E.CSV"), "1.0\r\n1.0\r\n1.0\r\n");
 }
 
 // The run number as the row: run r fills row r of the Lookup column.

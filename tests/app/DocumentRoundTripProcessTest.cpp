@@ -179,10 +179,12 @@ TEST_F(DocumentRoundTripProcess, AModelTextZovWroteReadsBackAsItWasWritten) {
     const char* what;
     std::string utf8;    // the string in an editor's UTF-8
     std::string cp1252;  // the same in the program's text
+    std::string solved;  // in the Solution's file: code page 1252 unless those bytes would pass for UTF-8
   } strings[] = {
-      {"bytes that are UTF-8 for a held character", "\xC3\x83\xC2\xA9", "\xC3\xA9"},
-      {"bytes that are UTF-8 for a character the code page lacks", "\xC3\x97\xC2\xB2", "\xD7\xB2"},
-      {"bytes that are no UTF-8", "\xC3\xA9 \xC3\xA9", "\xE9 \xE9"},
+      {"bytes that are UTF-8 for a held character", "\xC3\x83\xC2\xA9", "\xC3\xA9", "\xC3\x83\xC2\xA9"},
+      {"bytes that are UTF-8 for a character the code page lacks", "\xC3\x97\xC2\xB2", "\xD7\xB2",
+       "\xC3\x97\xC2\xB2"},
+      {"bytes that are no UTF-8", "\xC3\xA9 \xC3\xA9", "\xE9 \xE9", "\xE9 \xE9"},
   };
   for (const auto& s : strings) {
     SCOPED_TRACE(s.what);
@@ -194,7 +196,7 @@ TEST_F(DocumentRoundTripProcess, AModelTextZovWroteReadsBackAsItWasWritten) {
     EXPECT_EQ(written, "{$DS.}x = 2\r\nT$ = '" + s.utf8 + "'\r\n" + std::string("\0\r\n", 3));
     Run("t.txt", "SOLVE\nSAVESOL '" + folder + "/sol.txt'\nSAVE\nQUIT\n");
     EXPECT_EQ(exitCode, 0);
-    EXPECT_NE(temp.Read("work/sol.txt").find("'" + s.cp1252 + "'"), std::string::npos) << temp.Read("work/sol.txt");
+    EXPECT_NE(temp.Read("work/sol.txt").find("'" + s.solved + "'"), std::string::npos) << temp.Read("work/sol.txt");
     const std::string again = temp.Read("work/t.txt");
     EXPECT_TRUE(again == written) << PartingPlace(written, again);
   }

@@ -752,8 +752,8 @@ TEST_F(UnattendedMacro, UnicodeMacrosAndModelsWriteTheNamesTheyHold) {
   EXPECT_EQ(Saved("L\xC3\xB6sung2.txt", "x"), 2) << o.Log;
 
   // A character outside the code page: a name in the macro keeps it (and
-  // no file of a name with "?" is written), a model keeps it, and a file of
-  // code page 1252 refuses it.
+  // no file of a name with "?" is written), a model keeps it, and the
+  // Solution's file holds it in UTF-8.
   temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/W\xC5\x82odek.txt'\nSAVE '" + temp.Root() +
                             "/\xE4\xB8\xAD.zov'\n");
   o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))}, 30000);
@@ -767,10 +767,8 @@ TEST_F(UnattendedMacro, UnicodeMacrosAndModelsWriteTheNamesTheyHold) {
   temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Root() + "/cjk.txt'\n");
   o = Run({QString::fromStdString(temp.Path("model.txt")), QString::fromStdString(temp.Path("run.zmf"))}, 30000);
   ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
-  // The model keeps it; the Solution's file, code page 1252, cannot.
-  EXPECT_NE(o.Errors.find("it would hold the character U+4E2D"), std::string::npos) << o.Errors;
-  EXPECT_FALSE(std::filesystem::exists(temp.Path("cjk.txt")));
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_NE(temp.Read("cjk.txt").find("T$='\xE4\xB8\xAD'"), std::string::npos) << temp.Read("cjk.txt");
 }
 
 TEST_F(UnattendedMacro, SocketRequestsDoNotWaitForADialog) {

@@ -14,9 +14,11 @@
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/UiHost.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "support/RecordingUi.h"
 #include "support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -243,6 +245,20 @@ TEST_F(SystemFilesTest, DefaultUnitsListIsSavedOnlyWhenChangedAndAllowed) {
   EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "Pa"}));
   EXPECT_FALSE(LoadUnitStringList(Path("missing.unt")));
   EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "Pa"}));
+
+  // A unit the code page lacks is written in UTF-8 and read back; code page
+  // 1252 units alone stay code page 1252.
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    UnitStringListFile = Path("units.unt");
+    UnitStringList = {"K", "kg/" + NameFromUtf8(t.Utf8)};
+    UnitStringListModified = true;
+    SaveDefaultUnitsList();
+    EXPECT_EQ(ReadFileText(UnitStringListFile), "K\nkg/" + std::string(t.Bytes) + "\n");
+    UnitStringList.clear();
+    ASSERT_TRUE(LoadUnitStringList(UnitStringListFile));
+    EXPECT_EQ(UnitStringList, (std::vector<std::string>{"K", "kg/" + NameFromUtf8(t.Utf8)}));
+  }
 
   // A failed write is ignored and keeps the list marked as changed.
   UnitStringListFile = Path("no-folder/units.unt");

@@ -17,8 +17,10 @@
 #include "core/StringPool.h"
 #include "core/Ticks.h"
 #include "documents/LookupFileReader.h"
+#include "platform/CodePage1252.h"
 #include "tables/LookupFiles.h"
 #include "tests/support/OversizedLookupFiles.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -346,6 +348,26 @@ std::string BinaryLookupFile(SmallInt rowsWritten, bool cut) {
   std::string bytes = w.AsString();
   if (cut) bytes.resize(bytes.size() - 30);
   return bytes;
+}
+
+// Text files read as ZOV writes them: UTF-8 where they hold a character of
+// several bytes, else code page 1252.
+TEST_F(LookupFileReaderTest, TextFilesReadAsWritten) {
+  int k = 0;
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string bytes(t.Bytes);
+    for (const std::string& file : {"'" + bytes + "',7.8\n", "1 -2\nS0 N" + bytes + "\nF1 x\n'" + bytes + "' 7.8\n"}) {
+      ClearErrorState();
+      LookupFileRec* r = Read(Write("t" + std::to_string(k++) + (file[0] == '\'' ? ".csv" : ".txt"), file));
+      ASSERT_NE(r, nullptr);
+      ASSERT_EQ(ErrorNo, 0);
+      auto cols = Columns(r);
+      ASSERT_EQ(cols.size(), 2u);
+      EXPECT_EQ(PooledString(static_cast<Integer>(cols[0]->theData[0])), NameFromUtf8(t.Utf8));
+      if (file[0] != '\'') EXPECT_EQ(cols[0]->theColumnName, NameFromUtf8(std::string("N") + t.Utf8));
+    }
+  }
 }
 
 TEST_F(LookupFileReaderTest, BinaryLookupFiles) {

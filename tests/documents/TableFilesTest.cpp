@@ -22,6 +22,7 @@
 #include "core/Settings.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
@@ -29,6 +30,7 @@
 #include "tests/support/OversizedLookupFiles.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -352,6 +354,42 @@ TEST_F(TableFilesTest, TextLayoutsOfSavedTables) {
   // Appending adds the rows again.
   ASSERT_TRUE(SaveLookupFile(par, TableKindParametric, false, true, false, false, false));
   EXPECT_EQ(ReadFileText(par), "1.00\r\n2.00\r\n1.00\r\n2.00\r\n");
+}
+
+// A table's text files hold a character the code page lacks in UTF-8 and
+// code page 1252 characters alone in code page 1252; opened again, the table
+// has its text back. An append keeps the file in one encoding.
+TEST_F(TableFilesTest, TextFilesOfTablesReadBackAsWritten) {
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string s = NameFromUtf8(t.Utf8);
+    CloseAllTableStores();
+    SteelTable();
+    Lookup()->theDataLink(2)->Title = "Grade " + s;
+    Lookup()->theDataLink(2)->Data[1] = InternString(s);
+    const std::string txt = folder.Path("steel.txt"), csv = folder.Path("steel.csv");
+    ASSERT_TRUE(SaveLookupFile(txt, TableKindLookup, false, false, false, true, true));
+    ASSERT_TRUE(SaveLookupFile(csv, TableKindLookup, false, false, false, true, false));
+    EXPECT_EQ(ReadFileText(txt), "3 -2\r\nF2 T [C]\r\nS0 Grade " + std::string(t.Bytes) + " \r\n20.00\t'A'\r\n100.50\t'" +
+                                     t.Bytes + "'\r\n\t'C'\r\n");
+    EXPECT_EQ(ReadFileText(csv), "'T [C]','Grade " + std::string(t.Bytes) + "'\r\n20.00,'A'\r\n100.50,'" + t.Bytes +
+                                     "'\r\n,'C'\r\n");
+    ASSERT_EQ(OpenLookupFile(txt, "", false), 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(PooledString(static_cast<Integer>(Cell(2, 2))), s);
+    EXPECT_EQ(Title(2), "Grade " + s);
+  }
+  // Appended to a code page 1252 file, a character it lacks makes the whole
+  // file UTF-8; code page 1252 text appended to a UTF-8 file is UTF-8.
+  CloseAllTableStores();
+  SteelTable();
+  const std::string rows = folder.Path("rows.dat");
+  WriteFileText(rows, "\xE9\r\n");
+  Lookup()->theDataLink(2)->Data[0] = InternString(NameFromUtf8("\xD0\x96"));
+  ASSERT_TRUE(SaveLookupFile(rows, TableKindLookup, true, true, true, false, false));
+  EXPECT_EQ(ReadFileText(rows), "\xC3\xA9\r\n20.00\t100.50\t\r\n\xD0\x96\tB\tC\r\n");
+  Lookup()->theDataLink(2)->Data[0] = InternString("\xE9");
+  ASSERT_TRUE(SaveLookupFile(rows, TableKindLookup, true, true, true, false, false));
+  EXPECT_EQ(ReadFileText(rows), "\xC3\xA9\r\n20.00\t100.50\t\r\n\xD0\x96\tB\tC\r\n20.00\t100.50\t\r\n\xC3\xA9\tB\tC\r\n");
 }
 
 // Saving grows with the cells, not with the square of the columns: twice

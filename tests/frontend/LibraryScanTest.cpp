@@ -111,6 +111,28 @@ TEST_F(LibraryScanTest, ListFileSwitchesFilesOffAndListsWhatIsThere) {
   EXPECT_EQ(ReadFileText(ListFile()), list);
 }
 
+// Libraries in folders whose names the code page lacks are listed in UTF-8,
+// and the list read back switches them as written.
+TEST_F(LibraryScanTest, ListedNamesReadBackAsWritten) {
+  Copy("MYFUNC.DLF", userlib + "/\xC5\x82/MYFUNC.DLF");
+  Copy("MYPROC.DLP", userlib + "/\xC3\xA9/MYPROC.DLP");
+  WriteFileText(ListFile(), "/GONE/OLD.DLF Y\r\n");
+  ReadExternals("", true);
+  EXPECT_TRUE(Has(Names(), "MYFUNC"));
+  EXPECT_TRUE(Has(Names(), "MYPROC"));
+  std::string list = ReadFileText(ListFile());
+  EXPECT_EQ(list.find('\x81'), std::string::npos) << list;
+  const std::size_t on = list.find("/\xC5\x82/MYFUNC.DLF Y\r\n");
+  ASSERT_NE(on, std::string::npos) << list;
+  EXPECT_NE(list.find("/\xC3\xA9/MYPROC.DLP Y\r\n"), std::string::npos) << list;
+  list.replace(list.find(" Y\r\n", on), 2, " N");
+  WriteFileText(ListFile(), list);
+  DiscardExternalRoutines();
+  ReadExternals("", true);
+  EXPECT_FALSE(Has(Names(), "MYFUNC"));
+  EXPECT_TRUE(Has(Names(), "MYPROC"));
+}
+
 TEST_F(LibraryScanTest, TextbooksTablesAndAListThatCannotBeWritten) {
   WriteFileText(userlib + "/Books/A.TXB", "a");
   WriteFileText(userlib + "/Books/B.TXB", "b");

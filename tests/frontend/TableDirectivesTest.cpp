@@ -17,12 +17,14 @@
 #include "documents/TableFiles.h"
 #include "frontend/Directives.h"
 #include "frontend/TableDirectives.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "tables/LookupFiles.h"
 #include "tables/TableStore.h"
 #include "tests/support/ReplacingWriteFault.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -560,6 +562,54 @@ TEST_F(TableDirectivesTest, OpenLookupChoiceWrittenIntoTheDiagramReadsBack) {
     EXPECT_NEAR(Value("w"), 20, 1e-9) << c.name;
   }
   DiagramLists.CheckButtonList.clear();
+}
+
+// The text files the directives write read back as written: a character the
+// code page lacks makes a file UTF-8, code page 1252 characters alone keep it
+// code page 1252, and an append keeps a file in one encoding.
+TEST_F(TableDirectivesTest, TextFilesReadBackAsWritten) {
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string s = NameFromUtf8(t.Utf8);
+    CloseAllTableStores();
+    MultipleTableRec* lk = MultipleTableSetup(TableKindLookup, "Lk", 1, 1);
+    ASSERT_NE(lk, nullptr);
+    lk->FirstLink->Title = "A" + s;
+    lk->FirstLink->isStrVar = true;
+    lk->FirstLink->LForm = DecForm{4, 0};
+    lk->FirstLink->Data[0] = InternString(s);
+    Solve("s$ = '" + s + "'\r$EXPORT 'e.csv' s$\r$EXPORT 'e.txt' s$\r$SAVELOOKUP Lk 'l.txt'\r"
+          "$SAVETABLE lookup:lk 'l.csv'");
+    ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(Written("e.csv"), "'" + std::string(t.Bytes) + "'\r\n");
+    for (const char* file : {"e.txt", "l.txt", "l.csv"}) {
+      SCOPED_TRACE(file);
+      const std::string bytes = Written(file);
+      EXPECT_NE(bytes.find(t.Bytes), std::string::npos) << bytes;
+      EXPECT_EQ(bytes.find('\x81'), std::string::npos) << bytes;
+      // Only a file with format lines reads its string column back.
+      if (std::string_view(file) != "e.txt") continue;
+      ASSERT_EQ(OpenLookupFile(folder.Path(file), "", false), 0) << GetMessageText(ErrorNo);
+      String255 cell;
+      Boolean entered = false;
+      TTableStore* read = TableStores[TableKindLookup];
+      EXPECT_EQ(PooledString(static_cast<Integer>(read->GetMyCell(0, 1, 1, cell, 255, entered, 2))), s);
+    }
+  }
+
+  // Onto a code page 1252 file a character it lacks makes the whole file
+  // UTF-8; onto a UTF-8 file code page 1252 text goes in UTF-8; onto a code
+  // page 1252 file it stays code page 1252.
+  const std::string l = NameFromUtf8("\xC5\x82");
+  folder.Write("a.csv", "'\xE9'\r\n");
+  folder.Write("b.csv", "'\xE9'\r\n");
+  Solve("s$ = '" + l + "'\r$EXPORT /A 'a.csv' s$");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("a.csv"), "'\xC3\xA9'\r\n'\xC5\x82'\r\n");
+  Solve("s$ = '\xE9'\r$EXPORT /A 'a.csv' s$\r$EXPORT /A 'b.csv' s$");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Written("a.csv"), "'\xC3\xA9'\r\n'\xC5\x82'\r\n'\xC3\xA9'\r\n");
+  EXPECT_EQ(Written("b.csv"), "'\xE9'\r\n'\xE9'\r\n");
 }
 
 }  // namespace

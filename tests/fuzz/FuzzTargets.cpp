@@ -741,6 +741,16 @@ Result PersonTextTarget(const std::string& bytes) {
   if (!marked && written != bytes) return NonFinite("not written back byte for byte");
   if (!marked && body.substr(0, 4) == "{$DS" && TextFileBytes(text).substr(0, 4) != "{$DS")
     return NonFinite("the separator comment no longer first");
+  // Text appended to a file of these bytes reads back after what it held
+  // (where any file can hold the two: names' lone bytes side by side may
+  // join into a character).
+  for (const std::string& added : {NameFromUtf8("\xC5\x82"), std::string("\xE9"), std::string("\r\n\xC3"), text}) {
+    if (!ReadsBackAsWritten(text + added, utf8)) continue;
+    std::string appended, back;
+    const std::string whole = TextFileAppendBytes(bytes, added, appended) ? bytes + appended : appended;
+    if (!TextFileToCp1252(whole, back, unheld, true) || back != text + added)
+      return NonFinite("an appended text not read back after the file's");
+  }
   std::string strict;
   if (!TextFileToCp1252(bytes, strict, unheld)) {
     if ((UnicodeToCp1252(unheld.CodePoint) != '?' && unheld.CodePoint != 0x81) || unheld.CodePoint < 0x80 ||

@@ -266,6 +266,38 @@ TEST(CodePage1252, TextFilesReadBackAsWritten) {
 
 namespace {
 
+// Text added to a file keeps it in one encoding and reads back after what
+// the file held.
+TEST(CodePage1252, AppendedTextKeepsAFileInOneEncoding) {
+  const std::string l = NameFromUtf8("\xC5\x82");
+  const struct {
+    std::string existing, text;
+    bool appended;
+    std::string bytes;  // appended, or the whole file anew
+  } cases[] = {
+      {"", "\xE9", true, "\xE9"},
+      {"a\r\n", "\xE9", true, "\xE9"},
+      {"\xE9\r\n", "\xE9", true, "\xE9"},
+      {"\xC3\xA9\r\n", "\xE9", true, "\xC3\xA9"},            // onto UTF-8: UTF-8
+      {"a\r\n", l, true, "\xC5\x82"},                        // ASCII takes UTF-8 as it is
+      {"\xC3\xA9\r\n", l, true, "\xC5\x82"},
+      {"\xE9\r\n", l, false, "\xC3\xA9\r\n\xC5\x82"},        // code page 1252 becomes UTF-8 throughout
+      {"x\xC3", "\xA9", false, "x\xC3\x83\xC2\xA9"},         // bytes that would join into UTF-8
+      {"\xEF\xBB\xBF" "a", l, true, "\xC5\x82"},             // after a mark: no second mark
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing + "|" + c.text);
+    std::string bytes;
+    EXPECT_EQ(TextFileAppendBytes(c.existing, c.text, bytes), c.appended);
+    EXPECT_EQ(bytes, c.bytes);
+    std::string before, after;
+    UnheldCharacter unheld;
+    ASSERT_TRUE(TextFileToCp1252(c.existing, before, unheld, true));
+    ASSERT_TRUE(TextFileToCp1252(c.appended ? c.existing + bytes : bytes, after, unheld, true));
+    EXPECT_EQ(after, before + c.text);
+  }
+}
+
 // The byte 0x81 of a code page 1252 text is U+0081 and nothing else: six hex
 // digits after it never make the name of another file.
 TEST(CodePage1252, AByte81IsItsOwnCharacter) {

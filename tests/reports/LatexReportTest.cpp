@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -273,6 +275,22 @@ TEST_F(LatexReportFile, SectionsInOrderPicturesAndTheCurrentFolderKept) {
     at = found;
   }
   EXPECT_EQ(tex.find("endlandscape"), std::string::npos);
+}
+
+// A report whose text holds a character the code page lacks is UTF-8 and its
+// preamble says so; code page 1252 text alone stays code page 1252.
+TEST_F(LatexReportFile, TheTexFileIsInTheEncodingItsPreambleNames) {
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string input = std::string_view(t.Utf8) == t.Bytes ? "utf8" : "ansinew";
+    LatexReportContent c;
+    c.ReportText = "T = " + NameFromUtf8(t.Utf8);
+    ASSERT_EQ(LatexReport(Options("r.tex"), c).IoCode, 0);
+    const std::string tex = temp.Read("r.tex");
+    EXPECT_NE(tex.find("\\usepackage[" + input + "]{inputenc}\n"), std::string::npos) << tex;
+    EXPECT_NE(tex.find("T = " + std::string(t.Bytes) + "\n"), std::string::npos) << tex;
+    EXPECT_EQ(tex.find('\x81'), std::string::npos);
+  }
 }
 
 // A .tex file that cannot be written: the I/O code, and no file of the

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "core/Folders.h"
+#include "platform/CodePage1252.h"
 #include "support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -167,6 +169,29 @@ TEST(LatexSettings, NoPdfMeansNoDisplayAndAShortLastLineKeepsDelete) {
   EXPECT_FALSE(read.CreatePdf);
   EXPECT_FALSE(read.ShowPdf);
   EXPECT_FALSE(read.DeleteTex);
+}
+
+// A title or a file name the code page cannot hold is saved in UTF-8 and
+// read back as it was; code page 1252 text alone stays code page 1252.
+TEST(LatexSettings, TextsReadBackAsWritten) {
+  TempFolder temp;
+  ScopedConfigHome config{temp};
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    LatexSettings s = Changed();
+    s.Title = "pump " + NameFromUtf8(t.Utf8);
+    s.TexFileName = "/work/p" + NameFromUtf8(t.Utf8) + ".tex";
+    s.PdfLatexProgram = "/opt/" + NameFromUtf8(t.Utf8) + "/pdflatex";
+    ASSERT_EQ(SaveLatexSettings(s), 0);
+    const std::string text = ReadFileText(temp.Path("config/zov/ZOV_TEX.ini"));
+    EXPECT_NE(text.find("pump " + std::string(t.Bytes) + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x81'), std::string::npos) << text;
+    LatexSettings read;
+    ASSERT_TRUE(LoadLatexSettings(s.TexFileName, '.', read));
+    // The title is taken for the same .tex file only.
+    EXPECT_EQ(read.Title, s.Title);
+    EXPECT_EQ(read.PdfLatexProgram, s.PdfLatexProgram);
+  }
 }
 
 TEST(LatexSettings, SavedToTheConfigurationFolderAndReadBack) {

@@ -16,6 +16,7 @@
 #include "core/StringPool.h"
 #include "core/UnitConversion.h"
 #include "core/VariableLookup.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "solver/EvalFunctions.h"
@@ -345,6 +346,27 @@ TEST_F(EvalFunctionsTest, PrintWritesRecreatesAndAppends) {
   print(1, 3, S("third"));
   EXPECT_NE(ReadFileText(file).find("third"), std::string::npos);
   EXPECT_NE(ReadFileText(file).find("first"), std::string::npos);
+}
+
+// A printed text the code page lacks makes the file UTF-8, throughout once it
+// was code page 1252; code page 1252 text alone keeps it code page 1252.
+TEST_F(EvalFunctionsTest, PrintedTextReadsBackAsWritten) {
+  TempFolder dir;
+  const std::string file = dir.Path("out.txt");
+  model_.Function(2, "Report", {"Report", "dummy", "N$"});
+  auto print = [&](const std::string& name) {
+    CodeBuilder& b = NewCode();
+    b.Rec().PEqn = "dummy=print(0,'out.txt',N$)";
+    b.Local(1).Const(9).Const(1).Const(S(file)).Const(S(name)).Const(3);
+    b.Op(CodeMinMaxFamily).Op(OpEquals);
+    EvaluateEquation(b.Get(), 2);
+    EXPECT_EQ(ErrorNo, 0);
+  };
+  print("\xE9");
+  EXPECT_EQ(ReadFileText(file), "\"Report(0)\"\t\xE9\n");
+  print(NameFromUtf8("\xE4\xB8\xAD"));
+  print("\xE9");
+  EXPECT_EQ(ReadFileText(file), "\"Report(0)\"\t\xC3\xA9\n\"Report(0)\"\t\xE4\xB8\xAD\n\"Report(0)\"\t\xC3\xA9\n");
 }
 
 TEST_F(EvalFunctionsTest, PrintToAnUnwritableFileOnlyWarns) {

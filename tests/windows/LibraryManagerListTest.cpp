@@ -9,9 +9,11 @@
 
 #include "core/ErrorState.h"
 #include "core/Folders.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -66,6 +68,22 @@ TEST_F(LibraryManagerListTest, LinesBecomeTicksAndTicksBecomeLines) {
   ASSERT_EQ(ui.texts.size(), 1u);
   EXPECT_EQ(ui.texts[0].rfind("An unexpected error was encountered while trying to save file ", 0), 0u);
   EXPECT_TRUE(std::filesystem::is_directory(ListFile()));
+}
+
+// A library's name the code page lacks is listed in UTF-8 and read back as
+// the name it is; names of code page 1252 alone stay code page 1252.
+TEST_F(LibraryManagerListTest, NamesReadBackAsWritten) {
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    std::vector<LibraryListItem> items(1);
+    items[0].Path = NameFromUtf8(std::string("/libs/") + t.Utf8 + ".LIB");
+    items[0].Ticked = true;
+    ASSERT_TRUE(SaveLibraryList(items));
+    EXPECT_EQ(ReadFileText(ListFile()), "/libs/" + std::string(t.Bytes) + ".LIB Y\r\n");
+    const auto read = LoadLibraryList();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].Path, items[0].Path);
+  }
 }
 
 TEST_F(LibraryManagerListTest, HelpFileBesideTheLibraryInItsOrder) {

@@ -20,9 +20,11 @@
 #include "core/Settings.h"
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
+#include "platform/CodePage1252.h"
 #include "platform/FileIO.h"
 #include "support/RecordingUi.h"
 #include "support/ReplacingWriteFault.h"
+#include "tests/support/WrittenTexts.h"
 #include "windows/DisplayCode.h"
 #include "windows/SolutionState.h"
 
@@ -217,6 +219,27 @@ TEST_F(SolutionActionsTest, SaveReplacesOrAppendsWithAnEmptyLineAfterEachSave) {
   ActiveFormatInfo.UseArrayWindow = false;
   ASSERT_TRUE(SaveSolution(file, false));
   EXPECT_EQ(ReadAll(file), "A=1.00 [m]\r\nT$='abc' \r\nX[1]=3.00 \r\nZ=9.00 \r\n\r\n");
+}
+
+// A character the code page lacks is saved in UTF-8, code page 1252 text
+// alone in code page 1252; an append keeps the file in one encoding.
+TEST_F(SolutionActionsTest, SavedTextReadsBackAsWritten) {
+  const std::string file = TempDir() + "/Out.txt";
+  const Integer t = Add(*MainBlock, "T$", 0, "");
+  V(t).isStringVar = true;
+  for (const auto& c : WrittenTexts) {
+    SCOPED_TRACE(c.Utf8);
+    V(t).Value = InternString(NameFromUtf8(c.Utf8));
+    ASSERT_TRUE(SaveSolution(file, false));
+    EXPECT_EQ(ReadAll(file), "T$='" + std::string(c.Bytes) + "' \r\n\r\n");
+  }
+  // Appended to the code page 1252 file, a character it lacks makes it UTF-8
+  // throughout; code page 1252 text goes onto it in UTF-8 from then on.
+  V(t).Value = InternString(NameFromUtf8("\xE4\xB8\xAD"));
+  ASSERT_TRUE(SaveSolution(file, true));
+  V(t).Value = InternString("\xE9");
+  ASSERT_TRUE(SaveSolution(file, true));
+  EXPECT_EQ(ReadAll(file), "T$='\xC3\xA9' \r\n\r\nT$='\xE4\xB8\xAD' \r\n\r\nT$='\xC3\xA9' \r\n\r\n");
 }
 
 TEST_F(SolutionActionsTest, AnAppendRefusesAnotherUsersLinkNamingTheFile) {

@@ -11,9 +11,11 @@
 #include "documents/DefaultsFile.h"
 #include "documents/ModelDocument.h"
 #include "documents/VarInfoFile.h"
+#include "platform/CodePage1252.h"
 #include "tests/frontend/CompileDriverFixture.h"
 #include "tests/support/RecordingUi.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WrittenTexts.h"
 #include "units/UnitConversionFactor.h"
 #include "units/UserConstants.h"
 #include "windows/DefaultVarInfo.h"
@@ -88,6 +90,39 @@ TEST_F(VarInfoFilesTest, VarFileRoundTripsBoundsKeysCommentsAndTheModelLine) {
   // Missing file: message 374.
   ReadVarInfoFile(temp.Path("none.var"), true, false);
   EXPECT_EQ(ErrorNo, 374);
+}
+
+// A comment, a unit or a constant's description the code page lacks is
+// saved in UTF-8, code page 1252 text alone in code page 1252; either reads
+// back as it was.
+TEST_F(VarInfoFilesTest, TextsOfVarAndConstantsFilesReadBackAsWritten) {
+  Check({"X = 1"});
+  const std::string folder = temp.MakeFolder("prog");
+  for (const auto& t : WrittenTexts) {
+    SCOPED_TRACE(t.Utf8);
+    const std::string s = NameFromUtf8(t.Utf8);
+    VariableComments.assign(static_cast<std::size_t>(MainBlock->NVars) + 1, "");
+    const std::size_t x = static_cast<std::size_t>(FindVariable("X"));
+    VariableComments[x] = "Inlet " + s;
+    Var("X")->SetExtra(&VariableExtrasRec::KeyVarNo, FindVariable("X"));
+    const std::string file = temp.Path("m.var");
+    ASSERT_TRUE(SaveVarInfoFile(file, {{MainBlock, 0}}));
+    const std::string bytes = temp.Read("m.var");
+    EXPECT_NE(bytes.find("Inlet " + std::string(t.Bytes) + "\r\n"), std::string::npos) << bytes;
+    VariableComments[x] = "";
+    ReadVarInfoFile(file, true, false);
+    ASSERT_EQ(ErrorNo, 0);
+    EXPECT_EQ(VariableComments[x], "Inlet " + s);
+
+    ConstantsList.clear();
+    ASSERT_TRUE(ReadConstantsLines({"a#\t" + s + "\t1\tm\t1\tm"}));
+    ASSERT_TRUE(StoreConstantsTable(folder));
+    EXPECT_NE(temp.Read("prog/Constants.txt").find("a#\t" + std::string(t.Bytes) + "\t"), std::string::npos);
+    ConstantsList.clear();
+    LoadConstantsTable(folder);
+    ASSERT_EQ(ConstantsList.size(), 1u);
+    EXPECT_EQ(ConstantsList[0]->Description.str(), s);
+  }
 }
 
 TEST_F(VarInfoFilesTest, CommaFileUnderPointAndUnusedVariables) {

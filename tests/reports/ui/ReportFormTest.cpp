@@ -42,6 +42,7 @@
 #include "support/RecordingUi.h"
 #include "uikit/ModalDialogs.h"
 #include "tests/support/ProgramEnvironment.h"
+#include "tests/support/WrittenTexts.h"
 
 namespace {
 
@@ -120,6 +121,22 @@ TEST_F(ReportFormTest, ExportsHoldNoMarksAndRtfReimports) {
   EXPECT_EQ(ui.texts[0], "File nothing.rtf was not found.");
   EXPECT_EQ(ui.texts[1], "Unexpected error  occurred while reading folder.");
   EXPECT_EQ(form.Editor->document()->toPlainText(), "Q = 12.5 W \\v text");
+}
+
+// The text export keeps every character: UTF-8 where the code page lacks
+// one, else code page 1252; imported again it is the text it was.
+TEST_F(ReportFormTest, TextExportReadsBackAsWritten) {
+  const QString txt = dir.filePath("t.txt");
+  for (const auto& c : WrittenTexts) {
+    SCOPED_TRACE(c.Utf8);
+    form.FileNew();
+    form.Editor->textCursor().insertText("T = " + QString::fromUtf8(c.Utf8) + "\nend");
+    ASSERT_EQ(form.ExportFile(txt), 0);
+    EXPECT_EQ(ReadAll(txt), "T = " + std::string(c.Bytes) + "\r\nend\r\n");
+    form.FileNew();
+    ASSERT_TRUE(form.ImportFile(txt));
+    EXPECT_EQ(form.Editor->document()->toPlainText(), "T = " + QString::fromUtf8(c.Utf8) + "\nend\n");
+  }
 }
 
 TEST_F(ReportFormTest, CommandLinksFallThroughToWhatExists) {
