@@ -665,7 +665,7 @@ TEST_F(DiagramNewItemPlaceTest, ASliderAndItsValueCoverNoOtherItem) {
   ASSERT_GT(a, 0);
   ExpectNewText("Napis");
   diagramForm->TextButtonClick();
-  ExpectText([a](TDiagTextDlg& d) {
+  const auto newSlider = [a](TDiagTextDlg& d) {
     d.InputRB->click();
     for (int i = 0; i < d.ListBox1->count(); ++i)
       if (d.ListBox1->item(i)->data(Qt::UserRole).toInt() == a) d.ListBox1->setCurrentRow(i);
@@ -676,7 +676,8 @@ TEST_F(DiagramNewItemPlaceTest, ASliderAndItsValueCoverNoOtherItem) {
     d.MaxEdit->setText("10");
     d.OKBtnClick();
     return d.result();
-  });
+  };
+  ExpectText(newSlider);
   diagramForm->TextButtonClick();
   ASSERT_EQ(DiagramLists.TextList.size(), 2u);
   ASSERT_TRUE(Item(1).HasSlider);
@@ -686,18 +687,7 @@ TEST_F(DiagramNewItemPlaceTest, ASliderAndItsValueCoverNoOtherItem) {
   ExpectNoneOverlaps();
 
   // Asked for at the top edge, the value above the slider still shows.
-  ExpectText([a](TDiagTextDlg& d) {
-    d.InputRB->click();
-    for (int i = 0; i < d.ListBox1->count(); ++i)
-      if (d.ListBox1->item(i)->data(Qt::UserRole).toInt() == a) d.ListBox1->setCurrentRow(i);
-    d.ListClick();
-    d.SliderCB->setChecked(true);
-    d.ShowValueCB->setChecked(true);
-    d.MinEdit->setText("0");
-    d.MaxEdit->setText("10");
-    d.OKBtnClick();
-    return d.result();
-  });
+  ExpectText(newSlider);
   AddAt({400, 2}, "AddTextHere");
   ASSERT_EQ(DiagramLists.TextList.size(), 3u);
   EXPECT_EQ(Item(2).theRect.Left, 400);
