@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
 #include "core/Settings.h"
+#include "core/StoredText.h"
 #include "core/StringPool.h"
 #include "core/SystemFiles.h"
 #include "core/TextUtils.h"
@@ -673,15 +674,18 @@ void WriteTextItem(BinaryWriter& w, const DiagramTextRec& item) {
     else
       rec.FileNo = 0;
   }
-  SetRecordText(rec, text);
+  // What the person wrote is stored as written or the save is refused; a
+  // file's name keeps its escapes.
+  SetRecordText(rec, rec.FileNo > 0 ? text : StoredTextBytes(text));
   if (item.HasSlider) {
     rec.DropDownIndex = item.IntegersOnly ? -SliderMark : SliderMark;
     // The width goes in Len; the bytes are the text's buffer, cut to fit.
     const Integer width = item.SliderWidth < 0 ? 0 : item.SliderWidth > 255 ? 255 : item.SliderWidth;
     rec.Len = static_cast<SmallInt>(width);
     std::string buffer(256, '\0');
-    buffer[0] = static_cast<char>(item.theText.size());
-    buffer.replace(1, item.theText.size(), item.theText.view());
+    const std::string stored = StoredTextBytes(item.theText.view()).substr(0, 255);
+    buffer[0] = static_cast<char>(stored.size());
+    buffer.replace(1, stored.size(), stored);
     rec.TextBytes = buffer.substr(0, static_cast<std::size_t>(width) + 1);
   }
   WriteDiagramRecord(w, rec);
@@ -690,7 +694,7 @@ void WriteTextItem(BinaryWriter& w, const DiagramTextRec& item) {
     DiagramRecord s;
     s.theRect = s.CopyRect = Rect(-100, 0, 0, 0);
     s.Hidden = true;
-    const std::string cut = line.substr(0, 255);
+    const std::string cut = StoredTextBytes(line).substr(0, 255);
     s.Len = static_cast<SmallInt>(cut.size() + 1);
     s.TextBytes = std::string(1, static_cast<char>(cut.size())) + cut + '\0';
     WriteDiagramRecord(w, s);

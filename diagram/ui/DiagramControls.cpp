@@ -952,33 +952,13 @@ void TDiagramControls::DropDownChosen(TDiagramDropDown* drop, int index) {
 
 // ---- the tool bar's control buttons ------------------------------------------------
 
-namespace {
-// A new button goes below the items it would cover: a slider's value stands
-// above the slider, outside the item's own place, where a button at the
-// default place would hide it.
-void MoveBelowCoveredItems(const TDiagramForm& form, TPlotButton& b) {
-  const DiagramPaintContext ctx = form.PaintContext();
-  for (std::size_t pass = 0; pass <= DiagramLists.TextList.size(); ++pass) {
-    const QRect button(b.HoldLeft, b.HoldTop, b.Width, b.Height);
-    int below = -1;
-    for (const auto& t : DiagramLists.TextList)
-      if (t && t->WindowNo == form.DiagramWindowNo && TextItemShown(*t, ctx.RunMode)) {
-        const QRect area = TextItemArea(*t, ctx);
-        if (area.intersects(button)) below = std::max(below, area.bottom() + 1);
-      }
-    if (below < 0 || below + 5 > 32000) return;
-    b.HoldTop = b.Top = below + 5;
-  }
-}
-}  // namespace
-
 TPlotButton* MakeCalcButtonClick(TDiagramForm& form) {
   if (form.RunMode()) return nullptr;
   DisposeBackup(DiagramBackup);
   TPlotButton& b = AddCalcButton(DiagramLists, form.DiagramWindowNo, SizeButtonCaption("Calculate", false),
                                  form.ClientSize().height());
+  form.TakeNewItemPoint(b);
   form.PlaceNewControl(b);
-  MoveBelowCoveredItems(form, b);
   form.MinMax();
   form.Canvas()->update();
   return &b;
@@ -990,6 +970,7 @@ TPlotButton* MakePrintButtonClick(TDiagramForm& form) {
   TPlotButton& b = AddPrintButton(
       DiagramLists, form.DiagramWindowNo, [](const std::string& c) { return SizeButtonCaption(c, false); },
       form.ClientSize().width(), form.ClientSize().height());
+  form.TakeNewItemPoint(b);
   form.PlaceNewControl(b);
   form.MinMax();
   form.Canvas()->update();
@@ -1012,6 +993,7 @@ TPlotButton* ZOVLinkClick(TDiagramForm& form) {
   made->Height = 25;
   made->LinkBitmapNo = 2;
   made->Visible = false;
+  form.TakeNewItemPoint(*made);
   TPlotButton* b = made.get();
   DiagramLists.ButtonList.push_back(std::move(made));
   if (!RunDiagramNewButtonSetup(form, *b)) {

@@ -39,6 +39,7 @@
 #include "diagram/DiagramValues.h"
 #include "diagram/ui/DiagramAnimationBar.h"
 #include "diagram/ui/DiagramButtonActions.h"
+#include "diagram/ui/DiagramPaintControls.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "uikit/ObjectDialogs.h"
 #include "diagram/ui/TDiagramFormTools.h"
@@ -359,32 +360,74 @@ void TDiagramForm::KeepToolBarInside() {
   toolBar_->raise();
 }
 
-QPoint TDiagramForm::ClearOfToolBar(const QRect& item) const {
+std::vector<QRect> TDiagramForm::ItemAreas(const void* self) const {
+  std::vector<QRect> areas;
+  const Integer w = DiagramWindowNo;
+  const DiagramPaintContext ctx = PaintContext();
+  for (const auto& t : DiagramLists.TextList)
+    if (t && t.get() != self && t->WindowNo == w && TextItemShown(*t, runMode_)) areas.push_back(TextItemArea(*t, ctx));
+  const auto controls = [&](const auto& list) {
+    for (const auto& c : list)
+      if (c && static_cast<const void*>(c.get()) != self && c->WindowNo == w)
+        areas.emplace_back(c->HoldLeft, c->HoldTop, c->Width, c->Height);
+  };
+  controls(DiagramLists.ButtonList);
+  controls(DiagramLists.CheckButtonList);
+  controls(DiagramLists.RadioGroupList);
+  std::erase_if(areas, [](const QRect& r) { return r.isEmpty(); });
+  return areas;
+}
+
+QPoint TDiagramForm::FreePlaceFor(const QRect& area, const void* self) const {
   const TPoint s = ScrollPos();
   const QRect view(QPoint(s.X, s.Y), ClientSize());
   // An item still unmeasured counts as a point.
-  QRect r(item.topLeft(), item.size().expandedTo(QSize(1, 1)));
+  QRect r(area.topLeft(), area.size().expandedTo(QSize(1, 1)));
   r.moveLeft(std::max(view.left(), std::min(r.left(), view.right() + 1 - r.width())));
   r.moveTop(std::max(view.top(), std::min(r.top(), view.bottom() + 1 - r.height())));
-  if (toolBar_->isHidden()) return r.topLeft();
+  // Items keep a few pixels apart, and clear of the tool bar.
   constexpr int gap = 5;
-  const QRect bar = toolBar_->geometry().translated(s.X, s.Y).adjusted(-gap, -gap, gap, gap);
-  if (!r.intersects(bar)) return r.topLeft();
-  QRect best = r;
-  int bestShift = -1;
-  const QPoint tries[] = {{bar.left() - r.width(), r.top()},
-                          {bar.right() + 1, r.top()},
-                          {r.left(), bar.bottom() + 1},
-                          {r.left(), bar.top() - r.height()}};
-  for (const QPoint& at : tries) {
-    const QRect c(at, r.size());
-    if (!view.contains(c)) continue;
-    const int shift = (at - r.topLeft()).manhattanLength();
-    if (bestShift >= 0 && shift >= bestShift) continue;
-    best = c;
-    bestShift = shift;
+  std::vector<QRect> taken = ItemAreas(self);
+  for (QRect& t : taken) t.adjust(-gap, -gap, gap, gap);
+  if (!toolBar_->isHidden()) taken.push_back(toolBar_->geometry().translated(s.X, s.Y).adjusted(-gap, -gap, gap, gap));
+  const auto isFree = [&](const QRect& c) {
+    if (c.left() < 0 || c.top() < 0) return false;
+    return std::none_of(taken.begin(), taken.end(), [&c](const QRect& t) { return t.intersects(c); });
+  };
+  if (isFree(r)) return r.topLeft();
+  // The nearest free place has each coordinate either unmoved or against an
+  // edge of what blocks it: those are the only places to try.
+  std::vector<int> xs{r.left(), 0, view.left(), view.right() + 1 - r.width()};
+  std::vector<int> ys{r.top(), 0, view.top(), view.bottom() + 1 - r.height()};
+  for (const QRect& t : taken) {
+    xs.insert(xs.end(), {t.left() - r.width(), t.right() + 1});
+    ys.insert(ys.end(), {t.top() - r.height(), t.bottom() + 1});
   }
-  return best.topLeft();
+  for (std::vector<int>* v : {&xs, &ys}) {
+    std::sort(v->begin(), v->end());
+    v->erase(std::unique(v->begin(), v->end()), v->end());
+  }
+  struct Try {
+    Boolean OutOfView;
+    qint64 Distance;
+    QPoint At;
+  };
+  std::vector<Try> tries;
+  tries.reserve(xs.size() * ys.size());
+  for (int x : xs)
+    for (int y : ys) {
+      const QRect c(QPoint(x, y), r.size());
+      const qint64 dx = x - r.left(), dy = y - r.top();
+      tries.push_back({!view.contains(c), dx * dx + dy * dy, c.topLeft()});
+    }
+  std::sort(tries.begin(), tries.end(), [](const Try& a, const Try& b) {
+    if (a.OutOfView != b.OutOfView) return b.OutOfView;
+    if (a.Distance != b.Distance) return a.Distance < b.Distance;
+    return std::pair(a.At.y(), a.At.x()) < std::pair(b.At.y(), b.At.x());
+  });
+  for (const Try& t : tries)
+    if (isFree(QRect(t.At, r.size()))) return t.At;
+  return r.topLeft();
 }
 
 Boolean TDiagramForm::ToolBarEvent(QEvent* event) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,14 +142,33 @@ class TDiagramForm : public TGForm {
   void PlaceNewToolBar();
   // Sizes the window to the diagram's extent.
   void FitToDiagram();
-  // Where a new item of this window goes: item (diagram coordinates) moved
-  // into the part of the diagram on view and, the least way, off the tool
-  // bar; the top left of that place.
-  QPoint ClearOfToolBar(const QRect& item) const;
+  // Where a new item of this window goes: area (diagram coordinates, all it
+  // covers) moved into the part of the diagram on view, then the least way
+  // to where it covers neither the tool bar nor another item of the window
+  // (self, the new item, left out); the top left of that place.
+  QPoint FreePlaceFor(const QRect& area, const void* self) const;
+  // What the items of this window cover: text items with a slider's value,
+  // buttons, check boxes and radio groups (the drawing beneath them is
+  // theirs to cover), self left out.
+  std::vector<QRect> ItemAreas(const void* self) const;
+  // The diagram point a new item was asked for (where the pop-up that adds
+  // it opened); nothing when added from the tool bar.
+  const std::optional<TPoint>& NewItemPoint() const { return newItemPoint_; }
+  // A new control starts at the point it was asked for, if any.
+  template <class Control>
+  void TakeNewItemPoint(Control& c) const {
+    if (!newItemPoint_) return;
+    c.HoldLeft = newItemPoint_->X;
+    c.HoldTop = newItemPoint_->Y;
+    if constexpr (requires { c.Left; }) {
+      c.Left = newItemPoint_->X;
+      c.Top = newItemPoint_->Y;
+    }
+  }
   // A new button, check box or radio group moved there.
   template <class Control>
   void PlaceNewControl(Control& c) const {
-    const QPoint at = ClearOfToolBar(QRect(c.HoldLeft, c.HoldTop, c.Width, c.Height));
+    const QPoint at = FreePlaceFor(QRect(c.HoldLeft, c.HoldTop, c.Width, c.Height), &c);
     c.HoldLeft = at.x();
     c.HoldTop = at.y();
     if constexpr (requires { c.Left; }) {
@@ -280,6 +300,7 @@ class TDiagramForm : public TGForm {
   void DescribePointer(TPoint at);
   Boolean lineRightButtonDown_ = false;
   Boolean runMode_ = false;
+  std::optional<TPoint> newItemPoint_;
   Boolean changingEdit_ = false;
   Boolean committing_ = false;
   Boolean showHotAreas_ = false;

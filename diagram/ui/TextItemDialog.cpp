@@ -28,12 +28,14 @@
 #include "core/VariableLookup.h"
 #include "diagram/DiagramControlModel.h"
 #include "diagram/DiagramDialogRules.h"
+#include "diagram/DiagramGeometry.h"
 #include "diagram/DiagramQueries.h"
 #include "diagram/DiagramRun.h"
 #include "diagram/DiagramValues.h"
 #include "diagram/records/DiagramState.h"
 #include "diagram/records/DiagramUndo.h"
 #include "diagram/ui/DiagramControlsRichEdit.h"
+#include "diagram/ui/DiagramPaintControls.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/ItemDialogSupport.h"
 #include "uikit/ObjectDialogs.h"
@@ -425,6 +427,10 @@ void TDiagTextDlg::FormActivate() {
     } else {
       isNew = true;
       DiagramTextPtr = &NewDiagramText(DiagramLists, "new text", justtext, window, window);
+      if (const std::optional<TPoint>& at = theForm.NewItemPoint()) {
+        DiagramTextPtr->theRect.Left = ClampSmall(at->X);
+        DiagramTextPtr->theRect.Top = ClampSmall(at->Y);
+      }
       DeleteBtn->hide();
       Apply->setText("New");
       Apply->show();
@@ -1002,10 +1008,12 @@ Boolean TDiagTextDlg::DoOK() {
     item->theRect.Right = item->theRect.Bottom = 9999;
   }
   if (isNew && offeredPlace) {
-    // Measured as it will show, the new item goes where the tool bar leaves it in sight.
-    const QPoint at = theForm.ClearOfToolBar(TextItemBounds(*item, theForm.PaintContext()));
-    item->theRect.Left = static_cast<SmallInt>(at.x());
-    item->theRect.Top = static_cast<SmallInt>(at.y());
+    // Measured as it will show (a slider with its value above it), the new
+    // item goes where it is in sight and clear of the others; a typed place is kept.
+    const QRect area = TextItemArea(*item, theForm.PaintContext());
+    const QPoint at = theForm.FreePlaceFor(area, item);
+    item->theRect.Left = ClampSmall(item->theRect.Left + at.x() - area.left());
+    item->theRect.Top = ClampSmall(item->theRect.Top + at.y() - area.top());
   }
   MarkDiagramChanged();
   RefreshDiagramWindows();

@@ -24,6 +24,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
+#include "diagram/records/DiagramItems.h"
 #include "documents/CompressedDocument.h"
 #include "documents/DocumentReset.h"
 #include "documents/EquationsTextSection.h"
@@ -621,6 +622,15 @@ TEST_F(ModelDocumentFileTest, ANulBeforeTheEndOfAModelTextIsSaidAndNeverSavedOve
   ASSERT_TRUE(SaveModelDocument(Name("end.txt"), false)) << ErrorText.str();
 }
 
+DiagramTextRec& AddDiagramText(const std::string& text) {
+  auto t = std::make_unique<DiagramTextRec>();
+  t->theText = text;
+  t->theRect = {20, 20, 9999, 9999};
+  t->SizeNo = 12;
+  DiagramLists.TextList.push_back(std::move(t));
+  return *DiagramLists.TextList.back();
+}
+
 // A document's text is code page 1252: a 0x81 goes and comes as that byte;
 // a character the code page lacks is never stored as an escape or a '?':
 // the save is refused naming it, and nothing is written.
@@ -646,6 +656,16 @@ TEST_F(ModelDocumentFileTest, ADocumentStoresOnlyWhatItsCodePageHolds) {
       {"the equations", [this] { SetEditorText(NameFromUtf8("X = 1 {\xC5\x82}")); }, "the text \"X = 1 {\xC5\x82}" + tail},
       {"equations of several lines", [this] { SetEditorText(NameFromUtf8("X = 1\rT$ = 'W\xC5\x82odek'\rY = 2")); },
        "the text in line 2, \"T$ = 'W\xC5\x82odek'\"," + tail.substr(1)},
+      {"a Diagram text", [] { AddDiagramText(NameFromUtf8("Pompa ciep\xC5\x82" "a")); },
+       "the text \"Pompa ciep\xC5\x82" "a" + tail},
+      {"a string of an input's list",
+       [] {
+         DiagramTextRec& input = AddDiagramText("Air");
+         input.TextType = inputvar;
+         input.DropDown = std::make_unique<TDropDown>();
+         input.DropDown->Items = {"Air", NameFromUtf8("Powietrze ciep\xC5\x82" "e")};
+       },
+       "the text \"Powietrze ciep\xC5\x82" "e" + tail},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

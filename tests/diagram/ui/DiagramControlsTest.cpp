@@ -37,6 +37,8 @@
 
 namespace {
 
+QRect Area(const TPlotButton& b) { return QRect(b.HoldLeft, b.HoldTop, b.Width, b.Height); }
+
 class DiagramControls : public OpenDiagramTest {
  protected:
   void SetUp() override {
@@ -282,8 +284,10 @@ TEST_F(DiagramControls, ANewCalculateButtonStepsFromTheLastAndPrintButtonsShareA
   ASSERT_EQ(DiagramLists.ButtonList.size(), 2u);
   EXPECT_EQ(DiagramLists.ButtonList[0]->Caption, "Calculate");
   EXPECT_EQ(DiagramLists.ButtonList[0]->HoldLeft, 25);
+  // Stepped from the last, then clear of it.
   EXPECT_EQ(DiagramLists.ButtonList[1]->HoldLeft, 35);
-  EXPECT_EQ(DiagramLists.ButtonList[1]->HoldTop, 35);
+  EXPECT_GE(DiagramLists.ButtonList[1]->HoldTop, 35);
+  EXPECT_FALSE(Area(*DiagramLists.ButtonList[1]).intersects(Area(*DiagramLists.ButtonList[0])));
   EXPECT_EQ(DiagramLists.ButtonList[0]->Width, SizeButtonCaption("Calculate", false));
   EXPECT_GT(SizeButtonCaption("Calculate", false), SizeButtonCaption("Calculate", true));
   form_->ToolButton("MakePrintButton")->click();
@@ -293,7 +297,7 @@ TEST_F(DiagramControls, ANewCalculateButtonStepsFromTheLastAndPrintButtonsShareA
   ASSERT_EQ(DiagramLists.ButtonList.size(), 4u);
   EXPECT_EQ(DiagramLists.ButtonList[3]->Caption, "Print it");
   EXPECT_EQ(DiagramLists.ButtonList[3]->HoldLeft, 200);
-  EXPECT_EQ(DiagramLists.ButtonList[3]->HoldTop, 10);
+  EXPECT_FALSE(Area(*DiagramLists.ButtonList[3]).intersects(Area(*DiagramLists.ButtonList[2])));
   EXPECT_TRUE(ui.texts.empty());
 }
 
@@ -382,12 +386,13 @@ TEST_F(DiagramControlsRun, ANewCalculateButtonCoversNoSliderValue) {
   EXPECT_FALSE(QRect(b.HoldLeft, b.HoldTop, b.Width, b.Height).intersects(slider))
       << b.HoldLeft << ", " << b.HoldTop << " " << b.Width << "x" << b.Height;
   EXPECT_EQ(b.HoldLeft, 25);
-  // With the slider away, the button takes the usual place.
+  // With the slider away, the button steps from the last one, and clear of it.
   DiagramLists.TextList.back()->theRect = {300, 300, 360, 316};
   form_->ToolButton("MakeCalcButton")->click();
   ASSERT_EQ(DiagramLists.ButtonList.size(), 2u);
   EXPECT_EQ(DiagramLists.ButtonList[1]->HoldLeft, b.HoldLeft + 10);
-  EXPECT_EQ(DiagramLists.ButtonList[1]->HoldTop, b.HoldTop + 10);
+  EXPECT_GE(DiagramLists.ButtonList[1]->HoldTop, b.HoldTop + 10);
+  EXPECT_FALSE(Area(*DiagramLists.ButtonList[1]).intersects(Area(b)));
 }
 
 TEST_F(DiagramControlsRun, ASliderSetsItsVariableAndADropDownItsString) {

@@ -2,11 +2,13 @@
 // Apply, Cancel, inputs with sliders and string lists, symbols.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTextEdit>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -23,7 +26,9 @@
 #include "core/StringPool.h"
 #include "core/VariableLookup.h"
 #include "diagram/records/DiagramUndo.h"
+#include "diagram/ui/ControlDialogs.h"
 #include "diagram/ui/DiagramItemDialogs.h"
+#include "diagram/ui/DiagramPaintControls.h"
 #include "diagram/ui/DiagramPainter.h"
 #include "diagram/ui/SymbolGridPanel.h"
 #include "diagram/ui/TextItemDialog.h"
@@ -522,6 +527,171 @@ TEST_F(DiagramTextDialogTest, ShownOnADisplay) {
   child->Controls()->Sync();
   child->Canvas()->update();
   HoldForShot(dir, "3");
+}
+
+// ---- where new items go ----------------------------------------------------------------
+
+class DiagramNewItemPlaceTest : public DiagramTextDialogTest {
+ protected:
+  // A right click on empty space at p (the diagram unscrolled) and the
+  // pop-up's action named action.
+  void AddAt(QPoint p, const char* action) {
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      for (QAction* a : menu->actions()) offered << a->objectName();
+      for (QAction* a : menu->actions())
+        if (a->objectName() == action) a->trigger();
+      menu->close();
+    });
+    QWidget* canvas = diagramForm->Canvas();
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), canvas->mapToGlobal(QPointF(p)), Qt::RightButton,
+                  Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &e);
+    EXPECT_TRUE(offered.contains(action)) << action << " not offered: " << offered.join(", ").toStdString();
+  }
+  // The text dialog's OK on a new item of text.
+  void ExpectNewText(const char* text, QPoint offered = {-1, -1}) {
+    ExpectText([text, offered](TDiagTextDlg& d) {
+      EXPECT_TRUE(d.isNew);
+      if (offered.x() >= 0) {
+        EXPECT_EQ(d.LeftEdit->text(), QString::number(offered.x()));
+        EXPECT_EQ(d.TopEdit->text(), QString::number(offered.y()));
+      }
+      d.TextEdit->setText(text);
+      d.OKBtnClick();
+      return d.result();
+    });
+  }
+  // What every item of the main window covers, named for the messages.
+  std::vector<std::pair<std::string, QRect>> Areas() const {
+    std::vector<std::pair<std::string, QRect>> areas;
+    const DiagramPaintContext ctx = diagramForm->PaintContext();
+    for (const auto& t : DiagramLists.TextList) areas.emplace_back("text " + t->theText.str(), TextItemArea(*t, ctx));
+    for (const auto& b : DiagramLists.ButtonList)
+      areas.emplace_back("button " + b->Caption, QRect(b->HoldLeft, b->HoldTop, b->Width, b->Height));
+    for (const auto& c : DiagramLists.CheckButtonList)
+      areas.emplace_back("check box", QRect(c->HoldLeft, c->HoldTop, c->Width, c->Height));
+    for (const auto& g : DiagramLists.RadioGroupList)
+      areas.emplace_back("radio group", QRect(g->HoldLeft, g->HoldTop, g->Width, g->Height));
+    return areas;
+  }
+  void ExpectNoneOverlaps() const {
+    const auto areas = Areas();
+    const QRect view = diagramForm->View()->viewport()->rect();
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+      const QRect& a = areas[i].second;
+      EXPECT_FALSE(a.isEmpty()) << areas[i].first;
+      EXPECT_TRUE(view.contains(a)) << areas[i].first << " at " << a.x() << "," << a.y();
+      EXPECT_FALSE(a.intersects(diagramForm->ToolBar()->geometry())) << areas[i].first;
+      for (std::size_t j = i + 1; j < areas.size(); ++j)
+        EXPECT_FALSE(a.intersects(areas[j].second)) << areas[i].first << " on " << areas[j].first;
+    }
+  }
+};
+
+TEST_F(DiagramNewItemPlaceTest, ItemsAddedByARightClickLandWhereItWasMade) {
+  Compile("x = 1");
+  ExpectNewText("Pump", {300, 200});
+  AddAt({300, 200}, "AddTextHere");
+  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
+  EXPECT_EQ(Item(0).theRect.Left, 300);
+  EXPECT_EQ(Item(0).theRect.Top, 200);
+
+  dialogs.Expect("CheckBoxDlg", [](QDialog& d) {
+    auto& c = static_cast<TCheckBoxDlg&>(d);
+    EXPECT_EQ(c.LeftE->text(), "120");
+    EXPECT_EQ(c.TopE->text(), "320");
+    c.myCaption->setText("Heated");
+    c.OKBtnClick();
+    return c.result();
+  });
+  AddAt({120, 320}, "AddCheckBoxHere");
+  ASSERT_EQ(DiagramLists.CheckButtonList.size(), 1u);
+  EXPECT_EQ(DiagramLists.CheckButtonList[0]->HoldLeft, 120);
+  EXPECT_EQ(DiagramLists.CheckButtonList[0]->HoldTop, 320);
+
+  dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  AddAt({420, 60}, "AddCalcButtonHere");
+  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
+  EXPECT_EQ(DiagramLists.ButtonList[0]->HoldLeft, 420);
+  EXPECT_EQ(DiagramLists.ButtonList[0]->HoldTop, 60);
+  ExpectNoneOverlaps();
+}
+
+// Every kind added by right clicks on empty space just beside an item, where
+// it would cover that item: each goes to the nearest free place.
+TEST_F(DiagramNewItemPlaceTest, ANewItemWhereAnotherIsMovesToTheNearestFreePlace) {
+  Compile("x = 1");
+  ExpectNewText("Pump");
+  AddAt({300, 200}, "AddTextHere");
+  const QPoint asked[] = {{290, 195}, {280, 190}, {270, 205}, {250, 180}};
+  ExpectNewText("Outlet of the pump");
+  AddAt(asked[0], "AddTextHere");
+  dialogs.Expect("CheckBoxDlg", [](QDialog& d) {
+    auto& c = static_cast<TCheckBoxDlg&>(d);
+    c.myCaption->setText("Heated");
+    c.OKBtnClick();
+    return c.result();
+  });
+  AddAt(asked[1], "AddCheckBoxHere");
+  dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
+  AddAt(asked[2], "AddCalcButtonHere");
+  dialogs.Expect("RadioDlg", [](QDialog& d) {
+    static_cast<TRadioDlg&>(d).OKBtnClick();
+    return d.result();
+  });
+  AddAt(asked[3], "AddRadioGroupHere");
+  ASSERT_EQ(Areas().size(), 5u);
+  EXPECT_EQ(Item(0).theRect.Left, 300);
+  EXPECT_EQ(Item(0).theRect.Top, 200);
+  ExpectNoneOverlaps();
+  // Moved, and not far: less than its own size beyond the spot asked for.
+  const auto areas = Areas();
+  const QRect placed[] = {areas[1].second, areas[3].second, areas[2].second, areas[4].second};  // as asked
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NE(placed[i].topLeft(), asked[i]) << i;
+    EXPECT_LT((placed[i].topLeft() - asked[i]).manhattanLength(), placed[i].width() + placed[i].height() + 60) << i;
+  }
+}
+
+// The tool bar's text tool offers the place below the last item; a slider
+// there shows its value above the track, over that item: the new slider
+// goes, with its value, where it covers nothing.
+TEST_F(DiagramNewItemPlaceTest, ASliderAndItsValueCoverNoOtherItem) {
+  Compile("y = 2*a\ra = 3");
+  const Integer a = Var("a");
+  ASSERT_GT(a, 0);
+  ExpectNewText("Napis");
+  diagramForm->TextButtonClick();
+  const auto newSlider = [a](TDiagTextDlg& d) {
+    d.InputRB->click();
+    for (int i = 0; i < d.ListBox1->count(); ++i)
+      if (d.ListBox1->item(i)->data(Qt::UserRole).toInt() == a) d.ListBox1->setCurrentRow(i);
+    d.ListClick();
+    d.SliderCB->setChecked(true);
+    d.ShowValueCB->setChecked(true);
+    d.MinEdit->setText("0");
+    d.MaxEdit->setText("10");
+    d.OKBtnClick();
+    return d.result();
+  };
+  ExpectText(newSlider);
+  diagramForm->TextButtonClick();
+  ASSERT_EQ(DiagramLists.TextList.size(), 2u);
+  ASSERT_TRUE(Item(1).HasSlider);
+  const QRect value = SliderValueRect(Item(1), diagramForm->PaintContext()).toAlignedRect();
+  EXPECT_FALSE(value.isEmpty());
+  EXPECT_TRUE(TextItemArea(Item(1), diagramForm->PaintContext()).contains(value));
+  ExpectNoneOverlaps();
+
+  // Asked for at the top edge, the value above the slider still shows.
+  ExpectText(newSlider);
+  AddAt({400, 2}, "AddTextHere");
+  ASSERT_EQ(DiagramLists.TextList.size(), 3u);
+  EXPECT_EQ(Item(2).theRect.Left, 400);
+  ExpectNoneOverlaps();
 }
 
 }  // namespace
