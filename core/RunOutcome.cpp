@@ -18,8 +18,8 @@
 
 namespace {
 
-// Standard error folds the lines of a loop as the log does; each run starts
-// afresh.
+// Standard error folds the lines of a loop as the log does; each outermost
+// run starts afresh.
 TRepeatedLines standardErrorRepeats;
 
 void PutOnStandardError(const std::vector<std::string>& lines) {
@@ -81,8 +81,13 @@ void TRunOutcome::ClearHeld() {
 }
 
 void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
-  FlushStandardError();
-  standardErrorRepeats = TRepeatedLines();
+  // Standard error is one stream: a run inside another goes on with the
+  // outer's folding, so a line the outer repeats before and after it is
+  // counted as it would be without it.
+  if (open_ == 0) {
+    FlushStandardError();
+    standardErrorRepeats = TRepeatedLines();
+  }
   if (road != RunRoad::Window) {
     flags_.push_back({QuietMode, MacroStart, DDERunning});
     QuietMode = true;
@@ -113,7 +118,7 @@ void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
 int TRunOutcome::End() {
   EndStep();
   steps_.clear();
-  FlushStandardError();
+  if (open_ <= 1) FlushStandardError();
   const int code = ExitCode();
   if (road_ != RunRoad::Window && !flags_.empty()) {
     QuietMode = flags_.back().Quiet;

@@ -114,6 +114,14 @@ void DeleteCurrentLookupTable() {
   }
 }
 
+// A column's title of the text "name [units]" the files hold: the name, and
+// the units in their brackets after a carriage return.
+std::string TitleOfNamedUnits(const std::string& text) {
+  const std::size_t open = text.find(" [");
+  if (open == std::string::npos) return text;
+  return TrimText(text.substr(0, open)) + "\r" + text.substr(open + 1);
+}
+
 // A column-format line of the text lookup format; false at an empty line.
 bool ApplyFormatLine(std::string line, TDataLink* l) {
   line = TrimRightControls(line);
@@ -136,12 +144,7 @@ bool ApplyFormatLine(std::string line, TDataLink* l) {
   l->isStrVar = style == 4;
   const std::size_t blank = line.find(' ');
   if (blank != std::string::npos) {
-    const std::string rest = line.substr(blank + 1);
-    const std::size_t unitsAt = rest.find(" [");
-    if (unitsAt != std::string::npos)
-      l->Title = TrimText(rest.substr(0, unitsAt)) + "\r" + rest.substr(unitsAt + 1);
-    else
-      l->Title = rest;
+    l->Title = TitleOfNamedUnits(line.substr(blank + 1));
   }
   l->Equation.clear();
   return true;
@@ -242,7 +245,7 @@ class TableTextReader {
   // Reads one cell; false ends the reading.
   bool ReadCell(Integer r, Integer c, TDataLink* l) {
     std::string token;
-    bool dq = false, sq = false;
+    bool dq = false, sq = false, singleQuoted = false;
     while (!AtEoln()) {
       char ch = t_[pos_++];
       if (ch == '\t') {
@@ -252,6 +255,7 @@ class TableTextReader {
       }
       if (ch == '"' || ch == '\'') {
         (ch == '"' ? dq : sq) = !(ch == '"' ? dq : sq);
+        singleQuoted = singleQuoted || ch == '\'';
         firstTaken_ = true;
         continue;
       }
@@ -274,6 +278,9 @@ class TableTextReader {
     }
     Extended value = NotSetValue;
     const std::string trimmed = TrimText(token);
+    // The system writes a string in single quotes: a first row so written
+    // makes a string column, whatever the reading options.
+    if (r == 1 && singleQuoted && !l->isStrVar) MakeStringColumn(l);
     if (l->isStrVar) {
       value = InternString(token);
     } else if (!trimmed.empty()) {
@@ -446,7 +453,8 @@ ColumnText DescribeColumn(Integer kind, const TDataLink* l) {
   if (kind == TableKindParametric) {
     if (v && !v->Units.empty()) c.UnitsPart = " [" + v->Units.str() + "]";
   } else {
-    c.UnitsPart = c.AfterCR;
+    // Units in brackets, as the readers take them ("name [units]").
+    c.UnitsPart = c.AfterCR.empty() || c.AfterCR.front() == '[' ? c.AfterCR : "[" + c.AfterCR + "]";
   }
   c.Strings = l->isStrVar || c.Form.Style == 4;
   return c;
@@ -900,6 +908,37 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !a.empty() && std::filesystem::equivalent(a, b, failed) && !failed;
 }
 
+// The cells of a line split at sep, blanks around each dropped.
+std::vector<std::string> LineCells(std::string_view line, char sep) {
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = line.find(sep, from);
+    cells.push_back(TrimText(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
+    if (at == std::string_view::npos) return cells;
+    from = at + 1;
+  }
+}
+
+bool SingleQuoted(const std::string& cell) { return cell.size() >= 2 && cell.front() == '\'' && cell.back() == '\''; }
+
+// The column names the system writes above the rows: every cell of the first
+// line in single quotes, over a number in the second line's same column.
+bool WrittenNamesLine(std::string_view first, std::string_view second, char sep) {
+  if (sep != '\t' && sep != ListSeparator) return false;
+  const std::vector<std::string> names = LineCells(first, sep), cells = LineCells(second, sep);
+  bool overNumber = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!names[i].empty() && !SingleQuoted(names[i])) return false;
+    bool ok = false;
+    if (i < cells.size() && !cells[i].empty() && !SingleQuoted(cells[i])) {
+      TextToValue(ToLocalDecimal(cells[i]), ok);
+      overNumber = overNumber || ok;
+    }
+  }
+  return overNumber;
+}
+
 Integer OpenDelimited(std::string content, const std::string& name, const std::string& native,
                       const LookupFormatOptions& o, Boolean fromDirective, Boolean fixOnDisk, bool utf8) {
   if (o.FixLineEnds) {
@@ -923,11 +962,14 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
   const long long cols = DelimitedColumns(first, sep);
   long long rows = lineCount > at ? static_cast<long long>(lineCount - at) : 1;
   if (rows == 1) rows = std::max<long long>(std::count(first.begin(), first.end(), '\n'), 1);
+  const bool writtenNames = !o.ReadHeader && !o.ReadUnits && rows > 1 &&
+                            WrittenNamesLine(first, TrimLeftText(TextLineAt(content, at + 1)), sep);
+  if (writtenNames) --rows;
   if (!NewLookupTable("", rows, cols)) return Failed();
   TReadTableOptions ro;
   ro.Separator = static_cast<Byte>(sep);
   ro.SkipLines = o.SkipLines;
-  ro.ReadHeader = o.ReadHeader;
+  ro.ReadHeader = o.ReadHeader || writtenNames;
   ro.ReadUnits = o.ReadUnits;
   ro.AllowStrings = o.AllowStrings;
   ro.FileName = name;
@@ -948,7 +990,7 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
       String255 n(item);
       RemoveQuotesShort(n);
       if (ErrorNo != 0) return ReaderFailed();
-      l->Title = n;
+      l->Title = writtenNames ? TitleOfNamedUnits(n.str()) : n.str();
     }
   }
   if (ro.ReadUnits) {
@@ -1088,11 +1130,11 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     if (columnNames && !transpose)
       for (const ColumnText& c : cols) {
         const Byte st = c.Form.Style <= 6 ? c.Form.Style : 3;
-        out += std::string(1, StyleLetters[st]) + std::to_string(c.Form.Digits) + " " + c.Name + " " + c.AfterCR + "\r\n";
+        out += std::string(1, StyleLetters[st]) + std::to_string(c.Form.Digits) + " " + c.Name + " " + c.UnitsPart + "\r\n";
       }
   } else if (columnNames && !transpose) {
     for (std::size_t c = 0; c < cols.size(); ++c) {
-      if (c > 0) out += ListSeparator;
+      if (c > 0) out += S;
       out += HeaderCell(cols[c]);
     }
     out += "\r\n";

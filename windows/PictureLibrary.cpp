@@ -171,7 +171,10 @@ void ScanCatalogFolder(const std::string& folder, const std::vector<std::string>
     if (++taken > 2000) break;
     std::vector<std::string> lines;
     Integer code = 0;
-    if (!ReadNativeTextLines(JoinFileName(folder, file), MaxCatalogueBytes, lines, code) || lines.size() < 2) continue;
+    std::string native;
+    if (!FindFile(JoinFileName(folder, file), native, {}, FileKind::File) ||
+        !ReadNativeTextLines(native, MaxCatalogueBytes, lines, code) || lines.size() < 2)
+      continue;
     char* end = nullptr;
     const std::string second = TrimText(lines[1]);
     const long c = std::strtol(second.c_str(), &end, 10);

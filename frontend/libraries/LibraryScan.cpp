@@ -36,8 +36,10 @@ void WalkLibraryTree(const std::string& folder, std::set<std::filesystem::path>&
   // A linked folder can lead back up the tree: every real folder once.
   if (ec || !visited.insert(real).second) return;
   if (!std::filesystem::is_directory(real, ec)) return;
-  AddLibraryFolder(folder);
-  visit(folder);
+  // The library folders and the visitor take the system's names.
+  const std::string name = NameFromNative(folder);
+  AddLibraryFolder(name);
+  visit(name);
   std::vector<std::string> subfolders;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
@@ -120,9 +122,7 @@ void ScanTextBooks(ScanState& s, const std::string& folder) {
 }
 
 void ScanLibraryFolder(ScanState& s, const std::string& folder) {
-  WalkLibraryTree(folder, s.visited, [&](const std::string& native) {
-    // The walk hands native paths; the files are found by their names.
-    const std::string f = NameFromNative(native);
+  WalkLibraryTree(folder, s.visited, [&](const std::string& f) {
     ScanTextBooks(s, f);
     for (const char* pattern : {"*.DLL", "*.DLP", "*.DLF", "*.FDL", "*.LIB"}) ScanKind(s, f, pattern);
   });

@@ -25,9 +25,10 @@ extern std::vector<std::string> IncompressibleCategories;
 // held nothing is loaded and the list is left as it is.
 void ReadExternals(const std::string& extraFolder, Boolean mayStoreFiles);
 
-// Walks folder and its subfolders (sorted; linked folders followed) in
-// depth-first order, each real folder once across calls sharing visited:
-// every folder joins the library folders and is handed to visit.
+// Walks folder (a native path) and its subfolders (sorted; linked folders
+// followed) in depth-first order, each real folder once across calls sharing
+// visited: every folder joins the library folders and is handed to visit,
+// as the system's name of it.
 void WalkLibraryTree(const std::string& folder, std::set<std::filesystem::path>& visited,
                      const std::function<void(const std::string&)>& visit);
 

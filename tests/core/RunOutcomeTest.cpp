@@ -336,4 +336,32 @@ TEST_F(RunOutcomeTest, StandardErrorFoldsALoopAsTheLogDoes) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
 }
 
+
+// A run inside another leaves the outer's folding as it was: standard error
+// reads as if the inner's lines had been the outer's own.
+TEST_F(RunOutcomeTest, ARunInsideARunKeepsTheOuterFolding) {
+  for (const std::vector<std::string>& inner : {std::vector<std::string>{}, std::vector<std::string>{"served"}}) {
+    const auto heard = [&](bool nested) {
+      HeardListener heard;
+      SetOutcomeListener(&heard);
+      {
+        TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
+        for (int i = 0; i < 25; ++i) TRunOutcome::SayOnStandardError("again");
+        if (nested) {
+          TRunScope request(RunRoad::Request, "/m/model.zov");
+          for (const std::string& line : inner) TRunOutcome::SayOnStandardError(line);
+        } else {
+          for (const std::string& line : inner) TRunOutcome::SayOnStandardError(line);
+        }
+        for (int i = 0; i < 25; ++i) TRunOutcome::SayOnStandardError("again");
+      }
+      SetOutcomeListener(nullptr);
+      return heard.said;
+    };
+    const std::vector<std::string> plain = heard(false);
+    EXPECT_EQ(heard(true), plain) << inner.size();
+    EXPECT_LE(plain.size(), 25u) << "the outer's loop is folded";
+  }
+}
+
 }  // namespace

@@ -133,6 +133,19 @@ TEST_F(LibraryScanTest, ListedNamesReadBackAsWritten) {
   EXPECT_TRUE(Has(Names(), "MYPROC"));
 }
 
+// Folders of the tree whose names are not ASCII join the library folders
+// under the system's names of them.
+TEST_F(LibraryScanTest, FoldersOfAnyNameJoinTheLibraryFolders) {
+  for (const char* name : {"\xC3\xA9", "\xE4\xB8\xAD"}) {
+    SCOPED_TRACE(name);
+    LibraryFolders.clear();
+    const std::string folder = program.MakeFolder(std::string("USERLIB/") + name);
+    ReadExternals("", false);
+    const std::string expected = NameFromNative(folder);
+    EXPECT_NE(std::find(LibraryFolders.begin(), LibraryFolders.end(), expected), LibraryFolders.end());
+  }
+}
+
 TEST_F(LibraryScanTest, TextbooksTablesAndAListThatCannotBeWritten) {
   WriteFileText(userlib + "/Books/A.TXB", "a");
   WriteFileText(userlib + "/Books/B.TXB", "b");

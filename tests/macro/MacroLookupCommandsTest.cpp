@@ -381,3 +381,74 @@ TEST_F(MacroLookupCommandsTest, TheUnitCheckReadsTheLookupWindowsTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every text file the system writes of a Lookup table (with and without
+// format lines and column names, .txt and .csv, numbers and strings) opens
+// back in an unattended run, by the macro and by the directive: the same
+// names, units, values and strings.
+TEST_F(MacroLookupCommandsTest, EveryWrittenLookupFileOpensBack) {
+  Run({"NEWLOOKUP 'T' ROWS 2 COLS 3", "LOOKUP['T',1,1] = 7.5", "LOOKUP['T',2,1] = -8",
+       "LOOKUPCOLINFO 'T' 1 'p\\kPa' A3", "LOOKUPCOLINFO 'T' 2 'name' S0", "LOOKUP['T',1,2] = 'abc'",
+       "LOOKUP['T',2,2] = 'de f'", "LOOKUPCOLINFO 'T' 3 'tag' S0", "LOOKUP['T',1,3] = '12'"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  const struct Case {
+    const char* save;  // how the macro or the directive writes it
+    const char* file;
+    bool names;        // the file holds the column names
+  } cases[] = {
+      {"SAVELOOKUP 'T' 'plain.txt'", "plain.txt", false},
+      {"SAVELOOKUP 'T' 'named.txt' /N", "named.txt", true},
+      {"SAVELOOKUP 'T' 'counted.txt' /E", "counted.txt", false},
+      {"SAVELOOKUP 'T' 'countednamed.txt' /E /N", "countednamed.txt", true},
+      {"SAVELOOKUP 'T' 'data.csv'", "data.csv", false},
+      {"$SAVELOOKUP T 'direct.txt'", "direct.txt", false},
+      {"$SAVELOOKUP T 'direct.csv' /N", "direct.csv", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.save);
+    if (c.save[0] == '$')
+      SolveText(std::string("X = 3\r") + c.save);
+    else
+      Line(c.save);
+    ASSERT_EQ(ErrorNo, 0) << Message();
+    const std::string table = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    for (bool directive : {false, true}) {
+      SCOPED_TRACE(directive ? "$OPENLOOKUP" : "OPENLOOKUP");
+      if (directive)
+        SolveText(std::string("$OPENLOOKUP '") + c.file + "' L$\rX = 3");
+      else
+        Line(std::string("OPENLOOKUP '") + c.file + "'");
+      ASSERT_EQ(ErrorNo, 0) << Message();
+      TTableStore* s = Store(TableKindLookup);
+      Integer at = 0;
+      for (Integer i = 1; i <= static_cast<Integer>(s->Tables.size()); ++i)
+        if (SameTextNoCase(s->Table(i)->Name.view(), table)) at = i;
+      ASSERT_GT(at, 0) << Names(TableKindLookup);
+      s->SelectTable(at);
+      EXPECT_EQ(TableRows[TableKindLookup], 2);
+      ASSERT_EQ(TableCols[TableKindLookup], 3);
+      if (c.names) {
+        EXPECT_EQ(Title(1), "p|[kPa]");  // the same units: their brackets are no part of them
+        EXPECT_EQ(TrimText(Title(2)), "name");
+      }
+      const auto cell = [&](Integer r, Integer col) {
+        String255 text;
+        Boolean entered = false;
+        s->GetMyCell(0, r, col, text, 255, entered, 2);
+        return std::string(text.view());
+      };
+      EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), 7.5);
+      EXPECT_EQ(s->GetMyCellValue(0, 2, 1, 2), -8);
+      EXPECT_EQ(cell(1, 2), "abc");
+      EXPECT_EQ(cell(2, 2), "de f");
+      EXPECT_EQ(cell(1, 3), "12");
+      EXPECT_EQ(cell(2, 3), "");
+      Line(std::string("DELETELOOKUP '") + table + "'");
+      ClearErrorState();
+    }
+  }
+}
+
+}  // namespace

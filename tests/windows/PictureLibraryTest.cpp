@@ -130,6 +130,21 @@ TEST(PictureLibraryTest, CataloguesOfTheTreeByGroup) {
   EXPECT_TRUE(ScanCatalogues(folder.Path("missing"), {})[0].empty());
 }
 
+TEST(PictureLibraryTest, CataloguesInFoldersOfAnyName) {
+  TempFolder folder;
+  const std::string userlib = folder.MakeFolder("USERLIB");
+  folder.Write("USERLIB/\xC3\xA9/Walls.TOC", "Walls\r\n-1\r\n");
+  folder.Write("USERLIB/\xE4\xB8\xAD/Gears.TOC", "G\r\n-2\r\n");
+  const auto groups = ScanCatalogues(userlib, {});
+  ASSERT_EQ(groups[0].size(), 1u);
+  ASSERT_EQ(groups[1].size(), 1u);
+  // Each is found again by its folder, as the catalogue window opens it.
+  for (const CatalogueItem& c : {groups[0][0], groups[1][0]}) {
+    std::string native;
+    EXPECT_TRUE(FindFile(JoinFileName(c.Folder, c.Name + ".TOC"), native, {}, FileKind::File)) << c.Folder;
+  }
+}
+
 TEST(PictureLibraryTest, ValueTableListsEveryRowAndConvertsRValues) {
   TempFolder folder;
   CreateMainBlock();
