@@ -922,11 +922,14 @@ std::vector<std::string> LineCells(std::string_view line, char sep) {
 
 bool SingleQuoted(const std::string& cell) { return cell.size() >= 2 && cell.front() == '\'' && cell.back() == '\''; }
 
-// The column names the system writes above the rows: every cell of the first
-// line in single quotes, over a number in the second line's same column.
-bool WrittenNamesLine(std::string_view first, std::string_view second, char sep) {
-  if (sep != '\t' && sep != ListSeparator) return false;
-  const std::vector<std::string> names = LineCells(first, sep), cells = LineCells(second, sep);
+// The separator of the column names the system writes above the rows (the
+// list separator, between values separated by tabs too), or 0 when first is
+// no such line: every cell in single quotes, over a number in the second
+// line's same column.
+char WrittenNamesSeparator(std::string_view first, std::string_view second, char dataSeparator) {
+  if (dataSeparator != '\t' && dataSeparator != ListSeparator) return 0;
+  const char sep = first.find(dataSeparator) == std::string_view::npos ? ListSeparator : dataSeparator;
+  const std::vector<std::string> names = LineCells(first, sep), cells = LineCells(second, dataSeparator);
   bool overNumber = false;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!names[i].empty() && !SingleQuoted(names[i])) return false;
@@ -936,7 +939,7 @@ bool WrittenNamesLine(std::string_view first, std::string_view second, char sep)
       overNumber = overNumber || ok;
     }
   }
-  return overNumber;
+  return overNumber ? sep : 0;
 }
 
 Integer OpenDelimited(std::string content, const std::string& name, const std::string& native,
@@ -959,11 +962,19 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
   const std::size_t at = PreambleLines(o);
   const std::string first = at < lineCount ? TrimLeftText(TextLineAt(content, at)) : std::string();
   char sep = o.Separator;
-  const long long cols = DelimitedColumns(first, sep);
+  // A names line the system wrote: the rows and their separator follow it.
+  char namesSeparator = 0;
+  if (!o.ReadHeader && !o.ReadUnits && at + 1 < lineCount) {
+    const std::string second = TrimLeftText(TextLineAt(content, at + 1));
+    char dataSeparator = o.Separator;
+    DelimitedColumns(second, dataSeparator);
+    namesSeparator = WrittenNamesSeparator(first, second, dataSeparator);
+    if (namesSeparator != 0) sep = dataSeparator;
+  }
+  const bool writtenNames = namesSeparator != 0;
+  const long long cols = DelimitedColumns(writtenNames ? TrimLeftText(TextLineAt(content, at + 1)) : first, sep);
   long long rows = lineCount > at ? static_cast<long long>(lineCount - at) : 1;
   if (rows == 1) rows = std::max<long long>(std::count(first.begin(), first.end(), '\n'), 1);
-  const bool writtenNames = !o.ReadHeader && !o.ReadUnits && rows > 1 &&
-                            WrittenNamesLine(first, TrimLeftText(TextLineAt(content, at + 1)), sep);
   if (writtenNames) --rows;
   if (!NewLookupTable("", rows, cols)) return Failed();
   TReadTableOptions ro;
@@ -977,16 +988,16 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
   if (ErrorNo != 0) return ReaderFailed();
   TTableStore* s = LookupStore();
   const char used = static_cast<char>(ro.Separator);
-  auto nextItem = [&](std::string& rest, std::string& item) {
+  auto nextItem = [&](std::string& rest, std::string& item, char separator) {
     rest = TrimLeftText(rest);
-    const std::size_t p = rest.find(used);
+    const std::size_t p = rest.find(separator);
     item = rest.substr(0, p);
     rest = p == std::string::npos ? std::string() : rest.substr(p + 1);
   };
   if (ro.ReadHeader) {
     std::string rest = ro.NamesLine, item;
     for (TDataLink* l = s->FirstDataLink; l && !TrimText(rest).empty(); l = l->Next) {
-      nextItem(rest, item);
+      nextItem(rest, item, writtenNames ? namesSeparator : used);
       String255 n(item);
       RemoveQuotesShort(n);
       if (ErrorNo != 0) return ReaderFailed();
@@ -996,7 +1007,7 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
   if (ro.ReadUnits) {
     std::string rest = ro.UnitsLine, item;
     for (TDataLink* l = s->FirstDataLink; l && !TrimText(rest).empty(); l = l->Next) {
-      nextItem(rest, item);
+      nextItem(rest, item, used);
       l->Title = l->Title.str() + "\r" + item;
     }
   }
@@ -1130,11 +1141,12 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     if (columnNames && !transpose)
       for (const ColumnText& c : cols) {
         const Byte st = c.Form.Style <= 6 ? c.Form.Style : 3;
-        out += std::string(1, StyleLetters[st]) + std::to_string(c.Form.Digits) + " " + c.Name + " " + c.UnitsPart + "\r\n";
+        out += std::string(1, StyleLetters[st]) + std::to_string(c.Form.Digits) + " " + c.Name + " " +
+               (kind == TableKindParametric ? c.AfterCR : c.UnitsPart) + "\r\n";
       }
   } else if (columnNames && !transpose) {
     for (std::size_t c = 0; c < cols.size(); ++c) {
-      if (c > 0) out += S;
+      if (c > 0) out += ListSeparator;
       out += HeaderCell(cols[c]);
     }
     out += "\r\n";
