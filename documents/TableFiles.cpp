@@ -932,7 +932,7 @@ char WrittenNamesSeparator(std::string_view first, std::string_view second, char
   const std::vector<std::string> names = LineCells(first, sep), cells = LineCells(second, dataSeparator);
   bool overNumber = false;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty() && !SingleQuoted(names[i])) return false;
+    if (!names[i].empty() && !SingleQuoted(names[i])) return 0;
     bool ok = false;
     if (i < cells.size() && !cells[i].empty() && !SingleQuoted(cells[i])) {
       TextToValue(ToLocalDecimal(cells[i]), ok);
