@@ -14,11 +14,16 @@ std::string Cp1252FromQString(const QString& text) { return Utf16ToCp1252(text.t
 
 std::string TextFromQString(const QString& text) { return NameFromUtf16(text.toStdU16String()); }
 
-bool StorableFieldText(QLineEdit* field, const std::string& what, std::string& text) {
-  text = TextFromQString(field->text());
+bool StorableTypedText(const QString& typed, const std::string& what, std::string& text) {
+  text = TextFromQString(typed);
   UnstorableText unheld;
   if (StorableText(text, unheld)) return true;
   ShowAlert(UnstorableTextMessage(what, unheld), ErrorAlert, true);
+  return false;
+}
+
+bool StorableFieldText(QLineEdit* field, const std::string& what, std::string& text) {
+  if (StorableTypedText(field->text(), what, text)) return true;
   field->setFocus();
   field->selectAll();
   return false;

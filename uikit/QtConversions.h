@@ -17,6 +17,9 @@ std::string Cp1252FromQString(const QString& text);
 // What a person typed, every character kept: one the code page lacks is
 // held as a name's escape (a document's save names it; a text model keeps it).
 std::string TextFromQString(const QString& text);
+// What a person typed for a text a document stores: false, with an alert
+// naming the character, when the code page cannot hold it.
+bool StorableTypedText(const QString& typed, const std::string& what, std::string& text);
 // The text of a name field a document stores (a table's, a plot's): false,
 // with an alert naming the character and the field focused, when the code
 // page cannot hold it.

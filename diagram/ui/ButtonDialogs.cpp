@@ -293,7 +293,7 @@ void TCalcButtonDlg::RadioButton1Click(Integer tag) {
 }
 
 void TCalcButtonDlg::OKBtnClick() {
-  theCaption = Cp1252FromQString(Edit1->text()).substr(0, 255);
+  theCaption = TextFromQString(Edit1->text()).substr(0, 255);
   GlyphChoice = GlyphIndB->currentIndex();
   if (GlyphChoice != 2) GlyphFileName.clear();
   SkipConfirms = SkipConfirmsCB->isChecked();
@@ -514,7 +514,7 @@ void TDiagLinkButtonDlg::OKBtnClick() {
     named->setFocus();
     return;
   }
-  theCaption = Cp1252FromQString(Edit1->text()).substr(0, 255);
+  theCaption = TextFromQString(Edit1->text()).substr(0, 255);
   switch (ButtonNo) {
     case 1: FileName = NameFromQString(ExternalEdit->text()); break;
     case 2: FileName = NameFromQString(OpenZOVEdit->text()); break;

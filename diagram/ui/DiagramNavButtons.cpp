@@ -107,7 +107,7 @@ void TDiagramNavButtons::AskCaption(QPushButton* button) {
   if (!ModalDialogs().InputText(&form_, QStringFromCp1252(GetMessageText(isHome ? 637 : 638)),
                                 QStringFromCp1252(GetMessageText(631)), caption))
     return;
-  (isHome ? a->GotoCaption : a->UpaLevelCaption) = Cp1252FromQString(caption);
+  (isHome ? a->GotoCaption : a->UpaLevelCaption) = TextFromQString(caption);
   // A placed button grows to its caption.
   SmallRect& r = isHome ? a->GotoDRect : a->UpaLevelRect;
   const int width = QFontMetrics(button->font()).horizontalAdvance(caption) + 16;

@@ -1019,6 +1019,7 @@ void TDiagramForm::showEvent(QShowEvent* event) {
   if (DiagramWindowNo == 0) DiagramVisible = true;
   MakeRoomForToolBar();
   if (DiagramWindowSettings* w = WindowSettings(); w && barFromSettings_) toolBar_->move(w->ToolBarLeft, w->ToolBarTop);
+  else NoteToolBarPlace();
   PlaceDiagramAnimationBar(*this);
   MinMax();
   // Each activation shows the plots' pictures as the plots are now.
@@ -1038,6 +1039,16 @@ void TDiagramForm::PlaceNewToolBar() {
   ShowStatusBar(!runMode_);
   toolBar_->move(NewToolBarLeft, NewToolBarTop);
   KeepToolBarInside();
+  NoteToolBarPlace();
+}
+
+void TDiagramForm::NoteToolBarPlace() {
+  // A save stores the place the bar is shown at, so a reopened window shows
+  // it there; the document stays unchanged.
+  if (DiagramWindowSettings* w = WindowSettings()) {
+    w->ToolBarLeft = toolBar_->x();
+    w->ToolBarTop = toolBar_->y();
+  }
 }
 
 void TDiagramForm::hideEvent(QHideEvent* event) {

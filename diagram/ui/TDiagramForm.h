@@ -262,6 +262,8 @@ class TDiagramForm : public TGForm {
   void BuildToolBar();
   void KeepToolBarInside();
   void MakeRoomForToolBar();
+  // The stored place of the tool bar becomes where it is.
+  void NoteToolBarPlace();
   Boolean ToolBarEvent(QEvent* event);
   void StartTool(DiagramTool tool);
   Boolean ToolEvent(QEvent* event);

@@ -309,10 +309,15 @@ void TDiagramForm::EndHotArea() {
     const HotAreaRec* h = DiagramLists.HotAreaList[static_cast<std::size_t>(entry - 1)].get();
     if (ShowAlert(MessageTextWith(HotAreaOverlapQuestion, {h->Name.str()}), 9, true) != mrYes) return;
   }
-  QString name;
-  if (!ModalDialogs().InputText(this, QStringFromCp1252(GetMessageText(HotAreaNamePrompt)), "Name: ", name)) return;
+  // The document stores the name: one it cannot hold is refused by its
+  // character and asked for again, what was typed kept.
+  QString typed;
+  std::string name;
+  do {
+    if (!ModalDialogs().InputText(this, QStringFromCp1252(GetMessageText(HotAreaNamePrompt)), "Name: ", typed)) return;
+  } while (!StorableTypedText(typed, "The name", name));
   DisposeBackup(DiagramBackup);
-  HotAreaRec* h = AddHotArea(DiagramLists, DiagramWindowNo, Cp1252FromQString(name), drawn);
+  HotAreaRec* h = AddHotArea(DiagramLists, DiagramWindowNo, name, drawn);
   if (h == nullptr) return;
   DocumentUnchanged = false;
   if (TDiagramForm* child = DiagramChildForm(h->WindowNo)) {

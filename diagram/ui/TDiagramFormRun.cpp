@@ -56,7 +56,7 @@ void TDiagramForm::HideEdit() {
 Boolean TDiagramForm::UnloadHide() {
   if (committing_) return true;
   committing_ = true;
-  const TUnloadResult r = ::UnloadHide(*state_, Cp1252FromQString(edit_->text()), !edit_->isHidden());
+  const TUnloadResult r = ::UnloadHide(*state_, TextFromQString(edit_->text()), !edit_->isHidden());
   if (r.Refocus) {
     // The refused value stays for the user to correct.
     Show();

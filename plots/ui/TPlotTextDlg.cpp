@@ -940,7 +940,7 @@ PlotTextRec TPlotTextDlg::PreviewText() const {
   t.ColorNo = static_cast<SmallInt>(std::max(0, ColorBox->currentIndex()));
   const Integer position = VariableBox->currentIndex();
   if (TextRB->isChecked() || !theTextPtr) {
-    t.theText = Cp1252FromQString(TextEdit->text());
+    t.theText = TextFromQString(TextEdit->text());
     t.VarNo = 0;
   } else if (IntegralRB->isChecked()) {
     t.theText = theTextPtr->theText;
@@ -985,7 +985,7 @@ Boolean TPlotTextDlg::StoreSettings() {
   }
   if (OneText()) {
     if (TextRB->isChecked()) {
-      t.theText = Cp1252FromQString(TextEdit->text());
+      t.theText = TextFromQString(TextEdit->text());
       t.VarNo = 0;
     } else if (IntegralRB->isChecked()) {
       t.VarNo = static_cast<SmallInt>(-(VariableBox->currentIndex() + 1));

@@ -1009,25 +1009,28 @@ void TOwnerDrawMemo::ColourTypedText(Integer from, Integer to) {
   const QTextBlock stop = doc->findBlock(std::clamp<int>(to, 0, last)).next();
   const Integer spanFrom = first.position();
   const Integer spanTo = stop.isValid() ? stop.position() : last;
-  // Ranges that start below the changed lines are not used.
-  const std::vector<TypedColourRange> ranges = TypedColourRanges(PlainText(), spanTo);
-  // Text of the changed lines that left a comment (or typed after one, taking
-  // its colour) goes back to black; other styles stay.
-  const FormatInfoRec& info = ActiveFormatInfo;
-  const QColor commentColours[] = {QColorFromBGR(RGBOfColorIndex(info.CommentColorNo[0])),
-                                   QColorFromBGR(RGBOfColorIndex(info.CommentColorNo[1])), QColor(0, 128, 128)};
-  auto isCommentColour = [&](const QTextCharFormat& f) {
-    if (!f.hasProperty(QTextFormat::ForegroundBrush)) return false;
-    const QColor c = f.foreground().color();
-    return std::find(std::begin(commentColours), std::end(commentColours), c) != std::end(commentColours);
+  // Ranges that start below the changed lines are not used. They are found
+  // in the engine's text, where a character outside code page 1252 is its
+  // escape: their ends are moved to where the pane has them.
+  std::vector<TypedColourRange> ranges = TypedColourRanges(PlainText(), TextPosition(spanTo));
+  for (TypedColourRange& r : ranges) {
+    r.From = PanePosition(r.From);
+    r.To = PanePosition(r.To);
+  }
+  // The rest of the changed lines is black, whatever colour it was typed in
+  // (the typing colour, or a comment's the caret stood after); other styles
+  // stay.
+  const QColor black(Qt::black);
+  auto isColoured = [&](const QTextCharFormat& f) {
+    return f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().color() != black;
   };
-  QTextCharFormat black;
-  black.setForeground(QColor(Qt::black));
+  QTextCharFormat blackFormat;
+  blackFormat.setForeground(black);
   std::vector<std::pair<int, int>> resets;
   for (QTextBlock b = first; b.isValid() && b != stop; b = b.next()) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid() || !isCommentColour(fragment.charFormat())) continue;
+      if (!fragment.isValid() || !isColoured(fragment.charFormat())) continue;
       int p = fragment.position();
       const int end = p + fragment.length();
       for (const TypedColourRange& r : ranges) {
@@ -1040,7 +1043,7 @@ void TOwnerDrawMemo::ColourTypedText(Integer from, Integer to) {
       if (p < end) resets.emplace_back(p, end);
     }
   }
-  for (const auto& [a, e] : resets) RangeCursor(doc, a, e).mergeCharFormat(black);
+  for (const auto& [a, e] : resets) RangeCursor(doc, a, e).mergeCharFormat(blackFormat);
   for (const TypedColourRange& r : ranges) {
     if (r.To <= spanFrom) continue;
     if (r.From >= spanTo) break;

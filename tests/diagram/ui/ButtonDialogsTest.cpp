@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "platform/CodePage1252.h"
 #include "core/VariableLookup.h"
 #include "diagram/ui/ButtonDialogs.h"
 #include "diagram/ui/ButtonIcons.h"
@@ -244,6 +245,26 @@ TEST_F(ButtonDialogsTest, TransparentHidesHideAndAPlainButtonStoresNoIcon) {
   SetPlace(d, "10");
   ASSERT_TRUE(PressOK(d));
   EXPECT_EQ(d.BitMapNo, 0);
+}
+
+// A caption keeps every character typed: one the code page lacks is held as
+// its escape (the document's save names it), never turned into '?'.
+TEST_F(ButtonDialogsTest, ACaptionKeepsCharactersOutsideTheCodePage) {
+  const QString typed = QString::fromUtf8("Pompa \xC5\x82 \xD0\x96");
+  const std::string kept = NameFromUtf8("Pompa \xC5\x82 \xD0\x96");
+  TCalcButtonDlg calc(nullptr);
+  calc.FormActivate();
+  calc.Edit1->setText(typed);
+  SetPlace(calc, "10");
+  ASSERT_TRUE(PressOK(calc));
+  EXPECT_EQ(calc.theCaption, kept);
+  TDiagLinkButtonDlg link(nullptr);
+  link.FormActivate();
+  link.Edit1->setText(typed);
+  link.ExternalEdit->setText("xterm");
+  SetPlace(link, "10");
+  ASSERT_TRUE(PressOK(link));
+  EXPECT_EQ(link.theCaption, kept);
 }
 
 TEST_F(ButtonDialogsTest, LinkDialogRefusesALetterInAPlaceBoxAfterReadingTheTarget) {

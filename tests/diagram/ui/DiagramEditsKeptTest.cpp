@@ -164,6 +164,20 @@ TEST_F(DiagramEditsKept, ControlsMovedByTheMouseKeepTheirNewPlaces) {
   EXPECT_EQ(Box().HoldTop, 140);
 }
 
+// The tool bar where a new document has it, clear of the items at the left,
+// comes back there after Save and Open.
+TEST_F(DiagramEditsKept, TheToolBarComesBackWhereItWas) {
+  diagramForm->PlaceNewToolBar();
+  diagramForm->Show();
+  QApplication::processEvents();
+  const QPoint before = diagramForm->ToolBar()->pos();
+  ASSERT_GT(before.x(), 100);
+  SaveAndReopen();
+  diagramForm->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(diagramForm->ToolBar()->pos(), before);
+}
+
 TEST_F(DiagramEditsKept, WhatRunModeChangesKeepsItsValues) {
   diagramForm->SetRunMode(true);
   diagramForm->Controls()->Sync();

@@ -997,6 +997,22 @@ TEST_F(DiagramWindow, CtrlShiftFramesAndMovesHotAreasAndAltShowsThePointer) {
   release(Qt::Key_Alt, Qt::NoModifier);
 }
 
+// A new hot area's name is what was typed: a character the document cannot
+// hold is refused by name and the name asked for again, never turned into '?'.
+TEST_F(DiagramWindow, ANewHotAreasNameIsKeptOrRefusedByItsCharacter) {
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  dialogs.Inputs = {QString::fromUtf8("Pompa \xC5\x82"), QString::fromUtf8("Pompa \xC3\xA9")};
+  Send(QEvent::MouseButtonPress, {40, 40}, 1000, ctrlShift);
+  Send(QEvent::MouseMove, {90, 80}, 1050, ctrlShift);
+  Send(QEvent::MouseMove, {140, 120}, 1100, ctrlShift);
+  Send(QEvent::MouseButtonRelease, {140, 120}, 1150, ctrlShift);
+  ASSERT_EQ(DiagramLists.HotAreaList.size(), 1u);
+  EXPECT_EQ(DiagramLists.HotAreaList[0]->Name.str(), "Pompa \xE9");
+  ASSERT_EQ(ui.texts.size(), 1u);
+  EXPECT_NE(ui.texts[0].find("holds the character U+0142"), std::string::npos) << ui.texts[0];
+  EXPECT_TRUE(dialogs.Inputs.empty());
+}
+
 }  // namespace
 
 // A document may store a small rectangle for a Diagram window never shown: in

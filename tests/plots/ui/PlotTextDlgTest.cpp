@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CodePage1252.h"
 #include "support/PlotWindowProgram.h"
 #include "core/DisplayNames.h"
 #include "core/VariableLookup.h"
@@ -86,6 +87,18 @@ TEST_F(PlotTextDlgTest, ApplyPlacesTextsInARowAndCancelTakesAllOfThemBack) {
   }));
   EXPECT_EQ(Texts(), (Strings{"Title"}));
   EXPECT_EQ(PlotWork.FirstSelectedText, nullptr);
+}
+
+// A text item keeps every character typed, Applied or OK'd: one the code
+// page lacks is held as its escape, never turned into '?'.
+TEST_F(PlotTextDlgTest, ATextKeepsCharactersOutsideTheCodePage) {
+  EXPECT_TRUE(Edit(-1, [&](TPlotTextDlg& dlg) {
+    dlg.TextEdit->setText(QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA"));
+    dlg.ApplyBtnClick();
+    dlg.TextEdit->setText(QString::fromUtf8("\xD0\x96"));
+    dlg.OKBtnClick();
+  }));
+  EXPECT_EQ(Texts(), (Strings{"Title", NameFromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA"), NameFromUtf8("\xD0\x96")}));
 }
 
 TEST_F(PlotTextDlgTest, ApplyTwiceWithoutTypingRestylesTheLastTextAndOkDropsTheEmptyOne) {

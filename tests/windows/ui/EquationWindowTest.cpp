@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QBackingStore>
 #include <QImage>
 #include <QElapsedTimer>
@@ -993,6 +994,62 @@ TEST_F(EquationWindow, TypedCommentsAndDirectivesAreColouredAtOnce) {
   EXPECT_NE(colourAt(13), comment);  // "y"
   EXPECT_EQ(colourAt(0), QColor(Qt::black));
   EXPECT_EQ(colourAt(16), QColor(0, 128, 128));  // "$TabStops"
+}
+
+// With comments highlighted (typing colour blue, comment colour blue too),
+// the colour of each character follows what it is after every keystroke,
+// paste and undo: comments in the comment colour, the rest black, whatever
+// colour the caret stood in and wherever a character outside code page 1252
+// stands.
+TEST_F(EquationWindow, TypedTextTakesTheColourOfWhatItIs) {
+  ActiveFormatInfo.HiliteComments = 1;
+  ActiveFormatInfo.CommentColorNo = {1, 2};
+  ActiveFormatInfo.CommentStyleNo = {0, 0};
+  editor->doClear();
+  editor->setFocus();
+  const QColor comment = QColorFromBGR(RGBOfColorIndex(1));
+  const QColor black(Qt::black);
+  // Each character of the pane: 'c' in the comment colour, '.' black.
+  auto colours = [&] {
+    Settle();
+    std::string out;
+    const QString shown = editor->toPlainText();
+    for (int k = 0; k < shown.size(); ++k) {
+      const QColor c = ColourAt(k);
+      out += shown[k] == '\n' ? '|' : c == comment ? 'c' : c == black ? '.' : '?';
+    }
+    return out;
+  };
+  KeyClicks(editor, "{Pompa koniec}");
+  KeyClick(editor, Qt::Key_Return, Qt::NoModifier, "\r");
+  KeyClicks(editor, "s$ = 'abc'");
+  EXPECT_EQ(colours(), "cccccccccccccc|..........");
+  // Typed into the comment, and after it on its line.
+  editor->SetSelection(6, 0);
+  KeyClicks(editor, "x");
+  editor->SetSelection(15, 0);
+  KeyClicks(editor, " y");
+  EXPECT_EQ(colours(), "ccccccccccccccc..|..........");
+  // Pasted, with characters outside code page 1252 in front of a comment.
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("\n\xC5\x81 = 1 {\xD0\x96 a} b = 2"));
+  editor->SetSelection(editor->document()->characterCount() - 1, 0);
+  KeyClick(editor, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(colours(), "ccccccccccccccc..|..........|......ccccc......");
+  // Undone: the colours of what is left follow it too.
+  KeyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(colours(), "ccccccccccccccc..|..........");
+  editor->SetSelection(0, 1);
+  KeyClick(editor, Qt::Key_Delete);
+  EXPECT_EQ(colours(), "................|..........");
+  KeyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(colours(), "ccccccccccccccc..|..........");
+  // A comment colour other than the typing colour: typed equations are
+  // black all the same.
+  ActiveFormatInfo.CommentColorNo = {3, 4};
+  editor->doClear();
+  KeyClicks(editor, "z = 1");
+  Settle();
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(ColourAt(k), black) << k;
 }
 
 namespace {
