@@ -203,10 +203,10 @@ bool SolveForStart(TZOV_D& main, const std::function<bool()>& stopped) {
 
 // The /SOLVE or /SOLVETABLE of the command line, from the reading of its
 // document to the end of the solve, stoppable as a macro of the command line
-// is. Its exit code is the run's outcome's. serve: the run listens on its
-// copy's socket.
-int RunStartSolve(TZOV_D& main, bool serve) {
-  TRunScope run(RunRoad::CommandLine, CommandLineDocument);
+// is, in the run the start began. Its exit code is the run's outcome's.
+// serve: the run listens on its copy's socket.
+int RunStartSolve(TZOV_D& main, TRunScope& run, bool serve) {
+  RunOutcome().SetSubject(CommandLineDocument);
   // Caught before the socket is there: a run a client can reach is one a
   // signal stops.
   CatchStopSignals();
@@ -302,12 +302,13 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
   ParseCommandLine(params);
   // A macro file, /SOLVE and /SOLVETABLE run unattended from the start:
   // nothing may wait for a person, not even a question about the document
-  // opened first or about another copy running. The run of a macro file lasts
-  // from the reading of its document to its end; /SOLVE's solve is a run of
-  // its own within this one. A distributable program starts as a person's.
+  // opened first or about another copy running. The run lasts from the
+  // reading of its document to the end of its macro or solve (a solve asked
+  // beside a macro file is what runs). A distributable program starts as a
+  // person's.
   std::optional<TRunScope> run;
   if (!RunningDistributable && (MacroStart || StartSolveMode != 0))
-    run.emplace(MacroStart ? RunRoad::CommandLineMacro : RunRoad::CommandLine, CommandLineDocument);
+    run.emplace(StartSolveMode != 0 ? RunRoad::CommandLine : RunRoad::CommandLineMacro, CommandLineDocument);
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(params)) return nullptr;
@@ -358,11 +359,11 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
   // /SOLVE and /SOLVETABLE without a document have nothing to solve, and
   // nobody to tell but standard error.
   if (StartSolveMode != 0 && CommandLineDocument.empty() && !RunningDistributable) {
-    TRunScope solve(RunRoad::CommandLine, {});
     RunOutcome().Fail("/SOLVE and /SOLVETABLE need the document to solve.");
     DocumentUnchanged = true;
     ExitWithoutQuestion(*main);
-    if (options.ExitStatus != nullptr) *options.ExitStatus = solve.End();
+    const int status = run->End();
+    if (options.ExitStatus != nullptr) *options.ExitStatus = status;
     return nullptr;
   }
   // A document named beside the macro file is opened for it.
@@ -380,7 +381,7 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
       // Solve or Solve Table, then end without the save question. A solve
       // that failed ends the program with its reason on standard error, as a
       // macro's does.
-      const int status = RunStartSolve(*main, options.CheckInstances);
+      const int status = RunStartSolve(*main, *run, options.CheckInstances);
       DocumentUnchanged = true;
       ExitWithoutQuestion(*main);
       if (options.ExitStatus != nullptr) *options.ExitStatus = status;

@@ -910,14 +910,9 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // The cells of a line split at sep, blanks around each dropped.
 std::vector<std::string> LineCells(std::string_view line, char sep) {
-  std::vector<std::string> cells;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = line.find(sep, from);
-    cells.push_back(TrimText(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
-    if (at == std::string_view::npos) return cells;
-    from = at + 1;
-  }
+  std::vector<std::string> cells = SplitAtSeparator(line, sep);
+  for (std::string& cell : cells) cell = TrimText(cell);
+  return cells;
 }
 
 bool SingleQuoted(const std::string& cell) { return cell.size() >= 2 && cell.front() == '\'' && cell.back() == '\''; }
