@@ -76,7 +76,7 @@ bool TRunOutcome::HeldKeyEqual::operator()(const HeldKey& a, const HeldKey& b) c
 }
 
 void TRunOutcome::ClearHeld() {
-  held_.clear();
+  run_.HeldMessages.clear();
   heldIndex_.clear();
 }
 
@@ -94,33 +94,21 @@ void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
     if (road == RunRoad::Request) MacroStart = DDERunning = true;
   }
   // A run inside a run: the outer's is kept until the inner ends.
-  if (open_ > 0)
-    outer_.push_back({road_, std::move(subject_), std::move(steps_), std::move(held_), std::move(said_),
-                      std::move(logged_), std::move(unlogged_), std::move(failures_), std::move(failed_), refused_,
-                      placedError_, std::move(placedDocument_), placedLine_});
+  if (open_ > 0) outer_.push_back(std::move(run_));
   ++open_;
-  road_ = road;
-  subject_ = subject;
-  steps_.clear();
+  run_ = RunState();
+  run_.Road = road;
+  run_.Subject = subject;
   ClearHeld();
   heldCompared_ = 0;
-  failures_.clear();
-  failed_.clear();
-  said_.clear();
-  logged_.clear();
-  unlogged_.clear();
-  refused_ = false;
-  placedError_ = 0;
-  placedDocument_.clear();
-  placedLine_ = 0;
 }
 
 int TRunOutcome::End() {
   EndStep();
-  steps_.clear();
+  run_.Steps.clear();
   if (open_ <= 1) FlushStandardError();
   const int code = ExitCode();
-  if (road_ != RunRoad::Window && !flags_.empty()) {
+  if (run_.Road != RunRoad::Window && !flags_.empty()) {
     QuietMode = flags_.back().Quiet;
     MacroStart = flags_.back().MacroStart;
     DDERunning = flags_.back().DDERunning;
@@ -129,27 +117,14 @@ int TRunOutcome::End() {
   if (open_ > 0) --open_;
   if (!outer_.empty() && outer_.size() == open_) {
     // The outer run goes on as it was.
-    Outer& o = outer_.back();
-    road_ = o.Road;
-    subject_ = std::move(o.Subject);
-    steps_ = std::move(o.Steps);
-    held_ = std::move(o.HeldMessages);
+    run_ = std::move(outer_.back());
     heldIndex_.clear();
-    for (const Held& h : held_) heldIndex_.insert(HeldKey(h.Kind, h.Same));
-    said_ = std::move(o.Said);
-    logged_ = std::move(o.Logged);
-    unlogged_ = std::move(o.Unlogged);
-    failures_ = std::move(o.Failures);
-    failed_ = std::move(o.Failed);
-    refused_ = o.Refused;
-    placedError_ = o.PlacedError;
-    placedDocument_ = std::move(o.PlacedDocument);
-    placedLine_ = o.PlacedLine;
+    for (const Held& h : run_.HeldMessages) heldIndex_.insert(HeldKey(h.Kind, h.Same));
     outer_.pop_back();
     return code;
   }
-  road_ = RunRoad::Window;
-  subject_.clear();
+  run_.Road = RunRoad::Window;
+  run_.Subject.clear();
   return code;
 }
 
@@ -168,8 +143,8 @@ void TRunOutcome::TellAs(OutcomeKind kind, const std::string& text, const std::s
     return;
   }
   if (TrimText(text).empty()) return;
-  if (!steps_.empty()) {
-    if (heldIndex_.insert(HeldKey(kind, same)).second) held_.push_back({kind, text, asking, same});
+  if (!run_.Steps.empty()) {
+    if (heldIndex_.insert(HeldKey(kind, same)).second) run_.HeldMessages.push_back({kind, text, asking, same});
     return;
   }
   // A log that refuses the line of a person's macro: the person is shown it.
@@ -189,7 +164,7 @@ std::string TRunOutcome::Place(const std::string& document, Integer line) {
 }
 
 void TRunOutcome::TellWarning(const std::string& text, const std::string& same, const TShowing& showing) {
-  if (road_ == RunRoad::Window && !MacroOrRequestRunning()) {
+  if (run_.Road == RunRoad::Window && !MacroOrRequestRunning()) {
     OutcomeListener().Show(OutcomeKind::Warning, text, showing);
     return;
   }
@@ -210,36 +185,36 @@ bool TRunOutcome::Say(OutcomeKind kind, const std::string& text, Asking asking, 
   // the run, however many calculations meet it; an error each time a step
   // meets it.
   const bool once = Unattended() && kind != OutcomeKind::Error && kind != OutcomeKind::WriteFailure;
-  if (MacroLogOpen && (!once || logged_.insert(same).second) && !PutInLog(LogPrefix(kind) + text)) return false;
-  if (!MacroLogOpen && Unattended()) unlogged_.push_back({kind, text, asking, same});
+  if (MacroLogOpen && (!once || run_.Logged.insert(same).second) && !PutInLog(LogPrefix(kind) + text)) return false;
+  if (!MacroLogOpen && Unattended()) run_.Unlogged.push_back({kind, text, asking, same});
   // In a person's window only what the person cannot answer.
   if (Ui().PersonCanAnswer(asking)) return true;
-  if (!once || said_.insert(same).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
+  if (!once || run_.Said.insert(same).second) SayOnStandardError(StandardErrorPrefix(kind) + text);
   return true;
 }
 
 void TRunOutcome::NoteErrorPlace(Integer errorNo, const std::string& document, Integer line) {
-  placedError_ = errorNo < 0 ? -errorNo : errorNo;
-  placedDocument_ = document;
-  placedLine_ = line > 0 ? line : 0;
+  run_.PlacedError = errorNo < 0 ? -errorNo : errorNo;
+  run_.PlacedDocument = document;
+  run_.PlacedLine = line > 0 ? line : 0;
 }
 
 Integer TRunOutcome::ErrorLine(Integer errorNo) const {
   const Integer n = errorNo < 0 ? -errorNo : errorNo;
-  return n != 0 && n == placedError_ ? placedLine_ : 0;
+  return n != 0 && n == run_.PlacedError ? run_.PlacedLine : 0;
 }
 
-void TRunOutcome::BeginStep(bool ownsFailure) { steps_.push_back({ownsFailure, {}}); }
+void TRunOutcome::BeginStep(bool ownsFailure) { run_.Steps.push_back({ownsFailure, {}}); }
 
 std::string TRunOutcome::TakeStepFailure() {
-  if (steps_.empty()) return std::string();
-  return std::exchange(steps_.back().Failure, std::string());
+  if (run_.Steps.empty()) return std::string();
+  return std::exchange(run_.Steps.back().Failure, std::string());
 }
 
 void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) {
-  if (!steps_.empty()) steps_.pop_back();
+  if (!run_.Steps.empty()) run_.Steps.pop_back();
   std::vector<Held> held;
-  held.swap(held_);
+  held.swap(run_.HeldMessages);
   heldIndex_.clear();
   for (const Held& h : held) {
     if (Repeats(h.Text, failure)) continue;
@@ -262,7 +237,7 @@ bool TRunOutcome::FailOnError(const std::string& document) {
 }
 
 std::string TRunOutcome::HeldError() const {
-  for (auto h = held_.rbegin(); h != held_.rend(); ++h)
+  for (auto h = run_.HeldMessages.rbegin(); h != run_.HeldMessages.rend(); ++h)
     if (h->Kind == OutcomeKind::Error || h->Kind == OutcomeKind::WriteFailure)
       return TrimText(h->Text);
   return std::string();
@@ -270,15 +245,15 @@ std::string TRunOutcome::HeldError() const {
 
 void TRunOutcome::LogOpened() {
   std::vector<Held> said;
-  said.swap(unlogged_);
+  said.swap(run_.Unlogged);
   for (const Held& h : said) {
     const bool once = h.Kind != OutcomeKind::Error && h.Kind != OutcomeKind::WriteFailure;
-    if (MacroLogOpen && (!once || logged_.insert(h.Same).second)) PutInLog(LogPrefix(h.Kind) + h.Text);
+    if (MacroLogOpen && (!once || run_.Logged.insert(h.Same).second)) PutInLog(LogPrefix(h.Kind) + h.Text);
   }
 }
 
 void TRunOutcome::DropStep() {
-  if (!steps_.empty()) steps_.pop_back();
+  if (!run_.Steps.empty()) run_.Steps.pop_back();
   ClearHeld();
 }
 
@@ -289,8 +264,8 @@ void TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
   const std::string text =
       document.empty() || trimmed.find(document) != std::string::npos ? trimmed : document + ": " + trimmed;
   // A step that owns its failure keeps the first; its owner decides.
-  if (!steps_.empty() && steps_.back().OwnsFailure) {
-    if (steps_.back().Failure.empty()) steps_.back().Failure = text;
+  if (!run_.Steps.empty() && run_.Steps.back().OwnsFailure) {
+    if (run_.Steps.back().Failure.empty()) run_.Steps.back().Failure = text;
     return;
   }
   if (Ui().PersonCanAnswer(Asking::Person)) {
@@ -299,39 +274,39 @@ void TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
   }
   // What the step held that only repeats the failure is said by it.
   std::vector<Held> kept;
-  for (Held& h : held_) {
+  for (Held& h : run_.HeldMessages) {
     if (Repeats(h.Text, text))
       heldIndex_.erase(HeldKey(h.Kind, h.Same));
     else
       kept.push_back(std::move(h));
   }
-  held_.swap(kept);
+  run_.HeldMessages.swap(kept);
   // A run nobody attends ends failed; in a person's window it is said.
   if (Unattended()) {
-    if (!failed_.insert(text).second) return;
-    failures_.push_back(text);
+    if (!run_.Failed.insert(text).second) return;
+    run_.Failures.push_back(text);
   }
   if (MacroLogOpen) PutInLog("*** Error *** " + text, true);
   SayOnStandardError(FailureLine(text, errorNo));
 }
 
 void TRunOutcome::Refuse(const std::string& text) {
-  refused_ = true;
-  failed_.insert(text);
-  failures_.push_back(text);
+  run_.Refused = true;
+  run_.Failed.insert(text);
+  run_.Failures.push_back(text);
   // A client hears its request refused in the reply; nothing of it ran.
-  if (road_ != RunRoad::Request) SayOnStandardError(text);
+  if (run_.Road != RunRoad::Request) SayOnStandardError(text);
 }
 
 std::string TRunOutcome::FailureLine(const std::string& text, Integer errorNo) const {
   // The run's subject, unless the text names it already; then the place in
   // the document the error points at, when it points at a line.
   std::string where;
-  if (!subject_.empty() && text.find(subject_) == std::string::npos) where = subject_;
+  if (!run_.Subject.empty() && text.find(run_.Subject) == std::string::npos) where = run_.Subject;
   const Integer line = ErrorLine(errorNo);
-  if (line > 0 && !placedDocument_.empty()) {
-    const std::string place = Place(placedDocument_, line);
-    where = where.empty() || where == placedDocument_ ? place : where + ": " + place;
+  if (line > 0 && !run_.PlacedDocument.empty()) {
+    const std::string place = Place(run_.PlacedDocument, line);
+    where = where.empty() || where == run_.PlacedDocument ? place : where + ": " + place;
   }
   return where.empty() ? text : where + ": " + text;
 }
@@ -341,14 +316,14 @@ std::string TRunOutcome::StopText(const std::string& what, int signo) {
 }
 
 int TRunOutcome::ExitCode() const {
-  if (road_ == RunRoad::CommandLineMacro || road_ == RunRoad::CommandLine)
+  if (run_.Road == RunRoad::CommandLineMacro || run_.Road == RunRoad::CommandLine)
     if (const int signo = CaughtStopSignal(); signo != 0) return 128 + signo;
-  if (refused_) return 2;
-  return failures_.empty() ? 0 : 1;
+  if (run_.Refused) return 2;
+  return run_.Failures.empty() ? 0 : 1;
 }
 
 std::string TRunOutcome::Reply() const {
-  return Spelled(AutomationReply(failures_.empty() ? 0 : 1, FailureText()));
+  return Spelled(AutomationReply(run_.Failures.empty() ? 0 : 1, FailureText()));
 }
 
 std::string TRunOutcome::Spelled(std::string_view engineText) { return PersonText(engineText); }

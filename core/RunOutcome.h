@@ -81,16 +81,16 @@ class TRunOutcome {
   void Begin(RunRoad road, const std::string& subject);
   // The run's subject from here on (a macro that starts after its document
   // was read).
-  void SetSubject(const std::string& subject) { subject_ = subject; }
+  void SetSubject(const std::string& subject) { run_.Subject = subject; }
   // A run begun while another is open nests: the outer's messages,
   // failures, steps and road are kept, and given back at the inner's End.
   // The run is over: what is still held is said, and the road is the outer
   // run's again, or a person's window. The exit code of the run (ExitCode).
   int End();
-  RunRoad Road() const { return road_; }
+  RunRoad Road() const { return run_.Road; }
   // A run nobody attends goes on: the command line's macro, /SOLVE,
   // /SOLVETABLE or a client's request.
-  bool Unattended() const { return road_ != RunRoad::Window; }
+  bool Unattended() const { return run_.Road != RunRoad::Window; }
 
   // ---- messages -------------------------------------------------------------------------
   // A message of the run. Where a person hears it (UiHost::PersonCanAnswer
@@ -180,14 +180,14 @@ class TRunOutcome {
   // give one.
   void Fail(const std::string& text, Integer errorNo = 0, const std::string& document = {},
             const TShowing& showing = {});
-  bool Failed() const { return !failures_.empty(); }
+  bool Failed() const { return !run_.Failures.empty(); }
   // The run is refused before anything of it runs (a command line that
   // cannot run as given, a request that came busy or unknown): exit code 2,
   // the reply "Error" and text; said on standard error unless a client
   // hears it in the reply.
   void Refuse(const std::string& text);
   // Why the run failed first; empty when it did not.
-  std::string FailureText() const { return failures_.empty() ? std::string() : failures_.front(); }
+  std::string FailureText() const { return run_.Failures.empty() ? std::string() : run_.Failures.front(); }
   // The words of a stop from outside: "<what> was stopped by SIGTERM." (the
   // signal's name), or "... by an ABORT request." when signo is 0.
   static std::string StopText(const std::string& what, int signo);
@@ -242,53 +242,43 @@ class TRunOutcome {
   };
   void ClearHeld();
 
-  RunRoad road_ = RunRoad::Window;
-  std::string subject_;
   // The open steps (a request's PLAY nests a macro's): whether each owns
   // its failure, and the failure it kept.
   struct Step {
     bool OwnsFailure;
     std::string Failure;
   };
-  std::vector<Step> steps_;
-  std::vector<Held> held_;          // in the order they came
+  // What a run keeps while it goes on.
+  struct RunState {
+    RunRoad Road = RunRoad::Window;
+    std::string Subject;
+    std::vector<Step> Steps;
+    std::vector<Held> HeldMessages;  // in the order they came
+    // The warnings, findings and notes said in the run: on standard error,
+    // in the log.
+    std::set<std::string> Said, Logged;
+    std::vector<Held> Unlogged;  // said while no log was open
+    std::vector<std::string> Failures;
+    std::unordered_set<std::string> Failed;  // Failures, to find one again
+    bool Refused = false;
+    Integer PlacedError = 0;  // the error the last noted place belongs to
+    std::string PlacedDocument;
+    Integer PlacedLine = 0;
+  };
+  RunState run_;
   std::size_t heldCompared_ = 0;
   // The held messages by kind and text: a step of many distinct messages
   // finds a repeat without reading them all.
   std::unordered_set<HeldKey, HeldKeyHash, HeldKeyEqual> heldIndex_{16, HeldKeyHash{}, HeldKeyEqual{&heldCompared_}};
-  // The warnings, findings and notes said in the run: on standard error, in
-  // the log.
-  std::set<std::string> said_, logged_;
-  std::vector<Held> unlogged_;      // said while no log was open
   // The flags as they were before each run nobody attends began.
   struct Flags {
     Boolean Quiet, MacroStart, DDERunning;
   };
   std::vector<Flags> flags_;
-  std::vector<std::string> failures_;
-  std::unordered_set<std::string> failed_;  // failures_, to find one again
-  bool refused_ = false;
-  Integer placedError_ = 0;         // the error the last noted place belongs to
-  std::string placedDocument_;
-  Integer placedLine_ = 0;
   // The runs begun and not ended; the outer runs of the innermost, as they
   // were when a run began inside them.
   std::size_t open_ = 0;
-  struct Outer {
-    RunRoad Road;
-    std::string Subject;
-    std::vector<Step> Steps;
-    std::vector<Held> HeldMessages;
-    std::set<std::string> Said, Logged;
-    std::vector<Held> Unlogged;
-    std::vector<std::string> Failures;
-    std::unordered_set<std::string> Failed;
-    bool Refused;
-    Integer PlacedError;
-    std::string PlacedDocument;
-    Integer PlacedLine;
-  };
-  std::vector<Outer> outer_;
+  std::vector<RunState> outer_;
 };
 
 // The program's one owner.
