@@ -6,7 +6,9 @@
 # band) on the same fin, itself solving four times in one process so that
 # cold compares with cold (wall time) and warm with warm: both sides' third
 # and fourth solves by processor time (the second still settles, on both
-# sides); min and median of the rounds and their ratios, the
+# sides), and Solve pressed again on the unchanged model (its compile spared:
+# a person's F2 again, a macro's SOLVE loop) against the outside solver's
+# third; min and median of the rounds and their ratios, the
 # memory the cold run touched, and (once, under callgrind, when valgrind is
 # installed) the instructions of the compile and the Newton phase.
 # Prints the machine's load before and after. Asserts nothing.
@@ -56,7 +58,7 @@ for n in "${sizes[@]}"; do
   python3 "$yard/make_fin.py" "$n" "$work/fin$n.txt"
   python3 "$yard/make_fin.py" "$n" "$work/chain$n.txt" --chain
   : > "$work/fin$n.cold"; : > "$work/fin$n.warm"; : > "$work/fin$n.kinsol"
-  : > "$work/fin$n.third"; : > "$work/fin$n.fourth"; : > "$work/fin$n.kinsol3"; : > "$work/fin$n.kinsol4"
+  : > "$work/fin$n.third"; : > "$work/fin$n.fourth"; : > "$work/fin$n.again"; : > "$work/fin$n.kinsol3"; : > "$work/fin$n.kinsol4"
   : > "$work/chain$n.cold"; : > "$work/chain$n.warm"
   for _ in $(seq "$rounds"); do
     for model in fin chain; do
@@ -68,6 +70,8 @@ for n in "${sizes[@]}"; do
       if [ "$model" = fin ]; then
         awk '{ print $11 }' <<<"$summary" >> "$work/fin$n.third"
         awk '{ print $13 }' <<<"$summary" >> "$work/fin$n.fourth"
+        # the least of the process's spared-compile solves
+        sed -n 's/.*again \([0-9.]*\) \/ [0-9.]* ms.*/\1/p' <<<"$out" >> "$work/fin$n.again"
       fi
       [ -f "$work/$model$n.first" ] || printf '%s\n' "$out" > "$work/$model$n.first"
     done
@@ -90,12 +94,15 @@ for n in "${sizes[@]}"; do
     echo "kinsol band: cold $(stats < "$work/fin$n.kinsol") ms wall"
     echo "processor time of the third and fourth solves in one process:"
     echo "  fin:         third $(stats < "$work/fin$n.third") ms   fourth $(stats < "$work/fin$n.fourth") ms"
+    echo "  fin, Solve again (compile spared): $(stats < "$work/fin$n.again") ms"
     echo "  kinsol band: third $(stats < "$work/fin$n.kinsol3") ms   fourth $(stats < "$work/fin$n.kinsol4") ms"
     paste "$work/fin$n.cold" "$work/fin$n.kinsol" | awk '{ print $1 / $2 }' > "$work/cold.ratio"
     paste "$work/fin$n.third" "$work/fin$n.kinsol3" | awk '{ print $1 / $2 }' > "$work/third.ratio"
     paste "$work/fin$n.fourth" "$work/fin$n.kinsol4" | awk '{ print $1 / $2 }' > "$work/fourth.ratio"
     echo "fin / kinsol band, round by round: cold/cold (wall) $(stats < "$work/cold.ratio")"
     echo "  warm by processor time: third/third $(stats < "$work/third.ratio")   fourth/fourth $(stats < "$work/fourth.ratio")"
+    paste "$work/fin$n.again" "$work/fin$n.kinsol3" | awk '{ print $1 / $2 }' > "$work/again.ratio"
+    echo "  Solve again (compile spared) / third: $(stats < "$work/again.ratio")"
   fi
   if command -v valgrind >/dev/null && [ "$n" = "${sizes[-1]}" ]; then
     for model in fin chain; do
