@@ -20,6 +20,7 @@
 #include "diagram/records/DiagramItems.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
+#include "solver/Blocking.h"
 #include "solver/SolverState.h"
 
 Integer CompilesSpared = 0;
@@ -97,6 +98,7 @@ TKeptModel& Kept = *new TKeptModel();
 
 void DropKept() {
   Kept = TKeptModel();
+  ForgetMainPartition();
 }
 
 // An equation of the kept records freed: they are no longer the model's.
@@ -243,6 +245,8 @@ void KeepCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable) {
   k.LastEqnHndl = main->LastEqnHndl;
   k.Valid = true;
   Kept = std::move(k);
+  // The solve's partition of these records serves every solve of them.
+  KeepMainPartition();
 }
 
 Boolean RestoreCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
@@ -516,6 +518,13 @@ void SplitIntoBlocks() {
   b.N = b.NVarRefNo;
 }
 
+namespace {
+
+// While a partition is recorded: the equations given their block, in order.
+std::vector<std::pair<EquationRecHndl, Integer>>* blocksGiven = nullptr;
+
+}  // namespace
+
 void PartitionBlock() {
   BlockRec& b = *CurrentBlock;
   if (b.RowHead.empty() || b.ColHead.empty()) return;
@@ -555,6 +564,7 @@ void PartitionBlock() {
     for (Integer pos = b.StartElem[blk - 1] + 1; pos <= b.StartElem[blk]; ++pos) {
       const Integer row = SparseWork.RowOrder[pos];
       const EquationRecHndl eqn = SparseRowEquation(b, row);
+      if (blocksGiven && eqn && b.RowHead[row]) blocksGiven->emplace_back(eqn, blk);
       for (SparseMatrixPointerType e = b.RowHead[row]; e; e = e->RowNext) {
         if (eqn && e->VarNo != 0) eqn->Block = blk;
         if (e->VarNo >= 1 && e->VarNo <= b.NVars && b.Variable[e->VarNo]) {
@@ -579,9 +589,290 @@ void PartitionBlock() {
   RebuildColumnLists();
 }
 
+// ---- a partition kept ------------------------------------------------------------------
+
+Cardinal PartitionsRestored = 0;
+
+namespace {
+
+// What the partition reads of a variable.
+struct TVariableRead {
+  VariableHndl Rec;
+  SmallInt InUse, DebugUse, GuessVarNo, LowerVarNo, UpperVarNo;
+  Boolean DidJCCalc;
+  bool operator==(const TVariableRead&) const = default;
+};
+// What it reads of an equation of the chain (the code itself does not change
+// while the records live).
+struct TEquationRead {
+  EquationRecHndl Eqn;
+  const Integer* Code;
+  Integer NPols;
+  std::size_t CodeSize;
+  Boolean Skip;
+  bool operator==(const TEquationRead&) const = default;
+};
+// What it gives a variable.
+struct TVariableGiven {
+  SmallInt DebugUse, DebugBlock, Extra;
+  Boolean DidJCCalc;
+};
+struct TEntryGiven {
+  SmallInt Row, Col, VarNo;
+};
+
+struct TKeptPartition {
+  bool On = false, Held = false;
+  // Read.
+  Integer NVars = 0, NVarRefNo = 0, NEqns = 0;
+  std::vector<SmallInt> VarRefNo;        // 1..NVarRefNo
+  std::vector<TVariableRead> Variables;  // 1..NVars
+  std::vector<TEquationRead> Equations;  // in chain order
+  // Given.
+  SmallInt Blocks = 0, RowStart = 0, RowStop = 0;
+  Integer N = 0;
+  std::vector<SmallInt> StartElem;         // 0..Blocks
+  std::vector<EquationRecHndl> RowEqn;     // 1..n
+  std::vector<Integer> RowOrder;           // 1..n
+  std::vector<Byte> Assigned;              // 1..n
+  std::vector<TVariableGiven> Given;       // 1..NVars
+  std::vector<std::pair<EquationRecHndl, Integer>> EquationBlocks;
+  std::vector<TEntryGiven> Entries;        // row by row, each row in list order
+  std::vector<Integer> RowEnd, ColEnd;     // 0..n: where the entries of row (column) r end
+  std::vector<Integer> ColItems;           // entry numbers column by column, in list order
+  TChainOperands Operands;
+  bool HasOperands = false;
+  EquationRecHndl LastEquation = nullptr;
+  std::vector<SparseMatrixPointerType> Nodes;  // a restore's scratch
+
+  void Drop() { Held = false; }
+};
+
+// Never destroyed: equations freed as the program ends still tell it.
+TKeptPartition& KeptPartition = *new TKeptPartition();
+
+TVariableRead ReadOf(const VariableHndl v) {
+  if (!v) return {};
+  return {v, v->InUse, v->DebugUse, v->GuessVarNo, v->LowerVarNo, v->UpperVarNo, v->DidJCCalc};
+}
+TEquationRead ReadOf(const EquationRecHndl e) { return {e, e->PolArray.data(), e->NPols, e->PolArray.size(), e->Skip}; }
+
+static_assert(sizeof(std::uint32_t) <= TSparseValue::Size);
+unsigned char* ValueBytes(SparseMatrixPointerType e) { return reinterpret_cast<unsigned char*>(&e->Value); }
+
+// The main block alone, square: what a kept partition can stand for.
+BlockRec* KeepableMain() {
+  BlockRec* main = MainBlock;
+  if (!main || BlockList.size() != 1 || BlockList.front() != main || main->RowHead.empty() || ErrorNo != 0)
+    return nullptr;
+  if (main->NVarRefNo < 1 || main->NEqns != main->NVarRefNo ||
+      static_cast<std::size_t>(main->NVars) >= main->Variable.size() ||
+      static_cast<std::size_t>(main->NVarRefNo) >= main->VarRefNo.size())
+    return nullptr;
+  return main;
+}
+
+bool StartRecordingPartition() {
+  TKeptPartition& k = KeptPartition;
+  if (!k.On || k.Held) return false;
+  BlockRec* main = KeepableMain();
+  if (!main) return false;
+  const BlockRec& b = *main;
+  k.NVars = b.NVars;
+  k.NVarRefNo = b.NVarRefNo;
+  k.NEqns = b.NEqns;
+  k.VarRefNo.assign(b.VarRefNo.begin() + 1, b.VarRefNo.begin() + b.NVarRefNo + 1);
+  k.Variables.clear();
+  for (Integer v = 1; v <= b.NVars; ++v) k.Variables.push_back(ReadOf(b.Variable[static_cast<std::size_t>(v)]));
+  k.Equations.clear();
+  Integer rows = 0;
+  for (EquationRecHndl e = b.FirstEqnHndl; e; e = e->NextEqn) {
+    // A call reaches variables of other records.
+    if (e->FirstFuncRefHndl || e->CallBlockNo > 0) return false;
+    k.Equations.push_back(ReadOf(e));
+    if (!e->Skip) ++rows;
+  }
+  k.EquationBlocks.clear();
+  if (rows != b.NVarRefNo) return false;
+  blocksGiven = &k.EquationBlocks;
+  return true;
+}
+
+void FinishRecordingPartition() {
+  blocksGiven = nullptr;
+  TKeptPartition& k = KeptPartition;
+  const BlockRec& b = *MainBlock;
+  const Integer n = k.NVarRefNo;
+  if (ErrorNo != 0 || b.N != n || b.Blocks < 1 || static_cast<std::size_t>(b.Blocks) >= b.StartElem.size() ||
+      static_cast<std::size_t>(n) >= b.RowEqn.size())
+    return;
+  k.Blocks = b.Blocks;
+  k.RowStart = b.RowStart;
+  k.RowStop = b.RowStop;
+  k.N = b.N;
+  k.StartElem.assign(b.StartElem.begin(), b.StartElem.begin() + b.Blocks + 1);
+  k.RowEqn.assign(b.RowEqn.begin() + 1, b.RowEqn.begin() + n + 1);
+  k.RowOrder.assign(SparseWork.RowOrder.begin() + 1, SparseWork.RowOrder.begin() + n + 1);
+  k.Assigned.assign(SparseWork.Assigned.begin() + 1, SparseWork.Assigned.begin() + n + 1);
+  k.Given.clear();
+  for (Integer v = 1; v <= b.NVars; ++v) {
+    const VariableRec* var = b.Variable[static_cast<std::size_t>(v)];
+    k.Given.push_back(var ? TVariableGiven{var->DebugUse, var->DebugBlock, var->Extra, var->DidJCCalc}
+                          : TVariableGiven{});
+  }
+  // Each entry is numbered (from 1) in its value, zero in every fresh entry,
+  // while the column lists are read; the values are zero again after.
+  k.Entries.clear();
+  k.RowEnd.assign(1, 0);
+  bool whole = true;
+  for (Integer r = 1; r <= n; ++r) {
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
+      for (std::size_t i = 0; i < TSparseValue::Size; ++i) whole = whole && ValueBytes(e)[i] == 0;
+      k.Entries.push_back({e->Row, e->Col, e->VarNo});
+      const std::uint32_t number = static_cast<std::uint32_t>(k.Entries.size());
+      std::memcpy(ValueBytes(e), &number, sizeof number);
+    }
+    k.RowEnd.push_back(static_cast<Integer>(k.Entries.size()));
+  }
+  k.ColItems.clear();
+  k.ColEnd.assign(1, 0);
+  for (Integer c = 1; c <= n; ++c) {
+    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) {
+      std::uint32_t number = 0;
+      std::memcpy(&number, ValueBytes(e), sizeof number);
+      // Not in the row lists, or met twice: the lists are not what the
+      // numbers can say.
+      whole = whole && number >= 1 && number <= k.Entries.size();
+      if (!whole) break;
+      k.ColItems.push_back(static_cast<Integer>(number) - 1);
+      e->Value = TSparseValue();
+    }
+    k.ColEnd.push_back(static_cast<Integer>(k.ColItems.size()));
+  }
+  for (Integer r = 1; r <= n; ++r)
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) e->Value = TSparseValue();
+  if (!whole || k.ColItems.size() != k.Entries.size()) return;
+  k.HasOperands = keepOperandsOf == &b && keptOperands;
+  if (k.HasOperands) k.Operands = *keptOperands;
+  k.LastEquation = CurrentEquation;
+  k.Held = true;
+}
+
+// True when the kept partition was put back (or, memory running out while
+// it was, error 75 shown as the partition shows it).
+bool RestoreKeptPartition() {
+  TKeptPartition& k = KeptPartition;
+  if (!k.On || !k.Held) return false;
+  BlockRec* main = KeepableMain();
+  if (!main) return false;
+  BlockRec& b = *main;
+  const Integer n = k.NVarRefNo;
+  if (b.NVars != k.NVars || b.NVarRefNo != n || b.NEqns != k.NEqns) return false;
+  if (!std::equal(k.VarRefNo.begin(), k.VarRefNo.end(), b.VarRefNo.begin() + 1)) return false;
+  for (Integer v = 1; v <= b.NVars; ++v)
+    if (!(ReadOf(b.Variable[static_cast<std::size_t>(v)]) == k.Variables[static_cast<std::size_t>(v - 1)]))
+      return false;
+  {
+    std::size_t i = 0;
+    for (EquationRecHndl e = b.FirstEqnHndl; e; e = e->NextEqn, ++i)
+      if (i >= k.Equations.size() || !(ReadOf(e) == k.Equations[i])) return false;
+    if (i != k.Equations.size()) return false;
+  }
+  const bool keepOperands = keepOperandsOf == &b && keptOperands;
+  if ((keepOperands && !k.HasOperands) || n > HeadLimit(b) || static_cast<std::size_t>(n) >= b.ColHead.size() ||
+      static_cast<std::size_t>(n) >= b.LSWR.size() || static_cast<std::size_t>(k.Blocks) >= b.StartElem.size())
+    return false;
+  try {
+    if (b.RowEqn.size() < b.RowHead.size()) b.RowEqn.resize(b.RowHead.size(), nullptr);
+    k.Nodes.resize(k.Entries.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!SparseWork.ReservePartition(n)) {
+    ShowErrorAlert();
+    CurrentBlock = main;
+    return true;
+  }
+
+  ++SparseListsVersion;
+  ++SparseListsShape;
+  for (Integer i = 1; i <= n; ++i) {
+    GiveSparseRow(b.RowHead[i]);
+    b.RowHead[i] = nullptr;
+    b.ColHead[i] = nullptr;
+  }
+  for (std::size_t e = 0; e < k.Entries.size(); ++e) {
+    const TEntryGiven& g = k.Entries[e];
+    SparseMatrixPointerType node = TakeSparseNode(g.Row, g.Col, g.VarNo);
+    if (!node) {
+      for (std::size_t t = 0; t < e; ++t) GiveSparseNode(k.Nodes[t]);
+      ShowErrorAlert();
+      CurrentBlock = main;
+      return true;
+    }
+    k.Nodes[e] = node;
+  }
+  for (Integer r = n; r >= 1; --r)
+    for (Integer e = k.RowEnd[static_cast<std::size_t>(r)] - 1; e >= k.RowEnd[static_cast<std::size_t>(r) - 1]; --e) {
+      SparseMatrixPointerType node = k.Nodes[static_cast<std::size_t>(e)];
+      node->RowNext = b.RowHead[r];
+      b.RowHead[r] = node;
+    }
+  for (Integer c = n; c >= 1; --c)
+    for (Integer i = k.ColEnd[static_cast<std::size_t>(c)] - 1; i >= k.ColEnd[static_cast<std::size_t>(c) - 1]; --i) {
+      SparseMatrixPointerType node = k.Nodes[static_cast<std::size_t>(k.ColItems[static_cast<std::size_t>(i)])];
+      node->ColNext = b.ColHead[c];
+      b.ColHead[c] = node;
+    }
+  for (Integer i = 1; i <= n; ++i) {
+    b.LSWR[i] = false;
+    b.RowEqn[static_cast<std::size_t>(i)] = k.RowEqn[static_cast<std::size_t>(i - 1)];
+    SparseWork.RowOrder[i] = k.RowOrder[static_cast<std::size_t>(i - 1)];
+    SparseWork.Assigned[i] = k.Assigned[static_cast<std::size_t>(i - 1)];
+  }
+  std::copy(k.StartElem.begin(), k.StartElem.end(), b.StartElem.begin());
+  b.Blocks = k.Blocks;
+  b.RowStart = k.RowStart;
+  b.RowStop = k.RowStop;
+  b.N = k.N;
+  for (Integer v = 1; v <= b.NVars; ++v) {
+    VariableRec* var = b.Variable[static_cast<std::size_t>(v)];
+    if (!var) continue;
+    const TVariableGiven& g = k.Given[static_cast<std::size_t>(v - 1)];
+    var->DebugUse = g.DebugUse;
+    var->DebugBlock = g.DebugBlock;
+    var->Extra = g.Extra;
+    var->DidJCCalc = g.DidJCCalc;
+  }
+  for (const auto& [eqn, blk] : k.EquationBlocks) eqn->Block = blk;
+  if (keepOperands) *keptOperands = k.Operands;
+  CurrentEquation = k.LastEquation;
+  CurrentBlock = main;
+  ++PartitionsRestored;
+  return true;
+}
+
+// The records the kept partition names are going.
+void ForgetPartitionOnFreedEquation(const EquationRec*) { KeptPartition.Drop(); }
+[[maybe_unused]] const bool PartitionHookRegistered =
+    (RegisterFreedEquationHook(ForgetPartitionOnFreedEquation), true);
+
+}  // namespace
+
+void KeepMainPartition() {
+  KeptPartition.On = true;
+  KeptPartition.Held = false;
+}
+
+void ForgetMainPartition() {
+  KeptPartition.On = false;
+  KeptPartition.Held = false;
+}
+
 void BlockEquations(BlockRec* block) {
   if (block) CurrentBlock = block;
   if (!CurrentBlock) return;
+  const bool mainCurrent = CurrentBlock == MainBlock;
   BlockRec& cur = *CurrentBlock;
   if (cur.NVarRefNo > MaxSolvableUnknowns) {
     SetError(26);
@@ -596,6 +887,9 @@ void BlockEquations(BlockRec* block) {
     return;
   }
   FreeSparseMatrix(nullptr);
+  // Only with the main block current are all the marks it leaves its own.
+  if (mainCurrent && RestoreKeptPartition()) return;
+  const bool recording = mainCurrent && StartRecordingPartition();
   for (BlockRec* b : BlockList) {
     if (!b || b->RowHead.empty()) continue;
     CurrentBlock = b;
@@ -603,6 +897,7 @@ void BlockEquations(BlockRec* block) {
     if (ErrorNo != 0) break;
   }
   CurrentBlock = MainBlock;
+  if (recording) FinishRecordingPartition();
 }
 
 namespace {
@@ -610,6 +905,8 @@ namespace {
 // would otherwise hold its matrices' memory through every later document.
 // The recorded factor pattern names pooled entries, so it goes first.
 void FreeSparseMatricesOfDocument() {
+  ForgetMainPartition();
+  KeptPartition = TKeptPartition();
   FreeSparseMatrix(nullptr);
   ForgetFactorPattern();
   ClearSparseNodePool();
