@@ -1,8 +1,11 @@
 // A solve of an unchanged model without compiling it again: the same bits as
 // a compile's solve, and a compile again whenever anything it reads changed.
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <random>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -228,6 +231,40 @@ TEST_F(CompiledModelMemoryTest, AChangeOfWhatTheCompileReadsCompilesAgain) {
     Solve(reads);
     EXPECT_EQ(CompilesSpared, spared);
   }
+}
+
+// Which texts are plain: arithmetic alone. Labelled cases, then random
+// texts of the characters that matter against a look at every character.
+TEST_F(CompiledModelMemoryTest, APlainTextIsArithmeticOnVariablesAndNumbersAlone) {
+  const std::vector<std::pair<std::string, Boolean>> cases = {
+      {"x = 2*(y + 1)", true},       {"(x) = 1", true},           {"x[2] = -(3)", true},
+      {"x = sin(1)", false},         {"x = f \t (2)", false},    {"a[1](2) = 3", false},
+      {"x_(1) = 2", false},          {"$UNITSYSTEM SI", false},   {"x = 1 \"note\"", false},
+      {"x = 1 {note}", false},       {"y$ = 'a'", false},         {"x = 1 // \\", false},
+      {"", true},                    {"\r(\r  (2", true},        {"x = 1\r( 2) = y", true},
+  };
+  for (const auto& [text, plain] : cases) EXPECT_EQ(PlainModelText(text), plain) << text;
+
+  auto lookAtEach = [](const std::string& text) {
+    char last = '=';
+    for (const char c : text) {
+      if (std::string_view("$'\"{}\\").find(c) != std::string_view::npos) return false;
+      if (c == '(' && (std::isalnum(static_cast<unsigned char>(last)) || last == '_' || last == ']')) return false;
+      if (c != ' ' && c != '\t') last = c;
+    }
+    return true;
+  };
+  std::mt19937 random(7);
+  const std::string alphabet = "x1_] \t(=+\r$'\"{}\\\xE9";
+  Integer plainOnes = 0;
+  for (int k = 0; k < 4000; ++k) {
+    std::string text(random() % 12, ' ');
+    // Mostly the harmless characters, so that plain texts come too.
+    for (char& c : text) c = alphabet[random() % (random() % 4 == 0 ? alphabet.size() : 9)];
+    EXPECT_EQ(PlainModelText(text), lookAtEach(text)) << text;
+    plainOnes += lookAtEach(text);
+  }
+  EXPECT_GT(plainOnes, 400);
 }
 
 }  // namespace
