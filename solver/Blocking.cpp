@@ -209,17 +209,26 @@ void PermuteRowsAndColumns(const std::vector<Integer>& p) {
 
 // ---- partition -------------------------------------------------------------------------
 
+namespace {
+
+// Enters unknown v (variable varNo, not yet in the row) into row.
+inline void EnterUnknown(BlockRec& b, Integer row, Integer varNo, VariableRec& v) {
+  // A column beyond the unknowns would lie outside every work array.
+  if (v.InUse > b.N) return;
+  if (!LinkSparseNode(b, row, v.InUse, varNo)) return;
+  v.DidJCCalc = true;
+  v.DebugUse = 9;
+  SparseWork.RowVars.push_back(varNo);
+}
+
+}  // namespace
+
 void AddVariableToRow(Integer row, Integer varNo) {
   BlockRec& b = *CurrentBlock;
   if (varNo < 1 || varNo > b.NVars) return;
   VariableRec* v = b.Variable[varNo];
   if (!v || v->DidJCCalc || v->InUse <= 0) return;
-  // A column beyond the unknowns would lie outside every work array.
-  if (v->InUse > b.N) return;
-  if (!LinkSparseNode(b, row, v->InUse, varNo)) return;
-  v->DidJCCalc = true;
-  v->DebugUse = 9;
-  SparseWork.RowVars.push_back(varNo);
+  EnterUnknown(b, row, varNo, *v);
 }
 
 void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn) {
@@ -335,9 +344,9 @@ void BuildSparseStructure() {
         if (++p >= nCode) break;
         Integer v = code[p];
         if (keep) keep->Add(v, el == CodeImagVariable);
-        const VariableRec* rec = v >= 1 && v <= b.NVars ? b.Variable[v] : nullptr;
-        // A variable already in the row, or no unknown, is no entry: no call.
-        if (rec && !rec->DidJCCalc && rec->InUse > 0) AddVariableToRow(row, v);
+        VariableRec* rec = v >= 1 && v <= b.NVars ? b.Variable[v] : nullptr;
+        // A variable already in the row, or no unknown, is no entry.
+        if (rec && !rec->DidJCCalc && rec->InUse > 0) EnterUnknown(b, row, v, *rec);
         if (rec) {
           const VariableRec& var = *rec;
           if (var.GuessVarNo > 0) AddVariableToRow(row, var.GuessVarNo);
@@ -355,8 +364,65 @@ void BuildSparseStructure() {
   }
 }
 
-Boolean FindAugmentingPath(Integer col, Integer j) {
-  BlockRec& b = *CurrentBlock;
+namespace {
+
+// The rows as the matching moves them. Its swaps move row lists and row
+// equations at once; the entries learn their new rows once, as the matching
+// ends: meanwhile the row an entry names is found at PosOf of it. Columns
+// entered by one search are marked in Entered (a byte each, not a bit).
+struct TMatchingRows {
+  std::vector<Integer> PosOf;     // by the row an entry names: its position now
+  std::vector<Integer> NamedAt;   // by position: the row its entries name
+  std::vector<Byte> Entered;
+  Integer Highest = 0;            // no position above it has moved
+
+  // Positions 0..rows, each naming its own row (as between matchings).
+  Boolean Reserve(Integer rows) {
+    const auto size = static_cast<std::size_t>(rows) + 1;
+    const std::size_t had = PosOf.size();
+    if (had >= size) return true;
+    try {
+      PosOf.resize(size);
+      NamedAt.resize(size);
+      Entered.resize(size, 0);
+    } catch (const std::bad_alloc&) {
+      SetError(75);
+      return false;
+    }
+    for (std::size_t r = had; r < size; ++r) PosOf[r] = NamedAt[r] = static_cast<Integer>(r);
+    return true;
+  }
+  Integer At(SparseMatrixPointerType e) const { return PosOf[static_cast<std::size_t>(e->Row)]; }
+  void Swap(BlockRec& blk, Integer a, Integer b) {
+    if (a == b) return;
+    ++SparseListsVersion;
+    ++SparseListsShape;
+    std::swap(blk.RowHead[a], blk.RowHead[b]);
+    if (!blk.RowEqn.empty()) std::swap(blk.RowEqn[a], blk.RowEqn[b]);
+    const Integer namedA = NamedAt[static_cast<std::size_t>(a)], namedB = NamedAt[static_cast<std::size_t>(b)];
+    NamedAt[static_cast<std::size_t>(a)] = namedB;
+    NamedAt[static_cast<std::size_t>(b)] = namedA;
+    PosOf[static_cast<std::size_t>(namedB)] = a;
+    PosOf[static_cast<std::size_t>(namedA)] = b;
+    Highest = std::max(Highest, std::max(a, b));
+  }
+  // Every moved row's entries name their position; each position names its
+  // own row again.
+  void Settle(BlockRec& blk) {
+    for (Integer r = 1; r <= Highest; ++r) {
+      const auto k = static_cast<std::size_t>(r);
+      if (NamedAt[k] != r)
+        for (SparseMatrixPointerType e = blk.RowHead[r]; e; e = e->RowNext) e->Row = static_cast<SmallInt>(r);
+    }
+    for (Integer r = 1; r <= Highest; ++r) PosOf[static_cast<std::size_t>(r)] = NamedAt[static_cast<std::size_t>(r)] = r;
+    Highest = 0;
+  }
+};
+TMatchingRows& MatchingRows = *new TMatchingRows();
+
+// A row for column col, unassigned rows first, else by moving the rows
+// assigned along a path of columns; the row found comes to position j.
+Boolean FindAugmentingPath(BlockRec& b, TMatchingRows& m, Integer col, Integer j) {
   TSparseWork& w = SparseWork;
   // Depth-first search kept on explicit arrays; it visits entries and swaps
   // rows in the order of the recursive formulation.
@@ -364,17 +430,17 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
   Integer c = col;
   for (;;) {
     // Enter column c.
-    b.LSWR[c] = true;
+    m.Entered[static_cast<std::size_t>(c)] = 1;
     w.VisitedCols.push_back(c);
     Integer cheapRow = 0;
     for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext)
-      if (!w.Assigned[e->Row]) {
-        cheapRow = e->Row;
+      if (const Integer r = m.At(e); !w.Assigned[r]) {
+        cheapRow = r;
         break;
       }
     if (cheapRow) {
-      SwapRows(cheapRow, j);
-      for (Integer d = depth; d >= 1; --d) SwapRows(w.Path[d], j);
+      m.Swap(b, cheapRow, j);
+      for (Integer d = depth; d >= 1; --d) m.Swap(b, w.Path[d], j);
       return true;
     }
     ++depth;
@@ -382,17 +448,19 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
     // Find the next column to enter, backing up while a column is exhausted.
     for (;;) {
       SparseMatrixPointerType e = w.Cursor[depth];
-      while (e && b.LSWR[e->Row]) e = e->ColNext;
+      while (e && m.Entered[static_cast<std::size_t>(m.At(e))]) e = e->ColNext;
       if (e) {
         w.Cursor[depth] = e->ColNext;
-        w.Path[depth] = static_cast<SmallInt>(e->Row);
-        c = e->Row;
+        c = m.At(e);
+        w.Path[depth] = static_cast<SmallInt>(c);
         break;
       }
       if (--depth == 0) return false;
     }
   }
 }
+
+}  // namespace
 
 void SwapRows(Integer a, Integer b) {
   if (a == b) return;
@@ -409,12 +477,15 @@ void SwapRows(Integer a, Integer b) {
 void FindMatching() {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
+  TMatchingRows& m = MatchingRows;
+  if (!m.Reserve(HeadLimit(b))) return;
   for (Integer j = b.RowStart; j <= b.RowStop; ++j) {
     w.VisitedCols.clear();
-    if (FindAugmentingPath(j, j)) w.Assigned[j] = 1;
-    for (Integer c : w.VisitedCols) b.LSWR[c] = false;
+    if (FindAugmentingPath(b, m, j, j)) w.Assigned[j] = 1;
+    for (Integer c : w.VisitedCols) m.Entered[static_cast<std::size_t>(c)] = 0;
   }
   w.VisitedCols.clear();
+  m.Settle(b);
 }
 
 void FindStrongComponents() {
@@ -580,7 +651,9 @@ void PartitionBlock() {
 
   PermuteRowsAndColumns(SparseWork.RowOrder);
 
-  if (b.NEqns == b.NVarRefNo) {
+  // One block keeps every entry (each column is an unknown): the relink
+  // below is all a split would come to.
+  if (b.NEqns == b.NVarRefNo && b.Blocks > 1) {
     SplitIntoBlocks();
     // The split left column lists through dropped entries; relink them all
     // (each column keeps only rows of its own block now).
@@ -911,6 +984,7 @@ void FreeSparseMatricesOfDocument() {
   ForgetFactorPattern();
   ClearSparseNodePool();
   SparseWork = TSparseWork();
+  MatchingRows = TMatchingRows();
 }
 [[maybe_unused]] const bool SparseMatricesResetRegistered =
     (RegisterDocumentResetHook(DocumentResetStep::SparseMatrices, FreeSparseMatricesOfDocument), true);

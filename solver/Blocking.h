@@ -79,7 +79,7 @@ void AddVariableToRow(Integer row, Integer varNo);
 void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn);
 // A row with an entry on every diagonal position where one exists.
 void FindMatching();
-Boolean FindAugmentingPath(Integer col, Integer j);
+// Swaps rows a and b: their lists, their equations and the rows their entries name.
 void SwapRows(Integer a, Integer b);
 // Blocks in solution order into StartElem/Blocks and SparseWork.RowOrder.
 void FindStrongComponents();
