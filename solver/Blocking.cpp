@@ -364,6 +364,8 @@ void BuildSparseStructure() {
   }
 }
 
+Cardinal MatchingRenames = 0;
+
 namespace {
 
 // The rows as the matching moves them. Its swaps move row lists and row
@@ -412,7 +414,10 @@ struct TMatchingRows {
     for (Integer r = 1; r <= Highest; ++r) {
       const auto k = static_cast<std::size_t>(r);
       if (NamedAt[k] != r)
-        for (SparseMatrixPointerType e = blk.RowHead[r]; e; e = e->RowNext) e->Row = static_cast<SmallInt>(r);
+        for (SparseMatrixPointerType e = blk.RowHead[r]; e; e = e->RowNext) {
+          e->Row = static_cast<SmallInt>(r);
+          ++MatchingRenames;
+        }
     }
     for (Integer r = 1; r <= Highest; ++r) PosOf[static_cast<std::size_t>(r)] = NamedAt[static_cast<std::size_t>(r)] = r;
     Highest = 0;

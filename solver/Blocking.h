@@ -79,6 +79,9 @@ void AddVariableToRow(Integer row, Integer varNo);
 void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn);
 // A row with an entry on every diagonal position where one exists.
 void FindMatching();
+// Entries the matchings gave their new row, since the program started: each
+// entry of a moved row once a matching, however often the row moved.
+extern Cardinal MatchingRenames;
 // Swaps rows a and b: their lists, their equations and the rows their entries name.
 void SwapRows(Integer a, Integer b);
 // Blocks in solution order into StartElem/Blocks and SparseWork.RowOrder.
