@@ -761,8 +761,11 @@ bool StartRecordingPartition() {
   k.NEqns = b.NEqns;
   k.VarRefNo.assign(b.VarRefNo.begin() + 1, b.VarRefNo.begin() + b.NVarRefNo + 1);
   k.Variables.clear();
+  k.Variables.reserve(static_cast<std::size_t>(b.NVars));
   for (Integer v = 1; v <= b.NVars; ++v) k.Variables.push_back(ReadOf(b.Variable[static_cast<std::size_t>(v)]));
   k.Equations.clear();
+  // About as many equations as unknowns.
+  k.Equations.reserve(static_cast<std::size_t>(b.NEqns));
   Integer rows = 0;
   for (EquationRecHndl e = b.FirstEqnHndl; e; e = e->NextEqn) {
     // A call reaches variables of other records.
@@ -793,6 +796,7 @@ void FinishRecordingPartition() {
   k.RowOrder.assign(SparseWork.RowOrder.begin() + 1, SparseWork.RowOrder.begin() + n + 1);
   k.Assigned.assign(SparseWork.Assigned.begin() + 1, SparseWork.Assigned.begin() + n + 1);
   k.Given.clear();
+  k.Given.reserve(static_cast<std::size_t>(b.NVars));
   for (Integer v = 1; v <= b.NVars; ++v) {
     const VariableRec* var = b.Variable[static_cast<std::size_t>(v)];
     k.Given.push_back(var ? TVariableGiven{var->DebugUse, var->DebugBlock, var->Extra, var->DidJCCalc}
