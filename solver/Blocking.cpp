@@ -124,7 +124,7 @@ TKeepPartitionOperands::~TKeepPartitionOperands() {
 namespace {
 
 // NewSparseNode but for the row's equation, which the caller records.
-SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col, Integer varNo) {
+[[gnu::always_inline]] inline SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col, Integer varNo) {
   SparseMatrixPointerType node = TakeSparseNode(row, col, varNo);
   if (!node) return nullptr;
   node->RowNext = b.RowHead[row];
@@ -359,7 +359,8 @@ void BuildSparseStructure() {
         keep->TableRun();
       }
     }
-    AddCommonVariablesToRow(row, eqn);
+    // Only a call reaches variables the code does not show.
+    if (eqn->FirstFuncRefHndl || eqn->CallBlockNo > 0) AddCommonVariablesToRow(row, eqn);
     if (ErrorNo == 75) return;
   }
 }
@@ -716,8 +717,7 @@ struct TKeptPartition {
   std::vector<TVariableGiven> Given;       // 1..NVars
   std::vector<std::pair<EquationRecHndl, Integer>> EquationBlocks;
   std::vector<TEntryGiven> Entries;        // row by row, each row in list order
-  std::vector<Integer> RowEnd, ColEnd;     // 0..n: where the entries of row (column) r end
-  std::vector<Integer> ColItems;           // entry numbers column by column, in list order
+  std::vector<Integer> RowEnd;             // 0..n: where the entries of row r end
   TChainOperands Operands;
   bool HasOperands = false;
   EquationRecHndl LastEquation = nullptr;
@@ -735,8 +735,16 @@ TVariableRead ReadOf(const VariableHndl v) {
 }
 TEquationRead ReadOf(const EquationRecHndl e) { return {e, e->PolArray.data(), e->NPols, e->PolArray.size(), e->Skip}; }
 
-static_assert(sizeof(std::uint32_t) <= TSparseValue::Size);
-unsigned char* ValueBytes(SparseMatrixPointerType e) { return reinterpret_cast<unsigned char*>(&e->Value); }
+// All the value's bytes zero, as in a fresh entry.
+bool ZeroValue(SparseMatrixPointerType e) {
+  static_assert(TSparseValue::Size >= 10);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&e->Value);
+  std::uint64_t low = 0;
+  std::uint16_t high = 0;
+  std::memcpy(&low, bytes, sizeof low);
+  std::memcpy(&high, bytes + sizeof low, sizeof high);
+  return (low | high) == 0;
+}
 
 // The main block alone, square: what a kept partition can stand for.
 BlockRec* KeepableMain() {
@@ -802,38 +810,26 @@ void FinishRecordingPartition() {
     k.Given.push_back(var ? TVariableGiven{var->DebugUse, var->DebugBlock, var->Extra, var->DidJCCalc}
                           : TVariableGiven{});
   }
-  // Each entry is numbered (from 1) in its value, zero in every fresh entry,
-  // while the column lists are read; the values are zero again after.
   k.Entries.clear();
   k.RowEnd.assign(1, 0);
-  bool whole = true;
   for (Integer r = 1; r <= n; ++r) {
     for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
-      for (std::size_t i = 0; i < TSparseValue::Size; ++i) whole = whole && ValueBytes(e)[i] == 0;
+      if (!ZeroValue(e)) return;
       k.Entries.push_back({e->Row, e->Col, e->VarNo});
-      const std::uint32_t number = static_cast<std::uint32_t>(k.Entries.size());
-      std::memcpy(ValueBytes(e), &number, sizeof number);
     }
     k.RowEnd.push_back(static_cast<Integer>(k.Entries.size()));
   }
-  k.ColItems.clear();
-  k.ColEnd.assign(1, 0);
+  // Each column runs down the rows, as the partition relinks them: a
+  // restore links them so from the rows.
+  std::size_t listed = 0;
   for (Integer c = 1; c <= n; ++c) {
-    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) {
-      std::uint32_t number = 0;
-      std::memcpy(&number, ValueBytes(e), sizeof number);
-      // Not in the row lists, or met twice: the lists are not what the
-      // numbers can say.
-      whole = whole && number >= 1 && number <= k.Entries.size();
-      if (!whole) break;
-      k.ColItems.push_back(static_cast<Integer>(number) - 1);
-      e->Value = TSparseValue();
+    Integer above = 0;
+    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext, ++listed) {
+      if (e->Col != c || e->Row <= above) return;
+      above = e->Row;
     }
-    k.ColEnd.push_back(static_cast<Integer>(k.ColItems.size()));
   }
-  for (Integer r = 1; r <= n; ++r)
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) e->Value = TSparseValue();
-  if (!whole || k.ColItems.size() != k.Entries.size()) return;
+  if (listed != k.Entries.size()) return;
   k.HasOperands = keepOperandsOf == &b && keptOperands;
   if (k.HasOperands) k.Operands = *keptOperands;
   k.LastEquation = CurrentEquation;
@@ -900,12 +896,7 @@ bool RestoreKeptPartition() {
       node->RowNext = b.RowHead[r];
       b.RowHead[r] = node;
     }
-  for (Integer c = n; c >= 1; --c)
-    for (Integer i = k.ColEnd[static_cast<std::size_t>(c)] - 1; i >= k.ColEnd[static_cast<std::size_t>(c) - 1]; --i) {
-      SparseMatrixPointerType node = k.Nodes[static_cast<std::size_t>(k.ColItems[static_cast<std::size_t>(i)])];
-      node->ColNext = b.ColHead[c];
-      b.ColHead[c] = node;
-    }
+  RebuildColumnsOnly(b, 1, n);
   for (Integer i = 1; i <= n; ++i) {
     b.LSWR[i] = false;
     b.RowEqn[static_cast<std::size_t>(i)] = k.RowEqn[static_cast<std::size_t>(i - 1)];
