@@ -718,12 +718,13 @@ struct TKeptPartition {
   std::vector<std::pair<EquationRecHndl, Integer>> EquationBlocks;
   std::vector<TEntryGiven> Entries;        // row by row, each row in list order
   std::vector<Integer> RowEnd;             // 0..n: where the entries of row r end
+  // The operands kept for the visits; out while a pass reads them.
   TChainOperands Operands;
-  bool HasOperands = false;
+  bool HasOperands = false, OperandsOut = false;
   EquationRecHndl LastEquation = nullptr;
   std::vector<SparseMatrixPointerType> Nodes;  // a restore's scratch
 
-  void Drop() { Held = false; }
+  void Drop() { Held = HasOperands = OperandsOut = false; }
 };
 
 // Never destroyed: equations freed as the program ends still tell it.
@@ -830,8 +831,9 @@ void FinishRecordingPartition() {
     }
   }
   if (listed != k.Entries.size()) return;
-  k.HasOperands = keepOperandsOf == &b && keptOperands;
-  if (k.HasOperands) k.Operands = *keptOperands;
+  // The pass's operands come over once its visits are done.
+  k.HasOperands = false;
+  k.OperandsOut = keepOperandsOf == &b && keptOperands;
   k.LastEquation = CurrentEquation;
   k.Held = true;
 }
@@ -857,7 +859,7 @@ bool RestoreKeptPartition() {
     if (i != k.Equations.size()) return false;
   }
   const bool keepOperands = keepOperandsOf == &b && keptOperands;
-  if ((keepOperands && !k.HasOperands) || n > HeadLimit(b) || static_cast<std::size_t>(n) >= b.ColHead.size() ||
+  if ((keepOperands && (!k.HasOperands || k.OperandsOut)) || n > HeadLimit(b) || static_cast<std::size_t>(n) >= b.ColHead.size() ||
       static_cast<std::size_t>(n) >= b.LSWR.size() || static_cast<std::size_t>(k.Blocks) >= b.StartElem.size())
     return false;
   try {
@@ -918,7 +920,10 @@ bool RestoreKeptPartition() {
     var->DidJCCalc = g.DidJCCalc;
   }
   for (const auto& [eqn, blk] : k.EquationBlocks) eqn->Block = blk;
-  if (keepOperands) *keptOperands = k.Operands;
+  if (keepOperands) {
+    std::swap(*keptOperands, k.Operands);
+    k.OperandsOut = true;
+  }
   CurrentEquation = k.LastEquation;
   CurrentBlock = main;
   ++PartitionsRestored;
@@ -935,11 +940,21 @@ void ForgetPartitionOnFreedEquation(const EquationRec*) { KeptPartition.Drop(); 
 void KeepMainPartition() {
   KeptPartition.On = true;
   KeptPartition.Held = false;
+  KeptPartition.HasOperands = KeptPartition.OperandsOut = false;
+}
+
+void ReturnPartitionOperands(TChainOperands& operands) {
+  TKeptPartition& k = KeptPartition;
+  if (!k.OperandsOut) return;
+  std::swap(operands, k.Operands);
+  k.OperandsOut = false;
+  k.HasOperands = k.Held;
 }
 
 void ForgetMainPartition() {
   KeptPartition.On = false;
   KeptPartition.Held = false;
+  KeptPartition.HasOperands = KeptPartition.OperandsOut = false;
 }
 
 void BlockEquations(BlockRec* block) {

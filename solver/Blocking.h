@@ -45,6 +45,10 @@ class TKeepPartitionOperands {
 // KeepMainPartition forgets any kept before; ForgetMainPartition turns it off.
 void KeepMainPartition();
 void ForgetMainPartition();
+// The operands of the pass that partitioned (kept with TKeepPartitionOperands)
+// go to the kept partition, or come back to it from the pass it was put back
+// for: the pass calls this once its visits are done.
+void ReturnPartitionOperands(TChainOperands& operands);
 // Partitions put back since the program started.
 extern Cardinal PartitionsRestored;
 // Gives every entry of rows 1..max(NVars, NEqns) of block (nullptr: of every
