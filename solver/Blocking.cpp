@@ -124,7 +124,8 @@ TKeepPartitionOperands::~TKeepPartitionOperands() {
 namespace {
 
 // NewSparseNode but for the row's equation, which the caller records.
-[[gnu::always_inline]] inline SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col, Integer varNo) {
+[[gnu::always_inline]] inline SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col,
+                                                                     Integer varNo) {
   SparseMatrixPointerType node = TakeSparseNode(row, col, varNo);
   if (!node) return nullptr;
   node->RowNext = b.RowHead[row];
@@ -420,7 +421,10 @@ struct TMatchingRows {
           ++MatchingRenames;
         }
     }
-    for (Integer r = 1; r <= Highest; ++r) PosOf[static_cast<std::size_t>(r)] = NamedAt[static_cast<std::size_t>(r)] = r;
+    for (Integer r = 1; r <= Highest; ++r) {
+      const auto k = static_cast<std::size_t>(r);
+      PosOf[k] = NamedAt[k] = r;
+    }
     Highest = 0;
   }
 };
@@ -722,7 +726,6 @@ struct TKeptPartition {
   TChainOperands Operands;
   bool HasOperands = false, OperandsOut = false;
   EquationRecHndl LastEquation = nullptr;
-  std::vector<SparseMatrixPointerType> Nodes;  // a restore's scratch
 
   void Drop() { Held = HasOperands = OperandsOut = false; }
 };
@@ -859,12 +862,12 @@ bool RestoreKeptPartition() {
     if (i != k.Equations.size()) return false;
   }
   const bool keepOperands = keepOperandsOf == &b && keptOperands;
-  if ((keepOperands && (!k.HasOperands || k.OperandsOut)) || n > HeadLimit(b) || static_cast<std::size_t>(n) >= b.ColHead.size() ||
+  if ((keepOperands && (!k.HasOperands || k.OperandsOut)) || n > HeadLimit(b) ||
+      static_cast<std::size_t>(n) >= b.ColHead.size() ||
       static_cast<std::size_t>(n) >= b.LSWR.size() || static_cast<std::size_t>(k.Blocks) >= b.StartElem.size())
     return false;
   try {
     if (b.RowEqn.size() < b.RowHead.size()) b.RowEqn.resize(b.RowHead.size(), nullptr);
-    k.Nodes.resize(k.Entries.size());
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -881,23 +884,24 @@ bool RestoreKeptPartition() {
     b.RowHead[i] = nullptr;
     b.ColHead[i] = nullptr;
   }
-  for (std::size_t e = 0; e < k.Entries.size(); ++e) {
-    const TEntryGiven& g = k.Entries[e];
-    SparseMatrixPointerType node = TakeSparseNode(g.Row, g.Col, g.VarNo);
-    if (!node) {
-      for (std::size_t t = 0; t < e; ++t) GiveSparseNode(k.Nodes[t]);
-      ShowErrorAlert();
-      CurrentBlock = main;
-      return true;
+  for (Integer r = 1; r <= n; ++r) {
+    SparseMatrixPointerType* tail = &b.RowHead[r];
+    for (Integer e = k.RowEnd[static_cast<std::size_t>(r) - 1]; e < k.RowEnd[static_cast<std::size_t>(r)]; ++e) {
+      const TEntryGiven& g = k.Entries[static_cast<std::size_t>(e)];
+      SparseMatrixPointerType node = TakeSparseNode(g.Row, g.Col, g.VarNo);
+      if (!node) {
+        for (Integer i = 1; i <= r; ++i) {
+          GiveSparseRow(b.RowHead[i]);
+          b.RowHead[i] = nullptr;
+        }
+        ShowErrorAlert();
+        CurrentBlock = main;
+        return true;
+      }
+      *tail = node;
+      tail = &node->RowNext;
     }
-    k.Nodes[e] = node;
   }
-  for (Integer r = n; r >= 1; --r)
-    for (Integer e = k.RowEnd[static_cast<std::size_t>(r)] - 1; e >= k.RowEnd[static_cast<std::size_t>(r) - 1]; --e) {
-      SparseMatrixPointerType node = k.Nodes[static_cast<std::size_t>(e)];
-      node->RowNext = b.RowHead[r];
-      b.RowHead[r] = node;
-    }
   RebuildColumnsOnly(b, 1, n);
   for (Integer i = 1; i <= n; ++i) {
     b.LSWR[i] = false;
