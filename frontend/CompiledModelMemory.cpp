@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compiler/CompilerState.h"
@@ -20,6 +21,7 @@
 #include "diagram/records/DiagramItems.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
+#include "solver/Blocking.h"
 #include "solver/SolverState.h"
 
 Integer CompilesSpared = 0;
@@ -97,6 +99,7 @@ TKeptModel& Kept = *new TKeptModel();
 
 void DropKept() {
   Kept = TKeptModel();
+  ForgetMainPartition();
 }
 
 // An equation of the kept records freed: they are no longer the model's.
@@ -110,29 +113,27 @@ std::string EditorTextNow() {
   return editor ? editor->Text() : std::string();
 }
 
-// Arithmetic on variables and numbers alone: no directive, no call of a
-// function (a name before "("), no string, no comment, whose text could
-// name anything outside the model. One look at each character: a long model
-// is read once more by every compile that keeps it.
-Boolean PlainText(const std::string& text) {
-  enum : unsigned char { Other, Blank, Name, Open, Refused };
-  static const auto kinds = [] {
-    std::array<unsigned char, 256> k{};
-    for (int c = 0; c < 256; ++c)
-      if (std::isalnum(c) || c == '_' || c == ']') k[static_cast<std::size_t>(c)] = Name;
-    k[' '] = k['\t'] = Blank;
-    k['('] = Open;
-    for (unsigned char c : {'$', '\'', '"', '{', '}', '\\'}) k[c] = Refused;
+}  // namespace
+
+// A refused character anywhere, or a "(" after a name, refuses the text:
+// a search for each character looked for, rather than a look at every one.
+Boolean PlainModelText(std::string_view text) {
+  static const auto isName = [] {
+    std::array<bool, 256> k{};
+    for (int c = 0; c < 256; ++c) k[static_cast<std::size_t>(c)] = std::isalnum(c) || c == '_' || c == ']';
     return k;
   }();
-  unsigned char last = Other;
-  for (const char c : text) {
-    const unsigned char kind = kinds[static_cast<unsigned char>(c)];
-    if (kind == Refused || (kind == Open && last == Name)) return false;
-    if (kind != Blank) last = kind;
+  for (const char c : {'$', '\'', '"', '{', '}', '\\'})
+    if (text.find(c) != std::string_view::npos) return false;
+  for (std::size_t open = text.find('('); open != std::string_view::npos; open = text.find('(', open + 1)) {
+    std::size_t before = open;
+    while (before > 0 && (text[before - 1] == ' ' || text[before - 1] == '\t')) --before;
+    if (before > 0 && isName[static_cast<unsigned char>(text[before - 1])]) return false;
   }
   return true;
 }
+
+namespace {
 
 // Whatever the Diagram holds may give the compile an input.
 Boolean DiagramHoldsItems() {
@@ -198,7 +199,7 @@ void KeepCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable) {
   // text need not read it again.
   static std::string& plainBefore = *new std::string();
   if (text != plainBefore) {
-    if (!PlainText(text)) return;
+    if (!PlainModelText(text)) return;
     plainBefore = text;
   }
   TKeptModel k;
@@ -227,6 +228,9 @@ void KeepCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable) {
     k.Info.emplace_back(*v);
     k.VariableStates.push_back({v->Value, v->InUse, v->DebugUse, v->DebugBlock, v->Extra, v->DidJCCalc});
   }
+  std::size_t equations = 0;
+  for (EquationRecHndl e = main->FirstEqnHndl; e; e = e->NextEqn) ++equations;
+  k.Equations.reserve(equations);
   for (EquationRecHndl e = main->FirstEqnHndl; e; e = e->NextEqn)
     k.Equations.push_back({e, e->Res, e->LHS, e->RelRes, e->CountUse, e->IterationNo, e->Block, e->Skip});
   k.NEqns = main->NEqns;
@@ -243,6 +247,8 @@ void KeepCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable) {
   k.LastEqnHndl = main->LastEqnHndl;
   k.Valid = true;
   Kept = std::move(k);
+  // The solve's partition of these records serves every solve of them.
+  KeepMainPartition();
 }
 
 Boolean RestoreCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable) {

@@ -8,6 +8,8 @@
 // macro's variables, the Diagram, a table run), no warning of the compile.
 #pragma once
 
+#include <string_view>
+
 #include "core/Types.h"
 
 // Called by the compile just before the solve it starts; keeps the records
@@ -17,6 +19,11 @@ void KeepCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable);
 // Puts the kept records back as the compile left them, when nothing the
 // compile reads has changed since; false (nothing changed) otherwise.
 Boolean RestoreCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTable);
+
+// Arithmetic on variables and numbers alone: no directive, no call of a
+// function (a name before "(", blanks between), no string, no comment, whose
+// text could name anything outside the model.
+Boolean PlainModelText(std::string_view text);
 
 // Nothing is kept any more.
 void ForgetCompiledModel();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/ErrorState.h"
 #include "core/EvalContext.h"
@@ -122,7 +124,8 @@ TKeepPartitionOperands::~TKeepPartitionOperands() {
 namespace {
 
 // NewSparseNode but for the row's equation, which the caller records.
-SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col, Integer varNo) {
+[[gnu::always_inline]] inline SparseMatrixPointerType LinkSparseNode(BlockRec& b, Integer row, Integer col,
+                                                                     Integer varNo) {
   SparseMatrixPointerType node = TakeSparseNode(row, col, varNo);
   if (!node) return nullptr;
   node->RowNext = b.RowHead[row];
@@ -207,17 +210,26 @@ void PermuteRowsAndColumns(const std::vector<Integer>& p) {
 
 // ---- partition -------------------------------------------------------------------------
 
+namespace {
+
+// Enters unknown v (variable varNo, not yet in the row) into row.
+inline void EnterUnknown(BlockRec& b, Integer row, Integer varNo, VariableRec& v) {
+  // A column beyond the unknowns would lie outside every work array.
+  if (v.InUse > b.N) return;
+  if (!LinkSparseNode(b, row, v.InUse, varNo)) return;
+  v.DidJCCalc = true;
+  v.DebugUse = 9;
+  SparseWork.RowVars.push_back(varNo);
+}
+
+}  // namespace
+
 void AddVariableToRow(Integer row, Integer varNo) {
   BlockRec& b = *CurrentBlock;
   if (varNo < 1 || varNo > b.NVars) return;
   VariableRec* v = b.Variable[varNo];
   if (!v || v->DidJCCalc || v->InUse <= 0) return;
-  // A column beyond the unknowns would lie outside every work array.
-  if (v->InUse > b.N) return;
-  if (!LinkSparseNode(b, row, v->InUse, varNo)) return;
-  v->DidJCCalc = true;
-  v->DebugUse = 9;
-  SparseWork.RowVars.push_back(varNo);
+  EnterUnknown(b, row, varNo, *v);
 }
 
 void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn) {
@@ -333,9 +345,9 @@ void BuildSparseStructure() {
         if (++p >= nCode) break;
         Integer v = code[p];
         if (keep) keep->Add(v, el == CodeImagVariable);
-        const VariableRec* rec = v >= 1 && v <= b.NVars ? b.Variable[v] : nullptr;
-        // A variable already in the row, or no unknown, is no entry: no call.
-        if (rec && !rec->DidJCCalc && rec->InUse > 0) AddVariableToRow(row, v);
+        VariableRec* rec = v >= 1 && v <= b.NVars ? b.Variable[v] : nullptr;
+        // A variable already in the row, or no unknown, is no entry.
+        if (rec && !rec->DidJCCalc && rec->InUse > 0) EnterUnknown(b, row, v, *rec);
         if (rec) {
           const VariableRec& var = *rec;
           if (var.GuessVarNo > 0) AddVariableToRow(row, var.GuessVarNo);
@@ -348,13 +360,79 @@ void BuildSparseStructure() {
         keep->TableRun();
       }
     }
-    AddCommonVariablesToRow(row, eqn);
+    // Only a call reaches variables the code does not show.
+    if (eqn->FirstFuncRefHndl || eqn->CallBlockNo > 0) AddCommonVariablesToRow(row, eqn);
     if (ErrorNo == 75) return;
   }
 }
 
-Boolean FindAugmentingPath(Integer col, Integer j) {
-  BlockRec& b = *CurrentBlock;
+Cardinal MatchingRenames = 0;
+
+namespace {
+
+// The rows as the matching moves them. Its swaps move row lists and row
+// equations at once; the entries learn their new rows once, as the matching
+// ends: meanwhile the row an entry names is found at PosOf of it. Columns
+// entered by one search are marked in Entered (a byte each, not a bit).
+struct TMatchingRows {
+  std::vector<Integer> PosOf;     // by the row an entry names: its position now
+  std::vector<Integer> NamedAt;   // by position: the row its entries name
+  std::vector<Byte> Entered;
+  Integer Highest = 0;            // no position above it has moved
+
+  // Positions 0..rows, each naming its own row (as between matchings).
+  Boolean Reserve(Integer rows) {
+    const auto size = static_cast<std::size_t>(rows) + 1;
+    const std::size_t had = PosOf.size();
+    if (had >= size) return true;
+    try {
+      PosOf.resize(size);
+      NamedAt.resize(size);
+      Entered.resize(size, 0);
+    } catch (const std::bad_alloc&) {
+      SetError(75);
+      return false;
+    }
+    for (std::size_t r = had; r < size; ++r) PosOf[r] = NamedAt[r] = static_cast<Integer>(r);
+    return true;
+  }
+  Integer At(SparseMatrixPointerType e) const { return PosOf[static_cast<std::size_t>(e->Row)]; }
+  void Swap(BlockRec& blk, Integer a, Integer b) {
+    if (a == b) return;
+    ++SparseListsVersion;
+    ++SparseListsShape;
+    std::swap(blk.RowHead[a], blk.RowHead[b]);
+    if (!blk.RowEqn.empty()) std::swap(blk.RowEqn[a], blk.RowEqn[b]);
+    const Integer namedA = NamedAt[static_cast<std::size_t>(a)], namedB = NamedAt[static_cast<std::size_t>(b)];
+    NamedAt[static_cast<std::size_t>(a)] = namedB;
+    NamedAt[static_cast<std::size_t>(b)] = namedA;
+    PosOf[static_cast<std::size_t>(namedB)] = a;
+    PosOf[static_cast<std::size_t>(namedA)] = b;
+    Highest = std::max(Highest, std::max(a, b));
+  }
+  // Every moved row's entries name their position; each position names its
+  // own row again.
+  void Settle(BlockRec& blk) {
+    for (Integer r = 1; r <= Highest; ++r) {
+      const auto k = static_cast<std::size_t>(r);
+      if (NamedAt[k] != r)
+        for (SparseMatrixPointerType e = blk.RowHead[r]; e; e = e->RowNext) {
+          e->Row = static_cast<SmallInt>(r);
+          ++MatchingRenames;
+        }
+    }
+    for (Integer r = 1; r <= Highest; ++r) {
+      const auto k = static_cast<std::size_t>(r);
+      PosOf[k] = NamedAt[k] = r;
+    }
+    Highest = 0;
+  }
+};
+TMatchingRows& MatchingRows = *new TMatchingRows();
+
+// A row for column col, unassigned rows first, else by moving the rows
+// assigned along a path of columns; the row found comes to position j.
+Boolean FindAugmentingPath(BlockRec& b, TMatchingRows& m, Integer col, Integer j) {
   TSparseWork& w = SparseWork;
   // Depth-first search kept on explicit arrays; it visits entries and swaps
   // rows in the order of the recursive formulation.
@@ -362,17 +440,17 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
   Integer c = col;
   for (;;) {
     // Enter column c.
-    b.LSWR[c] = true;
+    m.Entered[static_cast<std::size_t>(c)] = 1;
     w.VisitedCols.push_back(c);
     Integer cheapRow = 0;
     for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext)
-      if (!w.Assigned[e->Row]) {
-        cheapRow = e->Row;
+      if (const Integer r = m.At(e); !w.Assigned[r]) {
+        cheapRow = r;
         break;
       }
     if (cheapRow) {
-      SwapRows(cheapRow, j);
-      for (Integer d = depth; d >= 1; --d) SwapRows(w.Path[d], j);
+      m.Swap(b, cheapRow, j);
+      for (Integer d = depth; d >= 1; --d) m.Swap(b, w.Path[d], j);
       return true;
     }
     ++depth;
@@ -380,17 +458,19 @@ Boolean FindAugmentingPath(Integer col, Integer j) {
     // Find the next column to enter, backing up while a column is exhausted.
     for (;;) {
       SparseMatrixPointerType e = w.Cursor[depth];
-      while (e && b.LSWR[e->Row]) e = e->ColNext;
+      while (e && m.Entered[static_cast<std::size_t>(m.At(e))]) e = e->ColNext;
       if (e) {
         w.Cursor[depth] = e->ColNext;
-        w.Path[depth] = static_cast<SmallInt>(e->Row);
-        c = e->Row;
+        c = m.At(e);
+        w.Path[depth] = static_cast<SmallInt>(c);
         break;
       }
       if (--depth == 0) return false;
     }
   }
 }
+
+}  // namespace
 
 void SwapRows(Integer a, Integer b) {
   if (a == b) return;
@@ -407,12 +487,15 @@ void SwapRows(Integer a, Integer b) {
 void FindMatching() {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
+  TMatchingRows& m = MatchingRows;
+  if (!m.Reserve(HeadLimit(b))) return;
   for (Integer j = b.RowStart; j <= b.RowStop; ++j) {
     w.VisitedCols.clear();
-    if (FindAugmentingPath(j, j)) w.Assigned[j] = 1;
-    for (Integer c : w.VisitedCols) b.LSWR[c] = false;
+    if (FindAugmentingPath(b, m, j, j)) w.Assigned[j] = 1;
+    for (Integer c : w.VisitedCols) m.Entered[static_cast<std::size_t>(c)] = 0;
   }
   w.VisitedCols.clear();
+  m.Settle(b);
 }
 
 void FindStrongComponents() {
@@ -516,6 +599,13 @@ void SplitIntoBlocks() {
   b.N = b.NVarRefNo;
 }
 
+namespace {
+
+// While a partition is recorded: the equations given their block, in order.
+std::vector<std::pair<EquationRecHndl, Integer>>* blocksGiven = nullptr;
+
+}  // namespace
+
 void PartitionBlock() {
   BlockRec& b = *CurrentBlock;
   if (b.RowHead.empty() || b.ColHead.empty()) return;
@@ -555,6 +645,7 @@ void PartitionBlock() {
     for (Integer pos = b.StartElem[blk - 1] + 1; pos <= b.StartElem[blk]; ++pos) {
       const Integer row = SparseWork.RowOrder[pos];
       const EquationRecHndl eqn = SparseRowEquation(b, row);
+      if (blocksGiven && eqn && b.RowHead[row]) blocksGiven->emplace_back(eqn, blk);
       for (SparseMatrixPointerType e = b.RowHead[row]; e; e = e->RowNext) {
         if (eqn && e->VarNo != 0) eqn->Block = blk;
         if (e->VarNo >= 1 && e->VarNo <= b.NVars && b.Variable[e->VarNo]) {
@@ -570,7 +661,9 @@ void PartitionBlock() {
 
   PermuteRowsAndColumns(SparseWork.RowOrder);
 
-  if (b.NEqns == b.NVarRefNo) {
+  // One block keeps every entry (each column is an unknown): the relink
+  // below is all a split would come to.
+  if (b.NEqns == b.NVarRefNo && b.Blocks > 1) {
     SplitIntoBlocks();
     // The split left column lists through dropped entries; relink them all
     // (each column keeps only rows of its own block now).
@@ -579,9 +672,299 @@ void PartitionBlock() {
   RebuildColumnLists();
 }
 
+// ---- a partition kept ------------------------------------------------------------------
+
+Cardinal PartitionsRestored = 0;
+
+namespace {
+
+// What the partition reads of a variable.
+struct TVariableRead {
+  VariableHndl Rec;
+  SmallInt InUse, DebugUse, GuessVarNo, LowerVarNo, UpperVarNo;
+  Boolean DidJCCalc;
+  bool operator==(const TVariableRead&) const = default;
+};
+// What it reads of an equation of the chain (the code itself does not change
+// while the records live).
+struct TEquationRead {
+  EquationRecHndl Eqn;
+  const Integer* Code;
+  Integer NPols;
+  std::size_t CodeSize;
+  Boolean Skip;
+  bool operator==(const TEquationRead&) const = default;
+};
+// What it gives a variable.
+struct TVariableGiven {
+  SmallInt DebugUse, DebugBlock, Extra;
+  Boolean DidJCCalc;
+};
+struct TEntryGiven {
+  SmallInt Row, Col, VarNo;
+};
+
+struct TKeptPartition {
+  bool On = false, Held = false;
+  // Read.
+  Integer NVars = 0, NVarRefNo = 0, NEqns = 0;
+  std::vector<SmallInt> VarRefNo;        // 1..NVarRefNo
+  std::vector<TVariableRead> Variables;  // 1..NVars
+  std::vector<TEquationRead> Equations;  // in chain order
+  // Given.
+  SmallInt Blocks = 0, RowStart = 0, RowStop = 0;
+  Integer N = 0;
+  std::vector<SmallInt> StartElem;         // 0..Blocks
+  std::vector<EquationRecHndl> RowEqn;     // 1..n
+  std::vector<Integer> RowOrder;           // 1..n
+  std::vector<Byte> Assigned;              // 1..n
+  std::vector<TVariableGiven> Given;       // 1..NVars
+  std::vector<std::pair<EquationRecHndl, Integer>> EquationBlocks;
+  std::vector<TEntryGiven> Entries;        // row by row, each row in list order
+  std::vector<Integer> RowEnd;             // 0..n: where the entries of row r end
+  // The operands kept for the visits; out while a pass reads them.
+  TChainOperands Operands;
+  bool HasOperands = false, OperandsOut = false;
+  EquationRecHndl LastEquation = nullptr;
+
+  void Drop() { Held = HasOperands = OperandsOut = false; }
+};
+
+// Never destroyed: equations freed as the program ends still tell it.
+TKeptPartition& KeptPartition = *new TKeptPartition();
+
+TVariableRead ReadOf(const VariableHndl v) {
+  if (!v) return {};
+  return {v, v->InUse, v->DebugUse, v->GuessVarNo, v->LowerVarNo, v->UpperVarNo, v->DidJCCalc};
+}
+TEquationRead ReadOf(const EquationRecHndl e) { return {e, e->PolArray.data(), e->NPols, e->PolArray.size(), e->Skip}; }
+
+// All the value's bytes zero, as in a fresh entry.
+bool ZeroValue(SparseMatrixPointerType e) {
+  static_assert(TSparseValue::Size >= 10);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&e->Value);
+  std::uint64_t low = 0;
+  std::uint16_t high = 0;
+  std::memcpy(&low, bytes, sizeof low);
+  std::memcpy(&high, bytes + sizeof low, sizeof high);
+  return (low | high) == 0;
+}
+
+// The main block alone, square: what a kept partition can stand for.
+BlockRec* KeepableMain() {
+  BlockRec* main = MainBlock;
+  if (!main || BlockList.size() != 1 || BlockList.front() != main || main->RowHead.empty() || ErrorNo != 0)
+    return nullptr;
+  if (main->NVarRefNo < 1 || main->NEqns != main->NVarRefNo ||
+      static_cast<std::size_t>(main->NVars) >= main->Variable.size() ||
+      static_cast<std::size_t>(main->NVarRefNo) >= main->VarRefNo.size())
+    return nullptr;
+  return main;
+}
+
+bool StartRecordingPartition() {
+  TKeptPartition& k = KeptPartition;
+  if (!k.On || k.Held) return false;
+  BlockRec* main = KeepableMain();
+  if (!main) return false;
+  const BlockRec& b = *main;
+  k.NVars = b.NVars;
+  k.NVarRefNo = b.NVarRefNo;
+  k.NEqns = b.NEqns;
+  k.VarRefNo.assign(b.VarRefNo.begin() + 1, b.VarRefNo.begin() + b.NVarRefNo + 1);
+  k.Variables.clear();
+  k.Variables.reserve(static_cast<std::size_t>(b.NVars));
+  for (Integer v = 1; v <= b.NVars; ++v) k.Variables.push_back(ReadOf(b.Variable[static_cast<std::size_t>(v)]));
+  k.Equations.clear();
+  // About as many equations as unknowns.
+  k.Equations.reserve(static_cast<std::size_t>(b.NEqns));
+  Integer rows = 0;
+  for (EquationRecHndl e = b.FirstEqnHndl; e; e = e->NextEqn) {
+    // A call reaches variables of other records.
+    if (e->FirstFuncRefHndl || e->CallBlockNo > 0) return false;
+    k.Equations.push_back(ReadOf(e));
+    if (!e->Skip) ++rows;
+  }
+  k.EquationBlocks.clear();
+  if (rows != b.NVarRefNo) return false;
+  blocksGiven = &k.EquationBlocks;
+  return true;
+}
+
+void FinishRecordingPartition() {
+  blocksGiven = nullptr;
+  TKeptPartition& k = KeptPartition;
+  const BlockRec& b = *MainBlock;
+  const Integer n = k.NVarRefNo;
+  if (ErrorNo != 0 || b.N != n || b.Blocks < 1 || static_cast<std::size_t>(b.Blocks) >= b.StartElem.size() ||
+      static_cast<std::size_t>(n) >= b.RowEqn.size())
+    return;
+  k.Blocks = b.Blocks;
+  k.RowStart = b.RowStart;
+  k.RowStop = b.RowStop;
+  k.N = b.N;
+  k.StartElem.assign(b.StartElem.begin(), b.StartElem.begin() + b.Blocks + 1);
+  k.RowEqn.assign(b.RowEqn.begin() + 1, b.RowEqn.begin() + n + 1);
+  k.RowOrder.assign(SparseWork.RowOrder.begin() + 1, SparseWork.RowOrder.begin() + n + 1);
+  k.Assigned.assign(SparseWork.Assigned.begin() + 1, SparseWork.Assigned.begin() + n + 1);
+  k.Given.clear();
+  k.Given.reserve(static_cast<std::size_t>(b.NVars));
+  for (Integer v = 1; v <= b.NVars; ++v) {
+    const VariableRec* var = b.Variable[static_cast<std::size_t>(v)];
+    k.Given.push_back(var ? TVariableGiven{var->DebugUse, var->DebugBlock, var->Extra, var->DidJCCalc}
+                          : TVariableGiven{});
+  }
+  k.Entries.clear();
+  k.RowEnd.assign(1, 0);
+  for (Integer r = 1; r <= n; ++r) {
+    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
+      if (!ZeroValue(e)) return;
+      k.Entries.push_back({e->Row, e->Col, e->VarNo});
+    }
+    k.RowEnd.push_back(static_cast<Integer>(k.Entries.size()));
+  }
+  // Each column runs down the rows, as the partition relinks them: a
+  // restore links them so from the rows.
+  std::size_t listed = 0;
+  for (Integer c = 1; c <= n; ++c) {
+    Integer above = 0;
+    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext, ++listed) {
+      if (e->Col != c || e->Row <= above) return;
+      above = e->Row;
+    }
+  }
+  if (listed != k.Entries.size()) return;
+  // The pass's operands come over once its visits are done.
+  k.HasOperands = false;
+  k.OperandsOut = keepOperandsOf == &b && keptOperands;
+  k.LastEquation = CurrentEquation;
+  k.Held = true;
+}
+
+// True when the kept partition was put back (or, memory running out while
+// it was, error 75 shown as the partition shows it).
+bool RestoreKeptPartition() {
+  TKeptPartition& k = KeptPartition;
+  if (!k.On || !k.Held) return false;
+  BlockRec* main = KeepableMain();
+  if (!main) return false;
+  BlockRec& b = *main;
+  const Integer n = k.NVarRefNo;
+  if (b.NVars != k.NVars || b.NVarRefNo != n || b.NEqns != k.NEqns) return false;
+  if (!std::equal(k.VarRefNo.begin(), k.VarRefNo.end(), b.VarRefNo.begin() + 1)) return false;
+  for (Integer v = 1; v <= b.NVars; ++v)
+    if (!(ReadOf(b.Variable[static_cast<std::size_t>(v)]) == k.Variables[static_cast<std::size_t>(v - 1)]))
+      return false;
+  {
+    std::size_t i = 0;
+    for (EquationRecHndl e = b.FirstEqnHndl; e; e = e->NextEqn, ++i)
+      if (i >= k.Equations.size() || !(ReadOf(e) == k.Equations[i])) return false;
+    if (i != k.Equations.size()) return false;
+  }
+  const bool keepOperands = keepOperandsOf == &b && keptOperands;
+  if ((keepOperands && (!k.HasOperands || k.OperandsOut)) || n > HeadLimit(b) ||
+      static_cast<std::size_t>(n) >= b.ColHead.size() ||
+      static_cast<std::size_t>(n) >= b.LSWR.size() || static_cast<std::size_t>(k.Blocks) >= b.StartElem.size())
+    return false;
+  try {
+    if (b.RowEqn.size() < b.RowHead.size()) b.RowEqn.resize(b.RowHead.size(), nullptr);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!SparseWork.ReservePartition(n)) {
+    ShowErrorAlert();
+    CurrentBlock = main;
+    return true;
+  }
+
+  ++SparseListsVersion;
+  ++SparseListsShape;
+  for (Integer i = 1; i <= n; ++i) {
+    GiveSparseRow(b.RowHead[i]);
+    b.RowHead[i] = nullptr;
+    b.ColHead[i] = nullptr;
+  }
+  for (Integer r = 1; r <= n; ++r) {
+    SparseMatrixPointerType* tail = &b.RowHead[r];
+    for (Integer e = k.RowEnd[static_cast<std::size_t>(r) - 1]; e < k.RowEnd[static_cast<std::size_t>(r)]; ++e) {
+      const TEntryGiven& g = k.Entries[static_cast<std::size_t>(e)];
+      SparseMatrixPointerType node = TakeSparseNode(g.Row, g.Col, g.VarNo);
+      if (!node) {
+        for (Integer i = 1; i <= r; ++i) {
+          GiveSparseRow(b.RowHead[i]);
+          b.RowHead[i] = nullptr;
+        }
+        ShowErrorAlert();
+        CurrentBlock = main;
+        return true;
+      }
+      *tail = node;
+      tail = &node->RowNext;
+    }
+  }
+  RebuildColumnsOnly(b, 1, n);
+  for (Integer i = 1; i <= n; ++i) {
+    b.LSWR[i] = false;
+    b.RowEqn[static_cast<std::size_t>(i)] = k.RowEqn[static_cast<std::size_t>(i - 1)];
+    SparseWork.RowOrder[i] = k.RowOrder[static_cast<std::size_t>(i - 1)];
+    SparseWork.Assigned[i] = k.Assigned[static_cast<std::size_t>(i - 1)];
+  }
+  std::copy(k.StartElem.begin(), k.StartElem.end(), b.StartElem.begin());
+  b.Blocks = k.Blocks;
+  b.RowStart = k.RowStart;
+  b.RowStop = k.RowStop;
+  b.N = k.N;
+  for (Integer v = 1; v <= b.NVars; ++v) {
+    VariableRec* var = b.Variable[static_cast<std::size_t>(v)];
+    if (!var) continue;
+    const TVariableGiven& g = k.Given[static_cast<std::size_t>(v - 1)];
+    var->DebugUse = g.DebugUse;
+    var->DebugBlock = g.DebugBlock;
+    var->Extra = g.Extra;
+    var->DidJCCalc = g.DidJCCalc;
+  }
+  for (const auto& [eqn, blk] : k.EquationBlocks) eqn->Block = blk;
+  if (keepOperands) {
+    std::swap(*keptOperands, k.Operands);
+    k.OperandsOut = true;
+  }
+  CurrentEquation = k.LastEquation;
+  CurrentBlock = main;
+  ++PartitionsRestored;
+  return true;
+}
+
+// The records the kept partition names are going.
+void ForgetPartitionOnFreedEquation(const EquationRec*) { KeptPartition.Drop(); }
+[[maybe_unused]] const bool PartitionHookRegistered =
+    (RegisterFreedEquationHook(ForgetPartitionOnFreedEquation), true);
+
+}  // namespace
+
+void KeepMainPartition() {
+  KeptPartition.On = true;
+  KeptPartition.Held = false;
+  KeptPartition.HasOperands = KeptPartition.OperandsOut = false;
+}
+
+void ReturnPartitionOperands(TChainOperands& operands) {
+  TKeptPartition& k = KeptPartition;
+  if (!k.OperandsOut) return;
+  std::swap(operands, k.Operands);
+  k.OperandsOut = false;
+  k.HasOperands = k.Held;
+}
+
+void ForgetMainPartition() {
+  KeptPartition.On = false;
+  KeptPartition.Held = false;
+  KeptPartition.HasOperands = KeptPartition.OperandsOut = false;
+}
+
 void BlockEquations(BlockRec* block) {
   if (block) CurrentBlock = block;
   if (!CurrentBlock) return;
+  const bool mainCurrent = CurrentBlock == MainBlock;
   BlockRec& cur = *CurrentBlock;
   if (cur.NVarRefNo > MaxSolvableUnknowns) {
     SetError(26);
@@ -596,6 +979,9 @@ void BlockEquations(BlockRec* block) {
     return;
   }
   FreeSparseMatrix(nullptr);
+  // Only with the main block current are all the marks it leaves its own.
+  if (mainCurrent && RestoreKeptPartition()) return;
+  const bool recording = mainCurrent && StartRecordingPartition();
   for (BlockRec* b : BlockList) {
     if (!b || b->RowHead.empty()) continue;
     CurrentBlock = b;
@@ -603,6 +989,7 @@ void BlockEquations(BlockRec* block) {
     if (ErrorNo != 0) break;
   }
   CurrentBlock = MainBlock;
+  if (recording) FinishRecordingPartition();
 }
 
 namespace {
@@ -610,10 +997,13 @@ namespace {
 // would otherwise hold its matrices' memory through every later document.
 // The recorded factor pattern names pooled entries, so it goes first.
 void FreeSparseMatricesOfDocument() {
+  ForgetMainPartition();
+  KeptPartition = TKeptPartition();
   FreeSparseMatrix(nullptr);
   ForgetFactorPattern();
   ClearSparseNodePool();
   SparseWork = TSparseWork();
+  MatchingRows = TMatchingRows();
 }
 [[maybe_unused]] const bool SparseMatricesResetRegistered =
     (RegisterDocumentResetHook(DocumentResetStep::SparseMatrices, FreeSparseMatricesOfDocument), true);

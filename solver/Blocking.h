@@ -34,6 +34,23 @@ class TKeepPartitionOperands {
   const BlockRec* heldBlock_;
   TChainOperands* heldInto_;
 };
+// A partition of the main block kept to be put back. While keeping is on, the
+// first BlockEquations(nullptr) that partitions the main block alone, with as
+// many rows as unknowns and no call, records what it read and what it gave;
+// a later one that finds all it reads as it was (the equations, their code
+// and Skip, the unknowns, the marks and links of every variable) puts that
+// back instead of working it out again: the entries with both lists in the
+// same order, the blocks, the marks of the variables and equations and the
+// operands kept for the visits, just as the partition would give them.
+// KeepMainPartition forgets any kept before; ForgetMainPartition turns it off.
+void KeepMainPartition();
+void ForgetMainPartition();
+// The operands of the pass that partitioned (kept with TKeepPartitionOperands)
+// go to the kept partition, or come back to it from the pass it was put back
+// for: the pass calls this once its visits are done.
+void ReturnPartitionOperands(TChainOperands& operands);
+// Partitions put back since the program started.
+extern Cardinal PartitionsRestored;
 // Gives every entry of rows 1..max(NVars, NEqns) of block (nullptr: of every
 // block) back to the pool and clears those heads; with nullptr the main block
 // becomes current. While a nested solve runs (SolveNestingDepth > 1) the
@@ -66,7 +83,10 @@ void AddVariableToRow(Integer row, Integer varNo);
 void AddCommonVariablesToRow(Integer row, EquationRecHndl eqn);
 // A row with an entry on every diagonal position where one exists.
 void FindMatching();
-Boolean FindAugmentingPath(Integer col, Integer j);
+// Entries the matchings gave their new row, since the program started: each
+// entry of a moved row once a matching, however often the row moved.
+extern Cardinal MatchingRenames;
+// Swaps rows a and b: their lists, their equations and the rows their entries name.
 void SwapRows(Integer a, Integer b);
 // Blocks in solution order into StartElem/Blocks and SparseWork.RowOrder.
 void FindStrongComponents();

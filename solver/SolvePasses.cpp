@@ -575,4 +575,5 @@ void SolveEquationsPass(Boolean blockFirst) {
     block->LastEqnHndl = nullptr;
   }
   passKeptPartition = partitioned && !triedSome && ErrorNo <= 0 && !AbortFlag;
+  ReturnPartitionOperands(kept);
 }

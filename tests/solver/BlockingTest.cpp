@@ -439,6 +439,34 @@ TEST_F(BlockingTest, TwelveThousandUnknownsArePartitioned) {
   EXPECT_EQ(SparseEntryEquation(B(), B().RowHead[n])->Block, n);
 }
 
+// The fin's shape (each equation holds its neighbours, the last closes on
+// the one before): the matching moves rows down the chain and back, twice
+// for each unknown, yet names each entry's row at most once.
+TEST_F(BlockingTest, TheMatchingRenamesEachEntryAtMostOnce) {
+  const Integer n = 400;
+  std::vector<Integer> t(n + 1);
+  for (Integer i = 1; i <= n; ++i) t[i] = AddVar("T" + std::to_string(i));
+  Integer entries = 0;
+  for (Integer i = 1; i < n; ++i) {
+    std::vector<Integer> row = {t[i], t[i + 1]};
+    if (i > 1) row.insert(row.begin(), t[i - 1]);
+    AddEqn(row);
+    entries += static_cast<Integer>(row.size());
+  }
+  AddEqn({t[n], t[n - 1]});
+  entries += 2;
+  SetUnknowns(std::vector<Integer>(t.begin() + 1, t.end()));
+
+  const Cardinal renamed = MatchingRenames, moved = SparseListsVersion;
+  BlockEquations(nullptr);
+  ASSERT_EQ(ErrorNo, 0);
+  EXPECT_EQ(B().Blocks, 1);
+  // Each move changes the lists' version.
+  EXPECT_GT(SparseListsVersion - moved, static_cast<Cardinal>(n));
+  EXPECT_GT(MatchingRenames - renamed, 0u);
+  EXPECT_LE(MatchingRenames - renamed, static_cast<Cardinal>(entries));
+}
+
 // A chain of single unknowns is never factorised: its partition asks no
 // memory for the linear solve's arrays (a quarter of a megabyte per 12,000
 // unknowns each); a simultaneous block still finds them when it is solved.
