@@ -615,8 +615,9 @@ TEST_F(SparseLUReuseTest, NewNonzeroDropsTheRecordedPattern) {
 
 // A column list relinked in another order, the row lists untouched: the
 // lists are no longer the recorded ones, so the columns are rebuilt (rows
-// ascending again) and the pivots searched afresh, to the same bits.
-TEST_F(SparseLUReuseTest, ColumnRelinkedInAnotherOrderIsNoLongerTheRecordedOne) {
+// ascending again); rebuilt, they are the recorded start again, and the
+// replay gives the bits of a fresh search.
+TEST_F(SparseLUReuseTest, ColumnRelinkedInAnotherOrderIsRebuiltBeforeTheReplay) {
   const Dense a = {{4, 1, 0, 0}, {1, 4, 1, 0}, {0, 1, 4, 1}, {0, 0, 1, 4}};
   const std::vector<long double> r = {1, -1, 2, 0.5L};
   PlaceBoth(a);
@@ -633,7 +634,7 @@ TEST_F(SparseLUReuseTest, ColumnRelinkedInAnotherOrderIsNoLongerTheRecordedOne) 
   B().ColHead[2] = reversed;
   ++SparseListsShape;
 
-  EXPECT_FALSE(SolveBothAndCompare(a, r, "relinked"));
+  EXPECT_TRUE(SolveBothAndCompare(a, r, "relinked"));
   std::vector<Integer> rows;
   for (SparseMatrixPointerType e = B().ColHead[2]; e; e = e->ColNext) rows.push_back(e->Row);
   EXPECT_EQ(rows, (std::vector<Integer>{1, 2, 3}));
