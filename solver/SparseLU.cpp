@@ -559,8 +559,10 @@ TFactorPattern& SlotForRecord(TFactorPattern* start) {
     DropSpelling(p);
     p.SpellTried = false;
     if (fillIn) {
+      // Spelt now, while the lists are the end's: else the replay works in
+      // the lists as the search does.
       p.SpellTried = true;
-      if (!SpellElimination(p, b, first, last)) return;
+      SpellElimination(p, b, first, last);
     }
   } catch (const std::bad_alloc&) {
     p.Valid = false;  // no reuse: the search works without it
@@ -597,6 +599,21 @@ void RestoreValues(const TFactorPattern& p) {
     p.RowEntries[f.Entry] = node;
   }
   return true;
+}
+
+// Takes back a replay in the lists of a record with fill-in: its fill-in,
+// newest first (each is at the head of its row and column then), and the
+// start's values.
+void TakeBackReplay(BlockRec& b) {
+  for (auto made = MadeFillIn.rbegin(); made != MadeFillIn.rend(); ++made) {
+    const SparseMatrixPointerType node = b.RowHead[made->first];
+    b.RowHead[made->first] = node->RowNext;
+    b.ColHead[made->second] = node->ColNext;
+    GiveSparseNode(node);
+  }
+  MadeFillIn.clear();
+  FillIns = 0;
+  for (std::size_t i = 0; i < FoundStart.size(); ++i) FoundStart[i]->Value = SavedValues[i];
 }
 
 enum class TReplay {
@@ -640,12 +657,17 @@ enum class TReplay {
   const std::size_t entries = p.RowEntries.size();
   try {
     if (spelt) SpeltWork.resize(entries);
-    else SavedValues.resize(entries);
+    else SavedValues.resize(fillIn ? FoundStart.size() : entries);
+    // Room for the fill-in, so that every piece of it is noted and can be
+    // taken back.
+    if (fillIn && !spelt) MadeFillIn.reserve(p.Fills.size());
   } catch (const std::bad_alloc&) {
     done = first - 1;
     return TReplay::Abandoned;
   }
-  if (fillIn) {
+  if (fillIn && !spelt) {
+    for (std::size_t i = 0; i < FoundStart.size(); ++i) SavedValues[i] = FoundStart[i]->Value;
+  } else if (fillIn) {
     // The start's values after each row's fill-in, made with value 0.
     Extended* v = SpeltWork.data();
     const SparseMatrixPointerType* found = FoundStart.data();
@@ -699,14 +721,15 @@ enum class TReplay {
       done = k;
       return TReplay::Stopped;
     }
+    if (!spelt) TakeBackReplay(b);
     done = first - 1;
     return TReplay::Abandoned;
   }
   done = k;
   LastStepTaken = k;
-  // A recorded run without fill-in makes none on its start; should the
-  // lists have grown all the same, they are no longer the recorded ones.
-  if (!fillIn && FillIns != 0) p.Valid = false;
+  // A recorded run makes its own fill-in on its start and no more; should
+  // it have made other, the lists are no longer the recorded ones.
+  if (!spelt && MadeFillIn.size() != p.Fills.size()) p.Valid = false;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   if (spelt) {
@@ -728,6 +751,7 @@ enum class TReplay {
 
 Boolean ReuseFactorPattern = true;
 Integer FactorPatternReplays = 0;
+Integer FactorSearchSteps = 0;
 
 void ForgetFactorPattern() {
   for (TFactorPattern& p : Patterns) p = TFactorPattern();
@@ -936,6 +960,7 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
   while (k < steps && ErrorNo == 0) {
     PumpCalculationMessages();
     ++k;
+    ++FactorSearchSteps;
     Integer row = 0, column = 0;
     SparseMatrixPointerType pivot = nullptr;
     Extended magnitude = 0;
