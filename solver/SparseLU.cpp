@@ -161,13 +161,13 @@ struct TFactorPattern {
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
   // The recorded sequence spelt out over the end's entries, so that a replay
   // runs on a contiguous copy of their values (SpeltWork) instead of walking
-  // the lists, and writes the copy back at its end. A record with fill-in is
-  // kept only spelt: its replay makes the fill-in when it has reached the
-  // end. One without is spelt at the start of its replay after one that
-  // reached the end (a sequence that never repeats, or repeats once, is not
-  // worth the tables), and only when the lists hold no column twice in a row
-  // and the operations are not many times the entries; else the replay
-  // works in the lists as the search does. Each step has a range of every
+  // the lists, and writes the copy back at its end. Spelt at the start of
+  // the replay after one that reached the end (a sequence that never
+  // repeats, or repeats once, is not worth the tables), over the lists as
+  // the steps leave them (the recorded fill-in made first: a spelt replay
+  // makes it before its steps), and only when the lists hold no column
+  // twice in a row and the operations are not many times the entries; else
+  // the replay works in the lists as the search does. Each step has a range of every
   // table (StepX[s] .. StepX[s + 1], s = step - First), in the order of the
   // row lists, so the operations come in the search's order.
   struct TCandidate {  // an entry of the step's row in a column not pivoted before it
@@ -495,39 +495,45 @@ TFactorPattern& SlotForRecord(TFactorPattern* start) {
   try {
     if (!listsRecorded || !p.Fills.empty() || fillIn) {
       p.Valid = false;
-      for (auto* v : {&p.StartEnd, &p.RowEnd, &p.ColEnd}) v->clear();
-      p.Start.clear();
-      p.RowEntries.clear();
-      p.ColRows.clear();
       p.Fills.clear();
-      p.StartColLen.clear();
-      // Sized at once: doubling would leave up to half of each table unused.
-      // The search's column lengths count the entries without a walk; were
-      // they short, the tables would still grow.
+      p.ColEnd.clear();
+      p.ColRows.clear();
+      // The search's column lengths count the entries without a walk: the
+      // tables are sized at once and written in place.
       std::size_t entries = 0;
       for (Integer c = first; c <= last; ++c)
         entries += static_cast<std::size_t>(std::max<Integer>(w.ColLen[c], 0));
-      if (entries > UINT32_MAX) return;
-      p.RowEntries.reserve(entries);
-      p.Start.reserve(entries - std::min(entries, MadeFillIn.size()));
-      p.RowEnd.reserve(static_cast<std::size_t>(n));
-      p.StartEnd.reserve(static_cast<std::size_t>(n));
-      p.StartColLen.reserve(static_cast<std::size_t>(n));
+      if (entries > UINT32_MAX || entries < MadeFillIn.size()) return;
+      // A record with fill-in has its end's entries set when a replay makes
+      // it: the room only.
+      p.RowEntries.resize(entries);
+      p.Start.resize(entries - MadeFillIn.size());
+      p.RowEnd.resize(static_cast<std::size_t>(n));
       // Fill-in of each row, counted in the row's slot of StartEnd.
       p.StartEnd.assign(static_cast<std::size_t>(n), 0);
       for (const auto& [row, col] : MadeFillIn) ++p.StartEnd[row - first];
+      SparseMatrixPointerType* const rowEntries = p.RowEntries.data();
+      TFactorPattern::TStartEntry* const start = p.Start.data();
+      const std::size_t starts = p.Start.size();
+      std::size_t i = 0, s = 0;
       for (Integer r = first; r <= last; ++r) {
         std::uint32_t made = p.StartEnd[r - first];
-        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
-          p.RowEntries.push_back(e);
-          if (made > 0) --made;
-          else p.Start.push_back({e->Col, e->VarNo});
+        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i) {
+          if (i == entries) return;  // more entries than the lengths counted
+          if (!fillIn) rowEntries[i] = e;
+          if (made > 0) {
+            --made;
+          } else {
+            if (s == starts) return;
+            start[s++] = {e->Col, e->VarNo};
+          }
         }
         if (made != 0) return;  // fill-in not where it was made
-        p.RowEnd.push_back(static_cast<std::uint32_t>(p.RowEntries.size()));
-        p.StartEnd[r - first] = static_cast<std::uint32_t>(p.Start.size());
+        p.RowEnd[r - first] = static_cast<std::uint32_t>(i);
+        p.StartEnd[r - first] = static_cast<std::uint32_t>(s);
       }
-      for (Integer c = first; c <= last; ++c) p.StartColLen.push_back(w.ColLen[c]);
+      if (i != entries || s != starts) return;
+      p.StartColLen.assign(w.ColLen.begin() + first, w.ColLen.begin() + last + 1);
       if (fillIn) {
         // Made last in its row, a fill-in is first in it: numbered from the
         // row's last fill-in backwards.
@@ -537,18 +543,25 @@ TFactorPattern& SlotForRecord(TFactorPattern* start) {
           const std::uint32_t startBegin = r == first ? 0 : p.StartEnd[r - first - 1];
           next[r - first] = begin + (p.RowEnd[r - first] - begin) - (p.StartEnd[r - first] - startBegin);
         }
-        p.Fills.reserve(MadeFillIn.size());
+        p.Fills.resize(MadeFillIn.size());
+        TFactorPattern::TFill* fill = p.Fills.data();
         for (const auto& [row, col] : MadeFillIn) {
-          p.Fills.push_back({row, col, --next[row - first]});
+          *fill++ = {row, col, --next[row - first]};
           --p.StartColLen[col - first];
         }
       } else {
-        p.ColRows.reserve(entries);
-        p.ColEnd.reserve(static_cast<std::size_t>(n));
-        for (Integer c = first; c <= last; ++c) {
-          for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColRows.push_back(e->Row);
-          p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColRows.size()));
+        p.ColRows.resize(entries);
+        p.ColEnd.resize(static_cast<std::size_t>(n));
+        Integer* const colRows = p.ColRows.data();
+        std::size_t c = 0;
+        for (Integer col = first; col <= last; ++col) {
+          for (SparseMatrixPointerType e = b.ColHead[col]; e; e = e->ColNext) {
+            if (c == entries) return;
+            colRows[c++] = e->Row;
+          }
+          p.ColEnd[col - first] = static_cast<std::uint32_t>(c);
         }
+        if (c != entries) return;
       }
       if (p.RowEntries.size() > UINT32_MAX || p.ColRows.size() > UINT32_MAX) return;
       p.First = first;
@@ -558,12 +571,6 @@ TFactorPattern& SlotForRecord(TFactorPattern* start) {
     p.ColOfStep.assign(w.ColOfStep.begin() + first, w.ColOfStep.begin() + last + 1);
     DropSpelling(p);
     p.SpellTried = false;
-    if (fillIn) {
-      // Spelt now, while the lists are the end's: else the replay works in
-      // the lists as the search does.
-      p.SpellTried = true;
-      SpellElimination(p, b, first, last);
-    }
   } catch (const std::bad_alloc&) {
     p.Valid = false;  // no reuse: the search works without it
     DropSpelling(p);
@@ -582,29 +589,10 @@ void RestoreValues(const TFactorPattern& p) {
   for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = SavedValues[i];
 }
 
-// Makes a record's fill-in, in the order the search made it, and sets its
-// end's entries: those of the start (FoundStart) after the fill-in of each
-// row. False on error 75.
-[[gnu::noinline]] Boolean MakeRecordedFillIn(TFactorPattern& p, Integer first, Integer last) {
-  std::size_t s = 0;
-  for (Integer r = first; r <= last; ++r) {
-    const std::size_t begin = r == first ? 0 : p.RowEnd[r - first - 1];
-    const std::size_t startBegin = r == first ? 0 : p.StartEnd[r - first - 1];
-    const std::size_t made = p.RowEnd[r - first] - begin - (p.StartEnd[r - first] - startBegin);
-    for (std::size_t i = begin + made; i < p.RowEnd[r - first]; ++i) p.RowEntries[i] = FoundStart[s++];
-  }
-  for (const TFactorPattern::TFill& f : p.Fills) {
-    SparseMatrixPointerType node = NewSparseNode(f.Row, f.Col, 0, nullptr);
-    if (!node) return false;
-    p.RowEntries[f.Entry] = node;
-  }
-  return true;
-}
-
-// Takes back a replay in the lists of a record with fill-in: its fill-in,
-// newest first (each is at the head of its row and column then), and the
-// start's values.
-void TakeBackReplay(BlockRec& b) {
+// Takes back the fill-in a replay made (MadeFillIn), newest first (each is
+// at the head of its row and column then), and, after a replay in the
+// lists, the start's values.
+void TakeBackReplay(BlockRec& b, Boolean values) {
   for (auto made = MadeFillIn.rbegin(); made != MadeFillIn.rend(); ++made) {
     const SparseMatrixPointerType node = b.RowHead[made->first];
     b.RowHead[made->first] = node->RowNext;
@@ -613,7 +601,32 @@ void TakeBackReplay(BlockRec& b) {
   }
   MadeFillIn.clear();
   FillIns = 0;
-  for (std::size_t i = 0; i < FoundStart.size(); ++i) FoundStart[i]->Value = SavedValues[i];
+  if (values)
+    for (std::size_t i = 0; i < FoundStart.size(); ++i) FoundStart[i]->Value = SavedValues[i];
+}
+
+// Makes a record's fill-in, in the order the search made it, and sets its
+// end's entries: those of the start (FoundStart) after the fill-in of each
+// row. False on error 75, with what was made taken back.
+[[gnu::noinline]] Boolean MakeRecordedFillIn(TFactorPattern& p, BlockRec& b, Integer first, Integer last) {
+  std::size_t s = 0;
+  for (Integer r = first; r <= last; ++r) {
+    const std::size_t begin = r == first ? 0 : p.RowEnd[r - first - 1];
+    const std::size_t startBegin = r == first ? 0 : p.StartEnd[r - first - 1];
+    const std::size_t made = p.RowEnd[r - first] - begin - (p.StartEnd[r - first] - startBegin);
+    for (std::size_t i = begin + made; i < p.RowEnd[r - first]; ++i) p.RowEntries[i] = FoundStart[s++];
+  }
+  MadeFillIn.clear();
+  for (const TFactorPattern::TFill& f : p.Fills) {
+    SparseMatrixPointerType node = NewSparseNode(f.Row, f.Col, 0, nullptr);
+    if (!node) {
+      TakeBackReplay(b, false);
+      return false;
+    }
+    p.RowEntries[f.Entry] = node;
+    MadeFillIn.emplace_back(f.Row, f.Col);  // room reserved by the caller
+  }
+  return true;
 }
 
 enum class TReplay {
@@ -626,16 +639,28 @@ enum class TReplay {
 // the first step whose column the values would choose differently: done is
 // then the last step taken (its elimination made) and lastPivot its pivot's
 // magnitude. A spelt replay leaves the entries as they were and its values
-// in SpeltWork; one of a record with fill-in stops Abandoned and makes the
-// fill-in only when it reaches the end.
-[[gnu::noinline]] TReplay ReplayPattern(TFactorPattern& p, BlockRec& b, Integer first, Integer last, Integer& done,
-                      Extended& lastPivot) {
+// in SpeltWork. A replay of a record with fill-in stops Abandoned, its
+// fill-in and values taken back; spelt, it makes the fill-in first.
+[[gnu::noinline]] TReplay ReplayPattern(TFactorPattern& p, BlockRec& b, Integer first, Integer last,
+                                        Integer& done, Extended& lastPivot) {
   TSparseWork& w = SparseWork;
   const Boolean fillIn = !p.Fills.empty();
-  if (!fillIn && p.ReplayedToEnd && !p.SpellTried) {
-    // The recorded steps, complete, as the spelling reads them; the replay
-    // sets them again step by step.
+  done = first - 1;
+  try {
+    // Room for the fill-in, so that every piece of it is noted and can be
+    // taken back.
+    MadeFillIn.reserve(p.Fills.size());
+  } catch (const std::bad_alloc&) {
+    return TReplay::Abandoned;
+  }
+  Boolean made = false;  // the recorded fill-in, before the steps
+  if (p.ReplayedToEnd && !p.SpellTried) {
+    // The recorded steps, complete, as the spelling reads them, over the
+    // lists as the steps leave them; the replay sets the steps again one
+    // by one.
     p.SpellTried = true;
+    if (fillIn && !MakeRecordedFillIn(p, b, first, last)) return TReplay::Abandoned;
+    made = fillIn;
     for (Integer k = first; k <= last; ++k) {
       const Integer row = p.RowOfStep[k - first], column = p.ColOfStep[k - first];
       w.RowOfStep[k] = row;
@@ -652,35 +677,29 @@ enum class TReplay {
       w.RowOfStep[i] = 0;
       w.ColOfStep[i] = 0;
     }
+    if (!p.Spelt && made) {
+      TakeBackReplay(b, false);
+      made = false;
+    }
   }
   const Boolean spelt = p.Spelt;
+  if (spelt && fillIn && !made) {
+    if (!MakeRecordedFillIn(p, b, first, last)) return TReplay::Abandoned;
+    made = true;
+  }
   const std::size_t entries = p.RowEntries.size();
   try {
     if (spelt) SpeltWork.resize(entries);
     else SavedValues.resize(fillIn ? FoundStart.size() : entries);
-    // Room for the fill-in, so that every piece of it is noted and can be
-    // taken back.
-    if (fillIn && !spelt) MadeFillIn.reserve(p.Fills.size());
   } catch (const std::bad_alloc&) {
-    done = first - 1;
+    if (made) TakeBackReplay(b, false);
     return TReplay::Abandoned;
   }
-  if (fillIn && !spelt) {
-    for (std::size_t i = 0; i < FoundStart.size(); ++i) SavedValues[i] = FoundStart[i]->Value;
-  } else if (fillIn) {
-    // The start's values after each row's fill-in, made with value 0.
-    Extended* v = SpeltWork.data();
-    const SparseMatrixPointerType* found = FoundStart.data();
-    std::size_t s = 0, end = 0;
-    for (Integer r = first; r <= last; ++r) {
-      const std::size_t begin = end;
-      end = p.RowEnd[r - first];
-      const std::size_t startEnd = p.StartEnd[r - first];
-      for (std::size_t i = begin + (end - begin) - (startEnd - s); i < end; ++i) v[i] = found[s++]->Value;
-    }
-    for (const TFactorPattern::TFill& f : p.Fills) v[f.Entry] = 0;
-  } else if (spelt) {
+  // A spelt record's fill-in is made by now, with value 0.
+  if (spelt) {
     for (std::size_t i = 0; i < entries; ++i) SpeltWork[i] = p.RowEntries[i]->Value;
+  } else if (fillIn) {
+    for (std::size_t i = 0; i < FoundStart.size(); ++i) SavedValues[i] = FoundStart[i]->Value;
   } else {
     for (std::size_t i = 0; i < entries; ++i) SavedValues[i] = p.RowEntries[i]->Value;
   }
@@ -721,7 +740,7 @@ enum class TReplay {
       done = k;
       return TReplay::Stopped;
     }
-    if (!spelt) TakeBackReplay(b);
+    TakeBackReplay(b, !spelt);
     done = first - 1;
     return TReplay::Abandoned;
   }
@@ -729,16 +748,13 @@ enum class TReplay {
   LastStepTaken = k;
   // A recorded run makes its own fill-in on its start and no more; should
   // it have made other, the lists are no longer the recorded ones.
-  if (!spelt && MadeFillIn.size() != p.Fills.size()) p.Valid = false;
+  if (MadeFillIn.size() != p.Fills.size()) p.Valid = false;
+  MadeFillIn.clear();
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   if (spelt) {
-    if (fillIn && k == last && ErrorNo == 0 && !MakeRecordedFillIn(p, first, last)) {
-      p.Valid = false;
-      return TReplay::Done;  // error 75
-    }
     if (k == last && ErrorNo == 0) SpeltFactors = TSpelt::Eliminated;
-    else if (!fillIn) WriteBackWork(p);
+    else WriteBackWork(p);
   }
   if (k == last) {
     ++FactorPatternReplays;
