@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -116,7 +117,7 @@ void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofS
 // after a rebuild the row lists, entry for entry, are the whole start (the
 // column lists follow from them), whatever entries hold them. A record
 // without fill-in also knows its entries, and the lists found holding them
-// unchanged need no rebuild. A few records are kept: a Newton solve starts
+// unchanged (SparseListsShape) need no rebuild. A few records are kept: a Newton solve starts
 // on lists without fill-in and goes on with the fill-in its first
 // factorisation made, and a solve of the same model again starts over.
 
@@ -144,13 +145,6 @@ struct TFactorPattern {
   // of each row.
   std::vector<SparseMatrixPointerType> RowEntries;
   std::vector<std::uint32_t> RowEnd;
-  // Without fill-in: the rows of the column lists' entries in order and the
-  // end of each column. With the row lists the same entry for entry, a
-  // column can differ from its record by no more than the order of two
-  // entries of one row, and the factorisation reads no more of a column's
-  // entries than their rows.
-  std::vector<Integer> ColRows;
-  std::vector<std::uint32_t> ColEnd;
   // The fill-in in the order made; Entry is its place among the end's
   // entries (fill-in joins the head of its row).
   struct TFill {
@@ -206,6 +200,30 @@ std::vector<Extended> SpeltWork;
 std::vector<TSparseValue> SavedValues;
 // The start's entries found after a rebuild, as TFactorPattern::Start.
 std::vector<SparseMatrixPointerType> FoundStart;
+// The lists a search from the first step starts on, taken on its first
+// walk over them: the start of the record it may leave.
+// Start and Entries have room for Room entries, Count of them taken;
+// allocated without being cleared, as large as the entries in use.
+struct TStartTaken {
+  Boolean Valid = false;
+  std::size_t Count = 0, Room = 0;
+  std::unique_ptr<TFactorPattern::TStartEntry[]> Start;
+  std::unique_ptr<SparseMatrixPointerType[]> Entries;
+  std::vector<std::uint32_t> End;
+  // Room for at least n entries; false when memory runs out.
+  Boolean Reserve(std::size_t n) {
+    if (n <= Room) return true;
+    Start.reset();
+    Entries.reset();
+    Room = 0;
+    Start.reset(new (std::nothrow) TFactorPattern::TStartEntry[n]);
+    Entries.reset(new (std::nothrow) SparseMatrixPointerType[n]);
+    if (!Start || !Entries) return false;
+    Room = n;
+    return true;
+  }
+};
+TStartTaken StartTaken;
 // Fill-in made by the factorisation in hand, row and column, in order; 
 // MadeFillInLost when they could not all be noted.
 std::vector<std::pair<Integer, Integer>> MadeFillIn;
@@ -400,35 +418,13 @@ void WriteBackWork(const TFactorPattern& p) {
   for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = SpeltWork[i];
 }
 
-// A record without fill-in whose entries the lists of first..last are, in
-// the same lists, without a rebuild: nullptr when none.
-[[gnu::noinline]] TFactorPattern* ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
+// A record without fill-in whose entries the lists of first..last are, as
+// they were found: nullptr when none.
+TFactorPattern* ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
   for (TFactorPattern& p : Patterns)
     if (p.Valid && p.Fills.empty() && p.First == first && p.Last == last && p.Block == &b &&
         p.Shape == SparseListsShape)
       return &p;
-  for (TFactorPattern& p : Patterns) {
-    if (!p.Valid || !p.Fills.empty() || p.First != first || p.Last != last) continue;
-    std::size_t i = 0;
-    Boolean same = true;
-    for (Integer r = first; r <= last && same; ++r) {
-      const std::size_t end = p.RowEnd[r - first];
-      for (SparseMatrixPointerType e = b.RowHead[r]; e && same; e = e->RowNext, ++i)
-        if (i == end || p.RowEntries[i] != e || e->Row != r) same = false;
-      if (i != end) same = false;
-    }
-    i = 0;
-    for (Integer c = first; c <= last && same; ++c) {
-      const std::size_t end = p.ColEnd[c - first];
-      for (SparseMatrixPointerType e = b.ColHead[c]; e && same; e = e->ColNext, ++i)
-        if (i == end || p.ColRows[i] != e->Row || e->Col != c) same = false;
-      if (i != end) same = false;
-    }
-    if (!same) continue;
-    p.Block = &b;
-    p.Shape = SparseListsShape;
-    return &p;
-  }
   return nullptr;
 }
 
@@ -478,104 +474,64 @@ TFactorPattern& SlotForRecord(TFactorPattern* start) {
 }
 
 // Keeps the start and pivot sequence of a factorisation that took every
-// pivot at the first try, from the lists as it left them (a run without
-// fill-in left them as it found them; one with fill-in put it at the heads
-// of the rows, where the start's entries follow it). startShape is
-// SparseListsShape at the start; a start already recorded by p without
-// fill-in, and without fill-in now, is not walked again.
-[[gnu::noinline]] void RecordPattern(TFactorPattern& p, const BlockRec& b, Integer first, Integer last, Cardinal startShape,
-                   Boolean listsRecorded) {
+// pivot at the first try: the start as the search took it on its first
+// walk (StartTaken), or, for a search that went on from a replay of p, p's
+// own; the fill-in as made. startShape is SparseListsShape at the start.
+[[gnu::noinline]] void RecordPattern(TFactorPattern& p, const BlockRec& b, Integer first, Integer last,
+                                     Cardinal startShape, Boolean taken) {
   const TSparseWork& w = SparseWork;
-  const Integer n = last - first + 1;
+  const auto n = static_cast<std::size_t>(last - first + 1);
   const Boolean fillIn = !MadeFillIn.empty();
-  if (fillIn && MadeFillInLost) {
-    p.Valid = false;
-    return;
-  }
+  p.Valid = false;
+  if (MadeFillInLost || (taken && (!StartTaken.Valid || StartTaken.End.size() != n))) return;
   try {
-    if (!listsRecorded || !p.Fills.empty() || fillIn) {
-      p.Valid = false;
-      p.Fills.clear();
-      p.ColEnd.clear();
-      p.ColRows.clear();
-      // The search's column lengths count the entries without a walk: the
-      // tables are sized at once and written in place.
-      std::size_t entries = 0;
-      for (Integer c = first; c <= last; ++c)
-        entries += static_cast<std::size_t>(std::max<Integer>(w.ColLen[c], 0));
-      if (entries > UINT32_MAX || entries < MadeFillIn.size()) return;
-      // A record with fill-in has its end's entries set when a replay makes
-      // it: the room only.
-      p.RowEntries.resize(entries);
-      p.Start.resize(entries - MadeFillIn.size());
-      p.RowEnd.resize(static_cast<std::size_t>(n));
-      // Fill-in of each row, counted in the row's slot of StartEnd.
-      p.StartEnd.assign(static_cast<std::size_t>(n), 0);
-      for (const auto& [row, col] : MadeFillIn) ++p.StartEnd[row - first];
-      SparseMatrixPointerType* const rowEntries = p.RowEntries.data();
-      TFactorPattern::TStartEntry* const start = p.Start.data();
-      const std::size_t starts = p.Start.size();
-      std::size_t i = 0, s = 0;
-      for (Integer r = first; r <= last; ++r) {
-        std::uint32_t made = p.StartEnd[r - first];
-        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i) {
-          if (i == entries) return;  // more entries than the lengths counted
-          if (!fillIn) rowEntries[i] = e;
-          if (made > 0) {
-            --made;
-          } else {
-            if (s == starts) return;
-            start[s++] = {e->Col, e->VarNo};
-          }
-        }
-        if (made != 0) return;  // fill-in not where it was made
-        p.RowEnd[r - first] = static_cast<std::uint32_t>(i);
-        p.StartEnd[r - first] = static_cast<std::uint32_t>(s);
-      }
-      if (i != entries || s != starts) return;
-      p.StartColLen.assign(w.ColLen.begin() + first, w.ColLen.begin() + last + 1);
-      if (fillIn) {
-        // Made last in its row, a fill-in is first in it: numbered from the
-        // row's last fill-in backwards.
-        std::vector<std::uint32_t> next(static_cast<std::size_t>(n));
-        for (Integer r = first; r <= last; ++r) {
-          const std::uint32_t begin = r == first ? 0 : p.RowEnd[r - first - 1];
-          const std::uint32_t startBegin = r == first ? 0 : p.StartEnd[r - first - 1];
-          next[r - first] = begin + (p.RowEnd[r - first] - begin) - (p.StartEnd[r - first] - startBegin);
-        }
-        p.Fills.resize(MadeFillIn.size());
-        TFactorPattern::TFill* fill = p.Fills.data();
-        for (const auto& [row, col] : MadeFillIn) {
-          *fill++ = {row, col, --next[row - first]};
-          --p.StartColLen[col - first];
-        }
-      } else {
-        p.ColRows.resize(entries);
-        p.ColEnd.resize(static_cast<std::size_t>(n));
-        Integer* const colRows = p.ColRows.data();
-        std::size_t c = 0;
-        for (Integer col = first; col <= last; ++col) {
-          for (SparseMatrixPointerType e = b.ColHead[col]; e; e = e->ColNext) {
-            if (c == entries) return;
-            colRows[c++] = e->Row;
-          }
-          p.ColEnd[col - first] = static_cast<std::uint32_t>(c);
-        }
-        if (c != entries) return;
-      }
-      if (p.RowEntries.size() > UINT32_MAX || p.ColRows.size() > UINT32_MAX) return;
-      p.First = first;
-      p.Last = last;
+    if (taken) {
+      // Copied: the room stays for the next search.
+      const TStartTaken& t = StartTaken;
+      p.Start.assign(t.Start.get(), t.Start.get() + t.Count);
+      if (!fillIn) p.RowEntries.assign(t.Entries.get(), t.Entries.get() + t.Count);
+      p.StartEnd = t.End;
+      StartTaken.Valid = false;
+    } else if (p.First != first || p.Last != last) {
+      return;
     }
+    const std::size_t starts = p.Start.size();
+    if (starts + MadeFillIn.size() > UINT32_MAX) return;
+    // The end's rows: each row's fill-in, then its start entries. A record
+    // with fill-in has its end's entries set when a replay makes it.
+    p.RowEnd.resize(n);
+    std::fill(p.RowEnd.begin(), p.RowEnd.end(), 0);
+    for (const auto& [row, col] : MadeFillIn) ++p.RowEnd[row - first];
+    std::uint32_t made = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+      made += p.RowEnd[r];
+      p.RowEnd[r] = p.StartEnd[r] + made;
+    }
+    if (fillIn) p.RowEntries.resize(starts + MadeFillIn.size());
+    p.StartColLen.assign(w.ColLen.begin() + first, w.ColLen.begin() + last + 1);
+    p.Fills.resize(MadeFillIn.size());
+    if (fillIn) {
+      // Made last in its row, a fill-in is first in it: numbered from the
+      // row's last fill-in backwards.
+      std::vector<std::uint32_t> next(n);
+      for (std::size_t r = 0; r < n; ++r)
+        next[r] = p.RowEnd[r] - (p.StartEnd[r] - (r == 0 ? 0 : p.StartEnd[r - 1]));
+      TFactorPattern::TFill* fill = p.Fills.data();
+      for (const auto& [row, col] : MadeFillIn) {
+        *fill++ = {row, col, --next[row - first]};
+        --p.StartColLen[col - first];
+      }
+    }
+    p.First = first;
+    p.Last = last;
     p.RowOfStep.assign(w.RowOfStep.begin() + first, w.RowOfStep.begin() + last + 1);
     p.ColOfStep.assign(w.ColOfStep.begin() + first, w.ColOfStep.begin() + last + 1);
-    DropSpelling(p);
-    p.SpellTried = false;
   } catch (const std::bad_alloc&) {
-    p.Valid = false;  // no reuse: the search works without it
     DropSpelling(p);
-    return;
+    return;  // no reuse: the search works without it
   }
+  DropSpelling(p);
+  p.SpellTried = false;
   SpeltFactors = TSpelt::No;
   p.ReplayedToEnd = false;
   p.Block = &b;
@@ -1074,15 +1030,51 @@ void SparseFactor(Integer first, Integer last) {
     w.StepOfCol[i] = 0;
     w.ColLen[i] = 0;
   }
-  // The column lengths and the rows' counts in one walk.
+  // The column lengths and the rows' counts in one walk, which takes the
+  // start for a record too.
   const Integer* stepOfCol = w.StepOfCol.data();
-  for (Integer r = first; r <= last; ++r) {
-    Integer count = 0;
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
-      ++w.ColLen[e->Col];
-      if (stepOfCol[e->Col] == 0) ++count;
+  TStartTaken& taken = StartTaken;
+  taken.Valid = false;
+  if (ReuseFactorPattern) {
+    try {
+      taken.End.resize(static_cast<std::size_t>(last - first + 1));
+      // The block's entries are among those in use; written in place: a
+      // push would reload the vector after every store.
+      const std::size_t room = SparseNodesCut() - SparseNodePool.FreeCount;
+      if (!taken.Reserve(room)) throw std::bad_alloc();
+      TFactorPattern::TStartEntry* const start = taken.Start.get();
+      SparseMatrixPointerType* const entries = taken.Entries.get();
+      std::size_t i = 0;
+      for (Integer r = first; r <= last; ++r) {
+        Integer count = 0;
+        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i) {
+          ++w.ColLen[e->Col];
+          if (stepOfCol[e->Col] == 0) ++count;
+          if (i < room) {
+            start[i] = {e->Col, e->VarNo};
+            entries[i] = e;
+          }
+        }
+        w.Unpivoted[r] = count;
+        taken.End[r - first] = static_cast<std::uint32_t>(i);
+      }
+      taken.Count = i;
+      // Entries made elsewhere (new) are not counted: then no record.
+      taken.Valid = i <= room;
+    } catch (const std::bad_alloc&) {
+      // Counted again without taking the start: no record.
+      for (Integer i = first; i <= last; ++i) w.ColLen[i] = 0;
     }
-    w.Unpivoted[r] = count;
+  }
+  if (!taken.Valid) {
+    for (Integer r = first; r <= last; ++r) {
+      Integer count = 0;
+      for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
+        ++w.ColLen[e->Col];
+        if (stepOfCol[e->Col] == 0) ++count;
+      }
+      w.Unpivoted[r] = count;
+    }
   }
   StartCountLists(first, last, true);
   SearchSteps(first, last, first - 1, 0);
@@ -1168,6 +1160,7 @@ void FactorBlock() {
     const Boolean spelt = start && start->Spelt;
     // The start is a recorded one, or the lists as the rebuild left them.
     Boolean recordable = true;
+    Boolean searchedFromStart = false;  // else the search went on from a replay
     if (replay == TReplay::Stopped && ResumeCountLists(first, last, done)) {
       if (spelt) WriteBackWork(*start);
       // Steps up to done were the recorded ones: taken at the first try.
@@ -1178,11 +1171,11 @@ void FactorBlock() {
       // Fill-in a replay made stays in the lists the search starts on.
       if (FillIns != 0) recordable = false;
       SparseFactor(first, last);
+      searchedFromStart = true;
     }
     if (ReuseFactorPattern) {
       if (FirstTry && recordable && ErrorNo == 0) {
-        const Boolean listsRecorded = start && start->Fills.empty() && MadeFillIn.empty();
-        RecordPattern(SlotForRecord(start), b, first, last, startShape, listsRecorded);
+        RecordPattern(SlotForRecord(start), b, first, last, startShape, searchedFromStart);
       } else if (start) {
         start->Valid = false;
       }
@@ -1219,14 +1212,20 @@ void ForwardSubstitute(Extended* x) {
     }
     return;
   }
-  for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
-    w.PivotOfRow[i] = nullptr;
+  // Tables in locals: a store through the pivot table could reach them.
+  const Integer* const rowOfStep = w.RowOfStep.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  SparseMatrixPointerType* const pivotOfRow = w.PivotOfRow.data();
+  for (Integer i = b.RowStart, last = b.RowStop; i <= last; ++i) {
+    SparseMatrixPointerType pivot = nullptr;
     Extended value = x[i];
-    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
-      const Integer s = w.StepOfCol[e->Col];
+    for (SparseMatrixPointerType e = rowHead[rowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = stepOfCol[e->Col];
       if (s < i) value = value - x[s] * e->Value;
-      else if (s == i) w.PivotOfRow[i] = e;
+      else if (s == i) pivot = e;
     }
+    pivotOfRow[i] = pivot;
     x[i] = value;
   }
 }
@@ -1246,10 +1245,13 @@ void BackSubstitute(Extended* x) {
     }
     return;
   }
-  for (Integer i = b.RowStop; i >= b.RowStart; --i) {
+  const Integer* const rowOfStep = w.RowOfStep.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  for (Integer i = b.RowStop, first = b.RowStart; i >= first; --i) {
     Extended value = x[i];
-    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
-      const Integer s = w.StepOfCol[e->Col];
+    for (SparseMatrixPointerType e = rowHead[rowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = stepOfCol[e->Col];
       if (s > i) value = value - x[s] * e->Value;
     }
     x[i] = value;
