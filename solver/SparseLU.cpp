@@ -117,9 +117,10 @@ void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofS
 // after a rebuild the row lists, entry for entry, are the whole start (the
 // column lists follow from them), whatever entries hold them. A record
 // without fill-in also knows its entries, and the lists found holding them
-// unchanged (SparseListsShape) need no rebuild. A few records are kept: a Newton solve starts
-// on lists without fill-in and goes on with the fill-in its first
-// factorisation made, and a solve of the same model again starts over.
+// unchanged (SparseListsShape) need no rebuild. A few records are kept: a
+// Newton solve starts on lists without fill-in and goes on with the fill-in
+// its first factorisation made, and a solve of the same model again starts
+// over.
 
 struct TFactorPattern {
   using TIndex = std::uint32_t;
@@ -161,9 +162,9 @@ struct TFactorPattern {
   // the steps leave them (the recorded fill-in made first: a spelt replay
   // makes it before its steps), and only when the lists hold no column
   // twice in a row and the operations are not many times the entries; else
-  // the replay works in the lists as the search does. Each step has a range of every
-  // table (StepX[s] .. StepX[s + 1], s = step - First), in the order of the
-  // row lists, so the operations come in the search's order.
+  // the replay works in the lists as the search does. Each step has a range
+  // of every table (StepX[s] .. StepX[s + 1], s = step - First), in the
+  // order of the row lists, so the operations come in the search's order.
   struct TCandidate {  // an entry of the step's row in a column not pivoted before it
     TIndex Entry;
     Integer Col, ColLen;
@@ -201,9 +202,9 @@ std::vector<TSparseValue> SavedValues;
 // The start's entries found after a rebuild, as TFactorPattern::Start.
 std::vector<SparseMatrixPointerType> FoundStart;
 // The lists a search from the first step starts on, taken on its first
-// walk over them: the start of the record it may leave.
-// Start and Entries have room for Room entries, Count of them taken;
-// allocated without being cleared, as large as the entries in use.
+// walk over them: the start of the record it may leave. Start and Entries
+// have room for Room entries, Count of them taken; allocated without being
+// cleared, as large as the entries in use.
 struct TStartTaken {
   Boolean Valid = false;
   std::size_t Count = 0, Room = 0;
@@ -224,7 +225,7 @@ struct TStartTaken {
   }
 };
 TStartTaken StartTaken;
-// Fill-in made by the factorisation in hand, row and column, in order; 
+// Fill-in made by the factorisation in hand, row and column, in order;
 // MadeFillInLost when they could not all be noted.
 std::vector<std::pair<Integer, Integer>> MadeFillIn;
 Boolean MadeFillInLost = false;
@@ -733,6 +734,7 @@ void ForgetFactorPattern() {
   std::vector<TSparseValue>().swap(SavedValues);
   std::vector<SparseMatrixPointerType>().swap(FoundStart);
   std::vector<std::pair<Integer, Integer>>().swap(MadeFillIn);
+  StartTaken = TStartTaken();
 }
 
 SparseMatrixPointerType NewFillInNode(Integer row, Integer col) {
