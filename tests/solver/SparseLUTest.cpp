@@ -910,6 +910,26 @@ TEST_F(SparseLUTest, FillInAcrossThePoolsPiecesKeepsTheBits) {
   }
 }
 
+// Lists a rebuild of the column lists left, unchanged since, are as it
+// would leave them again: a second rebuild does no work (relinking would
+// change SparseListsShape). An entry made since is put in its place.
+TEST_F(SparseLUTest, ColumnListsAreRebuiltOnlyWhenTheListsChanged) {
+  Place({{4, 1, 0}, {1, 4, 1}, {0, 1, 4}});
+  RebuildColumnLists();
+  const Cardinal shape = SparseListsShape;
+  RebuildColumnLists();
+  EXPECT_EQ(SparseListsShape, shape);
+
+  NewSparseNode(1, 3, 3, eqn_.get());  // at the heads of row 1 and column 3
+  RebuildColumnLists();
+  std::vector<Integer> columns, rows;
+  for (SparseMatrixPointerType e : Row(1)) columns.push_back(e->Col);
+  for (SparseMatrixPointerType e = B().ColHead[3]; e; e = e->ColNext) rows.push_back(e->Row);
+  EXPECT_EQ(columns, (std::vector<Integer>{1, 2, 3}));
+  EXPECT_EQ(rows, (std::vector<Integer>{1, 2, 3}));
+  ExpectListsConsistent(1, 3);
+}
+
 // A tridiagonal block of the largest size the solver accepts.
 TEST_F(SparseLUTest, TwelveThousandEquationBlockFits) {
   const Integer n = MaxSolvableUnknowns;
