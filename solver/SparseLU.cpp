@@ -724,7 +724,7 @@ enum class TReplay {
 
 Boolean ReuseFactorPattern = true;
 Integer FactorPatternReplays = 0;
-Integer FactorSearchSteps = 0;
+Cardinal FactorSearchSteps = 0;
 
 void ForgetFactorPattern() {
   for (TFactorPattern& p : Patterns) p = TFactorPattern();

@@ -37,7 +37,7 @@ extern Boolean ReuseFactorPattern;
 // Factorisations that replayed the recorded pivot sequence to the end.
 extern Integer FactorPatternReplays;
 // Steps the pivot search took (tests count the work a replay spares).
-extern Integer FactorSearchSteps;
+extern Cardinal FactorSearchSteps;  // wraps
 // Drops the recorded pattern; the next factorisation searches afresh.
 void ForgetFactorPattern();
 

@@ -17,7 +17,7 @@ namespace {
 struct TSolveRun {
   std::uint64_t bits = 0;
   Integer iterations = 0;
-  Integer searchSteps = 0;  // of the pivot search
+  Cardinal searchSteps = 0;  // of the pivot search
   Integer replays = 0;
 };
 
@@ -34,7 +34,8 @@ std::vector<TSolveRun> SolveRepeatedly(const std::vector<std::string>& lines, co
   for (int solve = 0; solve < solves; ++solve) {
     for (const std::string& name : unknowns)
       if (VariableRec* v = Var(name)) v->Value = guess;
-    const Integer steps = FactorSearchSteps, replays = FactorPatternReplays;
+    const Cardinal steps = FactorSearchSteps;
+    const Integer replays = FactorPatternReplays;
     RandomSeed = 0;
     SolveModel();
     EXPECT_LE(ErrorNo, 0) << GetMessageText(ErrorNo);
@@ -67,9 +68,9 @@ TEST(FactorReplaySolveTest, TheFinSolvedAgainSearchesNoPivot) {
     EXPECT_EQ(searched[k].replays, 0);
   }
   EXPECT_GT(reused[0].iterations, 2);
-  EXPECT_GE(reused[0].searchSteps, 2 * N);  // the first two factorisations search
+  EXPECT_GE(reused[0].searchSteps, 2u * N);  // the first two factorisations search
   for (std::size_t k = 1; k < reused.size(); ++k) {
-    EXPECT_EQ(reused[k].searchSteps, 0);
+    EXPECT_EQ(reused[k].searchSteps, 0u);
     EXPECT_GT(reused[k].replays, reused[0].replays);
   }
 }

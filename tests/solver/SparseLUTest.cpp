@@ -550,7 +550,7 @@ class SparseLUReuseTest : public SparseLUTest {
   // Solves a in both blocks; true when A replayed the recorded pattern.
   bool SolveBothAndCompare(const Dense& a, const std::vector<long double>& r, const std::string& where) {
     const Integer replaysBefore = FactorPatternReplays;
-    const Integer stepsBefore = FactorSearchSteps;
+    const Cardinal stepsBefore = FactorSearchSteps;
     Outcome reused = SolveIn(B(), a, r);
     const bool replayed = FactorPatternReplays != replaysBefore;
     reusedSearchSteps_ += FactorSearchSteps - stepsBefore;
@@ -568,7 +568,7 @@ class SparseLUReuseTest : public SparseLUTest {
 
   BlockRec fresh_;
   Outcome searched_;              // of the fresh search, at the last comparison
-  Integer reusedSearchSteps_ = 0;  // pivot search steps of the block that reuses patterns
+  Cardinal reusedSearchSteps_ = 0;  // pivot search steps of the block that reuses patterns
 };
 
 // Row 3 is pivoted first (column 3), then row 2, whose column follows its
@@ -805,9 +805,9 @@ TEST_P(SparseLURepeatTest, SolvesOfTheSameListsReplayWithTheirFillIn) {
   const Outcome again = Solve(a, changed, perm, r, "second solve");
   if (c.change == Change::None) {
     EXPECT_EQ(FactorPatternReplays - replays, 3);
-    EXPECT_EQ(reusedSearchSteps_, 0);
+    EXPECT_EQ(reusedSearchSteps_, 0u);
   } else {
-    EXPECT_GT(reusedSearchSteps_, 0);
+    EXPECT_GT(reusedSearchSteps_, 0u);
   }
   if (c.change == Change::ColumnAtMidway) {
     const auto differs = std::mismatch(once.colOfStep.begin(), once.colOfStep.end(), again.colOfStep.begin());
