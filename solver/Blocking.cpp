@@ -168,6 +168,17 @@ void RebuildColumnLists() {
   Integer first = std::max<Integer>(b.RowStart, 1);
   Integer last = std::min<Integer>(b.RowStop, HeadLimit(b));
   if (first > last) return;
+  // Lists this rebuild left, unchanged since (no entry made, given back or
+  // relinked), are as it would leave them again: a factorisation right
+  // after the partition finds them so.
+  struct TRebuilt {
+    const BlockRec* Block = nullptr;
+    Integer First = 0, Last = 0;
+    Cardinal Shape = 0;
+  };
+  static TRebuilt rebuilt;
+  if (rebuilt.Block == &b && rebuilt.First == first && rebuilt.Last == last && rebuilt.Shape == SparseListsShape)
+    return;
   ++SparseListsShape;
   for (Integer c = first; c <= last; ++c) b.ColHead[c] = nullptr;
   for (Integer r = last; r >= first; --r) {
@@ -189,6 +200,7 @@ void RebuildColumnLists() {
       e->RowNext = b.RowHead[e->Row];
       b.RowHead[e->Row] = e;
     }
+  rebuilt = {&b, first, last, SparseListsShape};
 }
 
 void PermuteRows(const std::vector<Integer>& p) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ Integer RowsInLists = 0;   // rows now in a count list
 Integer LowestCount = 0;   // no count list below it holds a row
 Integer FillIns = 0;       // fill-in entries made
 Integer CountCap = 0;      // counts are capped at RowStop
-Boolean CleanRun = false;  // every step took its first row's pivot and made no fill-in
+Boolean FirstTry = false;  // every step took its first row's pivot
 Integer LastStepTaken = 0; // of the search or the replay, when it stopped
 
 void ListRemove(Integer r) {
@@ -100,47 +101,70 @@ void CompletePermutation(std::vector<Integer>& stepOf, std::vector<Integer>& ofS
     if (stepOf[i] >= first && stepOf[i] <= last) ofStep[stepOf[i]] = i;
 }
 
-// ---- reuse of the last pattern --------------------------------------------------------
+// ---- reuse of recorded patterns --------------------------------------------------------
 //
 // The row chosen at each step depends only on the lists and the steps before
 // it; the column depends on the values. A factorisation that took every
-// pivot at the first try and made no fill-in left its lists as it found them,
-// so on the same lists the same rows come up again for as long as the values
-// pick the same columns. The replay skips the count lists and the rebuild of
-// the column lists and checks each column choice; at the first difference it
-// builds the count lists the search would have had there and lets the
-// search go on. Every result is the one the search would give.
+// pivot at the first try leaves a record of its start and its steps: on the
+// same start the same rows come up again for as long as the values pick the
+// same columns, and the same fill-in is made in the same order. The replay
+// skips the count lists and the rebuild of the column lists and checks each
+// column choice; at the first difference the search takes over, and every
+// result is the one the search would give.
+//
+// A start is the lists as a rebuild of the column lists leaves them, or as
+// an earlier factorisation on such a start left them without fill-in: so
+// after a rebuild the row lists, entry for entry, are the whole start (the
+// column lists follow from them), whatever entries hold them. A record
+// without fill-in also knows its entries, and the lists found holding them
+// unchanged (SparseListsShape) need no rebuild. A few records are kept: a
+// Newton solve starts on lists without fill-in and goes on with the fill-in
+// its first factorisation made, and a solve of the same model again starts
+// over.
 
 struct TFactorPattern {
+  using TIndex = std::uint32_t;
+  static constexpr TIndex Divide = ~TIndex{0};
   Boolean Valid = false;
   Integer First = 0, Last = 0;
-  // The block and SparseListsShape when the lists were last found as
-  // recorded: while both are the same, so are the lists.
+  // The block and SparseListsShape when the start was last found: while
+  // both are the same, so are the lists.
   const BlockRec* Block = nullptr;
   Cardinal Shape = 0;
-  std::vector<SparseMatrixPointerType> RowEntries;  // the row lists in order
-  // The rows of the column lists' entries in order. With the row lists the
-  // same entry for entry, a column can differ from its record by no more
-  // than the order of two entries of one row, and the factorisation reads
-  // no more of a column's entries than their rows.
-  std::vector<Integer> ColRows;
-  std::vector<std::uint32_t> RowEnd, ColEnd;  // end of each list, by position - First
+  Cardinal Used = 0;  // when last recorded or found; the least recent goes first
+  // The start's row lists: the column and variable of each entry in order,
+  // and the end of each row (by position - First).
+  struct TStartEntry {
+    SmallInt Col, VarNo;
+  };
+  std::vector<TStartEntry> Start;
+  std::vector<std::uint32_t> StartEnd;
+  // Entries of each start column (by position - First).
+  std::vector<Integer> StartColLen;
+  // The row lists at the end, in order (a record without fill-in: the
+  // start's entries; with fill-in: set when a replay made it), and the end
+  // of each row.
+  std::vector<SparseMatrixPointerType> RowEntries;
+  std::vector<std::uint32_t> RowEnd;
+  // The fill-in in the order made; Entry is its place among the end's
+  // entries (fill-in joins the head of its row).
+  struct TFill {
+    Integer Row, Col;
+    TIndex Entry;
+  };
+  std::vector<TFill> Fills;
   std::vector<Integer> RowOfStep, ColOfStep;  // by step - First
-  // Entry values before the replay, as RowEntries, kept as the entries hold
-  // them: they are only put back.
-  std::vector<TSparseValue> Values;
-  // The recorded sequence spelt out over the entries numbered as in
-  // RowEntries, so that a replay runs on a contiguous copy of their values
-  // (Work) instead of walking the lists, and writes the copy back at its
-  // end. Spelt at the start of the replay after one that reached the end:
-  // a sequence that never repeats, or repeats once (a solve of three Newton
-  // steps), is not worth the tables; and only when the lists hold no column
+  // The recorded sequence spelt out over the end's entries, so that a replay
+  // runs on a contiguous copy of their values (SpeltWork) instead of walking
+  // the lists, and writes the copy back at its end. Spelt at the start of
+  // the replay after one that reached the end (a sequence that never
+  // repeats, or repeats once, is not worth the tables), over the lists as
+  // the steps leave them (the recorded fill-in made first: a spelt replay
+  // makes it before its steps), and only when the lists hold no column
   // twice in a row and the operations are not many times the entries; else
   // the replay works in the lists as the search does. Each step has a range
   // of every table (StepX[s] .. StepX[s + 1], s = step - First), in the
   // order of the row lists, so the operations come in the search's order.
-  using TIndex = std::uint32_t;
-  static constexpr TIndex Divide = ~TIndex{0};
   struct TCandidate {  // an entry of the step's row in a column not pivoted before it
     TIndex Entry;
     Integer Col, ColLen;
@@ -163,19 +187,56 @@ struct TFactorPattern {
   std::vector<TIndex> PivotEntry;  // by step - First
   std::vector<TTerm> Lower, Upper;
   std::vector<TIndex> StepCandidates, StepOps, StepLower, StepUpper;
-  std::vector<Extended> Work;  // the values during a spelt replay, as RowEntries
-  std::vector<TIndex> Slot;  // entry of the row at hand by column, + 1; all 0 between uses
 };
-TFactorPattern Pattern;
+
+constexpr std::size_t PatternsKept = 4;
+TFactorPattern Patterns[PatternsKept];
+Cardinal PatternUse = 0;
+// The record of the factorisation in hand, when it replayed one.
+TFactorPattern* Active = nullptr;
+// The values during a spelt replay, as the end's entries of Active.
+std::vector<Extended> SpeltWork;
+// Entry values before a replay in the lists, as RowEntries, kept as the
+// entries hold them: they are only put back.
+std::vector<TSparseValue> SavedValues;
+// The start's entries found after a rebuild, as TFactorPattern::Start.
+std::vector<SparseMatrixPointerType> FoundStart;
+// The lists a search from the first step starts on, taken on its first
+// walk over them: the start of the record it may leave. Start and Entries
+// have room for Room entries, Count of them taken; allocated without being
+// cleared, as large as the entries in use.
+struct TStartTaken {
+  Boolean Valid = false;
+  std::size_t Count = 0, Room = 0;
+  std::unique_ptr<TFactorPattern::TStartEntry[]> Start;
+  std::unique_ptr<SparseMatrixPointerType[]> Entries;
+  std::vector<std::uint32_t> End;
+  // Room for at least n entries; false when memory runs out.
+  Boolean Reserve(std::size_t n) {
+    if (n <= Room) return true;
+    Start.reset();
+    Entries.reset();
+    Room = 0;
+    Start.reset(new (std::nothrow) TFactorPattern::TStartEntry[n]);
+    Entries.reset(new (std::nothrow) SparseMatrixPointerType[n]);
+    if (!Start || !Entries) return false;
+    Room = n;
+    return true;
+  }
+};
+TStartTaken StartTaken;
+// Fill-in made by the factorisation in hand, row and column, in order;
+// MadeFillInLost when they could not all be noted.
+std::vector<std::pair<Integer, Integer>> MadeFillIn;
+Boolean MadeFillInLost = false;
 
 // Where the factorisation in hand stands when it replayed the spelt sequence
-// to the end: eliminated in Pattern.Work, or scaled there and written to the
-// lists (the substitutions then read Work).
+// to the end: eliminated in SpeltWork, or scaled there and written to the
+// lists (the substitutions then read SpeltWork).
 enum class TSpelt { No, Eliminated, Factored };
 TSpelt SpeltFactors = TSpelt::No;
 
-void DropSpelling() {
-  TFactorPattern& p = Pattern;
+void DropSpelling(TFactorPattern& p) {
   p.Spelt = false;
   for (auto* v : {&p.PivotEntry, &p.StepCandidates, &p.StepOps, &p.StepLower, &p.StepUpper}) v->clear();
   p.Candidates.clear();
@@ -184,18 +245,40 @@ void DropSpelling() {
   p.Upper.clear();
 }
 
-// Spells out the recorded steps (the step tables of SparseWork complete): the
-// rows below step k are those of later steps. False, with nothing kept, when
-// a row holds a column twice, a row lacks an entry the elimination updates,
-// or the operations grow past their bound.
-Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
+// Spells out the recorded steps over the lists as they are at the end (the
+// step tables of SparseWork complete): the rows below step k are those of
+// later steps, and fill-in made after step k lies in columns pivoted after
+// it, so the end's lists give each step the entries it met. False, with
+// nothing kept, when a row holds a column twice, a row lacks an entry the
+// elimination updates, or the operations grow past their bound.
+[[gnu::noinline]] Boolean SpellElimination(TFactorPattern& p, const BlockRec& b, Integer first, Integer last) {
   using TIndex = TFactorPattern::TIndex;
-  TFactorPattern& p = Pattern;
   const TSparseWork& w = SparseWork;
-  DropSpelling();
-  if (p.RowEntries.size() >= TFactorPattern::Divide / 16) return false;
-  p.Slot.assign(static_cast<std::size_t>(last) + 1, 0);
-  const std::size_t bound = 8 * p.RowEntries.size() + 4096;
+  DropSpelling(p);
+  const std::size_t entries = p.RowEntries.size();
+  if (entries >= TFactorPattern::Divide / 16) return false;
+  const auto steps = static_cast<std::size_t>(last - first + 1);
+  // The entry of the row at hand by column, valid where stamped with the
+  // row's visit: no walk to clear it.
+  std::vector<TIndex> slot(static_cast<std::size_t>(last) + 1, 0);
+  std::vector<std::uint32_t> stamp(static_cast<std::size_t>(last) + 1, 0);
+  std::uint32_t visit = 0;
+  // The column lengths the search saw: fill-in counts from its first update.
+  std::vector<Integer> colLen = p.StartColLen;
+  std::vector<Byte> unmade(entries, 0);
+  for (const TFactorPattern::TFill& f : p.Fills) unmade[f.Entry] = 1;
+  // The pivot row's entries in columns pivoted later: column and entry.
+  std::vector<std::pair<Integer, TIndex>> later;
+  const std::size_t bound = 8 * entries + 4096;
+  for (auto* v : {&p.StepCandidates, &p.StepOps, &p.StepLower, &p.StepUpper}) v->reserve(steps + 1);
+  p.PivotEntry.reserve(steps);
+  p.Candidates.reserve(entries);
+  p.Lower.reserve(entries);
+  p.Upper.reserve(entries);
+  p.Ops.reserve(std::min(bound, 2 * entries));
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const Integer* const stepOfRow = w.StepOfRow.data();
+  const SparseMatrixPointerType* const rowHead = b.RowHead.data();
   auto rowBegin = [&](Integer r) { return static_cast<TIndex>(r == first ? 0 : p.RowEnd[r - first - 1]); };
   auto mark = [&](std::vector<TIndex>& starts, std::size_t size) { starts.push_back(static_cast<TIndex>(size)); };
   Boolean ok = true;
@@ -207,203 +290,334 @@ Boolean SpellElimination(const BlockRec& b, Integer first, Integer last) {
     const Integer r0 = w.RowOfStep[k], q = w.ColOfStep[k];
     TIndex i = rowBegin(r0);
     TIndex pivot = TFactorPattern::Divide;
-    for (SparseMatrixPointerType y = b.RowHead[r0]; y; y = y->RowNext, ++i) {
-      const Integer s = w.StepOfCol[y->Col];
-      if (s >= k) {
-        const std::size_t begin = y->Col == first ? 0 : p.ColEnd[y->Col - first - 1];
-        p.Candidates.push_back({i, y->Col, static_cast<Integer>(p.ColEnd[y->Col - first] - begin)});
+    later.clear();
+    for (SparseMatrixPointerType y = rowHead[r0]; y; y = y->RowNext, ++i) {
+      const Integer s = stepOfCol[y->Col];
+      if (s >= k) p.Candidates.push_back({i, y->Col, colLen[y->Col - first]});
+      if (s < k) {
+        p.Lower.push_back({s, i});
+      } else if (s > k) {
+        p.Upper.push_back({s, i});
+        later.emplace_back(y->Col, i);
+      } else if (pivot == TFactorPattern::Divide) {
+        pivot = i;
+      } else {
+        ok = false;  // two pivot entries: the scaling takes the first, the substitution the last
       }
-      if (s < k) p.Lower.push_back({s, i});
-      else if (s > k) p.Upper.push_back({s, i});
-      else if (pivot == TFactorPattern::Divide) pivot = i;
-      else ok = false;  // two pivot entries: the scaling takes the first, the substitution the last
     }
     if (pivot == TFactorPattern::Divide) ok = false;
     p.PivotEntry.push_back(pivot);
     for (SparseMatrixPointerType e = b.ColHead[q]; e && ok; e = e->ColNext) {
       const Integer r = e->Row;
-      if (w.StepOfRow[r] <= k) continue;
+      if (stepOfRow[r] <= k) continue;
+      const std::uint32_t v = ++visit;
       TIndex x = rowBegin(r);
-      for (SparseMatrixPointerType y = b.RowHead[r]; y; y = y->RowNext, ++x) {
-        if (p.Slot[y->Col]) ok = false;
-        p.Slot[y->Col] = x + 1;
+      for (SparseMatrixPointerType y = rowHead[r]; y; y = y->RowNext, ++x) {
+        if (stamp[y->Col] == v) ok = false;
+        stamp[y->Col] = v;
+        slot[y->Col] = x;
       }
-      const TIndex multiplier = p.Slot[q];
-      if (!multiplier) ok = false;
-      else p.Ops.push_back({multiplier - 1, TFactorPattern::Divide});
-      TIndex source = rowBegin(r0);
-      for (SparseMatrixPointerType y = b.RowHead[r0]; y && ok; y = y->RowNext, ++source) {
-        if (w.StepOfCol[y->Col] <= k) continue;
-        const TIndex updated = p.Slot[y->Col];
-        if (!updated || p.Ops.size() >= bound) ok = false;
-        else p.Ops.push_back({updated - 1, source});
+      if (stamp[q] != v || unmade[slot[q]]) ok = false;
+      else p.Ops.push_back({slot[q], TFactorPattern::Divide});
+      for (const auto& [col, source] : later) {
+        if (stamp[col] != v || p.Ops.size() >= bound) {
+          ok = false;
+          break;
+        }
+        const TIndex updated = slot[col];
+        p.Ops.push_back({updated, source});
+        if (unmade[updated]) {
+          unmade[updated] = 0;
+          ++colLen[col - first];
+        }
       }
-      for (SparseMatrixPointerType y = b.RowHead[r]; y; y = y->RowNext) p.Slot[y->Col] = 0;
     }
   }
   mark(p.StepCandidates, p.Candidates.size());
   mark(p.StepOps, p.Ops.size());
   mark(p.StepLower, p.Lower.size());
   mark(p.StepUpper, p.Upper.size());
+  // Fill-in the steps never updated was not made as recorded.
+  if (ok) ok = std::find(unmade.begin(), unmade.end(), Byte{1}) == unmade.end();
   if (!ok) {
-    DropSpelling();
+    DropSpelling(p);
     return false;
   }
-  // A spelt replay starts from Work and never restores the values.
-  std::vector<TSparseValue>().swap(p.Values);
-  p.Work.resize(p.RowEntries.size());
   p.Spelt = true;
   return true;
 }
 
-// ChoosePivotColumn and EliminateColumn for step k as spelt out, on Work:
-// the same operations on the same values in the same order. The column
-// chosen (0 when none); pivot receives its entry.
-Integer ChooseSpelt(Integer k, Integer first, TFactorPattern::TIndex& pivot) {
-  const TFactorPattern& p = Pattern;
-  const Extended* v = p.Work.data();
-  const std::size_t step = static_cast<std::size_t>(k - first);
-  const TFactorPattern::TCandidate* begin = p.Candidates.data() + p.StepCandidates[step];
-  const TFactorPattern::TCandidate* end = p.Candidates.data() + p.StepCandidates[step + 1];
-  Extended largest = 0;
-  for (const auto* c = begin; c != end; ++c)
-    if (std::fabs(v[c->Entry]) >= largest) largest = std::fabs(v[c->Entry]);
-  const Extended threshold = 0.1L * largest;
-  Integer shortest = 12001;
-  Integer column = 0;
-  for (const auto* c = begin; c != end; ++c) {
-    const Extended magnitude = std::fabs(v[c->Entry]);
-    if (magnitude == 0 || magnitude < threshold) continue;
-    if (c->ColLen <= shortest) {
-      shortest = c->ColLen;
-      column = c->Col;
-      pivot = c->Entry;
+// The replay's steps as spelt out, on SpeltWork: ChoosePivotColumn and
+// EliminateColumn of each step, the same operations on the same values in
+// the same order. The last step taken; differs when it stopped at a column
+// the values chose otherwise or a pivot under the tolerance.
+Integer SpeltSteps(const TFactorPattern& p, Integer first, Integer last, Extended& lastPivot, Boolean& differs) {
+  using TIndex = TFactorPattern::TIndex;
+  TSparseWork& w = SparseWork;
+  Extended* const v = SpeltWork.data();
+  const TFactorPattern::TCandidate* const candidates = p.Candidates.data();
+  const TFactorPattern::TOp* const ops = p.Ops.data();
+  const TIndex* const stepCandidates = p.StepCandidates.data();
+  const TIndex* const stepOps = p.StepOps.data();
+  Integer* const stepOfRow = w.StepOfRow.data();
+  Integer* const rowOfStep = w.RowOfStep.data();
+  Integer* const stepOfCol = w.StepOfCol.data();
+  Integer* const colOfStep = w.ColOfStep.data();
+  Integer k = first - 1;
+  differs = false;
+  while (k < last && ErrorNo == 0) {
+    PumpCalculationMessages();
+    const auto s = static_cast<std::size_t>(k + 1 - first);
+    const TFactorPattern::TCandidate* const begin = candidates + stepCandidates[s];
+    const TFactorPattern::TCandidate* const end = candidates + stepCandidates[s + 1];
+    Extended largest = 0;
+    for (const auto* c = begin; c != end; ++c)
+      if (std::fabs(v[c->Entry]) >= largest) largest = std::fabs(v[c->Entry]);
+    const Extended threshold = 0.1L * largest;
+    Integer shortest = 12001;
+    Integer column = 0;
+    TIndex pivot = 0;
+    for (const auto* c = begin; c != end; ++c) {
+      const Extended magnitude = std::fabs(v[c->Entry]);
+      if (magnitude == 0 || magnitude < threshold) continue;
+      if (c->ColLen <= shortest) {
+        shortest = c->ColLen;
+        column = c->Col;
+        pivot = c->Entry;
+      }
+    }
+    const Extended pivotValue = column != 0 ? v[pivot] : 0;
+    const Extended magnitude = column != 0 ? std::fabs(pivotValue) : 0;
+    if (column != p.ColOfStep[s] || magnitude <= PivotTolerance) {
+      differs = true;
+      break;
+    }
+    ++k;
+    lastPivot = magnitude;
+    const Integer row = p.RowOfStep[s];
+    stepOfRow[row] = k;
+    rowOfStep[k] = row;
+    stepOfCol[column] = k;
+    colOfStep[k] = column;
+    Extended multiplier = 0;
+    for (const TFactorPattern::TOp *op = ops + stepOps[s], *const opsEnd = ops + stepOps[s + 1]; op != opsEnd;
+         ++op) {
+      Extended& t = v[op->Target];
+      if (op->Source == TFactorPattern::Divide) {
+        t = t / pivotValue;
+        multiplier = t;
+      } else {
+        t = t - multiplier * v[op->Source];
+      }
     }
   }
-  return column;
+  return k;
 }
 
-void EliminateSpelt(Integer k, Integer first, Extended pivot) {
-  TFactorPattern& p = Pattern;
-  Extended* v = p.Work.data();
-  const std::size_t step = static_cast<std::size_t>(k - first);
-  const TFactorPattern::TOp* op = p.Ops.data() + p.StepOps[step];
-  const TFactorPattern::TOp* const end = p.Ops.data() + p.StepOps[step + 1];
-  Extended multiplier = 0;
-  for (; op != end; ++op) {
-    Extended& t = v[op->Target];
-    if (op->Source == TFactorPattern::Divide) {
-      t = t / pivot;
-      multiplier = t;
-    } else {
-      t = t - multiplier * v[op->Source];
+// SpeltWork back into the entries.
+void WriteBackWork(const TFactorPattern& p) {
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = SpeltWork[i];
+}
+
+// A record without fill-in whose entries the lists of first..last are, as
+// they were found: nullptr when none.
+TFactorPattern* ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
+  for (TFactorPattern& p : Patterns)
+    if (p.Valid && p.Fills.empty() && p.First == first && p.Last == last && p.Block == &b &&
+        p.Shape == SparseListsShape)
+      return &p;
+  return nullptr;
+}
+
+// The record whose start the lists of first..last are, right after a
+// rebuild of the column lists: nullptr when none. FoundStart receives the
+// entries; a record without fill-in takes them as its own.
+[[gnu::noinline]] TFactorPattern* RebuiltListsRecorded(const BlockRec& b, Integer first, Integer last) {
+  for (TFactorPattern& p : Patterns) {
+    if (!p.Valid || p.First != first || p.Last != last) continue;
+    try {
+      FoundStart.resize(p.Start.size());
+    } catch (const std::bad_alloc&) {
+      return nullptr;
     }
+    std::size_t i = 0;
+    Boolean same = true;
+    for (Integer r = first; r <= last && same; ++r) {
+      const std::size_t end = p.StartEnd[r - first];
+      for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i) {
+        if (i == end || p.Start[i].Col != e->Col || p.Start[i].VarNo != e->VarNo) {
+          same = false;
+          break;
+        }
+        FoundStart[i] = e;
+      }
+      if (i != end) same = false;
+    }
+    if (!same) continue;
+    if (p.Fills.empty()) p.RowEntries.swap(FoundStart);
+    p.Block = &b;
+    p.Shape = SparseListsShape;
+    return &p;
   }
+  return nullptr;
 }
 
-// Work back into the entries.
-void WriteBackWork() {
-  const TFactorPattern& p = Pattern;
-  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = p.Work[i];
+// The slot a new record goes to: the record of its start, else an empty one,
+// else the least recently used.
+TFactorPattern& SlotForRecord(TFactorPattern* start) {
+  if (start) return *start;
+  TFactorPattern* slot = &Patterns[0];
+  for (TFactorPattern& p : Patterns) {
+    if (!p.Valid) return p;
+    if (p.Used < slot->Used) slot = &p;
+  }
+  return *slot;
 }
 
-// The lists of first..last are the recorded ones, entry for entry.
-Boolean ListsAsRecorded(const BlockRec& b, Integer first, Integer last) {
-  TFactorPattern& p = Pattern;
-  if (!p.Valid || p.First != first || p.Last != last) return false;
-  if (p.Block == &b && p.Shape == SparseListsShape) return true;
-  std::size_t i = 0;
-  for (Integer r = first; r <= last; ++r) {
-    const std::size_t end = p.RowEnd[r - first];
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i)
-      if (i == end || p.RowEntries[i] != e || e->Row != r) return false;
-    if (i != end) return false;
-  }
-  i = 0;
-  for (Integer c = first; c <= last; ++c) {
-    const std::size_t end = p.ColEnd[c - first];
-    for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext, ++i)
-      if (i == end || p.ColRows[i] != e->Row || e->Col != c) return false;
-    if (i != end) return false;
-  }
-  p.Block = &b;
-  p.Shape = SparseListsShape;
-  return true;
-}
-
-// Keeps the lists and pivot sequence of a clean factorisation; lists already
-// recorded are not walked again.
-void RecordPattern(const BlockRec& b, Integer first, Integer last, Boolean listsRecorded) {
-  TFactorPattern& p = Pattern;
+// Keeps the start and pivot sequence of a factorisation that took every
+// pivot at the first try: the start as the search took it on its first
+// walk (StartTaken), or, for a search that went on from a replay of p, p's
+// own; the fill-in as made. startShape is SparseListsShape at the start.
+[[gnu::noinline]] void RecordPattern(TFactorPattern& p, const BlockRec& b, Integer first, Integer last,
+                                     Cardinal startShape, Boolean taken) {
   const TSparseWork& w = SparseWork;
+  const auto n = static_cast<std::size_t>(last - first + 1);
+  const Boolean fillIn = !MadeFillIn.empty();
+  p.Valid = false;
+  if (MadeFillInLost || (taken && (!StartTaken.Valid || StartTaken.End.size() != n))) return;
   try {
-    if (!listsRecorded) {
-      p.Valid = false;
-      p.RowEntries.clear();
-      p.ColRows.clear();
-      p.RowEnd.clear();
-      p.ColEnd.clear();
-      // Sized at once: doubling would leave up to half of each table unused.
-      // The search's column lengths count the entries without a walk (a
-      // clean search made none); were they short, the tables would still grow.
-      std::size_t entries = 0;
-      for (Integer c = first; c <= last; ++c)
-        entries += static_cast<std::size_t>(std::max<Integer>(w.ColLen[c], 0));
-      if (entries > UINT32_MAX) {
-        p.Valid = false;
-        return;
-      }
-      p.RowEntries.reserve(entries);
-      p.ColRows.reserve(entries);
-      p.RowEnd.reserve(static_cast<std::size_t>(last - first + 1));
-      p.ColEnd.reserve(static_cast<std::size_t>(last - first + 1));
-      for (Integer r = first; r <= last; ++r) {
-        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) p.RowEntries.push_back(e);
-        p.RowEnd.push_back(static_cast<std::uint32_t>(p.RowEntries.size()));
-      }
-      for (Integer c = first; c <= last; ++c) {
-        for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext) p.ColRows.push_back(e->Row);
-        p.ColEnd.push_back(static_cast<std::uint32_t>(p.ColRows.size()));
-      }
-      if (p.RowEntries.size() > UINT32_MAX || p.ColRows.size() > UINT32_MAX) return;
-      p.First = first;
-      p.Last = last;
+    if (taken) {
+      // Copied: the room stays for the next search.
+      const TStartTaken& t = StartTaken;
+      p.Start.assign(t.Start.get(), t.Start.get() + t.Count);
+      if (!fillIn) p.RowEntries.assign(t.Entries.get(), t.Entries.get() + t.Count);
+      p.StartEnd = t.End;
+      StartTaken.Valid = false;
+    } else if (p.First != first || p.Last != last) {
+      return;
     }
+    const std::size_t starts = p.Start.size();
+    if (starts + MadeFillIn.size() > UINT32_MAX) return;
+    // The end's rows: each row's fill-in, then its start entries. A record
+    // with fill-in has its end's entries set when a replay makes it.
+    p.RowEnd.resize(n);
+    std::fill(p.RowEnd.begin(), p.RowEnd.end(), 0);
+    for (const auto& [row, col] : MadeFillIn) ++p.RowEnd[row - first];
+    std::uint32_t made = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+      made += p.RowEnd[r];
+      p.RowEnd[r] = p.StartEnd[r] + made;
+    }
+    if (fillIn) p.RowEntries.resize(starts + MadeFillIn.size());
+    p.StartColLen.assign(w.ColLen.begin() + first, w.ColLen.begin() + last + 1);
+    p.Fills.resize(MadeFillIn.size());
+    if (fillIn) {
+      // Made last in its row, a fill-in is first in it: numbered from the
+      // row's last fill-in backwards.
+      std::vector<std::uint32_t> next(n);
+      for (std::size_t r = 0; r < n; ++r)
+        next[r] = p.RowEnd[r] - (p.StartEnd[r] - (r == 0 ? 0 : p.StartEnd[r - 1]));
+      TFactorPattern::TFill* fill = p.Fills.data();
+      for (const auto& [row, col] : MadeFillIn) {
+        *fill++ = {row, col, --next[row - first]};
+        --p.StartColLen[col - first];
+      }
+    }
+    p.First = first;
+    p.Last = last;
     p.RowOfStep.assign(w.RowOfStep.begin() + first, w.RowOfStep.begin() + last + 1);
     p.ColOfStep.assign(w.ColOfStep.begin() + first, w.ColOfStep.begin() + last + 1);
-    p.Values.reserve(p.RowEntries.size());
   } catch (const std::bad_alloc&) {
-    p.Valid = false;  // no reuse: the search works without it
-    return;
+    DropSpelling(p);
+    return;  // no reuse: the search works without it
   }
-  DropSpelling();
-  SpeltFactors = TSpelt::No;
+  DropSpelling(p);
   p.SpellTried = false;
+  SpeltFactors = TSpelt::No;
   p.ReplayedToEnd = false;
   p.Block = &b;
-  p.Shape = SparseListsShape;
+  p.Shape = startShape;
+  p.Used = ++PatternUse;
   p.Valid = true;
 }
 
 // Puts back the values the replay started from.
-void RestoreValues() {
-  const TFactorPattern& p = Pattern;
-  for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
-    p.RowEntries[i]->Value = p.Values[i];
+void RestoreValues(const TFactorPattern& p) {
+  for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.RowEntries[i]->Value = SavedValues[i];
 }
 
-// Replays the recorded pivot sequence over the current values. False at the
-// first step whose column the values would choose differently: done is then
-// the last step taken (its elimination made) and lastPivot its pivot's
-// magnitude, and the search can take over from there. A spelt replay leaves
-// the entries as they were and its values in Work.
-Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, Extended& lastPivot) {
-  TFactorPattern& p = Pattern;
+// Takes back the fill-in a replay made (MadeFillIn), newest first (each is
+// at the head of its row and column then), and, after a replay in the
+// lists, the start's values.
+void TakeBackReplay(BlockRec& b, Boolean values) {
+  for (auto made = MadeFillIn.rbegin(); made != MadeFillIn.rend(); ++made) {
+    const SparseMatrixPointerType node = b.RowHead[made->first];
+    b.RowHead[made->first] = node->RowNext;
+    b.ColHead[made->second] = node->ColNext;
+    GiveSparseNode(node);
+  }
+  MadeFillIn.clear();
+  FillIns = 0;
+  if (values)
+    for (std::size_t i = 0; i < FoundStart.size(); ++i) FoundStart[i]->Value = SavedValues[i];
+}
+
+// Makes a record's fill-in, in the order the search made it, and sets its
+// end's entries: those of the start (FoundStart) after the fill-in of each
+// row. False on error 75, with what was made taken back.
+[[gnu::noinline]] Boolean MakeRecordedFillIn(TFactorPattern& p, BlockRec& b, Integer first, Integer last) {
+  std::size_t s = 0;
+  for (Integer r = first; r <= last; ++r) {
+    const std::size_t begin = r == first ? 0 : p.RowEnd[r - first - 1];
+    const std::size_t startBegin = r == first ? 0 : p.StartEnd[r - first - 1];
+    const std::size_t made = p.RowEnd[r - first] - begin - (p.StartEnd[r - first] - startBegin);
+    for (std::size_t i = begin + made; i < p.RowEnd[r - first]; ++i) p.RowEntries[i] = FoundStart[s++];
+  }
+  MadeFillIn.clear();
+  for (const TFactorPattern::TFill& f : p.Fills) {
+    SparseMatrixPointerType node = NewSparseNode(f.Row, f.Col, 0, nullptr);
+    if (!node) {
+      TakeBackReplay(b, false);
+      return false;
+    }
+    p.RowEntries[f.Entry] = node;
+    MadeFillIn.emplace_back(f.Row, f.Col);  // room reserved by the caller
+  }
+  return true;
+}
+
+enum class TReplay {
+  Done,       // every step replayed
+  Stopped,    // stopped where the values chose another column: the search goes on from there
+  Abandoned,  // stopped with nothing changed: the search starts over
+};
+
+// Replays the recorded pivot sequence over the current values. Stopped at
+// the first step whose column the values would choose differently: done is
+// then the last step taken (its elimination made) and lastPivot its pivot's
+// magnitude. A spelt replay leaves the entries as they were and its values
+// in SpeltWork. A replay of a record with fill-in stops Abandoned, its
+// fill-in and values taken back; spelt, it makes the fill-in first.
+[[gnu::noinline]] TReplay ReplayPattern(TFactorPattern& p, BlockRec& b, Integer first, Integer last,
+                                        Integer& done, Extended& lastPivot) {
   TSparseWork& w = SparseWork;
+  const Boolean fillIn = !p.Fills.empty();
+  done = first - 1;
+  try {
+    // Room for the fill-in, so that every piece of it is noted and can be
+    // taken back.
+    MadeFillIn.reserve(p.Fills.size());
+  } catch (const std::bad_alloc&) {
+    return TReplay::Abandoned;
+  }
+  Boolean made = false;  // the recorded fill-in, before the steps
   if (p.ReplayedToEnd && !p.SpellTried) {
-    // The recorded steps, complete, as the spelling reads them; the replay
-    // sets them again step by step.
+    // The recorded steps, complete, as the spelling reads them, over the
+    // lists as the steps leave them; the replay sets the steps again one
+    // by one.
     p.SpellTried = true;
+    if (fillIn && !MakeRecordedFillIn(p, b, first, last)) return TReplay::Abandoned;
+    made = fillIn;
     for (Integer k = first; k <= last; ++k) {
       const Integer row = p.RowOfStep[k - first], column = p.ColOfStep[k - first];
       w.RowOfStep[k] = row;
@@ -412,87 +626,115 @@ Boolean ReplayPattern(BlockRec& b, Integer first, Integer last, Integer& done, E
       w.StepOfCol[column] = k;
     }
     try {
-      SpellElimination(b, first, last);
+      SpellElimination(p, b, first, last);
     } catch (const std::bad_alloc&) {
-      DropSpelling();  // the replay works in the lists as the search does
+      DropSpelling(p);  // the replay works in the lists as the search does
     }
     for (Integer i = first; i <= last; ++i) {
       w.RowOfStep[i] = 0;
       w.ColOfStep[i] = 0;
     }
+    if (!p.Spelt && made) {
+      TakeBackReplay(b, false);
+      made = false;
+    }
   }
   const Boolean spelt = p.Spelt;
+  if (spelt && fillIn && !made) {
+    if (!MakeRecordedFillIn(p, b, first, last)) return TReplay::Abandoned;
+    made = true;
+  }
+  const std::size_t entries = p.RowEntries.size();
+  try {
+    if (spelt) SpeltWork.resize(entries);
+    else SavedValues.resize(fillIn ? FoundStart.size() : entries);
+  } catch (const std::bad_alloc&) {
+    if (made) TakeBackReplay(b, false);
+    return TReplay::Abandoned;
+  }
+  // A spelt record's fill-in is made by now, with value 0.
   if (spelt) {
-    p.Work.resize(p.RowEntries.size());
-    for (std::size_t i = 0; i < p.RowEntries.size(); ++i) p.Work[i] = p.RowEntries[i]->Value;
+    for (std::size_t i = 0; i < entries; ++i) SpeltWork[i] = p.RowEntries[i]->Value;
+  } else if (fillIn) {
+    for (std::size_t i = 0; i < FoundStart.size(); ++i) SavedValues[i] = FoundStart[i]->Value;
   } else {
-    p.Values.resize(p.RowEntries.size());
-    for (std::size_t i = 0; i < p.RowEntries.size(); ++i)
-      p.Values[i] = p.RowEntries[i]->Value;
+    for (std::size_t i = 0; i < entries; ++i) SavedValues[i] = p.RowEntries[i]->Value;
   }
   for (Integer i = first; i <= last; ++i) {
     w.StepOfRow[i] = 0;
     w.StepOfCol[i] = 0;
-    const std::size_t begin = i == first ? 0 : p.ColEnd[i - first - 1];
-    w.ColLen[i] = static_cast<Integer>(p.ColEnd[i - first] - begin);
+    w.ColLen[i] = p.StartColLen[i - first];
   }
   FillIns = 0;
   lastPivot = 0;
   Integer k = first - 1;
-  while (k < last && ErrorNo == 0) {
-    PumpCalculationMessages();
-    const Integer row = p.RowOfStep[k + 1 - first];
-    Integer column = 0;
-    Extended pivotValue = 0;
-    if (spelt) {
-      TFactorPattern::TIndex entry = 0;
-      column = ChooseSpelt(k + 1, first, entry);
-      if (column != 0) pivotValue = p.Work[entry];
-    } else {
+  Boolean differs = false;
+  if (spelt) {
+    k = SpeltSteps(p, first, last, lastPivot, differs);
+  } else {
+    while (k < last && ErrorNo == 0) {
+      PumpCalculationMessages();
+      const Integer row = p.RowOfStep[k + 1 - first];
       SparseMatrixPointerType pivot = nullptr;
-      column = ChoosePivotColumn(row, pivot);
-      if (column != 0) pivotValue = pivot->Value;
+      const Integer column = ChoosePivotColumn(row, pivot);
+      const Extended pivotValue = column != 0 ? Extended{pivot->Value} : 0;
+      const Extended magnitude = column != 0 ? std::fabs(pivotValue) : 0;
+      if (column != p.ColOfStep[k + 1 - first] || magnitude <= PivotTolerance) {
+        differs = true;
+        break;
+      }
+      ++k;
+      lastPivot = magnitude;
+      w.StepOfRow[row] = k;
+      w.RowOfStep[k] = row;
+      w.StepOfCol[column] = k;
+      w.ColOfStep[k] = column;
+      EliminateColumn(row, column, pivotValue);
     }
-    const Extended magnitude = column != 0 ? std::fabs(pivotValue) : 0;
-    if (column != p.ColOfStep[k + 1 - first] || magnitude <= PivotTolerance) {
+  }
+  if (differs) {
+    if (!fillIn) {
       done = k;
-      return false;
+      return TReplay::Stopped;
     }
-    ++k;
-    lastPivot = magnitude;
-    w.StepOfRow[row] = k;
-    w.RowOfStep[k] = row;
-    w.StepOfCol[column] = k;
-    w.ColOfStep[k] = column;
-    if (spelt) EliminateSpelt(k, first, pivotValue);
-    else EliminateColumn(row, column, pivotValue);
+    TakeBackReplay(b, !spelt);
+    done = first - 1;
+    return TReplay::Abandoned;
   }
   done = k;
   LastStepTaken = k;
-  // The recorded run made no fill-in, so neither can this one; should the
-  // lists have grown all the same, they are no longer the recorded ones.
-  if (FillIns != 0) p.Valid = false;
+  // A recorded run makes its own fill-in on its start and no more; should
+  // it have made other, the lists are no longer the recorded ones.
+  if (MadeFillIn.size() != p.Fills.size()) p.Valid = false;
+  MadeFillIn.clear();
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
   if (spelt) {
     if (k == last && ErrorNo == 0) SpeltFactors = TSpelt::Eliminated;
-    else WriteBackWork();
+    else WriteBackWork(p);
   }
   if (k == last) {
     ++FactorPatternReplays;
     p.ReplayedToEnd = true;
   }
-  return true;
+  p.Used = ++PatternUse;
+  return TReplay::Done;
 }
-
 }  // namespace
 
 Boolean ReuseFactorPattern = true;
 Integer FactorPatternReplays = 0;
+Cardinal FactorSearchSteps = 0;
 
 void ForgetFactorPattern() {
-  Pattern = TFactorPattern();
+  for (TFactorPattern& p : Patterns) p = TFactorPattern();
+  Active = nullptr;
   SpeltFactors = TSpelt::No;
+  std::vector<Extended>().swap(SpeltWork);
+  std::vector<TSparseValue>().swap(SavedValues);
+  std::vector<SparseMatrixPointerType>().swap(FoundStart);
+  std::vector<std::pair<Integer, Integer>>().swap(MadeFillIn);
+  StartTaken = TStartTaken();
 }
 
 SparseMatrixPointerType NewFillInNode(Integer row, Integer col) {
@@ -500,6 +742,11 @@ SparseMatrixPointerType NewFillInNode(Integer row, Integer col) {
   if (node) {
     ++SparseWork.ColLen[col];
     ++SparseWork.Unpivoted[row];
+    try {
+      MadeFillIn.emplace_back(row, col);
+    } catch (const std::bad_alloc&) {
+      MadeFillInLost = true;  // the run is not recorded
+    }
   }
   return node;
 }
@@ -687,6 +934,7 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
   while (k < steps && ErrorNo == 0) {
     PumpCalculationMessages();
     ++k;
+    ++FactorSearchSteps;
     Integer row = 0, column = 0;
     SparseMatrixPointerType pivot = nullptr;
     Extended magnitude = 0;
@@ -705,11 +953,11 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
       } else {
         magnitude = JudgedPivot(row, column, std::fabs(pivot->Value));
         // A replay takes only pivots that count as they are.
-        if (magnitude != std::fabs(pivot->Value)) CleanRun = false;
+        if (magnitude != std::fabs(pivot->Value)) FirstTry = false;
         lastPivot = magnitude;
       }
     } while ((column == 0 || magnitude <= PivotTolerance) && RowsInLists > 0 && tries < rowStop);
-    if (tries != 1 || column == 0 || magnitude <= PivotTolerance) CleanRun = false;
+    if (tries != 1 || column == 0 || magnitude <= PivotTolerance) FirstTry = false;
 
     SparseMatrixPointerType atK = b.RowHead[k];
     if (column != 0) {
@@ -731,7 +979,7 @@ void SearchSteps(Integer first, Integer last, Integer k, Extended lastPivot) {
     }
   }
 
-  CleanRun = CleanRun && k == last && FillIns == 0 && ErrorNo == 0;
+  FirstTry = FirstTry && k == last && ErrorNo == 0;
   LastStepTaken = k;
   LastPivotMagnitude = lastPivot;
   LastPivotBlockNo = SolvingBlockNo;
@@ -776,21 +1024,59 @@ void SparseFactor(Integer first, Integer last) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   FillIns = 0;
-  CleanRun = true;
+  FirstTry = true;
+  MadeFillIn.clear();
+  MadeFillInLost = false;
   for (Integer i = first; i <= last; ++i) {
     w.StepOfRow[i] = 0;
     w.StepOfCol[i] = 0;
     w.ColLen[i] = 0;
   }
-  // The column lengths and the rows' counts in one walk.
+  // The column lengths and the rows' counts in one walk, which takes the
+  // start for a record too.
   const Integer* stepOfCol = w.StepOfCol.data();
-  for (Integer r = first; r <= last; ++r) {
-    Integer count = 0;
-    for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
-      ++w.ColLen[e->Col];
-      if (stepOfCol[e->Col] == 0) ++count;
+  TStartTaken& taken = StartTaken;
+  taken.Valid = false;
+  if (ReuseFactorPattern) {
+    try {
+      taken.End.resize(static_cast<std::size_t>(last - first + 1));
+      // The block's entries are among those in use; written in place: a
+      // push would reload the vector after every store.
+      const std::size_t room = SparseNodesCut() - SparseNodePool.FreeCount;
+      if (!taken.Reserve(room)) throw std::bad_alloc();
+      TFactorPattern::TStartEntry* const start = taken.Start.get();
+      SparseMatrixPointerType* const entries = taken.Entries.get();
+      std::size_t i = 0;
+      for (Integer r = first; r <= last; ++r) {
+        Integer count = 0;
+        for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext, ++i) {
+          ++w.ColLen[e->Col];
+          if (stepOfCol[e->Col] == 0) ++count;
+          if (i < room) {
+            start[i] = {e->Col, e->VarNo};
+            entries[i] = e;
+          }
+        }
+        w.Unpivoted[r] = count;
+        taken.End[r - first] = static_cast<std::uint32_t>(i);
+      }
+      taken.Count = i;
+      // Entries made elsewhere (new) are not counted: then no record.
+      taken.Valid = i <= room;
+    } catch (const std::bad_alloc&) {
+      // Counted again without taking the start: no record.
+      for (Integer i = first; i <= last; ++i) w.ColLen[i] = 0;
     }
-    w.Unpivoted[r] = count;
+  }
+  if (!taken.Valid) {
+    for (Integer r = first; r <= last; ++r) {
+      Integer count = 0;
+      for (SparseMatrixPointerType e = b.RowHead[r]; e; e = e->RowNext) {
+        ++w.ColLen[e->Col];
+        if (stepOfCol[e->Col] == 0) ++count;
+      }
+      w.Unpivoted[r] = count;
+    }
   }
   StartCountLists(first, last, true);
   SearchSteps(first, last, first - 1, 0);
@@ -800,9 +1086,9 @@ void ScaleFactors() {
   BlockRec& b = *CurrentBlock;
   const TSparseWork& w = SparseWork;
   if (SpeltFactors == TSpelt::Eliminated) {
-    // The loop below on Work: each step's row scaled by its pivot.
-    TFactorPattern& p = Pattern;
-    Extended* v = p.Work.data();
+    // The loop below on SpeltWork: each step's row scaled by its pivot.
+    const TFactorPattern& p = *Active;
+    Extended* v = SpeltWork.data();
     const std::size_t steps = p.PivotEntry.size();
     for (std::size_t step = 0, u = 0; step < steps; ++step) {
       Extended& pivot = v[p.PivotEntry[step]];
@@ -813,7 +1099,7 @@ void ScaleFactors() {
         e = e * reciprocal;
       }
     }
-    WriteBackWork();
+    WriteBackWork(p);
     SpeltFactors = TSpelt::Factored;
     return;
   }
@@ -846,34 +1132,55 @@ void FactorBlock() {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   const Integer first = b.RowStart, last = b.RowStop;
-  // Recorded lists are as the rebuild leaves them, so it would change nothing.
-  const Boolean recorded = ReuseFactorPattern && ErrorNo == 0 && ListsAsRecorded(b, first, last);
+  const Boolean reuse = ReuseFactorPattern && ErrorNo == 0;
   SpeltFactors = TSpelt::No;
-  if (!recorded) RebuildColumnLists();
+  Active = nullptr;
+  // Recorded lists are as the rebuild leaves them, so it would change nothing.
+  TFactorPattern* start = reuse ? ListsAsRecorded(b, first, last) : nullptr;
+  if (!start) {
+    RebuildColumnLists();
+    if (reuse) start = RebuiltListsRecorded(b, first, last);
+  }
+  const Cardinal startShape = SparseListsShape;
   // SparseFactor clears StepOfRow and StepOfCol itself.
   for (Integer i = first; i <= last; ++i) {
     w.RowOfStep[i] = 0;
     w.ColOfStep[i] = 0;
     w.InCountList[i] = 0;
   }
+  FillIns = 0;
+  MadeFillIn.clear();
+  MadeFillInLost = false;
   Integer done = first - 1;
   Extended lastPivot = 0;
   LastStepTaken = done;
-  if (!recorded || !ReplayPattern(b, first, last, done, lastPivot)) {
+  const TReplay replay = start ? ReplayPattern(*start, b, first, last, done, lastPivot) : TReplay::Abandoned;
+  if (replay == TReplay::Done) {
+    Active = start;
+  } else {
     // A spelt replay left the entries as they were.
-    const Boolean spelt = recorded && Pattern.Spelt;
-    if (recorded && ResumeCountLists(first, last, done)) {
-      if (spelt) WriteBackWork();
+    const Boolean spelt = start && start->Spelt;
+    // The start is a recorded one, or the lists as the rebuild left them.
+    Boolean recordable = true;
+    Boolean searchedFromStart = false;  // else the search went on from a replay
+    if (replay == TReplay::Stopped && ResumeCountLists(first, last, done)) {
+      if (spelt) WriteBackWork(*start);
       // Steps up to done were the recorded ones: taken at the first try.
-      CleanRun = true;
+      FirstTry = true;
       SearchSteps(first, last, done, lastPivot);
     } else {
-      if (recorded && !spelt) RestoreValues();
+      if (replay == TReplay::Stopped && !spelt) RestoreValues(*start);
+      // Fill-in a replay made stays in the lists the search starts on.
+      if (FillIns != 0) recordable = false;
       SparseFactor(first, last);
+      searchedFromStart = true;
     }
     if (ReuseFactorPattern) {
-      if (CleanRun) RecordPattern(b, first, last, recorded);
-      else Pattern.Valid = false;
+      if (FirstTry && recordable && ErrorNo == 0) {
+        RecordPattern(SlotForRecord(start), b, first, last, startShape, searchedFromStart);
+      } else if (start) {
+        start->Valid = false;
+      }
     }
   }
   if (ErrorNo != 0) return;
@@ -894,8 +1201,8 @@ void ForwardSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
   TSparseWork& w = SparseWork;
   if (SpeltFactors == TSpelt::Factored) {
-    const TFactorPattern& p = Pattern;
-    const Extended* v = p.Work.data();
+    const TFactorPattern& p = *Active;
+    const Extended* v = SpeltWork.data();
     std::size_t t = 0;
     for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
       const std::size_t step = static_cast<std::size_t>(i - b.RowStart);
@@ -907,14 +1214,20 @@ void ForwardSubstitute(Extended* x) {
     }
     return;
   }
-  for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
-    w.PivotOfRow[i] = nullptr;
+  // Tables in locals: a store through the pivot table could reach them.
+  const Integer* const rowOfStep = w.RowOfStep.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  SparseMatrixPointerType* const pivotOfRow = w.PivotOfRow.data();
+  for (Integer i = b.RowStart, last = b.RowStop; i <= last; ++i) {
+    SparseMatrixPointerType pivot = nullptr;
     Extended value = x[i];
-    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
-      const Integer s = w.StepOfCol[e->Col];
+    for (SparseMatrixPointerType e = rowHead[rowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = stepOfCol[e->Col];
       if (s < i) value = value - x[s] * e->Value;
-      else if (s == i) w.PivotOfRow[i] = e;
+      else if (s == i) pivot = e;
     }
+    pivotOfRow[i] = pivot;
     x[i] = value;
   }
 }
@@ -923,8 +1236,8 @@ void BackSubstitute(Extended* x) {
   BlockRec& b = *CurrentBlock;
   const TSparseWork& w = SparseWork;
   if (SpeltFactors == TSpelt::Factored) {
-    const TFactorPattern& p = Pattern;
-    const Extended* v = p.Work.data();
+    const TFactorPattern& p = *Active;
+    const Extended* v = SpeltWork.data();
     for (Integer i = b.RowStop; i >= b.RowStart; --i) {
       const std::size_t step = static_cast<std::size_t>(i - b.RowStart);
       Extended value = x[i];
@@ -934,10 +1247,13 @@ void BackSubstitute(Extended* x) {
     }
     return;
   }
-  for (Integer i = b.RowStop; i >= b.RowStart; --i) {
+  const Integer* const rowOfStep = w.RowOfStep.data();
+  const Integer* const stepOfCol = w.StepOfCol.data();
+  const SparseMatrixPointerType* const rowHead = b.RowHead.data();
+  for (Integer i = b.RowStop, first = b.RowStart; i >= first; --i) {
     Extended value = x[i];
-    for (SparseMatrixPointerType e = b.RowHead[w.RowOfStep[i]]; e; e = e->RowNext) {
-      const Integer s = w.StepOfCol[e->Col];
+    for (SparseMatrixPointerType e = rowHead[rowOfStep[i]]; e; e = e->RowNext) {
+      const Integer s = stepOfCol[e->Col];
       if (s > i) value = value - x[s] * e->Value;
     }
     x[i] = value;

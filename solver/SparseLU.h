@@ -9,11 +9,12 @@
 // Work arrays come from SparseWork (solver/SparseWork.h): nothing is
 // allocated per factorisation.
 //
-// Newton steps factorise the same lists again and again. A factorisation on
-// the lists of the last clean one (each pivot taken at the first try, no
-// fill-in) replays its pivot sequence while the values choose the same
-// columns and searches afresh where they do not; the results are the same
-// bits either way.
+// Newton steps factorise the same lists again and again, and a solve of the
+// same model again builds the same lists. A factorisation on the start of
+// a recorded one (each pivot taken at the first try) replays its pivot
+// sequence, with its fill-in, while the values choose the same columns and
+// searches afresh where they do not; the results are the same bits either
+// way.
 #pragma once
 
 #include "core/Globals.h"
@@ -35,6 +36,8 @@ void SparseFactor(Integer first, Integer last);
 extern Boolean ReuseFactorPattern;
 // Factorisations that replayed the recorded pivot sequence to the end.
 extern Integer FactorPatternReplays;
+// Steps the pivot search took (tests count the work a replay spares).
+extern Cardinal FactorSearchSteps;  // wraps
 // Drops the recorded pattern; the next factorisation searches afresh.
 void ForgetFactorPattern();
 

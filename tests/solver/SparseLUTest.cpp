@@ -503,6 +503,7 @@ class SparseLUReuseTest : public SparseLUTest {
 
   struct Outcome {
     std::vector<Extended> x, factors;
+    std::vector<Integer> lists;  // column and variable of each row's entries, rows of each column's
     std::vector<Integer> rowOfStep, colOfStep;
     Extended lastPivot = 0;
     Integer error = 0;
@@ -521,7 +522,14 @@ class SparseLUReuseTest : public SparseLUTest {
     Outcome o;
     o.x = rhs;
     for (Integer i = b.RowStart; i <= b.RowStop; ++i)
-      for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext) o.factors.push_back(e->Value);
+      for (SparseMatrixPointerType e = b.RowHead[i]; e; e = e->RowNext) {
+        o.factors.push_back(e->Value);
+        o.lists.insert(o.lists.end(), {e->Col, e->VarNo});
+      }
+    for (Integer i = b.RowStart; i <= b.RowStop; ++i) {
+      o.lists.push_back(-i);
+      for (SparseMatrixPointerType e = b.ColHead[i]; e; e = e->ColNext) o.lists.push_back(e->Row);
+    }
     o.rowOfStep.assign(SparseWork.RowOfStep.begin() + 1, SparseWork.RowOfStep.begin() + b.RowStop + 1);
     o.colOfStep.assign(SparseWork.ColOfStep.begin() + 1, SparseWork.ColOfStep.begin() + b.RowStop + 1);
     o.lastPivot = LastPivotMagnitude;
@@ -542,12 +550,16 @@ class SparseLUReuseTest : public SparseLUTest {
   // Solves a in both blocks; true when A replayed the recorded pattern.
   bool SolveBothAndCompare(const Dense& a, const std::vector<long double>& r, const std::string& where) {
     const Integer replaysBefore = FactorPatternReplays;
+    const Cardinal stepsBefore = FactorSearchSteps;
     Outcome reused = SolveIn(B(), a, r);
     const bool replayed = FactorPatternReplays != replaysBefore;
+    reusedSearchSteps_ += FactorSearchSteps - stepsBefore;
     Outcome searched = SolveIn(fresh_, a, r);
+    searched_ = searched;
     EXPECT_EQ(reused.error, searched.error) << where;
     EXPECT_TRUE(SameBits(reused.x, searched.x)) << where;
     EXPECT_TRUE(SameBits(reused.factors, searched.factors)) << where;
+    EXPECT_EQ(reused.lists, searched.lists) << where;
     EXPECT_EQ(reused.rowOfStep, searched.rowOfStep) << where;
     EXPECT_EQ(reused.colOfStep, searched.colOfStep) << where;
     EXPECT_TRUE(SameBits(reused.lastPivot, searched.lastPivot)) << where;
@@ -555,6 +567,8 @@ class SparseLUReuseTest : public SparseLUTest {
   }
 
   BlockRec fresh_;
+  Outcome searched_;              // of the fresh search, at the last comparison
+  Cardinal reusedSearchSteps_ = 0;  // pivot search steps of the block that reuses patterns
 };
 
 // Row 3 is pivoted first (column 3), then row 2, whose column follows its
@@ -615,8 +629,9 @@ TEST_F(SparseLUReuseTest, NewNonzeroDropsTheRecordedPattern) {
 
 // A column list relinked in another order, the row lists untouched: the
 // lists are no longer the recorded ones, so the columns are rebuilt (rows
-// ascending again) and the pivots searched afresh, to the same bits.
-TEST_F(SparseLUReuseTest, ColumnRelinkedInAnotherOrderIsNoLongerTheRecordedOne) {
+// ascending again); rebuilt, they are the recorded start again, and the
+// replay gives the bits of a fresh search.
+TEST_F(SparseLUReuseTest, ColumnRelinkedInAnotherOrderIsRebuiltBeforeTheReplay) {
   const Dense a = {{4, 1, 0, 0}, {1, 4, 1, 0}, {0, 1, 4, 1}, {0, 0, 1, 4}};
   const std::vector<long double> r = {1, -1, 2, 0.5L};
   PlaceBoth(a);
@@ -633,7 +648,7 @@ TEST_F(SparseLUReuseTest, ColumnRelinkedInAnotherOrderIsNoLongerTheRecordedOne) 
   B().ColHead[2] = reversed;
   ++SparseListsShape;
 
-  EXPECT_FALSE(SolveBothAndCompare(a, r, "relinked"));
+  EXPECT_TRUE(SolveBothAndCompare(a, r, "relinked"));
   std::vector<Integer> rows;
   for (SparseMatrixPointerType e = B().ColHead[2]; e; e = e->ColNext) rows.push_back(e->Row);
   EXPECT_EQ(rows, (std::vector<Integer>{1, 2, 3}));
@@ -694,6 +709,129 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SparseLURandomReuseTest,
                          ::testing::Values(ReuseCase{2, 1, 11}, ReuseCase{6, 0.4, 12}, ReuseCase{25, 0.15, 13},
                                            ReuseCase{60, 0.05, 14}, ReuseCase{120, 0.03, 15},
                                            ReuseCase{40, 0.6, 16}));
+
+enum class Change { None, ColumnAtMidway, ZeroRow, ZeroColumn };
+
+struct RepeatCase {
+  const char* name;
+  Integer n;
+  double density;
+  Integer twice;  // entries held a second time in their row
+  Change change;  // made to the values of the second solve
+  unsigned seed;
+};
+
+class SparseLURepeatTest : public SparseLUReuseTest, public ::testing::WithParamInterface<RepeatCase> {
+ protected:
+  // Both blocks' lists made anew, as a solve of the same model makes them.
+  void PlaceAnew(const Dense& a, const std::vector<Integer>& perm) {
+    FreeSparseMatrix(&B());
+    FreeSparseMatrix(&fresh_);
+    PlaceBoth(a);
+    for (Integer t = 0; t < GetParam().twice; ++t) AddEntryToBoth(3 * t + 1, perm[3 * t] + 1);
+  }
+  Integer Entries() {
+    Integer count = 0;
+    for (Integer r = B().RowStart; r <= B().RowStop; ++r) count += static_cast<Integer>(Row(r).size());
+    return count;
+  }
+  // A solve on the lists of a: three factorisations of the values, the
+  // later barely moved, as the Newton steps of a solve take them. The fresh
+  // search's outcome of the first.
+  Outcome Solve(const Dense& a, const Dense& values, const std::vector<Integer>& perm,
+                const std::vector<long double>& r, const std::string& where) {
+    PlaceAnew(a, perm);
+    std::mt19937 gen(GetParam().seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    Outcome first;
+    for (int step = 0; step < 3; ++step) {
+      Dense v = values;
+      if (step > 0)
+        for (auto& row : v)
+          for (auto& x : row) x *= 1 + 1e-4 * unit(gen);
+      SolveBothAndCompare(v, r, where + " step " + std::to_string(step));
+      if (step == 0) first = searched_;
+    }
+    return first;
+  }
+};
+
+// The first factorisation of a solve starts on lists without fill-in and
+// makes it; the next start on the lists with it. Solved again on lists
+// made anew, every factorisation replays its record (the first making the
+// same fill-in in the same order) and no pivot is searched. A change in
+// the values leaves the replay at the step whose column it changes, or at
+// a singular or inconsistent block, and the search gives what it gives
+// without any record: the bits, lists, pivots and error of a fresh search
+// every time.
+TEST_P(SparseLURepeatTest, SolvesOfTheSameListsReplayWithTheirFillIn) {
+  const RepeatCase& c = GetParam();
+  std::mt19937 gen(c.seed);
+  std::vector<Integer> perm;
+  const Dense a = RandomRegular(gen, c.n, c.density, perm);
+  std::vector<long double> r(c.n);
+  for (Integer i = 0; i < c.n; ++i) r[i] = static_cast<long double>(i % 5) - 2;
+
+  PlaceAnew(a, perm);
+  const Integer placed = Entries();
+  const Outcome once = Solve(a, a, perm, r, "first solve");
+  EXPECT_GT(Entries(), placed) << "no fill-in";
+
+  Dense changed = a;
+  const Integer k = c.n / 2;  // a step of the first factorisation, 0-based
+  const Integer row = once.rowOfStep[k] - 1;
+  switch (c.change) {
+    case Change::None:
+      break;
+    case Change::ColumnAtMidway: {
+      // An entry of the step's row in a column pivoted later, large enough
+      // to be the only one a pivot may be taken from.
+      Integer column = -1;
+      for (Integer later = k + 1; later < c.n && column < 0; ++later)
+        if (a[row][once.colOfStep[later] - 1] != 0) column = once.colOfStep[later] - 1;
+      ASSERT_GE(column, 0);
+      changed[row][column] *= 1e6;
+      break;
+    }
+    case Change::ZeroRow:
+      for (auto& x : changed[row]) x = 0;
+      break;
+    case Change::ZeroColumn:
+      for (auto& values : changed) values[once.colOfStep[k] - 1] = 0;
+      break;
+  }
+  const Integer replays = FactorPatternReplays;
+  reusedSearchSteps_ = 0;
+  const Outcome again = Solve(a, changed, perm, r, "second solve");
+  if (c.change == Change::None) {
+    EXPECT_EQ(FactorPatternReplays - replays, 3);
+    EXPECT_EQ(reusedSearchSteps_, 0u);
+  } else {
+    EXPECT_GT(reusedSearchSteps_, 0u);
+  }
+  if (c.change == Change::ColumnAtMidway) {
+    const auto differs = std::mismatch(once.colOfStep.begin(), once.colOfStep.end(), again.colOfStep.begin());
+    EXPECT_EQ(differs.first - once.colOfStep.begin(), k);
+  }
+  if (c.change == Change::ZeroRow || c.change == Change::ZeroColumn) EXPECT_NE(again.error, 0);
+
+  // And the unchanged values once more, after whatever the change left.
+  Solve(a, a, perm, r, "third solve");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SparseLURepeatTest,
+    ::testing::Values(RepeatCase{"FillIn", 40, 0.1, 0, Change::None, 51},
+                      RepeatCase{"LargeFillIn", 300, 0.012, 0, Change::None, 52},
+                      RepeatCase{"Twice", 40, 0.1, 3, Change::None, 53},
+                      RepeatCase{"ColumnAtMidway", 40, 0.1, 0, Change::ColumnAtMidway, 54},
+                      RepeatCase{"ZeroRow", 40, 0.1, 0, Change::ZeroRow, 55},
+                      RepeatCase{"ZeroColumn", 40, 0.1, 0, Change::ZeroColumn, 56},
+                      // Too many operations, or a column twice in a row, to spell
+                      // the steps out: replayed in the lists.
+                      RepeatCase{"ColumnAtMidwayInTheLists", 40, 0.1, 3, Change::ColumnAtMidway, 57},
+                      RepeatCase{"ZeroRowInTheLists", 300, 0.012, 0, Change::ZeroRow, 58}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The dense row vector is made only when a row holding a column twice is
 // eliminated from, and then covers every position of the block at hand,
@@ -770,6 +908,26 @@ TEST_F(SparseLUTest, FillInAcrossThePoolsPiecesKeepsTheBits) {
     ASSERT_EQ(padded.size(), alone.size());
     for (std::size_t k = 0; k < alone.size(); ++k) ASSERT_EQ(std::memcmp(&padded[k], &alone[k], 10), 0) << k;
   }
+}
+
+// Lists a rebuild of the column lists left, unchanged since, are as it
+// would leave them again: a second rebuild does no work (relinking would
+// change SparseListsShape). An entry made since is put in its place.
+TEST_F(SparseLUTest, ColumnListsAreRebuiltOnlyWhenTheListsChanged) {
+  Place({{4, 1, 0}, {1, 4, 1}, {0, 1, 4}});
+  RebuildColumnLists();
+  const Cardinal shape = SparseListsShape;
+  RebuildColumnLists();
+  EXPECT_EQ(SparseListsShape, shape);
+
+  NewSparseNode(1, 3, 3, eqn_.get());  // at the heads of row 1 and column 3
+  RebuildColumnLists();
+  std::vector<Integer> columns, rows;
+  for (SparseMatrixPointerType e : Row(1)) columns.push_back(e->Col);
+  for (SparseMatrixPointerType e = B().ColHead[3]; e; e = e->ColNext) rows.push_back(e->Row);
+  EXPECT_EQ(columns, (std::vector<Integer>{1, 2, 3}));
+  EXPECT_EQ(rows, (std::vector<Integer>{1, 2, 3}));
+  ExpectListsConsistent(1, 3);
 }
 
 // A tridiagonal block of the largest size the solver accepts.
