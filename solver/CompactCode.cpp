@@ -897,7 +897,7 @@ typedef Extended SlotValue __attribute__((aligned(1)));
 // abort poll. True when it ran code beyond its own (the traceback list's
 // road, the poll), which may have done floating point of any kind; reading
 // the tick count does none.
-inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
+[[gnu::always_inline]] inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
   PendingColumnNameTarget = 0;
   ErrorHelpContext = 0;
   ++e.CountUse;
@@ -1095,9 +1095,9 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ ||
       (sseKnownClear ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()))
     return Unserved(varNo);
-  const std::uint16_t at = StepsOf(varNo);
-  if (at == 0) return Unserved(varNo);
-  return Run(varNo, at);
+  Extended r;
+  if (!Run(varNo, r)) return Unserved(varNo);
+  return r;
 }
 
 std::uint16_t TCompactRow::StepsOf(Integer varNo) const {
@@ -1108,20 +1108,14 @@ std::uint16_t TCompactRow::StepsOf(Integer varNo) const {
   return 0;
 }
 
-Boolean TCompactRow::RunFirst(Integer varNo, Extended& r) {
+Boolean TCompactRow::Run(Integer varNo, Extended& r) {
   const std::uint16_t at = StepsOf(varNo);
   if (at == 0) return false;
   sseClear_ = false;
-  r = Run(varNo, at);
-  return true;
-}
-
-Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
   char* const values = values_;
   // The guard of SafeRunCompact, entered with no flag raised.
   TCompactRunUnwind unwind;
   EquationRec& e = *eqn_;
-  Extended r;
   const Boolean prologue = first_;
   // Set false by whatever may do floating point beyond the x87's: the SSE
   // flags, clear on entry, are then read again at the end.
@@ -1159,10 +1153,13 @@ Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
   }
 end:
   unwind.armed = false;
-  if (const int raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()) return Raised(raised, r);
+  if (const int raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()) {
+    r = Raised(raised, r);
+    return true;
+  }
   sseClear_ = true;
   clamps_ = FullClamps;
-  return r;
+  return true;
 }
 
 Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r) {
@@ -1272,7 +1269,7 @@ Extended TCompactRow::Unserved(Integer varNo) {
   return SafeEvaluateCompactChanged(eqn, form_, varNo);
 }
 
-Boolean TCompactRow::Prologue(Boolean& x87Alone) {
+[[gnu::always_inline]] inline Boolean TCompactRow::Prologue(Boolean& x87Alone) {
   if (BeginEvaluation(*eqn_, block_)) x87Alone = false;
   if (ErrorNo <= 0) return true;
   eqn_ = nullptr;

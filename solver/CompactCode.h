@@ -231,9 +231,9 @@ class TCompactRow {
     return eqn_ != nullptr && first_ && ErrorNo == 0 && LastMessagePumpTick == pumpTick_;
   }
   // Evaluate(varNo) of the first column when FirstPending and no flag is
-  // raised: false, with nothing done, where the form has no steps of varNo's
-  // own (Evaluate takes the column another way then).
-  Boolean RunFirst(Integer varNo, Extended& r);
+  // raised, into r: false, with nothing done, where the form has no steps of
+  // varNo's own (Evaluate takes the column another way then).
+  Boolean RunFirst(Integer varNo, Extended& r) { return Run(varNo, r); }
   // What Evaluate counts of a column RunColumn ran.
   void Accept() {
     ++eqn_->CountUse;
@@ -247,8 +247,9 @@ class TCompactRow {
   Boolean Prologue(Boolean& x87Alone);
   // Where the steps of varNo's own start; 0: it has none.
   std::uint16_t StepsOf(Integer varNo) const;
-  // Evaluate from its checks on, for varNo's steps at at.
-  Extended Run(Integer varNo, std::uint16_t at);
+  // Evaluate from its checks on, into r; false, with nothing done, where the
+  // form has no steps of varNo's own.
+  Boolean Run(Integer varNo, Extended& r);
   Extended Unserved(Integer varNo);
   Extended OpenCase(Boolean prologueMade);
   Extended Raised(int raised, Extended r);

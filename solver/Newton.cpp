@@ -469,7 +469,6 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
       ++RowEvaluations;
       ++OnePassColumns;
       row.Accept();
-      s.var->Value = s.x0;
       p->Value = d;
     } else {
       p->Value = 0;
