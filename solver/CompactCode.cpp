@@ -22,6 +22,7 @@
 #include "platform/Process.h"
 #include "solver/Bounds.h"
 #include "solver/Evaluator.h"
+#include "solver/Newton.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 
@@ -1162,32 +1163,71 @@ end:
   return true;
 }
 
-Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r) {
-  const std::uint16_t at = StepsOf(varNo);
-  if (at == 0) return false;
+SparseMatrixPointerType TCompactRow::SteadyColumns(Integer row, SparseMatrixPointerType entry, Boolean& gone) {
+  // What only the pump's rare turn reads stays out of the registers the
+  // steps want.
+  pumpRow_ = row;
+  gone_ = &gone;
   EquationRec& e = *eqn_;
   char* const values = values_;
-  Boolean x87Alone = true;
-  CopyValue(changed_, &value);
   ZOV_STEP_TABLE(values);
   const void* const* const H = Handler + handlers_;
-  const CompactStep* p = steps_ + at;
+  const CompactStep* p;
+  Boolean x87Alone;
   int raised;
-  goto* H[static_cast<int>(p->op)];
+  Extended f0, x0, trial, h;
+  Integer varNo;
+  VariableRec* var;
+  std::uint16_t at;
+  for (; entry; entry = entry->RowNext) {
+    varNo = entry->VarNo;
+    if (varNo >= 1 && varNo <= block_->NVars) {
+      // DerivativeBy's first step, where nothing turns: a variable that is no
+      // string, a step inside fixed bounds, a step that shows.
+      var = BlockVariableAt(CurrentBlock, varNo);
+      if (!var || var->isStringVar) return entry;
+      f0 = e.Res;
+      x0 = var->Value;
+      trial = PerturbedValue(x0);
+      if (!InsideFixedBounds(var, trial)) return entry;
+      h = trial - x0;
+      if (h == 0 || CompactX87FlagsRaised()) return entry;
+      at = StepsOf(varNo);
+      if (at == 0) return entry;
+      // The column's evaluation with trial as varNo's value: its steps alone.
+      x87Alone = true;
+      firstAddend = 0;
+      scaling = false;
+      CopyValue(changed_, &trial);
+      p = steps_ + at;
+      goto* H[static_cast<int>(p->op)];
+    column:
+      const Extended d = (y - f0) / h;
+      // Larger steps to try: DerivativeBy's.
+      if (d == 0 && std::fabs(f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return entry;
+      ++RowEvaluations;
+      ++OnePassColumns;
+      Accept();
+      entry->Value = d;
+    } else {
+      entry->Value = 0;
+    }
+    if (!MessagePumpClock.Quiet(LastMessagePumpTick) && PumpTurn()) return *gone_ ? nullptr : entry->RowNext;
+  }
+  return nullptr;
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
-equals: {
-  r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
+equals:
+  y = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
   raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised();
-  if (raised == 0) return true;
+  if (raised == 0) goto column;
   // Evaluate makes the flags this column's error: it runs it again.
   feclearexcept(raised);
-  return false;
-}
+  return entry;
 postfix:
   // Evaluate runs the column again and leaves this case to the postfix loop.
   if ((raised = CompactWatchedFlagsRaised()) != 0) feclearexcept(raised);
-  return false;
+  return entry;
 }
 #undef ZOV_STEPS
 #undef ZOV_NEXT_STEP
@@ -1260,6 +1300,16 @@ Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
   pumpTick_ = LastMessagePumpTick;
   first_ = true;
   sseClear_ = false;
+  return true;
+}
+
+Boolean TCompactRow::PumpTurn() {
+  Cardinal now = 0;
+  if (!MessagePumpClock.DueNow(LastMessagePumpTick, CalculationPumpInterval, now)) return false;
+  PumpDueMessages(now);
+  const std::vector<SparseMatrixPointerType>& heads = block_->RowHead;
+  *gone_ = pumpRow_ < 0 || static_cast<std::size_t>(pumpRow_) >= heads.size() ||
+           heads[static_cast<std::size_t>(pumpRow_)] == nullptr;
   return true;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cfenv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -189,6 +190,13 @@ inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo fo
 
 // ---- the columns of a Jacobian row ---------------------------------------------------------
 
+// The first value a difference quotient takes the variable to from x0.
+constexpr Extended RelativePerturbation = 1.00001L;
+constexpr Extended AbsolutePerturbation = 1E-5L;
+[[gnu::always_inline]] inline Extended PerturbedValue(Extended x0) {
+  return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
+}
+
 // The difference quotients of a row take a column at a time, each changing
 // one variable from the row's point and putting it back to its bits before
 // the next. Open looks once at what every column would look at again: the
@@ -219,12 +227,16 @@ class TCompactRow {
     return eqn_ != nullptr && !first_ && sseClear_ && FullClamps == clamps_ && ErrorNo == 0 &&
            LastMessagePumpTick == pumpTick_;
   }
-  // Evaluate(varNo) of a steady row with value as varNo's, for a caller that
-  // counts the evaluation itself (Accept) once it takes the result: true,
-  // with r, when the column ran to its "=" and raised no flag. False, with
-  // nothing but its scratch slots changed (a flag it raised is cleared), for
-  // a column Evaluate would take another way: it gives the same then.
-  Boolean RunColumn(Integer varNo, const Extended& value, Extended& r);
+  // The entries of row (its number in the row's block) from entry
+  // on, for a steady row: each column whose variable is no string and whose
+  // difference quotient's step stays inside fixed bounds and shows in the
+  // residual, as DerivativeBy and the Jacobian's sweep take it (the same
+  // operations in the same order: the evaluation counted, the entry's value
+  // set, the pump asked after each entry); a fill-in entry 0. The entry
+  // returned is the first to take another way (nullptr: the row is done),
+  // with nothing of it done but scratch slots (a flag its column raised is
+  // cleared); gone is set when the pump freed the entry lists.
+  SparseMatrixPointerType SteadyColumns(Integer row, SparseMatrixPointerType entry, Boolean& gone);
   // Whether the row's first column is next, with no error pending and no
   // pump run since the row opened.
   Boolean FirstPending() const {
@@ -234,7 +246,7 @@ class TCompactRow {
   // raised, into r: false, with nothing done, where the form has no steps of
   // varNo's own (Evaluate takes the column another way then).
   Boolean RunFirst(Integer varNo, Extended& r) { return Run(varNo, r); }
-  // What Evaluate counts of a column RunColumn ran.
+  // What Evaluate counts of a column SteadyColumns ran.
   void Accept() {
     ++eqn_->CountUse;
     eqn_->IterationNo = eqn_->CountUse;
@@ -251,6 +263,9 @@ class TCompactRow {
   // form has no steps of varNo's own.
   Boolean Run(Integer varNo, Extended& r);
   Extended Unserved(Integer varNo);
+  // The pump's turn after an entry of SteadyColumns, once its clock's quick
+  // half did not rule it out: true when the pump ran (gone_ set).
+  [[gnu::noinline]] Boolean PumpTurn();
   Extended OpenCase(Boolean prologueMade);
   Extended Raised(int raised, Extended r);
 
@@ -266,6 +281,8 @@ class TCompactRow {
   std::uint8_t handlers_ = 0;
   Cardinal pumpTick_ = 0;
   Cardinal clamps_ = 0;     // FullClamps when the last column ended with every flag clear
+  Integer pumpRow_ = 0;           // SteadyColumns' row and gone
+  Boolean* gone_ = nullptr;
   bool first_ = false;
   bool sseClear_ = false;   // the last column ended with every watched flag clear
 };

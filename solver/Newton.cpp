@@ -38,8 +38,6 @@ constexpr Integer MaxSingularRetries = 2;
 constexpr Integer MaxRandomRestarts = 11;
 constexpr Integer RestartSuccessesWanted = 2;
 constexpr Integer MaxStepEnlargements = 6;
-constexpr Extended RelativePerturbation = 1.00001L;
-constexpr Extended AbsolutePerturbation = 1E-5L;
 constexpr Extended NoBoundMagnitude = 1E+3999L;
 // A change of a residual below this share of it may be lost to rounding.
 constexpr Extended ResidualResolution = 1E-16L;
@@ -303,11 +301,6 @@ Extended StringDerivative(Integer varNo, const EquationRec& e) {
   return 1.0;
 }
 
-// The first value a difference quotient takes the variable to from x0.
-[[gnu::always_inline]] inline Extended PerturbedValue(Extended x0) {
-  return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
-}
-
 // The rest of DerivativeBy once its first evaluation gave f1, with var at x0
 // + h.
 template <class Evaluate>
@@ -457,25 +450,7 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
     }
   }
   if (!row.Steady()) return p;
-  for (; p; p = p->RowNext) {
-    const Integer varNo = p->VarNo;
-    if (varNo >= 1 && varNo <= block->NVars) {
-      TPlainStep s;
-      Extended f1;
-      if (!PlainStep(varNo, e, s) || CompactX87FlagsRaised() || !row.RunColumn(varNo, s.trial, f1)) return p;
-      const Extended d = (f1 - s.f0) / s.h;
-      // Larger steps to try: DerivativeBy's.
-      if (d == 0 && std::fabs(s.f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return p;
-      ++RowEvaluations;
-      ++OnePassColumns;
-      row.Accept();
-      p->Value = d;
-    } else {
-      p->Value = 0;
-    }
-    if (PumpedAfterEntry(block, i, gone)) return gone ? nullptr : p->RowNext;
-  }
-  return nullptr;
+  return row.SteadyColumns(i, p, gone);
 }
 
 // PartialDerivative, evaluating eqn from its compact form when compact is set.
