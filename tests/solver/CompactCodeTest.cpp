@@ -1044,6 +1044,28 @@ void ExpectSameSolve(const SolveResult& got, const SolveResult& expected) {
     EXPECT_TRUE(SameBits(got.values[k], expected.values[k])) << k << ": " << got.values[k] << " vs " << expected.values[k];
 }
 
+// Solves the model with the Jacobian taking a compact row's columns in one
+// pass, then one by one, then from the postfix code, and expects the same
+// bits, iterations, evaluation counts and errors of all three; the first.
+SolveResult SolveThreeWays(const std::vector<std::string>& lines, const std::function<void()>& prepare) {
+  const SolveResult onePass = SolveWith(lines, RowCode::Compact, prepare);
+  const SolveResult postfix = SolveWith(lines, RowCode::Postfix, prepare);
+  const SolveResult byColumn = [&] {
+    ScopedValue<Boolean> columnByColumn(JacobianColumnsInOnePass, false);
+    return SolveWith(lines, RowCode::Compact, prepare);
+  }();
+  {
+    SCOPED_TRACE("columns one by one");
+    ExpectSameSolve(onePass, byColumn);
+    EXPECT_EQ(onePass.oneVariableRuns, byColumn.oneVariableRuns);
+  }
+  {
+    SCOPED_TRACE("postfix code");
+    ExpectSameSolve(onePass, postfix);
+  }
+  return onePass;
+}
+
 // Whole Newton solves of the fin, with every row's equation evaluated from its
 // compact form, from its postfix code or half and half: the same iterations,
 // values, residuals and evaluation counts to the last bit.
@@ -1123,25 +1145,8 @@ TEST(CompactNewtonTest, JacobianColumnsTakenInOnePassGiveTheBitsOfColumnsOneByOn
   for (const Model& m : models) {
     SCOPED_TRACE(m.name);
     const Cardinal before = OnePassColumns;
-    const SolveResult onePass = SolveWith(m.lines, RowCode::Compact, m.prepare);
+    SolveThreeWays(m.lines, m.prepare);
     EXPECT_GT(OnePassColumns, before);
-    const SolveResult postfix = SolveWith(m.lines, RowCode::Postfix, m.prepare);
-    const SolveResult byColumn = [&] {
-      struct ColumnByColumn {
-        ColumnByColumn() { JacobianColumnsInOnePass = false; }
-        ~ColumnByColumn() { JacobianColumnsInOnePass = true; }
-      } scope;
-      return SolveWith(m.lines, RowCode::Compact, m.prepare);
-    }();
-    {
-      SCOPED_TRACE("columns one by one");
-      ExpectSameSolve(onePass, byColumn);
-      EXPECT_EQ(onePass.oneVariableRuns, byColumn.oneVariableRuns);
-    }
-    {
-      SCOPED_TRACE("postfix code");
-      ExpectSameSolve(onePass, postfix);
-    }
   }
 }
 
@@ -1210,22 +1215,7 @@ TEST(CompactNewtonTest, TurnedAsideRowsGiveTheBitsOfTheStraightforwardEvaluation
         TraceHistory.clear();
       }
     } traceOff;
-    const SolveResult onePass = SolveWith(m.lines, RowCode::Compact, m.prepare);
-    EXPECT_GT(onePass.evaluations, 0u);
-    const SolveResult postfix = SolveWith(m.lines, RowCode::Postfix, m.prepare);
-    const SolveResult byColumn = [&] {
-      ScopedValue<Boolean> columnByColumn(JacobianColumnsInOnePass, false);
-      return SolveWith(m.lines, RowCode::Compact, m.prepare);
-    }();
-    {
-      SCOPED_TRACE("columns one by one");
-      ExpectSameSolve(onePass, byColumn);
-      EXPECT_EQ(onePass.oneVariableRuns, byColumn.oneVariableRuns);
-    }
-    {
-      SCOPED_TRACE("postfix code");
-      ExpectSameSolve(onePass, postfix);
-    }
+    EXPECT_GT(SolveThreeWays(m.lines, m.prepare).evaluations, 0u);
   }
 }
 
