@@ -1163,9 +1163,11 @@ end:
   return true;
 }
 
-SparseMatrixPointerType TCompactRow::SteadyColumns(Integer row, SparseMatrixPointerType entry, Boolean& gone) {
-  // What only the pump's rare turn reads stays out of the registers the
-  // steps want.
+SparseMatrixPointerType TCompactRow::SteadyColumns(BlockRec* block, Integer row, SparseMatrixPointerType entry,
+                                                   Boolean& gone) {
+  // What only a column's range check and the pump's rare turn read stays
+  // out of the registers the steps want.
+  sweep_ = block;
   pumpRow_ = row;
   gone_ = &gone;
   EquationRec& e = *eqn_;
@@ -1181,7 +1183,7 @@ SparseMatrixPointerType TCompactRow::SteadyColumns(Integer row, SparseMatrixPoin
   std::uint16_t at;
   for (; entry; entry = entry->RowNext) {
     varNo = entry->VarNo;
-    if (varNo >= 1 && varNo <= block_->NVars) {
+    if (varNo >= 1 && varNo <= sweep_->NVars) {
       // DerivativeBy's first step, where nothing turns: a variable that is no
       // string, a step inside fixed bounds, a step that shows.
       var = BlockVariableAt(CurrentBlock, varNo);
@@ -1307,7 +1309,7 @@ Boolean TCompactRow::PumpTurn() {
   Cardinal now = 0;
   if (!MessagePumpClock.DueNow(LastMessagePumpTick, CalculationPumpInterval, now)) return false;
   PumpDueMessages(now);
-  const std::vector<SparseMatrixPointerType>& heads = block_->RowHead;
+  const std::vector<SparseMatrixPointerType>& heads = sweep_->RowHead;
   *gone_ = pumpRow_ < 0 || static_cast<std::size_t>(pumpRow_) >= heads.size() ||
            heads[static_cast<std::size_t>(pumpRow_)] == nullptr;
   return true;

@@ -227,7 +227,7 @@ class TCompactRow {
     return eqn_ != nullptr && !first_ && sseClear_ && FullClamps == clamps_ && ErrorNo == 0 &&
            LastMessagePumpTick == pumpTick_;
   }
-  // The entries of row (its number in the row's block) from entry
+  // The entries of row (its number in block, the current block) from entry
   // on, for a steady row: each column whose variable is no string and whose
   // difference quotient's step stays inside fixed bounds and shows in the
   // residual, as DerivativeBy and the Jacobian's sweep take it (the same
@@ -236,7 +236,7 @@ class TCompactRow {
   // returned is the first to take another way (nullptr: the row is done),
   // with nothing of it done but scratch slots (a flag its column raised is
   // cleared); gone is set when the pump freed the entry lists.
-  SparseMatrixPointerType SteadyColumns(Integer row, SparseMatrixPointerType entry, Boolean& gone);
+  SparseMatrixPointerType SteadyColumns(BlockRec* block, Integer row, SparseMatrixPointerType entry, Boolean& gone);
   // Whether the row's first column is next, with no error pending and no
   // pump run since the row opened.
   Boolean FirstPending() const {
@@ -281,7 +281,8 @@ class TCompactRow {
   std::uint8_t handlers_ = 0;
   Cardinal pumpTick_ = 0;
   Cardinal clamps_ = 0;     // FullClamps when the last column ended with every flag clear
-  Integer pumpRow_ = 0;           // SteadyColumns' row and gone
+  BlockRec* sweep_ = nullptr;     // SteadyColumns' block, row and gone
+  Integer pumpRow_ = 0;
   Boolean* gone_ = nullptr;
   bool first_ = false;
   bool sseClear_ = false;   // the last column ended with every watched flag clear

@@ -450,7 +450,7 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
     }
   }
   if (!row.Steady()) return p;
-  return row.SteadyColumns(i, p, gone);
+  return row.SteadyColumns(block, i, p, gone);
 }
 
 // PartialDerivative, evaluating eqn from its compact form when compact is set.
