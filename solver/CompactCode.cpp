@@ -1177,36 +1177,26 @@ SparseMatrixPointerType TCompactRow::SteadyColumns(BlockRec* block, Integer row,
   const CompactStep* p;
   Boolean x87Alone;
   int raised;
-  Extended f0, x0, trial, h;
+  TColumnStep step;
   Integer varNo;
-  VariableRec* var;
   std::uint16_t at;
   for (; entry; entry = entry->RowNext) {
     varNo = entry->VarNo;
     if (varNo >= 1 && varNo <= sweep_->NVars) {
-      // DerivativeBy's first step, where nothing turns: a variable that is no
-      // string, a step inside fixed bounds, a step that shows.
-      var = BlockVariableAt(CurrentBlock, varNo);
-      if (!var || var->isStringVar) return entry;
-      f0 = e.Res;
-      x0 = var->Value;
-      trial = PerturbedValue(x0);
-      if (!InsideFixedBounds(var, trial)) return entry;
-      h = trial - x0;
-      if (h == 0 || CompactX87FlagsRaised()) return entry;
+      if (!PlainColumnStep(varNo, e, step) || CompactX87FlagsRaised()) return entry;
       at = StepsOf(varNo);
       if (at == 0) return entry;
       // The column's evaluation with trial as varNo's value: its steps alone.
       x87Alone = true;
       firstAddend = 0;
       scaling = false;
-      CopyValue(changed_, &trial);
+      CopyValue(changed_, &step.trial);
       p = steps_ + at;
       goto* H[static_cast<int>(p->op)];
     column:
-      const Extended d = (y - f0) / h;
+      const Extended d = (y - step.f0) / step.h;
       // Larger steps to try: DerivativeBy's.
-      if (d == 0 && std::fabs(f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return entry;
+      if (d == 0 && std::fabs(step.f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return entry;
       ++RowEvaluations;
       ++OnePassColumns;
       Accept();

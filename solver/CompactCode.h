@@ -197,6 +197,25 @@ constexpr Extended AbsolutePerturbation = 1E-5L;
   return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
 }
 
+// The start of a difference quotient of eqn's residual by variable varNo of
+// the current block where nothing turns: a variable that is no string, a
+// step inside fixed bounds, a step that shows. f0 and x0 are the residual
+// and the value before, h = trial - x0.
+struct TColumnStep {
+  VariableRec* var;
+  Extended f0, x0, trial, h;
+};
+[[gnu::always_inline]] inline Boolean PlainColumnStep(Integer varNo, const EquationRec& eqn, TColumnStep& s) {
+  s.var = BlockVariableAt(CurrentBlock, varNo);
+  if (!s.var || s.var->isStringVar) return false;
+  s.f0 = eqn.Res;
+  s.x0 = s.var->Value;
+  s.trial = PerturbedValue(s.x0);
+  if (!InsideFixedBounds(s.var, s.trial)) return false;
+  s.h = s.trial - s.x0;
+  return s.h != 0;
+}
+
 // The difference quotients of a row take a column at a time, each changing
 // one variable from the row's point and putting it back to its bits before
 // the next. Open looks once at what every column would look at again: the

@@ -395,23 +395,6 @@ template <class Evaluate>
   return true;
 }
 
-// The start of DerivativeBy for varNo's column of eqn where nothing turns:
-// a variable that is no string, a step inside fixed bounds, a step that shows.
-struct TPlainStep {
-  VariableRec* var;
-  Extended f0, x0, trial, h;
-};
-[[gnu::always_inline]] inline Boolean PlainStep(Integer varNo, const EquationRec& eqn, TPlainStep& s) {
-  s.var = BlockVariableAt(CurrentBlock, varNo);
-  if (!s.var || s.var->isStringVar) return false;
-  s.f0 = eqn.Res;
-  s.x0 = s.var->Value;
-  s.trial = PerturbedValue(s.x0);
-  if (!InsideFixedBounds(s.var, s.trial)) return false;
-  s.h = s.trial - s.x0;
-  return s.h != 0;
-}
-
 // The entries of row i from p on whose columns the open row of eqn serves
 // without a turn (the row's first, TCompactRow::FirstPending; those after
 // it, TCompactRow::Steady; the step inside the bounds), each as DerivativeBy
@@ -427,8 +410,8 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
     const Integer varNo = p->VarNo;
     const Boolean column = varNo >= 1 && varNo <= block->NVars;
     if (column) {
-      TPlainStep s;
-      if (!PlainStep(varNo, e, s) || CompactWatchedFlagsRaised()) return p;
+      TColumnStep s;
+      if (!PlainColumnStep(varNo, e, s) || CompactWatchedFlagsRaised()) return p;
       s.var->Value = s.trial;
       ++RowEvaluations;
       Extended f1;
