@@ -34,6 +34,11 @@ class TTickStride {
   // True, with now set, when this call read the count. Inline: throttles
   // call it once per equation evaluation.
   bool Read(Cardinal& now) { return --left_ > 0 ? false : ReadCount(now); }
+  // Read in two halves, for a caller that keeps only the quick one inline:
+  // Skip is true where Read would not read; where it is false, ReadNow does
+  // the rest of that Read.
+  bool Skip() { return --left_ > 0; }
+  bool ReadNow(Cardinal& now) { return ReadCount(now); }
   // The next call reads.
   void Restart() {
     left_ = 0;
@@ -61,5 +66,12 @@ struct TIntervalClock {
       Seen = last;
     }
     return Stride.Read(now) && TicksApart(last, now) >= interval;
+  }
+  // Due in two halves likewise: Quiet is true where Due would be false
+  // without reading the count; where it is false, DueNow does the rest.
+  bool Quiet(Cardinal last) { return last == Seen && Stride.Skip(); }
+  bool DueNow(Cardinal last, Cardinal interval, Cardinal& now) {
+    if (last != Seen) return Due(last, interval, now);
+    return Stride.ReadNow(now) && TicksApart(last, now) >= interval;
   }
 };

@@ -22,6 +22,7 @@
 #include "platform/Process.h"
 #include "solver/Bounds.h"
 #include "solver/Evaluator.h"
+#include "solver/Newton.h"
 #include "solver/SafeEvaluate.h"
 #include "solver/SolverState.h"
 
@@ -897,7 +898,7 @@ typedef Extended SlotValue __attribute__((aligned(1)));
 // abort poll. True when it ran code beyond its own (the traceback list's
 // road, the poll), which may have done floating point of any kind; reading
 // the tick count does none.
-inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
+[[gnu::always_inline]] inline Boolean BeginEvaluation(EquationRec& e, BlockRec* block) {
   PendingColumnNameTarget = 0;
   ErrorHelpContext = 0;
   ++e.CountUse;
@@ -1095,9 +1096,9 @@ Extended TCompactRow::Evaluate(Integer varNo) {
   if (ErrorNo != 0 || LastMessagePumpTick != pumpTick_ ||
       (sseKnownClear ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()))
     return Unserved(varNo);
-  const std::uint16_t at = StepsOf(varNo);
-  if (at == 0) return Unserved(varNo);
-  return Run(varNo, at);
+  Extended r;
+  if (!Run(varNo, r)) return Unserved(varNo);
+  return r;
 }
 
 std::uint16_t TCompactRow::StepsOf(Integer varNo) const {
@@ -1108,20 +1109,14 @@ std::uint16_t TCompactRow::StepsOf(Integer varNo) const {
   return 0;
 }
 
-Boolean TCompactRow::RunFirst(Integer varNo, Extended& r) {
+Boolean TCompactRow::Run(Integer varNo, Extended& r) {
   const std::uint16_t at = StepsOf(varNo);
   if (at == 0) return false;
   sseClear_ = false;
-  r = Run(varNo, at);
-  return true;
-}
-
-Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
   char* const values = values_;
   // The guard of SafeRunCompact, entered with no flag raised.
   TCompactRunUnwind unwind;
   EquationRec& e = *eqn_;
-  Extended r;
   const Boolean prologue = first_;
   // Set false by whatever may do floating point beyond the x87's: the SSE
   // flags, clear on entry, are then read again at the end.
@@ -1159,38 +1154,72 @@ Extended TCompactRow::Run(Integer varNo, std::uint16_t at) {
   }
 end:
   unwind.armed = false;
-  if (const int raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()) return Raised(raised, r);
+  if (const int raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised()) {
+    r = Raised(raised, r);
+    return true;
+  }
   sseClear_ = true;
   clamps_ = FullClamps;
-  return r;
+  return true;
 }
 
-Boolean TCompactRow::RunColumn(Integer varNo, const Extended& value, Extended& r) {
-  const std::uint16_t at = StepsOf(varNo);
-  if (at == 0) return false;
+SparseMatrixPointerType TCompactRow::SteadyColumns(BlockRec* block, Integer row, SparseMatrixPointerType entry,
+                                                   Boolean& gone) {
+  // What only a column's range check and the pump's rare turn read stays
+  // out of the registers the steps want.
+  sweep_ = block;
+  pumpRow_ = row;
+  gone_ = &gone;
   EquationRec& e = *eqn_;
   char* const values = values_;
-  Boolean x87Alone = true;
-  CopyValue(changed_, &value);
   ZOV_STEP_TABLE(values);
   const void* const* const H = Handler + handlers_;
-  const CompactStep* p = steps_ + at;
+  const CompactStep* p;
+  Boolean x87Alone;
   int raised;
-  goto* H[static_cast<int>(p->op)];
+  TColumnStep step;
+  Integer varNo;
+  std::uint16_t at;
+  for (; entry; entry = entry->RowNext) {
+    varNo = entry->VarNo;
+    if (varNo >= 1 && varNo <= sweep_->NVars) {
+      if (!PlainColumnStep(varNo, e, step) || CompactX87FlagsRaised()) return entry;
+      at = StepsOf(varNo);
+      if (at == 0) return entry;
+      // The column's evaluation with trial as varNo's value: its steps alone.
+      x87Alone = true;
+      firstAddend = 0;
+      scaling = false;
+      CopyValue(changed_, &step.trial);
+      p = steps_ + at;
+      goto* H[static_cast<int>(p->op)];
+    column:
+      const Extended d = (y - step.f0) / step.h;
+      // Larger steps to try: DerivativeBy's.
+      if (d == 0 && std::fabs(step.f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return entry;
+      ++RowEvaluations;
+      ++OnePassColumns;
+      Accept();
+      entry->Value = d;
+    } else {
+      entry->Value = 0;
+    }
+    if (!MessagePumpClock.Quiet(LastMessagePumpTick) && PumpTurn()) return *gone_ ? nullptr : entry->RowNext;
+  }
+  return nullptr;
   ZOV_STEPS(S1, 1)
   ZOV_STEPS(S8, 8)
-equals: {
-  r = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
+equals:
+  y = EndOfRun(e, y, x, firstAddend, scaling, scaleDivisor);
   raised = x87Alone ? CompactX87FlagsRaised() : CompactWatchedFlagsRaised();
-  if (raised == 0) return true;
+  if (raised == 0) goto column;
   // Evaluate makes the flags this column's error: it runs it again.
   feclearexcept(raised);
-  return false;
-}
+  return entry;
 postfix:
   // Evaluate runs the column again and leaves this case to the postfix loop.
   if ((raised = CompactWatchedFlagsRaised()) != 0) feclearexcept(raised);
-  return false;
+  return entry;
 }
 #undef ZOV_STEPS
 #undef ZOV_NEXT_STEP
@@ -1266,13 +1295,23 @@ Boolean TCompactRow::Open(EquationRecHndl eqn, CompactFormNo form) {
   return true;
 }
 
+Boolean TCompactRow::PumpTurn() {
+  Cardinal now = 0;
+  if (!MessagePumpClock.DueNow(LastMessagePumpTick, CalculationPumpInterval, now)) return false;
+  PumpDueMessages(now);
+  const std::vector<SparseMatrixPointerType>& heads = sweep_->RowHead;
+  *gone_ = pumpRow_ < 0 || static_cast<std::size_t>(pumpRow_) >= heads.size() ||
+           heads[static_cast<std::size_t>(pumpRow_)] == nullptr;
+  return true;
+}
+
 Extended TCompactRow::Unserved(Integer varNo) {
   const EquationRecHndl eqn = eqn_;
   eqn_ = nullptr;
   return SafeEvaluateCompactChanged(eqn, form_, varNo);
 }
 
-Boolean TCompactRow::Prologue(Boolean& x87Alone) {
+[[gnu::always_inline]] inline Boolean TCompactRow::Prologue(Boolean& x87Alone) {
   if (BeginEvaluation(*eqn_, block_)) x87Alone = false;
   if (ErrorNo <= 0) return true;
   eqn_ = nullptr;

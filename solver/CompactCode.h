@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cfenv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -189,6 +190,32 @@ inline Extended SafeEvaluateCompactChanged(EquationRecHndl eqn, CompactFormNo fo
 
 // ---- the columns of a Jacobian row ---------------------------------------------------------
 
+// The first value a difference quotient takes the variable to from x0.
+constexpr Extended RelativePerturbation = 1.00001L;
+constexpr Extended AbsolutePerturbation = 1E-5L;
+[[gnu::always_inline]] inline Extended PerturbedValue(Extended x0) {
+  return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
+}
+
+// The start of a difference quotient of eqn's residual by variable varNo of
+// the current block where nothing turns: a variable that is no string, a
+// step inside fixed bounds, a step that shows. f0 and x0 are the residual
+// and the value before, h = trial - x0.
+struct TColumnStep {
+  VariableRec* var;
+  Extended f0, x0, trial, h;
+};
+[[gnu::always_inline]] inline Boolean PlainColumnStep(Integer varNo, const EquationRec& eqn, TColumnStep& s) {
+  s.var = BlockVariableAt(CurrentBlock, varNo);
+  if (!s.var || s.var->isStringVar) return false;
+  s.f0 = eqn.Res;
+  s.x0 = s.var->Value;
+  s.trial = PerturbedValue(s.x0);
+  if (!InsideFixedBounds(s.var, s.trial)) return false;
+  s.h = s.trial - s.x0;
+  return s.h != 0;
+}
+
 // The difference quotients of a row take a column at a time, each changing
 // one variable from the row's point and putting it back to its bits before
 // the next. Open looks once at what every column would look at again: the
@@ -219,22 +246,26 @@ class TCompactRow {
     return eqn_ != nullptr && !first_ && sseClear_ && FullClamps == clamps_ && ErrorNo == 0 &&
            LastMessagePumpTick == pumpTick_;
   }
-  // Evaluate(varNo) of a steady row with value as varNo's, for a caller that
-  // counts the evaluation itself (Accept) once it takes the result: true,
-  // with r, when the column ran to its "=" and raised no flag. False, with
-  // nothing but its scratch slots changed (a flag it raised is cleared), for
-  // a column Evaluate would take another way: it gives the same then.
-  Boolean RunColumn(Integer varNo, const Extended& value, Extended& r);
+  // The entries of row (its number in block, the current block) from entry
+  // on, for a steady row: each column whose variable is no string and whose
+  // difference quotient's step stays inside fixed bounds and shows in the
+  // residual, as DerivativeBy and the Jacobian's sweep take it (the same
+  // operations in the same order: the evaluation counted, the entry's value
+  // set, the pump asked after each entry); a fill-in entry 0. The entry
+  // returned is the first to take another way (nullptr: the row is done),
+  // with nothing of it done but scratch slots (a flag its column raised is
+  // cleared); gone is set when the pump freed the entry lists.
+  SparseMatrixPointerType SteadyColumns(BlockRec* block, Integer row, SparseMatrixPointerType entry, Boolean& gone);
   // Whether the row's first column is next, with no error pending and no
   // pump run since the row opened.
   Boolean FirstPending() const {
     return eqn_ != nullptr && first_ && ErrorNo == 0 && LastMessagePumpTick == pumpTick_;
   }
   // Evaluate(varNo) of the first column when FirstPending and no flag is
-  // raised: false, with nothing done, where the form has no steps of varNo's
-  // own (Evaluate takes the column another way then).
-  Boolean RunFirst(Integer varNo, Extended& r);
-  // What Evaluate counts of a column RunColumn ran.
+  // raised, into r: false, with nothing done, where the form has no steps of
+  // varNo's own (Evaluate takes the column another way then).
+  Boolean RunFirst(Integer varNo, Extended& r) { return Run(varNo, r); }
+  // What Evaluate counts of a column SteadyColumns ran.
   void Accept() {
     ++eqn_->CountUse;
     eqn_->IterationNo = eqn_->CountUse;
@@ -247,9 +278,13 @@ class TCompactRow {
   Boolean Prologue(Boolean& x87Alone);
   // Where the steps of varNo's own start; 0: it has none.
   std::uint16_t StepsOf(Integer varNo) const;
-  // Evaluate from its checks on, for varNo's steps at at.
-  Extended Run(Integer varNo, std::uint16_t at);
+  // Evaluate from its checks on, into r; false, with nothing done, where the
+  // form has no steps of varNo's own.
+  Boolean Run(Integer varNo, Extended& r);
   Extended Unserved(Integer varNo);
+  // The pump's turn after an entry of SteadyColumns, once its clock's quick
+  // half did not rule it out: true when the pump ran (gone_ set).
+  [[gnu::noinline]] Boolean PumpTurn();
   Extended OpenCase(Boolean prologueMade);
   Extended Raised(int raised, Extended r);
 
@@ -265,6 +300,9 @@ class TCompactRow {
   std::uint8_t handlers_ = 0;
   Cardinal pumpTick_ = 0;
   Cardinal clamps_ = 0;     // FullClamps when the last column ended with every flag clear
+  BlockRec* sweep_ = nullptr;     // SteadyColumns' block, row and gone
+  Integer pumpRow_ = 0;
+  Boolean* gone_ = nullptr;
   bool first_ = false;
   bool sseClear_ = false;   // the last column ended with every watched flag clear
 };

@@ -38,8 +38,6 @@ constexpr Integer MaxSingularRetries = 2;
 constexpr Integer MaxRandomRestarts = 11;
 constexpr Integer RestartSuccessesWanted = 2;
 constexpr Integer MaxStepEnlargements = 6;
-constexpr Extended RelativePerturbation = 1.00001L;
-constexpr Extended AbsolutePerturbation = 1E-5L;
 constexpr Extended NoBoundMagnitude = 1E+3999L;
 // A change of a residual below this share of it may be lost to rounding.
 constexpr Extended ResidualResolution = 1E-16L;
@@ -303,11 +301,6 @@ Extended StringDerivative(Integer varNo, const EquationRec& e) {
   return 1.0;
 }
 
-// The first value a difference quotient takes the variable to from x0.
-[[gnu::always_inline]] inline Extended PerturbedValue(Extended x0) {
-  return std::fabs(x0) > DerivativeThreshold ? x0 * RelativePerturbation : x0 + AbsolutePerturbation;
-}
-
 // The rest of DerivativeBy once its first evaluation gave f1, with var at x0
 // + h.
 template <class Evaluate>
@@ -402,23 +395,6 @@ template <class Evaluate>
   return true;
 }
 
-// The start of DerivativeBy for varNo's column of eqn where nothing turns:
-// a variable that is no string, a step inside fixed bounds, a step that shows.
-struct TPlainStep {
-  VariableRec* var;
-  Extended f0, x0, trial, h;
-};
-[[gnu::always_inline]] inline Boolean PlainStep(Integer varNo, const EquationRec& eqn, TPlainStep& s) {
-  s.var = BlockVariableAt(CurrentBlock, varNo);
-  if (!s.var || s.var->isStringVar) return false;
-  s.f0 = eqn.Res;
-  s.x0 = s.var->Value;
-  s.trial = PerturbedValue(s.x0);
-  if (!InsideFixedBounds(s.var, s.trial)) return false;
-  s.h = s.trial - s.x0;
-  return s.h != 0;
-}
-
 // The entries of row i from p on whose columns the open row of eqn serves
 // without a turn (the row's first, TCompactRow::FirstPending; those after
 // it, TCompactRow::Steady; the step inside the bounds), each as DerivativeBy
@@ -434,8 +410,8 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
     const Integer varNo = p->VarNo;
     const Boolean column = varNo >= 1 && varNo <= block->NVars;
     if (column) {
-      TPlainStep s;
-      if (!PlainStep(varNo, e, s) || CompactWatchedFlagsRaised()) return p;
+      TColumnStep s;
+      if (!PlainColumnStep(varNo, e, s) || CompactWatchedFlagsRaised()) return p;
       s.var->Value = s.trial;
       ++RowEvaluations;
       Extended f1;
@@ -457,26 +433,7 @@ SparseMatrixPointerType PlainColumns(TCompactRow& row, BlockRec* block, Integer 
     }
   }
   if (!row.Steady()) return p;
-  for (; p; p = p->RowNext) {
-    const Integer varNo = p->VarNo;
-    if (varNo >= 1 && varNo <= block->NVars) {
-      TPlainStep s;
-      Extended f1;
-      if (!PlainStep(varNo, e, s) || CompactX87FlagsRaised() || !row.RunColumn(varNo, s.trial, f1)) return p;
-      const Extended d = (f1 - s.f0) / s.h;
-      // Larger steps to try: DerivativeBy's.
-      if (d == 0 && std::fabs(s.f0) > DerivativeThreshold && e.FirstIntegral == nullptr) return p;
-      ++RowEvaluations;
-      ++OnePassColumns;
-      row.Accept();
-      s.var->Value = s.x0;
-      p->Value = d;
-    } else {
-      p->Value = 0;
-    }
-    if (PumpedAfterEntry(block, i, gone)) return gone ? nullptr : p->RowNext;
-  }
-  return nullptr;
+  return row.SteadyColumns(block, i, p, gone);
 }
 
 // PartialDerivative, evaluating eqn from its compact form when compact is set.

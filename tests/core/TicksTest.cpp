@@ -49,4 +49,42 @@ TEST(TicksTest, DistancesAreNeverNegative) {
   SetTickSource(nullptr);
 }
 
+// An interval clock asked in two halves (Quiet inline, DueNow where it is
+// not quiet) answers as Due does, reads the count as often, and keeps the
+// same stride: over ticks that stand still, creep and jump, with the tick of
+// the last run set from outside now and then.
+TEST(TicksTest, AClockAskedInTwoHalvesAnswersAsDue) {
+  Cardinal tick = 1000;
+  int reads = 0;
+  SetTickSource([&] {
+    ++reads;
+    return tick;
+  });
+  TIntervalClock whole, halves;
+  Cardinal lastWhole = tick, lastHalves = tick;
+  int readsWhole = 0, readsHalves = 0, dues = 0;
+  for (int call = 0; call < 5000; ++call) {
+    if (call % 7 == 0) ++tick;           // a millisecond now and then
+    if (call % 1000 == 999) tick += 40;  // a gap that resets the stride
+    if (call % 1500 == 0) lastWhole = lastHalves = tick;  // the run's tick set from outside
+    Cardinal nowWhole = 0, nowHalves = 0;
+    reads = 0;
+    const bool dueWhole = whole.Due(lastWhole, 250, nowWhole);
+    readsWhole += reads;
+    reads = 0;
+    const bool dueHalves = !halves.Quiet(lastHalves) && halves.DueNow(lastHalves, 250, nowHalves);
+    readsHalves += reads;
+    ASSERT_EQ(dueHalves, dueWhole) << call;
+    ASSERT_EQ(nowHalves, nowWhole) << call;
+    if (dueWhole) {
+      ++dues;
+      lastWhole = lastHalves = nowWhole;
+    }
+  }
+  EXPECT_GE(dues, 2);
+  EXPECT_EQ(readsHalves, readsWhole);
+  EXPECT_LT(readsWhole, 2500);  // the stride spared readings
+  SetTickSource(nullptr);
+}
+
 }  // namespace

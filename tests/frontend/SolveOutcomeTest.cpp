@@ -1,11 +1,16 @@
 // What a whole model's solve reports: a residual that vanished only in the
 // rounding of its terms is no solution, and complex-mode loop limits are the
-// real parts of their variables.
+// real parts of their variables; a complex block's bits do not depend on
+// how its Jacobian takes a row's columns.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "CompileDriverFixture.h"
 #include "core/MessageTable.h"
+#include "core/ScopedValue.h"
+#include "core/Startup.h"
+#include "solver/Newton.h"
 
 namespace {
 
@@ -70,6 +75,32 @@ TEST_F(SolveOutcomeTest, ComplexLoopLimitsAreTheRealPartsOfTheirVariables) {
     EXPECT_EQ(Value("N_r"), 3);
     EXPECT_EQ(Value("N_i"), 0);
   }
+}
+
+// A complex block evaluates its rows from their postfix code: its Jacobian
+// gives the same bits with the columns of a row taken in one pass or one by
+// one, solved again from the same start.
+TEST_F(SolveOutcomeTest, AComplexBlockGivesTheSameBitsWithTheColumnsInOnePassOrOneByOne) {
+  const std::vector<std::string> model = {"$COMPLEX ON i", "w + z = 3 + 2*i", "w*z = 1 + 3*i"};
+  const Cardinal seed = RandomSeed;
+  auto values = [&](Boolean onePass) {
+    ScopedValue<Boolean> columns(JacobianColumnsInOnePass, onePass);
+    // The same random draws, should a singular start restart.
+    RandomSeed = seed;
+    Solve(model);
+    EXPECT_EQ(ErrorNo, 0) << Message() << (ui.texts.empty() ? "" : ui.texts.back());
+    std::vector<std::string> bits;
+    for (Integer v = 1; v <= MainBlock->NVars; ++v)
+      if (const VariableRec* var = MainBlock->Variable[static_cast<std::size_t>(v)]) {
+        char text[10];
+        std::memcpy(text, &var->Value, 10);
+        bits.emplace_back(var->Name.str() + std::string(text, 10));
+      }
+    return bits;
+  };
+  const std::vector<std::string> onePass = values(true);
+  EXPECT_GE(onePass.size(), 4u);
+  EXPECT_EQ(values(false), onePass);
 }
 
 }  // namespace

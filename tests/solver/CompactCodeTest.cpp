@@ -12,8 +12,10 @@
 #include "core/EvalContext.h"
 #include "core/Messages.h"
 #include "core/PostfixCode.h"
+#include "core/ScopedValue.h"
 #include "core/Startup.h"
 #include "core/Ticks.h"
+#include "core/VariableLookup.h"
 #include "platform/Process.h"
 #include "solver/Bounds.h"
 #include "solver/CompactCode.h"
@@ -1042,6 +1044,28 @@ void ExpectSameSolve(const SolveResult& got, const SolveResult& expected) {
     EXPECT_TRUE(SameBits(got.values[k], expected.values[k])) << k << ": " << got.values[k] << " vs " << expected.values[k];
 }
 
+// Solves the model with the Jacobian taking a compact row's columns in one
+// pass, then one by one, then from the postfix code, and expects the same
+// bits, iterations, evaluation counts and errors of all three; the first.
+SolveResult SolveThreeWays(const std::vector<std::string>& lines, const std::function<void()>& prepare) {
+  const SolveResult onePass = SolveWith(lines, RowCode::Compact, prepare);
+  const SolveResult postfix = SolveWith(lines, RowCode::Postfix, prepare);
+  const SolveResult byColumn = [&] {
+    ScopedValue<Boolean> columnByColumn(JacobianColumnsInOnePass, false);
+    return SolveWith(lines, RowCode::Compact, prepare);
+  }();
+  {
+    SCOPED_TRACE("columns one by one");
+    ExpectSameSolve(onePass, byColumn);
+    EXPECT_EQ(onePass.oneVariableRuns, byColumn.oneVariableRuns);
+  }
+  {
+    SCOPED_TRACE("postfix code");
+    ExpectSameSolve(onePass, postfix);
+  }
+  return onePass;
+}
+
 // Whole Newton solves of the fin, with every row's equation evaluated from its
 // compact form, from its postfix code or half and half: the same iterations,
 // values, residuals and evaluation counts to the last bit.
@@ -1121,25 +1145,77 @@ TEST(CompactNewtonTest, JacobianColumnsTakenInOnePassGiveTheBitsOfColumnsOneByOn
   for (const Model& m : models) {
     SCOPED_TRACE(m.name);
     const Cardinal before = OnePassColumns;
-    const SolveResult onePass = SolveWith(m.lines, RowCode::Compact, m.prepare);
+    SolveThreeWays(m.lines, m.prepare);
     EXPECT_GT(OnePassColumns, before);
-    const SolveResult postfix = SolveWith(m.lines, RowCode::Postfix, m.prepare);
-    const SolveResult byColumn = [&] {
-      struct ColumnByColumn {
-        ColumnByColumn() { JacobianColumnsInOnePass = false; }
-        ~ColumnByColumn() { JacobianColumnsInOnePass = true; }
-      } scope;
-      return SolveWith(m.lines, RowCode::Compact, m.prepare);
-    }();
-    {
-      SCOPED_TRACE("columns one by one");
-      ExpectSameSolve(onePass, byColumn);
-      EXPECT_EQ(onePass.oneVariableRuns, byColumn.oneVariableRuns);
-    }
-    {
-      SCOPED_TRACE("postfix code");
-      ExpectSameSolve(onePass, postfix);
-    }
+  }
+}
+
+// The one-pass road of the Jacobian and the compact residual runs against
+// the straightforward evaluation (each column alone, and the postfix code)
+// over what turns them aside: bounds that follow another variable, a traced
+// variable (every trial value is then clamped in full), a zero divisor in a
+// column and in a residual, powers of negative bases and of broken
+// exponents. The same bits, iterations, evaluation counts and errors.
+TEST(CompactNewtonTest, TurnedAsideRowsGiveTheBitsOfTheStraightforwardEvaluation) {
+  auto numberOf = [](const char* name) -> Integer {
+    const VariableRec* var = solvertest::Var(name);
+    for (Integer v = 1; v <= MainBlock->NVars; ++v)
+      if (MainBlock->Variable[static_cast<std::size_t>(v)] == var) return v;
+    return 0;
+  };
+  struct Model {
+    const char* name;
+    std::vector<std::string> lines;
+    std::function<void()> prepare;
+  };
+  const Model models[] = {
+      {"a bound that follows another variable",
+       {"x + y^2 = 7", "x*y = 3 + lo", "lo = 0.5"},
+       [&] {
+         VariableRec* x = solvertest::Var("X");
+         x->LowerVarNo = numberOf("LO");
+         x->Guess = 1;
+         solvertest::Var("Y")->Guess = 2;
+       }},
+      {"a traced variable",
+       {"a^2 + b = 11", "a + b^2 = 7", "c*a - b = 1"},
+       [&] {
+         TracedVarNos = {0, numberOf("A")};
+         TracedCount = 1;
+         TraceHistory.assign(2, Extendedarray(static_cast<std::size_t>(TraceHistoryLimit) + 1, 0));
+         TraceHistory[1][0] = 2;
+         solvertest::Var("A")->Guess = 2;
+         solvertest::Var("B")->Guess = 2;
+       }},
+      // The quotient's step takes p onto 1.00001, where its divisor is 0.
+      {"a zero divisor in a column", {"q/(p - 1.00001) + p = 3", "p + q = 2"},
+       [] {
+         solvertest::Var("P")->Guess = 1;
+         solvertest::Var("Q")->Guess = 1;
+       }},
+      {"a zero divisor in a residual", {"u/(v - 2) = 1", "u + v = 5"},
+       [] {
+         solvertest::Var("U")->Guess = 1;
+         solvertest::Var("V")->Guess = 2;
+       }},
+      {"powers of negative bases and broken exponents",
+       {"(s - 3)^3 + t^2.5 = 4", "s^(-2) + (t - 5)^2 = 1.5", "(s*t)^0.5 - s = 0.25"},
+       [] {
+         solvertest::Var("S")->Guess = 1.5L;
+         solvertest::Var("T")->Guess = 1.2L;
+       }},
+  };
+  for (const Model& m : models) {
+    SCOPED_TRACE(m.name);
+    // A trace left on would clamp the next model's steps in full.
+    struct TraceOff {
+      ~TraceOff() {
+        TracedCount = 0;
+        TracedVarNos.assign(1, 0);
+        TraceHistory.clear();
+      }
+    } traceOff;
+    EXPECT_GT(SolveThreeWays(m.lines, m.prepare).evaluations, 0u);
   }
 }
 
