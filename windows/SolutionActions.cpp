@@ -640,7 +640,9 @@ Boolean SaveSolution(const std::string& fileName, Boolean doAppend) {
   return WriteSolutionFile(name.str(), doAppend);
 }
 
-Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
+namespace {
+
+Boolean WriteSolution(const std::string& plain, Boolean doAppend, const std::function<void()>* meanwhile) {
   if (MainBlock == nullptr || TrimText(plain).empty()) {
     SetError(374, {plain});
     return false;
@@ -668,13 +670,29 @@ Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
     text += CRLF;
   }
   std::string reason;
-  const Integer code = exists && doAppend ? AppendNamedFile(plain, native, text, true)
-                                          : ReplaceNamedFile(plain, native, TextFileBytes(text), reason);
+  Integer code = 0;
+  if (exists && doAppend) {
+    code = AppendNamedFile(plain, native, text, true);
+  } else if (meanwhile != nullptr) {
+    TReplacingWriteAside write(plain, native, TextFileBytes(text));
+    (*meanwhile)();
+    code = write.Finish(reason);
+  } else {
+    code = ReplaceNamedFile(plain, native, TextFileBytes(text), reason);
+  }
   if (code != 0) {
     SetNotSavedError(plain, reason.empty() ? IoFailureReason(code) : reason);
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) { return WriteSolution(plain, doAppend, nullptr); }
+
+Boolean WriteSolutionFileWhile(const std::string& plain, const std::function<void()>& meanwhile) {
+  return WriteSolution(plain, false, &meanwhile);
 }
 
 // ---- the Solution format dialog's apply step -------------------------------------------------------
