@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <system_error>
 #include <cstdio>
 #include <cstdlib>
@@ -378,12 +379,16 @@ std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native
 
 namespace {
 std::atomic<std::uint64_t> WritesAsideStarted{0};
-}
+std::function<void()> WriteAsideHook;
+}  // namespace
 
 TReplacingWriteAside::TReplacingWriteAside(std::string name, std::string native, std::string bytes)
     : name_(std::move(name)), native_(std::move(native)), bytes_(std::move(bytes)) {
   try {
-    worker_ = std::thread([this] { outcome_ = WriteReplacingOutcome(native_, bytes_); });
+    worker_ = std::thread([this, hook = WriteAsideHook] {
+      if (hook) hook();
+      outcome_ = WriteReplacingOutcome(native_, bytes_);
+    });
     WritesAsideStarted.fetch_add(1);
   } catch (const std::system_error&) {
     // No thread to be had: the write is made here.
@@ -401,6 +406,8 @@ std::int32_t TReplacingWriteAside::Finish(std::string& reason) {
 }
 
 std::uint64_t ReplacingWritesAsideForTest() { return WritesAsideStarted.load(); }
+
+void SetWriteAsideHookForTest(std::function<void()> hook) { WriteAsideHook = std::move(hook); }
 
 std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes, bool text) {
   const std::int32_t code = text ? AppendNativeTextFile(native, bytes) : AppendNativeFile(native, bytes);

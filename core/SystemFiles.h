@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -164,6 +165,8 @@ class TReplacingWriteAside {
 };
 // Tests only: the replacing writes started on a thread of their own so far.
 std::uint64_t ReplacingWritesAsideForTest();
+// Tests only: run on the thread of each write started aside, before it writes.
+void SetWriteAsideHookForTest(std::function<void()> hook);
 // Appends the bytes to the file a person named, found at native: 0 or the I/O
 // code. A close that failed after the bytes were in the file is told as
 // ReplaceNamedFile tells it. With text the bytes are engine text, added as
