@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstring>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -125,22 +124,6 @@ void RemoveSolutionFile(const std::string& textName) {
       (info.st_mode & S_IWUSR) == 0)
     return;
   unlink(native.c_str());
-}
-
-// The paints the shown windows have asked for, made now. The Equations
-// window's panes hold theirs until the event loop asks again: their text is
-// laid out as they paint, which waits for the reply (the next request may
-// replace the text).
-void PaintWaitingWindows(TZOV_D& main) {
-  std::vector<QPointer<TOwnerDrawMemo>> panes;
-  if (TEquationForm* equations = main.EquationForm())
-    for (TOwnerDrawMemo* pane : {equations->Editor, equations->Editor2})
-      if (pane != nullptr && !pane->RedrawSuspended()) panes.emplace_back(pane);
-  for (const QPointer<TOwnerDrawMemo>& pane : panes) pane->SuspendUpdates(true);
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->isVisible()) QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
-  for (const QPointer<TOwnerDrawMemo>& pane : panes)
-    if (pane) pane->SuspendUpdates(false);
 }
 
 // Why a listen failed, in words: the toolkit's own text may be a bare
@@ -701,10 +684,7 @@ std::string TAutomationServer::Run(const std::string& fileName) {
     RemoveSolutionFile(textName);
     return request.Reply();
   }
-  // While the write waits for the disk, the windows lay out and paint what
-  // the event loop would after the reply.
-  if (!WriteSolutionFileWhile(textName, [this] { PaintWaitingWindows(main_); }))
-    RunOutcome().Fail("The solution could not be written to " + textName + ".");
+  if (!WriteSolutionFile(textName, false)) RunOutcome().Fail("The solution could not be written to " + textName + ".");
   return request.Reply();
 }
 

@@ -5,9 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <functional>
-#include <system_error>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -329,32 +326,25 @@ void TellAfterWrite(const std::string& text) { ShowAlert(text, WarningAlert, fal
 
 // The bytes are in the file under every name of it: it is saved, and the
 // person hears what the system still reported.
-void TellCloseFailure(const std::string& name, std::int32_t closing) {
-  if (closing != 0)
+void TellCloseFailure(const std::string& name) {
+  if (const std::int32_t closing = ReplacingWriteCloseFailure())
     TellAfterWrite(name + " was saved, but closing it reported an error: " + IoFailureReason(closing) + ".");
 }
 
 }  // namespace
 
-TReplacingWriteOutcome WriteReplacingOutcome(const std::string& native, std::string_view bytes) {
-  TReplacingWriteOutcome outcome;
-  outcome.Code = WriteNativeFileReplacing(native, bytes);
-  outcome.CloseFailure = ReplacingWriteCloseFailure();
-  outcome.KeptCopy = ReplacingWriteKeptCopy();
-  outcome.EarlierCopies = ReplacingWriteEarlierCopies();
-  return outcome;
-}
-
-std::int32_t TellReplacingWrite(const std::string& name, const std::string& native,
-                                const TReplacingWriteOutcome& outcome, std::string& reason) {
+std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
+                              std::string& reason) {
   reason.clear();
-  if (outcome.Code == 0) {
-    TellCloseFailure(name, outcome.CloseFailure);
+  const std::int32_t code = WriteNativeFileReplacing(native, bytes);
+  if (code == 0) {
+    TellCloseFailure(name);
     // Each may be the one whole version of newer work: the person must know
     // it is still there, and that no save will take it away.
-    if (!outcome.EarlierCopies.empty()) {
+    const std::vector<std::string> copies = ReplacingWriteEarlierCopies();
+    if (!copies.empty()) {
       std::string where;
-      for (const std::string& copy : outcome.EarlierCopies) {
+      for (const std::string& copy : copies) {
         if (!where.empty()) where += " and ";
         where += ExtractFileDir(copy) == ExtractFileDir(native) ? ExtractFilePath(name) + ExtractFileName(copy)
                                                                 : NameFromNative(copy);
@@ -364,54 +354,17 @@ std::int32_t TellReplacingWrite(const std::string& name, const std::string& nati
     }
     return 0;
   }
-  reason = IoFailureReason(outcome.Code);
+  reason = IoFailureReason(code);
   // The file's other names show it unfinished: the one whole version is the copy.
-  if (!outcome.KeptCopy.empty())
+  if (const std::string copy = ReplacingWriteKeptCopy(); !copy.empty())
     reason += "; it is left unfinished, its whole new version kept beside it as " +
-              ExtractFileName(NameFromNative(outcome.KeptCopy));
-  return outcome.Code;
+              ExtractFileName(NameFromNative(copy));
+  return code;
 }
-
-std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
-                              std::string& reason) {
-  return TellReplacingWrite(name, native, WriteReplacingOutcome(native, bytes), reason);
-}
-
-namespace {
-std::atomic<std::uint64_t> WritesAsideStarted{0};
-std::function<void()> WriteAsideHook;
-}  // namespace
-
-TReplacingWriteAside::TReplacingWriteAside(std::string name, std::string native, std::string bytes)
-    : name_(std::move(name)), native_(std::move(native)), bytes_(std::move(bytes)) {
-  try {
-    worker_ = std::thread([this, hook = WriteAsideHook] {
-      if (hook) hook();
-      outcome_ = WriteReplacingOutcome(native_, bytes_);
-    });
-    WritesAsideStarted.fetch_add(1);
-  } catch (const std::system_error&) {
-    // No thread to be had: the write is made here.
-    outcome_ = WriteReplacingOutcome(native_, bytes_);
-  }
-}
-
-TReplacingWriteAside::~TReplacingWriteAside() {
-  if (worker_.joinable()) worker_.join();
-}
-
-std::int32_t TReplacingWriteAside::Finish(std::string& reason) {
-  if (worker_.joinable()) worker_.join();
-  return TellReplacingWrite(name_, native_, outcome_, reason);
-}
-
-std::uint64_t ReplacingWritesAsideForTest() { return WritesAsideStarted.load(); }
-
-void SetWriteAsideHookForTest(std::function<void()> hook) { WriteAsideHook = std::move(hook); }
 
 std::int32_t AppendNamedFile(const std::string& name, const std::string& native, std::string_view bytes, bool text) {
   const std::int32_t code = text ? AppendNativeTextFile(native, bytes) : AppendNativeFile(native, bytes);
-  if (code == 0) TellCloseFailure(name, ReplacingWriteCloseFailure());
+  if (code == 0) TellCloseFailure(name);
   return code;
 }
 

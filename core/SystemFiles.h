@@ -4,10 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/LinkedList.h"
@@ -131,42 +129,6 @@ std::int32_t NewFileFailureCode(std::string_view name);
 // ends says where they are kept.
 std::int32_t ReplaceNamedFile(const std::string& name, const std::string& native, std::string_view bytes,
                               std::string& reason);
-// What a replacing write of this thread left to tell: its I/O code, a close
-// that failed after the bytes were saved, the whole copy kept of a write that
-// could not leave the file whole, the copies earlier writes cut short left.
-struct TReplacingWriteOutcome {
-  std::int32_t Code = 0;
-  std::int32_t CloseFailure = 0;
-  std::string KeptCopy;
-  std::vector<std::string> EarlierCopies;
-};
-// The replacing write (WriteNativeFileReplacing) and what it left to tell.
-TReplacingWriteOutcome WriteReplacingOutcome(const std::string& native, std::string_view bytes);
-// Tells the outcome of a replacing write of the file a person named as
-// ReplaceNamedFile tells it; its code.
-std::int32_t TellReplacingWrite(const std::string& name, const std::string& native,
-                                const TReplacingWriteOutcome& outcome, std::string& reason);
-// ReplaceNamedFile with the writing on another thread, so that the caller's
-// own work overlaps its waits for the disk; Finish waits for it and tells the
-// outcome here, as ReplaceNamedFile does. Without a thread to be had the
-// write is made as it is constructed.
-class TReplacingWriteAside {
- public:
-  TReplacingWriteAside(std::string name, std::string native, std::string bytes);
-  ~TReplacingWriteAside();
-  TReplacingWriteAside(const TReplacingWriteAside&) = delete;
-  TReplacingWriteAside& operator=(const TReplacingWriteAside&) = delete;
-  std::int32_t Finish(std::string& reason);
-
- private:
-  std::string name_, native_, bytes_;
-  TReplacingWriteOutcome outcome_;
-  std::thread worker_;
-};
-// Tests only: the replacing writes started on a thread of their own so far.
-std::uint64_t ReplacingWritesAsideForTest();
-// Tests only: run on the thread of each write started aside, before it writes.
-void SetWriteAsideHookForTest(std::function<void()> hook);
 // Appends the bytes to the file a person named, found at native: 0 or the I/O
 // code. A close that failed after the bytes were in the file is told as
 // ReplaceNamedFile tells it. With text the bytes are engine text, added as

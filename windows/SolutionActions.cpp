@@ -640,9 +640,7 @@ Boolean SaveSolution(const std::string& fileName, Boolean doAppend) {
   return WriteSolutionFile(name.str(), doAppend);
 }
 
-namespace {
-
-Boolean WriteSolution(const std::string& plain, Boolean doAppend, const std::function<void()>* meanwhile) {
+Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) {
   if (MainBlock == nullptr || TrimText(plain).empty()) {
     SetError(374, {plain});
     return false;
@@ -670,29 +668,13 @@ Boolean WriteSolution(const std::string& plain, Boolean doAppend, const std::fun
     text += CRLF;
   }
   std::string reason;
-  Integer code = 0;
-  if (exists && doAppend) {
-    code = AppendNamedFile(plain, native, text, true);
-  } else if (meanwhile != nullptr) {
-    TReplacingWriteAside write(plain, native, TextFileBytes(text));
-    (*meanwhile)();
-    code = write.Finish(reason);
-  } else {
-    code = ReplaceNamedFile(plain, native, TextFileBytes(text), reason);
-  }
+  const Integer code = exists && doAppend ? AppendNamedFile(plain, native, text, true)
+                                          : ReplaceNamedFile(plain, native, TextFileBytes(text), reason);
   if (code != 0) {
     SetNotSavedError(plain, reason.empty() ? IoFailureReason(code) : reason);
     return false;
   }
   return true;
-}
-
-}  // namespace
-
-Boolean WriteSolutionFile(const std::string& plain, Boolean doAppend) { return WriteSolution(plain, doAppend, nullptr); }
-
-Boolean WriteSolutionFileWhile(const std::string& plain, const std::function<void()>& meanwhile) {
-  return WriteSolution(plain, false, &meanwhile);
 }
 
 // ---- the Solution format dialog's apply step -------------------------------------------------------

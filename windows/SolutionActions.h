@@ -4,7 +4,6 @@
 // format dialog.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/Globals.h"
@@ -62,9 +61,6 @@ std::string SolutionCopyText(TSolutionState& s);
 Boolean SaveSolution(const std::string& fileName, Boolean doAppend);
 // As SaveSolution for a name taken as it is: quotes in it belong to the name.
 Boolean WriteSolutionFile(const std::string& fileName, Boolean doAppend);
-// WriteSolutionFile replacing the file, its bytes made here and written on
-// another thread while meanwhile runs here; it waits for the write.
-Boolean WriteSolutionFileWhile(const std::string& fileName, const std::function<void()>& meanwhile);
 
 // ---- the Solution format dialog's apply step -------------------------------------------------------
 

@@ -58,7 +58,6 @@
 #include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
-#include "core/SystemFiles.h"
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "documents/DistributableProgram.h"
@@ -2130,52 +2129,24 @@ TEST_F(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
   EXPECT_FALSE(Exists(temp.Path("~second.txt")));
 }
 
-// The solution's replacing write waits for the disk on a thread of its own
-// while the shown windows paint what the solve asked of them; the reply waits
-// for the write, and one that fails leaves the old file and fails the request.
-TEST_F(AutomationServer, RunPaintsTheShownWindowsWhileItsSolutionIsWritten) {
+// A solution that cannot be written fails the request, naming the file, and
+// the solution written before stays whole.
+TEST_F(AutomationServer, RunWhoseSolutionCannotBeWrittenFailsAndKeepsTheOldOne) {
   TAutomationServer& server = *this->server;
   TempFolder temp;
   const std::string model = temp.Write("m.txt", "x = 2\r\ny = x^2 + 1\r\n");
-  struct PaintCount : QObject {
-    std::atomic<int> Paints{0};
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++Paints;
-      return false;
-    }
-  } counter;
-  main->show();
-  QCoreApplication::processEvents();
-  QCoreApplication::instance()->installEventFilter(&counter);
-  // The write begins once a paint has been made (the bound only ends a
-  // write that would otherwise wait for ever).
-  std::atomic<int> seenByWrite{-1};
-  SetWriteAsideHookForTest([&] {
-    for (int poll = 0; poll < 6000 && counter.Paints.load() == 0; ++poll) QThread::msleep(5);
-    seenByWrite = counter.Paints.load();
-  });
-  const struct HookBack {
-    ~HookBack() {
-      SetWriteAsideHookForTest({});
-      SetReplacingWriteFaultForTest(ReplacingWriteStep::None, 0);
-    }
-  } hookBack;
-  const std::uint64_t aside = ReplacingWritesAsideForTest();
-  EXPECT_EQ(server.Execute("RUN " + model), "CalcsDone");
-  const int paintedInRequest = counter.Paints.load();
-  QCoreApplication::instance()->removeEventFilter(&counter);
-  EXPECT_EQ(ReplacingWritesAsideForTest(), aside + 1);
-  EXPECT_GT(seenByWrite.load(), 0);
-  EXPECT_GE(paintedInRequest, seenByWrite.load());
-  EXPECT_EQ(SolutionValue(temp.Read("m.txt.txt"), "y"), 5);
-
   temp.Write("m.txt.txt", "the old solution");
-  SetWriteAsideHookForTest({});
+  const struct FaultBack {
+    ~FaultBack() { SetReplacingWriteFaultForTest(ReplacingWriteStep::None, 0); }
+  } faultBack;
   SetReplacingWriteFaultForTest(ReplacingWriteStep::Sync, EIO);
   const std::string reply = server.Execute("RUN " + model);
   EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
-  EXPECT_NE(reply.find("m.txt.txt"), std::string::npos) << reply;
+  EXPECT_NE(reply.find(temp.Path("m.txt.txt")), std::string::npos) << reply;
   EXPECT_EQ(temp.Read("m.txt.txt"), "the old solution");
+  SetReplacingWriteFaultForTest(ReplacingWriteStep::None, 0);
+  EXPECT_EQ(server.Execute("RUN " + model), "CalcsDone");
+  EXPECT_EQ(SolutionValue(temp.Read("m.txt.txt"), "y"), 5);
 }
 
 // A compressed document runs like any other; nothing is left beside it.

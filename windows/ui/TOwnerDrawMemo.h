@@ -234,7 +234,6 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // meanwhile is held and asked for again when updates resume, so a pass
   // that changed nothing visible paints nothing.
   void SuspendUpdates(Boolean on) override;
-  bool RedrawSuspended() const { return suspended_; }
   // While on, the colourings of comments are one edit of the document: Qt
   // lays the text out once when it ends, not once for each comment (which
   // grows with the square of the comments in a long text).
