@@ -282,6 +282,8 @@ TTableRowHeader::TTableRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, pa
 }
 
 QSize TTableRowHeader::sectionSizeFromContents(int logicalIndex) const {
+  // The font and style the measure takes are the polished ones.
+  ensurePolished();
   const QAbstractItemModel* m = model();
   const Qt::Orientation o = orientation();
   const QStyle* s = style();
@@ -307,8 +309,8 @@ QSize TTableRowHeader::sectionSizeFromContents(int logicalIndex) const {
     QHash<QString, QSize> Sizes;
   };
   static std::vector<Measured> measured;
-  auto same = std::find_if(measured.begin(), measured.end(), [&](const Measured& m) {
-    return m.Style == s && m.Dpi == dpi && m.Alignment == alignment && m.Font == shown;
+  auto same = std::find_if(measured.begin(), measured.end(), [&](const Measured& entry) {
+    return entry.Style == s && entry.Dpi == dpi && entry.Alignment == alignment && entry.Font == shown;
   });
   if (same == measured.end()) {
     if (measured.size() >= 4) measured.erase(measured.begin());
