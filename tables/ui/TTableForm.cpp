@@ -1,11 +1,17 @@
 #include "tables/ui/TTableForm.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QStyle>
+#include <QHash>
 #include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -264,6 +270,64 @@ TTableHeader::TTableHeader(Integer kind, QWidget* parent) : QHeaderView(Qt::Hori
 
 QSize TTableHeader::sectionSizeFromContents(int logicalIndex) const { return QSize(90, 44); }
 
+namespace {
+
+std::uint64_t RowLabelsMeasured = 0;
+
+}  // namespace
+
+TTableRowHeader::TTableRowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+  setSectionsClickable(true);
+  setHighlightSections(true);
+}
+
+QSize TTableRowHeader::sectionSizeFromContents(int logicalIndex) const {
+  // The font and style the measure takes are the polished ones.
+  ensurePolished();
+  const QAbstractItemModel* m = model();
+  const Qt::Orientation o = orientation();
+  const QStyle* s = style();
+  // A label of text and font alone is remembered; a size, an icon, a sort
+  // mark or a style sheet's rules are measured each time.
+  const bool plain = m != nullptr && !isSortIndicatorShown() &&
+                     !m->headerData(logicalIndex, o, Qt::SizeHintRole).isValid() &&
+                     !m->headerData(logicalIndex, o, Qt::DecorationRole).isValid() &&
+                     std::strcmp(s->metaObject()->className(), "QStyleSheetStyle") != 0;
+  if (!plain) {
+    ++RowLabelsMeasured;
+    return QHeaderView::sectionSizeFromContents(logicalIndex);
+  }
+  const QVariant fontRole = m->headerData(logicalIndex, o, Qt::FontRole);
+  const QFont shown = fontRole.canConvert<QFont>() ? qvariant_cast<QFont>(fontRole) : font();
+  const int dpi = logicalDpiY();
+  const int alignment = int(defaultAlignment());
+  // The sizes for each font, style and screen met lately.
+  struct Measured {
+    QFont Font;
+    const QStyle* Style;
+    int Dpi, Alignment;
+    QHash<QString, QSize> Sizes;
+  };
+  static std::vector<Measured> measured;
+  auto same = std::find_if(measured.begin(), measured.end(), [&](const Measured& entry) {
+    return entry.Style == s && entry.Dpi == dpi && entry.Alignment == alignment && entry.Font == shown;
+  });
+  if (same == measured.end()) {
+    if (measured.size() >= 4) measured.erase(measured.begin());
+    measured.push_back({shown, s, dpi, alignment, {}});
+    same = measured.end() - 1;
+  }
+  const QString text = m->headerData(logicalIndex, o, Qt::DisplayRole).toString();
+  if (const auto found = same->Sizes.constFind(text); found != same->Sizes.constEnd()) return *found;
+  ++RowLabelsMeasured;
+  const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+  if (same->Sizes.size() >= 65536) same->Sizes.clear();
+  same->Sizes.insert(text, size);
+  return size;
+}
+
+std::uint64_t RowLabelsMeasuredForTest() { return RowLabelsMeasured; }
+
 void TTableHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   painter->save();
   painter->fillRect(rect, palette().button());
@@ -429,6 +493,7 @@ TTableForm::TTableForm(QWidget* mainWindow, Integer kind)
   // Shaped before the model comes: with it, each setting would go over every
   // row of a table that already holds thousands.
   grid_->setHorizontalHeader(new TTableHeader(kind, grid_));
+  grid_->setVerticalHeader(new TTableRowHeader(grid_));
   grid_->setItemDelegate(new TTableDelegate(kind, grid_));
   grid_->verticalHeader()->setDefaultSectionSize(20);
   grid_->verticalHeader()->setMinimumWidth(kind == TableKindArrays ? 50 : 60);

@@ -7,6 +7,7 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
+#include <cstdint>
 #include <functional>
 
 #include "tables/TableEditing.h"
@@ -61,6 +62,21 @@ class TTableHeader : public QHeaderView {
  private:
   Integer kind_;
 };
+
+// The rows' header, as the grid's own: the size of a label is measured once
+// for its text and font and then remembered. Qt measures a hundred labels at
+// each end whenever the rows change, as they do on each solve that fills a
+// table of thousands of rows, and a window made anew measures them again.
+class TTableRowHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit TTableRowHeader(QWidget* parent);
+
+ protected:
+  QSize sectionSizeFromContents(int logicalIndex) const override;
+};
+// Tests only: the row labels measured so far (not those remembered).
+std::uint64_t RowLabelsMeasuredForTest();
 
 // Cells: entered and computed styles, row and column colours, row borders.
 // Enter moves down the table's runs (rows), not into the sum row.

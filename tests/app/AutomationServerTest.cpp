@@ -45,6 +45,7 @@
 #include "macro/MacroInterpreter.h"
 #include "macro/RecordingGaps.h"
 #include "macro/ui/TMacroWindow.h"
+#include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "platform/InstanceLock.h"
 #include "platform/Process.h"
@@ -2126,6 +2127,26 @@ TEST_F(AutomationServer, RunAfterRunOfUneditedDocumentWritesNoCopy) {
   ASSERT_EQ(server.Execute("RUN " + second), "CalcsDone");
   EXPECT_EQ(ReadFileText(backup), "the backup");
   EXPECT_FALSE(Exists(temp.Path("~second.txt")));
+}
+
+// A solution that cannot be written fails the request, naming the file, and
+// the solution written before stays whole.
+TEST_F(AutomationServer, RunWhoseSolutionCannotBeWrittenFailsAndKeepsTheOldOne) {
+  TAutomationServer& server = *this->server;
+  TempFolder temp;
+  const std::string model = temp.Write("m.txt", "x = 2\r\ny = x^2 + 1\r\n");
+  temp.Write("m.txt.txt", "the old solution");
+  const struct FaultBack {
+    ~FaultBack() { SetReplacingWriteFaultForTest(ReplacingWriteStep::None, 0); }
+  } faultBack;
+  SetReplacingWriteFaultForTest(ReplacingWriteStep::Sync, EIO);
+  const std::string reply = server.Execute("RUN " + model);
+  EXPECT_EQ(reply.rfind("Error ", 0), 0u) << reply;
+  EXPECT_NE(reply.find(temp.Path("m.txt.txt")), std::string::npos) << reply;
+  EXPECT_EQ(temp.Read("m.txt.txt"), "the old solution");
+  SetReplacingWriteFaultForTest(ReplacingWriteStep::None, 0);
+  EXPECT_EQ(server.Execute("RUN " + model), "CalcsDone");
+  EXPECT_EQ(SolutionValue(temp.Read("m.txt.txt"), "y"), 5);
 }
 
 // A compressed document runs like any other; nothing is left beside it.

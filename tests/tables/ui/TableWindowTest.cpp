@@ -239,6 +239,45 @@ TEST_F(TableWindowTest, LookupAndArraysWindowsAndTheirEnd) {
   EXPECT_EQ(TableStores[TableKindArrays], nullptr);
 }
 
+// The rows' header measures a label once: a window made again over rows of
+// the same labels (as each solve after New makes the Arrays window anew)
+// measures none. Its width is Qt's own header's over the same rows, a bold
+// marked run among them too, and it answers clicks as Qt's own.
+TEST_F(TableWindowTest, RowHeaderMeasuresEachLabelOnceAtQtsOwnWidth) {
+  auto qtsWidth = [](TTableForm* form) {
+    QTableView plain;
+    plain.setFont(form->Grid()->font());
+    plain.setModel(form->Model());
+    return plain.verticalHeader()->sizeHint().width();
+  };
+  auto shown = [](Integer kind) {
+    TTableForm* form = TableFormOf(nullptr, kind);
+    form->resize(400, 300);
+    form->show();
+    QApplication::processEvents();
+    return form;
+  };
+  MultipleTableSetup(TableKindArrays, "Main", 3000, 1);
+  TableStores[TableKindArrays]->SelectTable(1);
+  TTableForm* first = shown(TableKindArrays);
+  QHeaderView* rows = first->Grid()->verticalHeader();
+  const QTableView qts;
+  EXPECT_EQ(rows->sectionsClickable(), qts.verticalHeader()->sectionsClickable());
+  EXPECT_EQ(rows->highlightSections(), qts.verticalHeader()->highlightSections());
+  EXPECT_EQ(rows->sizeHint().width(), qtsWidth(first));
+  delete first;
+  const std::uint64_t measured = RowLabelsMeasuredForTest();
+  TTableForm* again = shown(TableKindArrays);
+  EXPECT_EQ(RowLabelsMeasuredForTest(), measured);
+  EXPECT_EQ(again->Grid()->verticalHeader()->sizeHint().width(), qtsWidth(again));
+
+  MultipleTableSetup(TableKindParametric, "Table 1", 300, 2);
+  TTableForm* runs = shown(TableKindParametric);
+  runs->ShowAnimatedRun(288);
+  runs->Grid()->verticalHeader()->reset();
+  EXPECT_EQ(runs->Grid()->verticalHeader()->sizeHint().width(), qtsWidth(runs));
+}
+
 TEST_F(TableWindowTest, DialogsOpenWithTheirTexts) {
   Parametric();
   TFormatTableDlg several(nullptr, TableKindParametric, 2, TableSelection{2, 1, 4, 3});
