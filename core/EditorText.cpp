@@ -34,6 +34,19 @@ std::string TMemoryEditorText::Text() const {
   return all;
 }
 
+Boolean TMemoryEditorText::TextIs(std::string_view text) const {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (i > 0) {
+      if (at >= text.size() || text[at] != '\r') return false;
+      ++at;
+    }
+    if (text.substr(at, lines_[i].size()) != lines_[i]) return false;
+    at += lines_[i].size();
+  }
+  return at == text.size();
+}
+
 Integer TMemoryEditorText::LineCount() const { return static_cast<Integer>(lines_.size()); }
 
 Integer TMemoryEditorText::LineFromChar(Integer offset) const {

@@ -15,6 +15,9 @@ class TEquationEditorText {
   virtual ~TEquationEditorText() = default;
   // The whole text, lines joined by CR.
   virtual std::string Text() const = 0;
+  // Whether Text() is text, without a copy of a long text where the editor
+  // can compare what it holds.
+  virtual Boolean TextIs(std::string_view text) const { return Text() == text; }
   // False only when the text surely holds no upper-case ASCII mark (one
   // without line ends), letters in any case: a quick look before Text() is
   // taken apart.
@@ -68,6 +71,7 @@ class TMemoryEditorText : public TEquationEditorText {
   explicit TMemoryEditorText(std::string_view text) { SetText(text); }
   void SetText(std::string_view text) override;
   std::string Text() const override;
+  Boolean TextIs(std::string_view text) const override;
   Integer LineCount() const override;
   Integer LineFromChar(Integer offset) const override;
   Integer LineStart(Integer line) const override;

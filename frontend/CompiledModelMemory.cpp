@@ -113,6 +113,11 @@ std::string EditorTextNow() {
   return editor ? editor->Text() : std::string();
 }
 
+Boolean EditorTextIs(const std::string& text) {
+  const TEquationEditorText* editor = EquationEditor();
+  return editor ? editor->TextIs(text) : text.empty();
+}
+
 }  // namespace
 
 // A refused character anywhere, or a "(" after a name, refuses the text:
@@ -273,7 +278,7 @@ Boolean RestoreCompiledModel(Boolean summaryRequested, Boolean prepareIntegralTa
       return false;
     }
   }
-  if (EquationsText != Kept.EquationsText || EditorTextNow() != Kept.Text) {
+  if (EquationsText != Kept.EquationsText || !EditorTextIs(Kept.Text)) {
     DropKept();
     return false;
   }

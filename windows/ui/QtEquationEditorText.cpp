@@ -31,6 +31,11 @@ bool HoldsNoCase(std::string_view text, std::string_view mark) {
 
 std::string TQtEquationEditorText::Text() const { return form_->Editor->PlainText(); }
 
+Boolean TQtEquationEditorText::TextIs(std::string_view text) const {
+  if (const std::string* plain = form_->Editor->KnownPlainText()) return *plain == text;
+  return Text() == text;
+}
+
 Boolean TQtEquationEditorText::MayHoldNoCase(std::string_view mark) const {
   // Qt's search folds at least the ASCII letters, so it misses nothing the
   // engine's search finds; it needs no conversion of the whole text. A mark

@@ -12,6 +12,7 @@ class TQtEquationEditorText : public TEquationEditorText {
   explicit TQtEquationEditorText(TEquationForm* form) : form_(form) {}
 
   std::string Text() const override;
+  Boolean TextIs(std::string_view text) const override;
   Boolean MayHoldNoCase(std::string_view mark) const override;
   Integer LineCount() const override;
   Integer LineFromChar(Integer offset) const override;

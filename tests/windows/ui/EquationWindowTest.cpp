@@ -157,6 +157,30 @@ class EquationWindow : public ::testing::Test {
   Boolean heldWarnings_ = true;
 };
 
+// The compiler's comparison of the pane's text answers as the whole text
+// compared does, with the text the pane keeps and after a change of format
+// has made it read the document again.
+TEST_F(EquationWindow, TextIsAnswersAsTheWholeTextCompared) {
+  text->SetText("x = 1\r\ny = x + 2\r\n{note}");
+  const std::string whole = text->Text();
+  ASSERT_NE(editor->KnownPlainText(), nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "kept text" : "after a change of format");
+    EXPECT_EQ(editor->KnownPlainText() != nullptr, pass == 0);
+    EXPECT_TRUE(text->TextIs(whole));
+    for (const std::string& other : {whole.substr(0, whole.size() - 1), whole + "\r", std::string(),
+                                     std::string("x = 1\ry = x + 3\r{note}")})
+      EXPECT_EQ(text->TextIs(other), whole == other) << other;
+    if (pass == 0) {
+      QTextCursor all(editor->document());
+      all.select(QTextCursor::Document);
+      QTextCharFormat heavy;
+      heavy.setFontWeight(QFont::Bold);
+      all.mergeCharFormat(heavy);
+    }
+  }
+}
+
 TEST_F(EquationWindow, DoubleClickSelectsOneEquationWord) {
   editor->SetPlainText("Y = X[i]+A,B");
   Settle();
