@@ -86,7 +86,8 @@ using Extendedarray = std::vector<Extended>;
 using Dataarray = std::vector<Extended>;
 using HashArray = std::vector<SmallInt>;
 using IntArray = std::vector<SmallInt>;
-using BooleanArray = std::vector<Boolean>;
+// Byte flags: a bit vector would cost a shift and a mask at each mark.
+using BooleanArray = std::vector<Byte>;
 using VarRefNoArray = std::vector<SmallInt>;
 using BigInt = std::vector<Integer>;
 using BigBoolean = std::vector<Boolean>;

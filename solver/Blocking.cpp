@@ -384,12 +384,10 @@ namespace {
 
 // The rows as the matching moves them. Its swaps move row lists and row
 // equations at once; the entries learn their new rows once, as the matching
-// ends: meanwhile the row an entry names is found at PosOf of it. Columns
-// entered by one search are marked in Entered (a byte each, not a bit).
+// ends: meanwhile the row an entry names is found at PosOf of it.
 struct TMatchingRows {
   std::vector<Integer> PosOf;     // by the row an entry names: its position now
   std::vector<Integer> NamedAt;   // by position: the row its entries name
-  std::vector<Byte> Entered;
   Integer Highest = 0;            // no position above it has moved
 
   // Positions 0..rows, each naming its own row (as between matchings).
@@ -400,7 +398,6 @@ struct TMatchingRows {
     try {
       PosOf.resize(size);
       NamedAt.resize(size);
-      Entered.resize(size, 0);
     } catch (const std::bad_alloc&) {
       SetError(75);
       return false;
@@ -452,7 +449,7 @@ Boolean FindAugmentingPath(BlockRec& b, TMatchingRows& m, Integer col, Integer j
   Integer c = col;
   for (;;) {
     // Enter column c.
-    m.Entered[static_cast<std::size_t>(c)] = 1;
+    b.LSWR[c] = 1;
     w.VisitedCols.push_back(c);
     Integer cheapRow = 0;
     for (SparseMatrixPointerType e = b.ColHead[c]; e; e = e->ColNext)
@@ -470,7 +467,7 @@ Boolean FindAugmentingPath(BlockRec& b, TMatchingRows& m, Integer col, Integer j
     // Find the next column to enter, backing up while a column is exhausted.
     for (;;) {
       SparseMatrixPointerType e = w.Cursor[depth];
-      while (e && m.Entered[static_cast<std::size_t>(m.At(e))]) e = e->ColNext;
+      while (e && b.LSWR[m.At(e)]) e = e->ColNext;
       if (e) {
         w.Cursor[depth] = e->ColNext;
         c = m.At(e);
@@ -504,7 +501,7 @@ void FindMatching() {
   for (Integer j = b.RowStart; j <= b.RowStop; ++j) {
     w.VisitedCols.clear();
     if (FindAugmentingPath(b, m, j, j)) w.Assigned[j] = 1;
-    for (Integer c : w.VisitedCols) m.Entered[static_cast<std::size_t>(c)] = 0;
+    for (Integer c : w.VisitedCols) b.LSWR[c] = 0;
   }
   w.VisitedCols.clear();
   m.Settle(b);
@@ -954,9 +951,8 @@ void ForgetPartitionOnFreedEquation(const EquationRec*) { KeptPartition.Drop(); 
 }  // namespace
 
 void KeepMainPartition() {
+  KeptPartition.Drop();
   KeptPartition.On = true;
-  KeptPartition.Held = false;
-  KeptPartition.HasOperands = KeptPartition.OperandsOut = false;
 }
 
 void ReturnPartitionOperands(TChainOperands& operands) {
@@ -968,9 +964,8 @@ void ReturnPartitionOperands(TChainOperands& operands) {
 }
 
 void ForgetMainPartition() {
+  KeptPartition.Drop();
   KeptPartition.On = false;
-  KeptPartition.Held = false;
-  KeptPartition.HasOperands = KeptPartition.OperandsOut = false;
 }
 
 void BlockEquations(BlockRec* block) {
@@ -1009,7 +1004,6 @@ namespace {
 // would otherwise hold its matrices' memory through every later document.
 // The recorded factor pattern names pooled entries, so it goes first.
 void FreeSparseMatricesOfDocument() {
-  ForgetMainPartition();
   KeptPartition = TKeptPartition();
   FreeSparseMatrix(nullptr);
   ForgetFactorPattern();

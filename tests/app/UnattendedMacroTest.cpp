@@ -537,7 +537,7 @@ TEST_F(UnattendedMacro, LongNamesAreNeverCut) {
   // One name of 260 bytes on disk: no system holds it.
   std::string refused;
   for (int i = 0; i < 130; ++i) refused += "\xD0\xB6";
-  for (const std::string statement :
+  for (const std::string& statement :
        {"SAVETABLE 'Table 1' '{folder}/" + refused + ".csv'", "SAVESOL '{folder}/" + refused + ".txt'",
         "EXPORT '{folder}/" + refused + ".csv' P", "SAVE '{folder}/" + refused + ".zov'"}) {
     o = Play({"w = 2*P"}, {"NEWTABLE 'Table 1' ROW 3 P w", "ALTERVAL 'Table 1' P FIRST 1 LAST 3",
