@@ -1,6 +1,7 @@
 #include "documents/ModelDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
@@ -152,10 +153,23 @@ std::string HeaderVersionText(std::string text, Boolean& landscape, Boolean& com
 
 // Bytes a text document may hold: the characters of code page 1252, tab and
 // the line ends.
-bool IsTextByte(Byte b) {
+constexpr bool TextByte(Byte b) {
   if (b == '\t' || b == '\r' || b == '\n') return true;
   if (b < 0x20 || b == 0x7F) return false;
   return b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D;
+}
+
+// Every byte is one a text document may hold; a table, for the megabytes of
+// a large model read as text.
+bool AllTextBytes(const std::vector<Byte>& bytes) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = TextByte(static_cast<Byte>(b));
+    return t;
+  }();
+  bool all = true;
+  for (const Byte b : bytes) all &= table[b];
+  return all;
 }
 
 // The front of a binary document: a header of 1 to 15 characters whose
@@ -740,7 +754,7 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
       return false;
     }
     if (kind == DocumentKind::Binary && !RunningDistributable && !HasBinaryDocumentFront(bytes)) {
-      if (!std::all_of(bytes.begin(), bytes.end(), IsTextByte)) {
+      if (!AllTextBytes(bytes)) {
         ShowErrorText(name + " is not a ZOV document: it could not be read." + WholeCopyNote(name, native));
         return false;
       }

@@ -59,10 +59,20 @@ namespace {
 // Reads the open stream to its end (at most maxBytes) and closes it.
 bool ReadOpenFile(std::FILE* f, std::vector<std::uint8_t>& data, std::int32_t& code, std::size_t maxBytes) {
   data.clear();
-  std::uint8_t buffer[65536];
+  // A regular file's size is known: read straight into room for it (and a
+  // byte more, which tells when it grew), without copies as the data grows.
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+      static_cast<std::uint64_t>(st.st_size) < std::min<std::uint64_t>(maxBytes, std::uint64_t{1} << 40))
+    data.reserve(static_cast<std::size_t>(st.st_size) + 1);
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && data.size() <= maxBytes)
-    data.insert(data.end(), buffer, buffer + n);
+  do {
+    const std::size_t at = data.size();
+    const std::size_t room = data.capacity() > at ? data.capacity() - at : 65536;
+    data.resize(at + room);
+    n = std::fread(data.data() + at, 1, room, f);
+    data.resize(at + n);
+  } while (n > 0 && data.size() <= maxBytes);
   // A folder opens but cannot be read: an error code, never an exception.
   const bool failed = std::ferror(f) != 0 || data.size() > maxBytes;
   const int e = errno;

@@ -39,10 +39,20 @@ std::size_t IndexEnd(std::string_view name, std::size_t open) {
   return end == std::string_view::npos ? name.size() : end;
 }
 
-Integer FirstIndexOf(std::string_view name) {
-  std::size_t open = name.find('[');
-  std::size_t end = IndexEnd(name, open);
-  return ShortStrToInt(TrimText(name.substr(open + 1, end - open - 1)));
+// The number an index reads as; the usual one, a few digits, without the
+// copies of the general reading (which gives the same for them).
+Integer IndexNumber(std::string_view index) {
+  if (!index.empty() && index.size() <= 9 &&
+      std::all_of(index.begin(), index.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    Integer v = 0;
+    for (const char c : index) v = v * 10 + (c - '0');
+    return v;
+  }
+  return ShortStrToInt(TrimText(index));
+}
+
+Integer FirstIndexOf(std::string_view name, std::size_t open, std::size_t end) {
+  return IndexNumber(name.substr(open + 1, end - open - 1));
 }
 
 Boolean IsStringTitle(std::string_view title) {
@@ -84,18 +94,49 @@ struct UnitColumns {
   // Each entry by its title in capitals, so that an element finds its column
   // without going over them all.
   std::unordered_map<std::string, std::size_t> ByTitle;
+  // The entry the last element went to: the elements of one array come one
+  // after another in alphabetical order.
+  std::size_t Last = 0;
   Integer Largest = -32766, Smallest = 32766;
 };
+
+// a and b, their ASCII letters in any case, are the same text.
+bool SameAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
+  return true;
+}
+
+// The title ArrayColumnTitle gives name is title, compared as the table's
+// list of titles compares them, without making it.
+// open and end are name's index as AddElement finds it.
+bool HasColumnTitle(std::string_view name, std::size_t open, std::size_t end, std::string_view title) {
+  if (open == std::string_view::npos) return SameAsciiNoCase(name, title);
+  const std::size_t head = open + 1, tail = name.size() - end;
+  return title.size() == head + 1 + tail && AsciiUpperChar(title[head]) == 'I' &&
+         SameAsciiNoCase(name.substr(0, head), title.substr(0, head)) &&
+         SameAsciiNoCase(name.substr(end), title.substr(head + 1));
+}
 
 // Adds one array element (its own name without a module prefix) to the list.
 void AddElement(UnitColumns& unit, std::string_view name, SmallInt& arrayNo, SmallInt& colNo,
                 Boolean recompute, std::string_view units, Integer varNo, const DecForm& format,
                 Boolean isString) {
-  if (arrayNo == NoArrayNo || recompute) arrayNo = static_cast<SmallInt>(FirstIndexOf(name));
+  const std::size_t open = name.find('[');
+  const std::size_t end = IndexEnd(name, open);
+  if (arrayNo == NoArrayNo || recompute) arrayNo = static_cast<SmallInt>(FirstIndexOf(name, open, end));
   unit.Largest = std::max<Integer>(unit.Largest, arrayNo);
   unit.Smallest = std::min<Integer>(unit.Smallest, arrayNo);
+  if (unit.Last < unit.Entries.size() && HasColumnTitle(name, open, end, unit.Entries[unit.Last].Title)) {
+    ArrayColumnEntry& e = unit.Entries[unit.Last];
+    e.ColNos.push_back(&colNo);
+    colNo = static_cast<SmallInt>(e.Order);
+    return;
+  }
   const std::string title = ArrayColumnTitle(name);
   const auto [found, added] = unit.ByTitle.try_emplace(AsciiUpperText(title), unit.Entries.size());
+  unit.Last = found->second;
   if (!added) {
     ArrayColumnEntry& e = unit.Entries[found->second];
     e.ColNos.push_back(&colNo);

@@ -99,8 +99,27 @@ Inputs CurrentInputs(Boolean& anyUnits) {
   return Inputs{CompiledModelSerial, f.Value(), ActiveUnitInfo};
 }
 
-// An equation of arithmetic on numbers and variables, none with units: its
-// check finds nothing, whatever the values.
+// Whether a variable or parameter has what CurrentInputs finds units in.
+Boolean AnyUnitsRead() {
+  for (const BlockRec* b : BlockList) {
+    if (!b) continue;
+    for (Integer k = 1; k <= b->NVars; ++k) {
+      const VariableRec* v = BlockVariableAt(b, k);
+      if (v && (!v->Units.empty() || v->isStringVar || v->DisplayF.Style == 6)) return true;
+    }
+  }
+  for (Integer j = 1; j <= NFunctions && j <= MaxFunctions; ++j) {
+    const FunctionRec* fn = FunctionTable[j];
+    if (!fn) continue;
+    for (const ParRec* p = fn->FirstParHndl; p; p = p->next)
+      if (!p->Units.empty() || p->IsStringVar || p->DisplayF.Style == 6) return true;
+  }
+  return false;
+}
+
+// An equation of arithmetic on numbers and variables: its check finds
+// nothing, whatever the values, in a model whose variables have no units
+// (ModelWithoutUnits' caller has found none: AnyUnitsRead).
 Boolean PlainArithmetic(const EquationRec& e, const BlockRec& block) {
   if (e.FirstPropFunc) return false;
   const Integer n = std::min<Integer>(e.NPols, static_cast<Integer>(e.PolArray.size()));
@@ -113,8 +132,7 @@ Boolean PlainArithmetic(const EquationRec& e, const BlockRec& block) {
       if (k < static_cast<Integer>(e.ConUnitsArray.size()) && e.ConUnitsArray[k] != 0) return false;
     } else if (code == CodeVariable) {
       if (pc >= n) return false;
-      const VariableRec* v = BlockVariableAt(block, e.PolArray[pc++]);
-      if (!v || v->isStringVar || v->DisplayF.Style == 6 || !v->Units.empty()) return false;
+      if (!BlockVariableAt(block, e.PolArray[pc++])) return false;
     } else {
       return false;
     }
@@ -171,11 +189,20 @@ UnitCheckPass::UnitCheckPass() {
   if (passDepth++ > 0) return;
   Kept& kept = KeptResults();
   Boolean anyUnits = false;
-  const Inputs now = CurrentInputs(anyUnits);
-  if (kept.Valid && kept.At == now) return;
+  if (kept.Valid && kept.At.Serial == CompiledModelSerial) {
+    const Inputs now = CurrentInputs(anyUnits);
+    if (kept.At == now) return;
+    kept.At = now;
+  } else {
+    // Another compile: nothing kept can hold, and the end of the pass
+    // records the inputs it leaves.
+    anyUnits = AnyUnitsRead();
+    kept.At = Inputs{CompiledModelSerial, 0, ActiveUnitInfo};
+  }
+  const Inputs at = kept.At;
   kept.Clear();
   kept.Valid = true;
-  kept.At = now;
+  kept.At = at;
   kept.NoUnits = !anyUnits && ModelWithoutUnits();
 }
 

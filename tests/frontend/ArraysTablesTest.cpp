@@ -87,6 +87,30 @@ TEST_F(ArraysTablesTest, TwoDimensionalArrayGivesAColumnPerSecondIndex) {
   EXPECT_EQ(Column(t, 3)->Data[1], 23);
 }
 
+// Elements of one column met apart (a two-dimensional array's go column by
+// column in turn), a name's case changed between elements, and indices that
+// are not plain digits.
+TEST_F(ArraysTablesTest, EachElementFindsItsColumnAndRow) {
+  SolveAndUpdate("$ARRAYS ON\rT[1,1]=11\rT[1,2]=12\rt[2,1]=21\rT[2,2]=22\rw[-1]=-1\rW[0]=0\rw[2]=2");
+  ASSERT_NE(Store(), nullptr);
+  MultipleTableRec* t = Store()->Table(1);
+  ASSERT_EQ(t->NC, 3);
+  EXPECT_EQ(t->MinArrayNumber, -1);
+  EXPECT_EQ(t->NR, 4);
+  EXPECT_EQ(Column(t, 1)->Title.str(), "T[i,1]");
+  EXPECT_EQ(Column(t, 2)->Title.str(), "T[i,2]");
+  EXPECT_EQ(Column(t, 3)->Title.str(), "w[i]");
+  // Rows from index -1.
+  EXPECT_EQ(Column(t, 1)->Data[2], 11);
+  EXPECT_EQ(Column(t, 1)->Data[3], 21);
+  EXPECT_EQ(Column(t, 2)->Data[2], 12);
+  EXPECT_EQ(Column(t, 2)->Data[3], 22);
+  EXPECT_EQ(Column(t, 3)->Data[0], -1);
+  EXPECT_EQ(Column(t, 3)->Data[1], 0);
+  EXPECT_EQ(Column(t, 3)->Data[2], NotSetValue);  // w[1]
+  EXPECT_EQ(Column(t, 3)->Data[3], 2);
+}
+
 TEST_F(ArraysTablesTest, ModuleInstancesGetATableEachDescribedByTheirCall) {
   SolveAndUpdate(
       "MODULE M(a : b)\r$ARRAYS ON\rv[1]=a\rv[2]=2*a\rb=v[1]+v[2]\rEND\r"
