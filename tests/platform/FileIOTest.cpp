@@ -57,6 +57,27 @@ TEST(FileIO, ReadingAFolderOrAMissingFileGivesACodeNotAnException) {
   EXPECT_EQ(Text(data), "abc");
 }
 
+// A file is read whole at any size, around the sizes the reading works in,
+// and a file whose size the system does not tell (a /proc file says 0).
+TEST(FileIO, AFileIsReadWholeWhateverItsSize) {
+  TempFolder temp;
+  std::uint32_t seed = 12345;
+  for (const std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200003u}) {
+    SCOPED_TRACE(size);
+    std::string content(size, '\0');
+    for (char& c : content) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    const std::string file = temp.Write("f" + std::to_string(size) + ".bin", content);
+    std::vector<Byte> data{9};
+    Integer code = 0;
+    ASSERT_TRUE(ReadNativeFile(file, data, code));
+    EXPECT_TRUE(Text(data) == content);
+  }
+  std::vector<Byte> data;
+  Integer code = 0;
+  ASSERT_TRUE(ReadNativeFile("/proc/self/status", data, code));
+  EXPECT_NE(Text(data).find("Pid:"), std::string::npos);
+}
+
 // A part of a file far larger than what is read (a distributable program's
 // document behind the program): only that part is read.
 TEST(FileIO, ARangeReadsOnlyItsPart) {
