@@ -59,6 +59,12 @@ struct Inputs {
   friend bool operator==(const Inputs&, const Inputs&) = default;
 };
 
+// What the check finds units in: a unit, a string, the units display style.
+template <typename Rec>
+Boolean CarriesUnits(const Rec& r, Boolean isString) {
+  return !r.Units.empty() || isString || r.DisplayF.Style == 6;
+}
+
 Inputs CurrentInputs(Boolean& anyUnits) {
   Fingerprint f;
   anyUnits = false;
@@ -73,7 +79,7 @@ Inputs CurrentInputs(Boolean& anyUnits) {
       f.Add(v->isStringVar);
       f.Add(v->DisplayF.Style);
       if (v->isStringVar) AddValue(f, v->Value);
-      anyUnits = anyUnits || !v->Units.empty() || v->isStringVar || v->DisplayF.Style == 6;
+      anyUnits = anyUnits || CarriesUnits(*v, v->isStringVar);
     }
   }
   for (Integer j = 1; j <= NFunctions && j <= MaxFunctions; ++j) {
@@ -86,7 +92,7 @@ Inputs CurrentInputs(Boolean& anyUnits) {
       f.Add(p->IsStringVar);
       f.Add(p->DisplayF.Style);
       if (p->IsStringVar) AddValue(f, p->Value);
-      anyUnits = anyUnits || !p->Units.empty() || p->IsStringVar || p->DisplayF.Style == 6;
+      anyUnits = anyUnits || CarriesUnits(*p, p->IsStringVar);
     }
   }
   for (const auto& c : ConstantsList)
@@ -99,20 +105,20 @@ Inputs CurrentInputs(Boolean& anyUnits) {
   return Inputs{CompiledModelSerial, f.Value(), ActiveUnitInfo};
 }
 
-// Whether a variable or parameter has what CurrentInputs finds units in.
+// Whether a variable or parameter carries units, as CurrentInputs finds them.
 Boolean AnyUnitsRead() {
   for (const BlockRec* b : BlockList) {
     if (!b) continue;
     for (Integer k = 1; k <= b->NVars; ++k) {
       const VariableRec* v = BlockVariableAt(b, k);
-      if (v && (!v->Units.empty() || v->isStringVar || v->DisplayF.Style == 6)) return true;
+      if (v && CarriesUnits(*v, v->isStringVar)) return true;
     }
   }
   for (Integer j = 1; j <= NFunctions && j <= MaxFunctions; ++j) {
     const FunctionRec* fn = FunctionTable[j];
     if (!fn) continue;
     for (const ParRec* p = fn->FirstParHndl; p; p = p->next)
-      if (!p->Units.empty() || p->IsStringVar || p->DisplayF.Style == 6) return true;
+      if (CarriesUnits(*p, p->IsStringVar)) return true;
   }
   return false;
 }
