@@ -51,10 +51,6 @@ Integer IndexNumber(std::string_view index) {
   return ShortStrToInt(TrimText(index));
 }
 
-Integer FirstIndexOf(std::string_view name, std::size_t open, std::size_t end) {
-  return IndexNumber(name.substr(open + 1, end - open - 1));
-}
-
 Boolean IsStringTitle(std::string_view title) {
   return title.find("$[") != std::string_view::npos || (!title.empty() && title.back() == '$');
 }
@@ -94,30 +90,13 @@ struct UnitColumns {
   // Each entry by its title in capitals, so that an element finds its column
   // without going over them all.
   std::unordered_map<std::string, std::size_t> ByTitle;
-  // The entry the last element went to: the elements of one array come one
-  // after another in alphabetical order.
-  std::size_t Last = 0;
+  // The last element's name before and after its first index, and the entry
+  // it went to: the elements of one array come one after another, and the
+  // same text around the index makes the same title.
+  std::string LastHead, LastTail;
+  std::size_t Last = std::string::npos;
   Integer Largest = -32766, Smallest = 32766;
 };
-
-// a and b, their ASCII letters in any case, are the same text.
-bool SameAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
-  return true;
-}
-
-// The title ArrayColumnTitle gives name is title, compared as the table's
-// list of titles compares them, without making it.
-// open and end are name's index as AddElement finds it.
-bool HasColumnTitle(std::string_view name, std::size_t open, std::size_t end, std::string_view title) {
-  if (open == std::string_view::npos) return SameAsciiNoCase(name, title);
-  const std::size_t head = open + 1, tail = name.size() - end;
-  return title.size() == head + 1 + tail && AsciiUpperChar(title[head]) == 'I' &&
-         SameAsciiNoCase(name.substr(0, head), title.substr(0, head)) &&
-         SameAsciiNoCase(name.substr(end), title.substr(head + 1));
-}
 
 // Adds one array element (its own name without a module prefix) to the list.
 void AddElement(UnitColumns& unit, std::string_view name, SmallInt& arrayNo, SmallInt& colNo,
@@ -125,10 +104,13 @@ void AddElement(UnitColumns& unit, std::string_view name, SmallInt& arrayNo, Sma
                 Boolean isString) {
   const std::size_t open = name.find('[');
   const std::size_t end = IndexEnd(name, open);
-  if (arrayNo == NoArrayNo || recompute) arrayNo = static_cast<SmallInt>(FirstIndexOf(name, open, end));
+  if (arrayNo == NoArrayNo || recompute)
+    arrayNo = static_cast<SmallInt>(IndexNumber(name.substr(open + 1, end - open - 1)));
   unit.Largest = std::max<Integer>(unit.Largest, arrayNo);
   unit.Smallest = std::min<Integer>(unit.Smallest, arrayNo);
-  if (unit.Last < unit.Entries.size() && HasColumnTitle(name, open, end, unit.Entries[unit.Last].Title)) {
+  const std::string_view head = name.substr(0, open + 1), tail = name.substr(end);
+  if (open != std::string_view::npos && unit.Last < unit.Entries.size() && head == unit.LastHead &&
+      tail == unit.LastTail) {
     ArrayColumnEntry& e = unit.Entries[unit.Last];
     e.ColNos.push_back(&colNo);
     colNo = static_cast<SmallInt>(e.Order);
@@ -136,7 +118,11 @@ void AddElement(UnitColumns& unit, std::string_view name, SmallInt& arrayNo, Sma
   }
   const std::string title = ArrayColumnTitle(name);
   const auto [found, added] = unit.ByTitle.try_emplace(AsciiUpperText(title), unit.Entries.size());
-  unit.Last = found->second;
+  if (open != std::string_view::npos) {
+    unit.LastHead = head;
+    unit.LastTail = tail;
+    unit.Last = found->second;
+  }
   if (!added) {
     ArrayColumnEntry& e = unit.Entries[found->second];
     e.ColNos.push_back(&colNo);

@@ -195,17 +195,16 @@ UnitCheckPass::UnitCheckPass() {
   if (passDepth++ > 0) return;
   Kept& kept = KeptResults();
   Boolean anyUnits = false;
+  Inputs at;
   if (kept.Valid && kept.At.Serial == CompiledModelSerial) {
-    const Inputs now = CurrentInputs(anyUnits);
-    if (kept.At == now) return;
-    kept.At = now;
+    at = CurrentInputs(anyUnits);
+    if (kept.At == at) return;
   } else {
     // Another compile: nothing kept can hold, and the end of the pass
-    // records the inputs it leaves.
+    // records the inputs it leaves (no fingerprint is read before then).
     anyUnits = AnyUnitsRead();
-    kept.At = Inputs{CompiledModelSerial, 0, ActiveUnitInfo};
+    at = Inputs{CompiledModelSerial, 0, ActiveUnitInfo};
   }
-  const Inputs at = kept.At;
   kept.Clear();
   kept.Valid = true;
   kept.At = at;
