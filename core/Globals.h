@@ -43,6 +43,7 @@
 
 #include "core/ConstantArray.h"
 #include "core/NameSlotIndex.h"
+#include "core/RecordPool.h"
 #include "core/Settings.h"
 #include "core/SlimArray.h"
 #include "core/Types.h"
@@ -329,6 +330,7 @@ struct EquationExtrasRec {
 // not set, OneUnknown true, every link nil and every other field 0; the
 // creator sets LineNo, SelBeg, SelEnd, DoCheckUnits, EHide and DoWarning.
 struct EquationRec {
+  ZOV_POOLED_RECORD(EquationRec)
   // What every evaluation reads or writes comes first, together: a block
   // solve sweeps thousands of records. The rest is grouped by type so that
   // no field pads the next (tens of thousands of records in a big model).
@@ -506,6 +508,7 @@ class OwnedCopy {
 // block; the guess update keeps a main-block variable whose value seeds the
 // guess; the text export keeps a table column number.
 struct VariableRec {
+  ZOV_POOLED_RECORD(VariableRec)
   // What a Newton step reads of every unknown comes first, together.
   Extended Value = NotSetValue;
   Extended Lower = DefaultLowerBound;
