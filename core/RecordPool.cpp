@@ -22,6 +22,11 @@ TRecordChunks::TRecordChunks(std::size_t recordBytes)
     : slotBytes_(RoundUp(std::max<std::size_t>(recordBytes, 1), SlotAlignment)),
       slots_(std::min(MaxSlots, (ChunkBytes - HeaderBytes) / slotBytes_)) {}
 
+TRecordChunks::~TRecordChunks() {
+  for (Chunk* c : chunks_) ::operator delete(c, ChunkAlignment);
+  if (spare_ != nullptr) ::operator delete(spare_, ChunkAlignment);
+}
+
 TRecordChunks::Chunk* TRecordChunks::NewChunk() noexcept {
   Chunk* c = spare_;
   spare_ = nullptr;

@@ -22,6 +22,8 @@ class TRecordChunks {
   static constexpr std::size_t SlotAlignment = 64;
 
   explicit TRecordChunks(std::size_t recordBytes);
+  // Frees every chunk: no record of the pool may be used after it.
+  ~TRecordChunks();
   TRecordChunks(const TRecordChunks&) = delete;
   TRecordChunks& operator=(const TRecordChunks&) = delete;
 
