@@ -33,7 +33,7 @@ std::string TQtEquationEditorText::Text() const { return form_->Editor->PlainTex
 
 Boolean TQtEquationEditorText::TextIs(std::string_view text) const {
   if (const std::string* plain = form_->Editor->KnownPlainText()) return *plain == text;
-  return Text() == text;
+  return TEquationEditorText::TextIs(text);
 }
 
 Boolean TQtEquationEditorText::MayHoldNoCase(std::string_view mark) const {
