@@ -97,6 +97,16 @@ double ProcessCpuMs(qint64 pid) {
   return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Processor time of another process's main thread, in ms to the nanosecond
+// (the scheduler's own account): the work the requests wait for, without
+// the threads beside it, and finer than the clock ticks of the above.
+double MainThreadCpuMs(qint64 pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+  double ns = 0;
+  stat >> ns;
+  return ns / 1e6;
+}
+
 long ResidentKb(qint64 pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -173,7 +183,7 @@ int SendOnce(const QProcessEnvironment& env, const std::string& line, double& ms
 }
 
 struct Timings {
-  std::vector<double> Wall, Cpu;
+  std::vector<double> Wall, Cpu, MainCpu;
 };
 
 }  // namespace
@@ -316,12 +326,13 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < pairs; ++i) {
       pairInProcess(pairIn);
-      const double cpuStart = ProcessCpuMs(pid);
+      const double cpuStart = ProcessCpuMs(pid), mainStart = MainThreadCpuMs(pid);
       double runMs = 0, newMs = 0;
       if (SendOnce(env, "RUN " + pairModel, runMs) != 0) ++failures;
       if (SendOnce(env, "[NEW]", newMs) != 0) ++failures;
       pairSent.Wall.push_back(runMs + newMs);
       pairSent.Cpu.push_back(ProcessCpuMs(pid) - cpuStart);
+      pairSent.MainCpu.push_back(MainThreadCpuMs(pid) - mainStart);
       pairKb.push_back(ResidentKb(pid));
     }
     // The same pairs over one connection kept open, as a program that talks
@@ -427,6 +438,11 @@ int main(int argc, char** argv) {
     std::printf("  pair by pair: ratio median %.2f, quartiles %.2f and %.2f (without the round trips median %.2f)\n",
                 Median(paired), Quantile(paired, 0.25), Quantile(paired, 0.75),
                 Median(PairRatios(pairSent.Wall, pairIn.Wall, 2 * roundTrip)));
+    const double mainCpu = Median(pairSent.MainCpu);
+    std::printf("  the program's main thread: cpu median %.1f ms, least %.1f ms; against the cpu in process %.2f "
+                "(least %.2f)\n",
+                mainCpu, Least(pairSent.MainCpu), inCpu > 0 ? mainCpu / inCpu : 0,
+                Least(pairIn.Cpu) > 0 ? Least(pairSent.MainCpu) / Least(pairIn.Cpu) : 0);
     std::printf("  resident: first pair %ld kB, last %ld kB, largest %ld kB\n", pairKb.front(), pairKb.back(),
                 *std::max_element(pairKb.begin(), pairKb.end()));
   }

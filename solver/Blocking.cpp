@@ -11,6 +11,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
+#include "platform/Process.h"
 #include "solver/Bounds.h"
 #include "solver/SolverState.h"
 #include "solver/SparseLU.h"
@@ -277,10 +278,16 @@ void PrefetchOperandVariables(const BlockRec& b, const EquationRec& eqn) {
   }
 }
 
+// The pool, work arrays and factor pattern a New leaves, untouched by a
+// model since.
+bool sparseRoomLeft = false;
+
 }  // namespace
 
 void BuildSparseStructure() {
   BlockRec& b = *CurrentBlock;
+  // A model has the room now: an idle program no longer gives it up.
+  sparseRoomLeft = false;
   ++SparseListsVersion;
   ++SparseListsShape;
   const Integer n = b.N;
@@ -1003,13 +1010,24 @@ namespace {
 // The pool and work arrays sized by the last model go with it: a large model
 // would otherwise hold its matrices' memory through every later document.
 // The recorded factor pattern names pooled entries, so it goes first.
-void FreeSparseMatricesOfDocument() {
-  KeptPartition = TKeptPartition();
-  FreeSparseMatrix(nullptr);
+void GiveUpLeftSparseRoom() {
+  if (!sparseRoomLeft) return;
+  sparseRoomLeft = false;
   ForgetFactorPattern();
   ClearSparseNodePool();
   SparseWork = TSparseWork();
   MatchingRows = TMatchingRows();
+}
+
+// A New leaves the room to the next model, which is often the same one run
+// again (a script's RUN after RUN): it takes the pool as it is and its
+// factorisation replays the recorded pattern. Left unused until the program
+// has been idle a while, the room goes then.
+void FreeSparseMatricesOfDocument() {
+  KeptPartition = TKeptPartition();
+  FreeSparseMatrix(nullptr);
+  sparseRoomLeft = true;
+  AddTrimTask(&GiveUpLeftSparseRoom);
 }
 [[maybe_unused]] const bool SparseMatricesResetRegistered =
     (RegisterDocumentResetHook(DocumentResetStep::SparseMatrices, FreeSparseMatricesOfDocument), true);

@@ -18,10 +18,12 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ServiceState.h"
+#include "platform/Process.h"
 #include "solver/Blocking.h"
 #include "solver/Progress.h"
 #include "solver/SolveDriver.h"
 #include "solver/SolverState.h"
+#include "solver/SparseLU.h"
 #include "support/RecordingUi.h"
 
 using namespace solvertest;
@@ -319,10 +321,12 @@ TEST_F(SolveEndToEndTest, NestedFailureLeavesTheCallersEntriesToTheOutermostSolv
   EXPECT_EQ(SolveNestingDepth, 0);
 }
 
-// A new document takes the solver's pool and work arrays with the last
-// model's matrices: a large model no longer holds that memory afterwards,
-// and the next solve of the same model finds the same values.
-TEST_F(SolveEndToEndTest, NewDocumentReleasesTheSolversMemory) {
+// A new document leaves the solver's pool, work arrays and factor pattern
+// to the next model: the same model run again replays its factorisation and
+// finds the same values. Left unused until the program is idle, they go then,
+// so that a large model does not hold that memory afterwards; a model that
+// took them keeps them.
+TEST_F(SolveEndToEndTest, NewDocumentLeavesTheSolversRoomUntilIdle) {
   auto solveFin = [] {
     Model(FinModel(300));
     SolveModel();
@@ -331,15 +335,32 @@ TEST_F(SolveEndToEndTest, NewDocumentReleasesTheSolversMemory) {
     for (int i = 1; i <= 300; ++i) values.push_back(Var("T" + std::to_string(i))->Value);
     return values;
   };
+  auto released = [] {
+    return SparseNodePool.FreeCount == 0 && SparseNodePool.FreeList == nullptr && SparseNodesCut() == 0u &&
+           SparseWork.RowOrder.capacity() == 0u && SparseWork.W.capacity() == 0u;
+  };
   const std::vector<long double> first = solveFin();
+  RunDocumentResetHooks(DocumentResetStep::SparseMatrices);
   EXPECT_GT(SparseNodePool.FreeCount, 0);
   EXPECT_FALSE(SparseWork.RowOrder.empty());
+  EndModel();
+  StartModel();
+  const Integer replays = FactorPatternReplays;
+  EXPECT_EQ(solveFin(), first);
+  EXPECT_GT(FactorPatternReplays, replays);
+
+  // Idle with a model holding the room: it stays.
+  ReturnFreedMemory();
+  EXPECT_FALSE(released());
+  EXPECT_GT(SparseNodesCut(), 0u);
+  EndModel();
+  StartModel();
+  EXPECT_EQ(solveFin(), first);
+
+  // Idle after a New: it goes, and the next model starts afresh.
   RunDocumentResetHooks(DocumentResetStep::SparseMatrices);
-  EXPECT_EQ(SparseNodePool.FreeCount, 0);
-  EXPECT_EQ(SparseNodePool.FreeList, nullptr);
-  EXPECT_EQ(SparseNodesCut(), 0u);
-  EXPECT_EQ(SparseWork.RowOrder.capacity(), 0u);
-  EXPECT_EQ(SparseWork.W.capacity(), 0u);
+  ReturnFreedMemory();
+  EXPECT_TRUE(released());
   EndModel();
   StartModel();
   EXPECT_EQ(solveFin(), first);
