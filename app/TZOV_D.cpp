@@ -556,7 +556,8 @@ void TZOV_D::UpdateEditButtons() {
   TGForm* child = ActiveChildWindow;
   if (child != nullptr && child->Tag == 1 && child == equationForm_) {
     TOwnerDrawMemo* editor = equationForm_->theEditor();
-    const bool selected = editor != nullptr && editor->textCursor().hasSelection();
+    // A text still built aside has no selection yet: it is not put in for this.
+    const bool selected = editor != nullptr && !editor->TextAside() && editor->textCursor().hasSelection();
     if (RunningDistributable) {
       SetActionEnabled(this, "CopyButton1", false);
       SetActionEnabled(this, "PasteButton1", false);
@@ -601,7 +602,7 @@ void TZOV_D::UpdateVariableHint() {
     HideVariableHint();
     return;
   }
-  std::string text = Cp1252FromQString(editor->textCursor().selectedText());
+  std::string text = editor->TextAside() ? std::string() : Cp1252FromQString(editor->textCursor().selectedText());
   while (text.size() > 1 && IsHintStripChar(text.front())) text.erase(0, 1);
   while (text.size() > 1 && IsHintStripChar(text.back())) text.pop_back();
   if (text.size() == 1 && IsHintStripChar(text[0])) text.clear();

@@ -346,6 +346,24 @@ bool TOwnerDrawMemo::TextAside() const {
   return owner->aside_ != nullptr;
 }
 
+bool TOwnerDrawMemo::PaintWaitsForText() {
+  TOwnerDrawMemo* owner = TextOwner();
+  if (!owner->aside_ || owner->putInWaited_ || !ScriptRequestsFollowing()) return false;
+  if (!owner->putInWait_) {
+    owner->putInWait_ = new QTimer(owner);
+    owner->putInWait_->setSingleShot(true);
+    connect(owner->putInWait_, &QTimer::timeout, owner, [owner] {
+      owner->putInWaited_ = true;
+      // The panes' next paints put the text in.
+      owner->viewport()->update();
+      if (owner->form_ && owner->form_->Editor2 && owner->form_->Editor2 != owner)
+        owner->form_->Editor2->viewport()->update();
+    });
+  }
+  if (!owner->putInWait_->isActive()) owner->putInWait_->start(PutInWaitMs);
+  return true;
+}
+
 void TOwnerDrawMemo::FinishText() const {
   TOwnerDrawMemo* owner = TextOwner();
   if (owner->aside_) owner->PutInTextAside();
@@ -403,8 +421,14 @@ void TOwnerDrawMemo::ConnectDocumentChanges() {
           [this](int position, int removed, int added) { DocumentChanged(position, removed, added); });
 }
 
+void TOwnerDrawMemo::EndPutInWait() {
+  putInWaited_ = false;
+  if (putInWait_) putInWait_->stop();
+}
+
 void TOwnerDrawMemo::PutInTextAside() {
   const std::unique_ptr<TTextAside> aside = std::move(aside_);
+  EndPutInWait();
   aside->Worker.join();
   TOwnerDrawMemo* upper = aside->Upper.data();
   QTextDocument* fresh = aside->Doc;
@@ -450,6 +474,7 @@ void TOwnerDrawMemo::PutInTextAside() {
 
 void TOwnerDrawMemo::DropTextAside() {
   const std::unique_ptr<TTextAside> aside = std::move(aside_);
+  EndPutInWait();
   aside->Worker.join();
   delete aside->Doc;
   // The upper pane shares the document the main one keeps, unless it waits
@@ -631,6 +656,7 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     }
     if (built) {
       aside_ = std::move(built);
+      EndPutInWait();
       if (form_->Editor2 != nullptr && form_->Editor2 != this) {
         aside_->Upper = form_->Editor2;
         form_->Editor2->asideOwner_ = this;
@@ -1343,7 +1369,7 @@ bool TOwnerDrawMemo::event(QEvent* e) {
 bool TOwnerDrawMemo::viewportEvent(QEvent* e) {
   // A paint held while the redraw is suspended is asked for again after it.
   // Nor does a closed pane waiting for its document take it to paint its pixel.
-  const bool waits = e->type() == QEvent::Paint && ShowsNoText();
+  const bool waits = e->type() == QEvent::Paint && (ShowsNoText() || PaintWaitsForText());
   if (!(e->type() == QEvent::Paint && suspended_) && !waits && !LeavesTextAlone(e->type())) FinishText();
   return QTextEdit::viewportEvent(e);
 }
@@ -1358,7 +1384,7 @@ bool TOwnerDrawMemo::eventFilter(QObject* watched, QEvent* e) {
   // so that what the layout changes (the view, the scroll bars) is painted
   // in that one pass.
   if (e->type() == QEvent::UpdateRequest && watched == window() && LayoutDeferred() && !suspended_ && !ShowsNoText() &&
-      !LibraryLoading && isVisible())
+      !LibraryLoading && isVisible() && !PaintWaitsForText())
     EnsureLayout();
   // Qt lays a long text out in steps on a timer once it is shown. A
   // calculation's message pump would pay for every step; they wait for its
@@ -1575,7 +1601,7 @@ void TOwnerDrawMemo::paintEvent(QPaintEvent* e) {
     return;
   }
   if (LibraryLoading) return;
-  if (LayoutDeferred() && !ShowsNoText()) {
+  if (LayoutDeferred() && !ShowsNoText() && !PaintWaitsForText()) {
     // The first layout asks for the whole view again; a paint of all of it
     // draws that layout already.
     const bool whole = (QRegion(viewport()->rect()) - e->region()).isEmpty();

@@ -28,6 +28,7 @@
 #include "windows/UndoRing.h"
 
 class QPainter;
+class QTimer;
 class TEquationForm;
 
 // The equations font: the regular screen font of the preferences.
@@ -124,6 +125,13 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void FinishText() const;
   // A text is being built aside for the panes.
   bool TextAside() const;
+  // While a script's requests follow one another, a text built aside waits
+  // this long for a paint before it is put in: the next request (a New,
+  // another RUN) often replaces it unseen.
+  static constexpr int PutInWaitMs = 40;
+  // The pane's paints wait for a text built aside (see PutInWaitMs); the
+  // first question starts the wait.
+  bool PaintWaitsForText();
   // The upper pane, closed, has still to take the document a text put in
   // aside went to.
   bool WaitsForDocument() const { return emptyShown_ != nullptr; }
@@ -278,6 +286,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   // Waits for the text built aside and throws it away, as a text replaced
   // whole before anyone saw it: the panes keep the empty document.
   void DropTextAside();
+  // A wait of PaintWaitsForText is over or not begun.
+  void EndPutInWait();
   // The selection SetSelection(start, length) makes: its ends in the text.
   std::pair<int, int> SelectionBounds(Integer start, Integer length) const;
   // The rules of a change of characters, the pane's length given.
@@ -338,6 +348,8 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   bool batchColourings_ = false;
   std::optional<QTextCursor> colouringBatch_;  // open edit block, from the first colouring on
   QRegion heldPaint_;  // of the viewport, asked for while suspended
+  QTimer* putInWait_ = nullptr;  // running from the first paint a text aside made wait
+  bool putInWaited_ = false;     // that wait is over
   QPointer<QWidget> layoutWindow_;  // lays a waiting text out before its paints
   bool selectionHidden_ = false;
   TypingRun typingRun_;

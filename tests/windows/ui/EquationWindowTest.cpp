@@ -1397,6 +1397,47 @@ TEST_F(EquationWindow, ATextBuiltAsideIsTheTextPutInDirectly) {
   EXPECT_EQ(ColourAt(static_cast<int>(model.find('{')) + 1), QColorFromBGR(RGBOfColorIndex(ActiveFormatInfo.CommentColorNo[0])));
 }
 
+// While a script's requests follow one another, a paint waits a moment for a
+// text built aside: a request that replaces it meanwhile (a New) finds it
+// never put in; else it is shown once the wait is over, though the requests
+// go on. Without a script the first paint puts it in.
+TEST_F(EquationWindow, APaintWaitsAMomentForATextBuiltAsideWhileAScriptsRequestsFollow) {
+  const BuildAsideSooner aside;
+  const std::string model = AsideModel();
+  const auto requestEnded = [] { LastAutomationRequestTick = std::max<Cardinal>(GetTickCount(), 1); };
+  requestEnded();
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  editor->viewport()->repaint();
+  form->Editor2->viewport()->repaint();
+  EXPECT_TRUE(editor->TextAside());
+  text->SetText("");
+  EXPECT_FALSE(editor->TextAside());
+  EXPECT_EQ(editor->PlainText(), "");
+  EXPECT_EQ(editor->document()->blockCount(), 1);
+
+  requestEnded();
+  text->SetText(model);
+  editor->viewport()->repaint();
+  ASSERT_TRUE(editor->TextAside());
+  EXPECT_TRUE(WaitWhileWorking([&] { return !editor->TextAside(); },
+                               [&] {
+                                 requestEnded();
+                                 Settle();
+                               },
+                               0, 30, 20, 0));
+  EXPECT_EQ(editor->document()->blockCount(), 402);
+  EXPECT_GT(LaidOutBlocks(editor->document()), 0);
+
+  LastAutomationRequestTick = 0;
+  text->SetText("");
+  text->SetText(model);
+  ASSERT_TRUE(editor->TextAside());
+  editor->viewport()->repaint();
+  EXPECT_FALSE(editor->TextAside());
+  EXPECT_GT(LaidOutBlocks(editor->document()), 0);
+}
+
 // A text replaced, painted or the window closed while the last one is still
 // being built: the newest text is shown, nothing is left behind.
 TEST_F(EquationWindow, ATextBuiltAsideGivesWayToWhatComesAfterIt) {
