@@ -41,6 +41,7 @@ namespace {
 class TNormalFrame : public QObject {
  public:
   explicit TNormalFrame(QMdiSubWindow* frame) : QObject(frame), frame_(frame) { frame->installEventFilter(this); }
+  void Forget() { kept_ = QRect(); }
   QRect Frame() const { return frame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized) ? kept_ : frame_->geometry(); }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == frame_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
@@ -72,10 +73,22 @@ void TGForm::AttachTo(QMdiArea* area) {
   // cascades the window unless it is moved before.
   subWindow_->setAttribute(Qt::WA_Moved, false);
   subWindow_->hide();
+  madeFrame_ = subWindow_->geometry();
   UpdateTitleButton();
   // The command comes and goes with a second monitor.
   connect(qApp, &QGuiApplication::screenAdded, this, [this] { UpdateTitleButton(); });
   connect(qApp, &QGuiApplication::screenRemoved, this, [this] { UpdateTitleButton(); });
+}
+
+void TGForm::ForgetPlacement() {
+  if (subWindow_ == nullptr || Floating()) return;
+  subWindow_->setWindowState(Qt::WindowNoState);
+  subWindow_->setGeometry(madeFrame_);
+  subWindow_->setAttribute(Qt::WA_Moved, false);
+  subWindow_->setAttribute(Qt::WA_Resized, false);
+  setAttribute(Qt::WA_Resized, false);
+  static_cast<TNormalFrame*>(normalFrame_)->Forget();
+  placed_ = false;
 }
 
 QSize TGForm::sizeHint() const {

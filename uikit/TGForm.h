@@ -40,6 +40,9 @@ class TGForm : public QWidget {
 
   // Puts the window into its sub-window of area (once, at creation).
   void AttachTo(QMdiArea* area);
+  // The hidden window placed again as it was attached: its next Show is a
+  // first show (cascaded, at the default size), its frame as it was made.
+  void ForgetPlacement();
   QMdiSubWindow* SubWindow() const { return subWindow_; }
   // The sub-window's frame when not maximised or minimised: where it stands,
   // or while maximised or minimised where it goes back to.
@@ -92,6 +95,7 @@ class TGForm : public QWidget {
   // The sub-window's last frame in the normal state (empty before any).
   QObject* normalFrame_ = nullptr;
   Boolean placed_ = false;  // shown in the main window once
+  QRect madeFrame_;          // the sub-window's frame as attached
   Boolean activationHooked_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -610,6 +612,23 @@ void TTableForm::RefreshFromStore() {
   refreshing_ = false;
 }
 
+void TTableForm::ClearAsMade() {
+  // What its end would take with it.
+  TableUndoOf(Kind).DisposeUndo();
+  refreshing_ = true;
+  while (tabs_->count() > 0) tabs_->removeTab(0);
+  UpdateTabColours();
+  model_->Edit = TPendingEdit();
+  model_->Editing = true;
+  model_->SelTop = model_->SelBottom = -1;
+  model_->MarkedRun = 0;
+  model_->Reset();
+  grid_->clearSelection();
+  grid_->setCurrentIndex(QModelIndex());
+  refreshing_ = false;
+  ForgetPlacement();
+}
+
 void TTableForm::ScrollToStored() {
   MultipleTableRec* t = CurrentRecord(Kind);
   if (!t || model_->rowCount() == 0 || model_->columnCount() == 0) return;
@@ -1186,10 +1205,26 @@ TTableForm* ExistingTableForm(Integer kind) {
   return n < 1 ? nullptr : qobject_cast<TTableForm*>(WindowTable[n]);
 }
 
+namespace {
+
+// The Arrays window its last table left, hidden and as made. The next solve
+// with arrays takes it rather than making one: a script's RUN after RUN (each
+// a new document) would otherwise make and destroy a window of widgets, with
+// its sub-window and header measures, every time.
+QPointer<TTableForm> keptArraysForm;
+
+}  // namespace
+
 TTableForm* TableFormOf(TWindowHost* mainWindow, Integer kind) {
   const Integer n = TableKindToWindowType(kind);
   if (n < 1 || !TableStores[kind]) return nullptr;
   if (auto* form = ExistingTableForm(kind)) return form;
+  if (kind == TableKindArrays && keptArraysForm && mainWindow && keptArraysForm->SubWindow() &&
+      keptArraysForm->SubWindow()->mdiArea() == mainWindow->MdiArea()) {
+    TTableForm* form = std::exchange(keptArraysForm, nullptr);
+    WindowTable[n] = form;
+    return form;
+  }
   auto* form = new TTableForm(mainWindow != nullptr ? mainWindow->HostWidget() : nullptr, kind);
   if (mainWindow) form->AttachTo(mainWindow->MdiArea());
   form->Hide();
@@ -1207,8 +1242,15 @@ void SyncTableWindow(TWindowHost* mainWindow, Integer kind) {
     if (form) {
       form->Hide();
       WindowTable[n] = nullptr;
-      if (form->SubWindow()) form->SubWindow()->deleteLater();
-      else form->deleteLater();
+      if (kind == TableKindArrays && form->SubWindow() && !form->Floating() && form != keptArraysForm) {
+        if (keptArraysForm) keptArraysForm->SubWindow()->deleteLater();
+        form->ClearAsMade();
+        keptArraysForm = form;
+      } else {
+        if (form->SubWindow()) form->SubWindow()->deleteLater();
+        // A floating window is no longer its sub-window's child.
+        if (!form->SubWindow() || form->Floating()) form->deleteLater();
+      }
       if (ActiveChildWindow == form) ActiveChildWindow = nullptr;
     }
     return;

@@ -100,6 +100,9 @@ class TTableForm : public TGForm {
   Integer Kind;
   // The store changed (tables added or deleted, a new solution): tabs and grid anew.
   void RefreshFromStore();
+  // Hidden with its store gone: emptied and placed as the window was made,
+  // for the next store of its kind to take (see SyncTableWindow).
+  void ClearAsMade();
   // Edit commands on the current table.
   void CopyTtoClip(Boolean withHeaders, Boolean eFormat);
   void Paste();

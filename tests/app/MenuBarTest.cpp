@@ -17,7 +17,9 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMdiArea>
+#include <QItemSelectionModel>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -609,6 +611,62 @@ TEST_F(MenuBarTest, SolveShowsTheArraysWindowBesideTheSolution) {
   EXPECT_EQ(WindowTable[8], nullptr);
   CloseAllTableStores();
   EXPECT_EQ(TableRows[TableKindArrays], -10);
+}
+
+// A solve after the arrays went (a model without them, a New) shows an Arrays
+// window as made: placed as on its first show, whatever was done to the one
+// before, with nothing of its selection, marks or undo; the window that went
+// is taken again rather than made anew.
+TEST_F(MenuBarTest, TheArraysWindowComesBackAsMadeAfterTheArraysWent) {
+  main->resize(1100, 700);
+  main->show();
+  auto solve = [&](const char* text) {
+    equations->Editor->SetPlainText(text);
+    main->RunMenuCommand("Solve1");
+    ASSERT_LE(ErrorNo, 0);
+  };
+  auto arraysWindow = [] { return qobject_cast<TTableForm*>(WindowTable[8]); };
+  solve("$ARRAYS ON\rDUPLICATE i=1,6\r  X[i] = i/2\rEND");
+  TTableForm* first = arraysWindow();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->SubWindow(), nullptr);
+  first->SubWindow()->setGeometry(600, 310, 200, 150);
+  first->Grid()->selectAll();
+  first->Model()->MarkedRun = 2;
+  first->Model()->Editing = false;
+  first->Model()->SelTop = 1;
+
+  solve("$ARRAYS ON\rx = 1");
+  EXPECT_EQ(WindowTable[8], nullptr);
+  EXPECT_FALSE(first->SubWindow()->isVisible());
+
+  solve("$ARRAYS ON\rDUPLICATE i=1,3\r  Y[i] = i\rEND");
+  TTableForm* again = arraysWindow();
+  ASSERT_EQ(again, first);
+  EXPECT_TRUE(again->IsVisible);
+  EXPECT_TRUE(again->SubWindow()->isVisible());
+  // Cascaded at the size of a first show: two thirds of the client area.
+  const QWidget* client = main->MdiArea()->viewport();
+  EXPECT_EQ(again->SubWindow()->size(), QSize(client->width() * 2 / 3, client->height() * 2 / 3));
+  EXPECT_EQ(again->SubWindow()->x(), again->SubWindow()->y());
+  EXPECT_EQ(again->TabCaptions(), std::vector<std::string>{"Main"});
+  EXPECT_EQ(again->Model()->rowCount(), 3);
+  EXPECT_EQ(again->Model()->data(again->Model()->index(2, 0), Qt::DisplayRole).toString(), "3");
+  EXPECT_FALSE(again->Grid()->selectionModel()->hasSelection());
+  EXPECT_EQ(again->Model()->MarkedRun, 0);
+  EXPECT_TRUE(again->Model()->Editing);
+  EXPECT_EQ(again->Model()->SelTop, -1);
+
+  // Floating, it goes for good.
+  solve("$ARRAYS ON\rx = 1");
+  solve("$ARRAYS ON\rDUPLICATE i=1,3\r  Y[i] = i\rEND");
+  ASSERT_EQ(arraysWindow(), first);
+  first->FloatWindow();
+  ASSERT_TRUE(first->Floating());
+  const QPointer<TTableForm> floating = first;
+  solve("$ARRAYS ON\rx = 1");
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(floating.isNull());
 }
 
 // With several Parametric tables, Windows > Parametric Tables lists them.
