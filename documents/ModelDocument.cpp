@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -779,7 +780,9 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
                        true, &utf8);
       textUtf8 = utf8;
       unreadAfterNul = TextAfterNul(text);
-      bytes.assign(text.begin(), text.end());
+      // At a copy's speed: assign() from chars goes a byte at a time.
+      bytes.resize(text.size());
+      if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
     }
     // A library cut inside its first line is damaged: refused before the
     // model is reset, as a missing file is.
