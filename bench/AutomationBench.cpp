@@ -100,10 +100,11 @@ double ProcessCpuMs(qint64 pid) {
 // Processor time of another process's main thread, in ms to the nanosecond
 // (the scheduler's own account): the work the requests wait for, without
 // the threads beside it, and finer than the clock ticks of the above.
-double MainThreadCpuMs(qint64 pid) {
+double MainThreadCpuMs(qint64 pid, double* waitedMs = nullptr) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
-  double ns = 0;
-  stat >> ns;
+  double ns = 0, waited = 0;
+  stat >> ns >> waited;
+  if (waitedMs) *waitedMs = waited / 1e6;
   return ns / 1e6;
 }
 
@@ -183,7 +184,7 @@ int SendOnce(const QProcessEnvironment& env, const std::string& line, double& ms
 }
 
 struct Timings {
-  std::vector<double> Wall, Cpu, MainCpu;
+  std::vector<double> Wall, Cpu, MainCpu, MainWaited;
 };
 
 }  // namespace
@@ -326,13 +327,15 @@ int main(int argc, char** argv) {
     };
     for (int i = 0; i < pairs; ++i) {
       pairInProcess(pairIn);
-      const double cpuStart = ProcessCpuMs(pid), mainStart = MainThreadCpuMs(pid);
+      double waitStart = 0, waitEnd = 0;
+      const double cpuStart = ProcessCpuMs(pid), mainStart = MainThreadCpuMs(pid, &waitStart);
       double runMs = 0, newMs = 0;
       if (SendOnce(env, "RUN " + pairModel, runMs) != 0) ++failures;
       if (SendOnce(env, "[NEW]", newMs) != 0) ++failures;
       pairSent.Wall.push_back(runMs + newMs);
       pairSent.Cpu.push_back(ProcessCpuMs(pid) - cpuStart);
-      pairSent.MainCpu.push_back(MainThreadCpuMs(pid) - mainStart);
+      pairSent.MainCpu.push_back(MainThreadCpuMs(pid, &waitEnd) - mainStart);
+      pairSent.MainWaited.push_back(waitEnd - waitStart);
       pairKb.push_back(ResidentKb(pid));
     }
     // The same pairs over one connection kept open, as a program that talks
@@ -440,9 +443,9 @@ int main(int argc, char** argv) {
                 Median(PairRatios(pairSent.Wall, pairIn.Wall, 2 * roundTrip)));
     const double mainCpu = Median(pairSent.MainCpu);
     std::printf("  the program's main thread: cpu median %.1f ms, least %.1f ms; against the cpu in process %.2f "
-                "(least %.2f)\n",
+                "(least %.2f); ready but waiting for a processor: median %.1f ms\n",
                 mainCpu, Least(pairSent.MainCpu), inCpu > 0 ? mainCpu / inCpu : 0,
-                Least(pairIn.Cpu) > 0 ? Least(pairSent.MainCpu) / Least(pairIn.Cpu) : 0);
+                Least(pairIn.Cpu) > 0 ? Least(pairSent.MainCpu) / Least(pairIn.Cpu) : 0, Median(pairSent.MainWaited));
     std::printf("  resident: first pair %ld kB, last %ld kB, largest %ld kB\n", pairKb.front(), pairKb.back(),
                 *std::max_element(pairKb.begin(), pairKb.end()));
   }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -348,6 +349,14 @@ void NoteProgramBusy() {
 }
 
 int HeapTrimCount() { return heapTrims; }
+
+bool YieldCallingThread() {
+  const auto self = static_cast<id_t>(gettid());
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, self);
+  if (nice == -1 && errno != 0) return false;
+  return setpriority(PRIO_PROCESS, self, std::min(nice + 10, 19)) == 0;
+}
 
 void AddTrimTask(void (*task)()) {
   for (auto& slot : trimTasks) {

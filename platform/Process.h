@@ -57,6 +57,11 @@ void ReturnFreedMemory();
 void NoteProgramBusy();
 // Walks of the heap done so far (for tests).
 int HeapTrimCount();
+// Puts the calling thread behind the program's others (ten steps of niceness
+// lower) for work nobody waits for yet: a text laid out for the screen while
+// a script's calculation runs. For good: an unprivileged thread cannot take
+// its priority back. False when the system refused.
+bool YieldCallingThread();
 // Work the trim does before it walks the heap: a part of the program that
 // keeps room for its next model gives it up once the program has been idle
 // a while (at most eight; the same task once).

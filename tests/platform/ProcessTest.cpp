@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
@@ -289,4 +290,22 @@ TEST(FreedMemory, LaidOutHeapAsksForLargePagesAndTheTrimStillGivesMemoryBack) {
     EXPECT_EQ(MappingFlags(middle).find(" hg "), std::string::npos) << "round " << round << ": kept after the trim";
     EXPECT_LT(ResidentAnonKbNow(), held - long{(bytes * 3 / 4) / 1024}) << "round " << round << ": not given back";
   }
+}
+
+// A thread that yields runs ten steps nicer than the one that started it;
+// the others keep their priority.
+TEST(ThreadPriority, AYieldingThreadGoesBehindTheOthers) {
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  ASSERT_EQ(errno, 0);
+  int yielded = 0;
+  bool done = false;
+  std::thread worker([&] {
+    done = YieldCallingThread();
+    yielded = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  });
+  worker.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(yielded, std::min(own + 10, 19));
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own);
 }

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/AutomationPause.h"
+#include "platform/Process.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
@@ -639,8 +640,12 @@ void TOwnerDrawMemo::SetPlainText(std::string_view text) {
     const QMap<int, QVariant> properties = typing.properties();
     for (auto it = properties.cbegin(); it != properties.cend(); ++it) own.setProperty(it.key(), it.value());
     TTextAside* a = built.get();
+    // While a script's requests follow one another the text is likely
+    // replaced before it is shown: the request's calculation goes first.
+    const bool yield = ScriptRequestsFollowing();
     try {
-      a->Worker = std::thread([a, own] {
+      a->Worker = std::thread([a, own, yield] {
+        if (yield) YieldCallingThread();
         try {
           QTextCursor(a->Doc).insertText(a->Text, own);
           a->Raw = a->Doc->toRawText();
