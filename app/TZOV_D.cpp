@@ -556,8 +556,7 @@ void TZOV_D::UpdateEditButtons() {
   TGForm* child = ActiveChildWindow;
   if (child != nullptr && child->Tag == 1 && child == equationForm_) {
     TOwnerDrawMemo* editor = equationForm_->theEditor();
-    // A text still built aside has no selection yet: it is not put in for this.
-    const bool selected = editor != nullptr && !editor->TextAside() && editor->textCursor().hasSelection();
+    const bool selected = editor != nullptr && editor->HasSelection();
     if (RunningDistributable) {
       SetActionEnabled(this, "CopyButton1", false);
       SetActionEnabled(this, "PasteButton1", false);
@@ -602,7 +601,7 @@ void TZOV_D::UpdateVariableHint() {
     HideVariableHint();
     return;
   }
-  std::string text = editor->TextAside() ? std::string() : Cp1252FromQString(editor->textCursor().selectedText());
+  std::string text = editor->HasSelection() ? Cp1252FromQString(editor->textCursor().selectedText()) : std::string();
   while (text.size() > 1 && IsHintStripChar(text.front())) text.erase(0, 1);
   while (text.size() > 1 && IsHintStripChar(text.back())) text.pop_back();
   if (text.size() == 1 && IsHintStripChar(text[0])) text.clear();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
@@ -780,9 +779,9 @@ Boolean ReadModelDocument(Boolean merge, const std::string& givenName) {
                        true, &utf8);
       textUtf8 = utf8;
       unreadAfterNul = TextAfterNul(text);
-      // At a copy's speed: assign() from chars goes a byte at a time.
-      bytes.resize(text.size());
-      if (!text.empty()) std::memcpy(bytes.data(), text.data(), text.size());
+      // As bytes, at a copy's speed: assign() from chars goes a byte at a time.
+      const Byte* converted = reinterpret_cast<const Byte*>(text.data());
+      bytes.assign(converted, converted + text.size());
     }
     // A library cut inside its first line is damaged: refused before the
     // model is reset, as a missing file is.

@@ -1027,8 +1027,8 @@ void FreeSparseMatricesOfDocument() {
   KeptPartition = TKeptPartition();
   FreeSparseMatrix(nullptr);
   sparseRoomLeft = true;
-  AddTrimTask(&GiveUpLeftSparseRoom);
 }
 [[maybe_unused]] const bool SparseMatricesResetRegistered =
-    (RegisterDocumentResetHook(DocumentResetStep::SparseMatrices, FreeSparseMatricesOfDocument), true);
+    (RegisterDocumentResetHook(DocumentResetStep::SparseMatrices, FreeSparseMatricesOfDocument),
+     AddTrimTask(&GiveUpLeftSparseRoom), true);
 }  // namespace

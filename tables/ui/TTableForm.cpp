@@ -1242,7 +1242,7 @@ void SyncTableWindow(TWindowHost* mainWindow, Integer kind) {
     if (form) {
       form->Hide();
       WindowTable[n] = nullptr;
-      if (kind == TableKindArrays && form->SubWindow() && !form->Floating() && form != keptArraysForm) {
+      if (kind == TableKindArrays && form->SubWindow() && !form->Floating()) {
         if (keptArraysForm) keptArraysForm->SubWindow()->deleteLater();
         form->ClearAsMade();
         keptArraysForm = form;

@@ -35,13 +35,13 @@
 #include <vector>
 
 #include "core/AutomationPause.h"
-#include "platform/Process.h"
 #include "core/DisplayNames.h"
 #include "core/ModelLifecycle.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "frontend/CompileDriver.h"
 #include "platform/CodePage1252.h"
+#include "platform/Process.h"
 #include "uikit/KeyboardState.h"
 #include "uikit/QtConversions.h"
 #include "uikit/ScreenFonts.h"

@@ -125,6 +125,9 @@ class TOwnerDrawMemo : public QTextEdit, public TUndoPane, public TSearchPane {
   void FinishText() const;
   // A text is being built aside for the panes.
   bool TextAside() const;
+  // A selection is shown. A text built aside is not put in for the question:
+  // the document shown meanwhile is empty, and so is its selection.
+  bool HasSelection() const { return QTextEdit::textCursor().hasSelection(); }
   // While a script's requests follow one another, a text built aside waits
   // this long for a paint before it is put in: the next request (a New,
   // another RUN) often replaces it unseen.
