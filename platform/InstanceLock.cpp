@@ -30,8 +30,10 @@ bool PrivateFolder(const std::string& path, std::string* refusal) {
 std::string InstanceLockFolder(std::string* refusal) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && runtime[0] == '/') {
+    // No falling back to the temporary folder's name: a client of another
+    // environment, which has no runtime folder, would reach this copy there.
     std::string folder = std::string(runtime) + "/zov";
-    if (PrivateFolder(folder, refusal)) return folder;
+    return PrivateFolder(folder, refusal) ? folder : std::string();
   }
   const char* tmp = std::getenv("TMPDIR");
   std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";

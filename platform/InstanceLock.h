@@ -9,8 +9,9 @@
 
 #include <cstdint>
 
-// The folder of the lock files: $XDG_RUNTIME_DIR/zov (mode 0700), else a
-// folder of the user's own under the temporary folder; created when missing.
+// The folder of the lock files: $XDG_RUNTIME_DIR/zov (mode 0700), or when
+// that variable is not set, a folder of the user's own under the temporary
+// folder; created when missing.
 // An existing folder is taken only when it is a real folder of this user
 // with mode 0700. Native path; empty when none can be had, with refusal (when
 // given) naming a folder that was there but not private.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -226,6 +227,20 @@ TEST(AutomationLink, TheSocketFitsWhateverTheRuntimeFolder) {
   std::string reply;
   EXPECT_EQ(SendAutomationLine(path, "SOLVE", LongTimeoutMs, reply), AutomationCalcsDone);
   EXPECT_EQ(reply, "CalcsDone");
+}
+
+// A runtime folder that is not private gives no socket at all: the copy runs
+// without automation rather than listen where another environment's client
+// would reach it.
+TEST(AutomationLink, ARefusedRuntimeFolderGivesNoSocket) {
+  TempFolder temp;
+  ScopedEnvVar runtime("XDG_RUNTIME_DIR", temp.Root());
+  const std::string folder = temp.Root() + "/zov";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  std::string refusal;
+  EXPECT_TRUE(AutomationSocketFiles(1, &refusal).empty());
+  EXPECT_NE(refusal.find(folder), std::string::npos) << refusal;
 }
 
 }  // namespace

@@ -64,4 +64,28 @@ TEST(InstanceLock, TheFolderIsPrivateToTheUser) {
   EXPECT_FALSE(lock.TryAcquire("", temp.Root()));
 }
 
+// A runtime folder another could enter is refused, with no fall back to the
+// temporary folder's name, which a client of another environment reaches.
+TEST(InstanceLock, ARuntimeFolderThatIsNotPrivateIsRefusedWithoutAFallBack) {
+  TempFolder temp;
+  ScopedEnvVar runtime("XDG_RUNTIME_DIR", temp.Root());
+  const std::string folder = temp.Root() + "/zov";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  std::string refusal;
+  EXPECT_EQ(InstanceLockFolder(&refusal), "");
+  EXPECT_NE(refusal.find(folder), std::string::npos) << refusal;
+  TInstanceLock lock;
+  EXPECT_FALSE(lock.TryAcquire("ZOVApp"));
+
+  // A link in its place is refused as well, wherever it points.
+  ASSERT_EQ(rmdir(folder.c_str()), 0);
+  const std::string elsewhere = temp.Root() + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  ASSERT_EQ(symlink(elsewhere.c_str(), folder.c_str()), 0);
+  refusal.clear();
+  EXPECT_EQ(InstanceLockFolder(&refusal), "");
+  EXPECT_NE(refusal.find(folder), std::string::npos) << refusal;
+}
+
 }  // namespace
