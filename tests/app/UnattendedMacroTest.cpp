@@ -1311,4 +1311,39 @@ TEST_F(UnattendedMacro, EveryMessageIsSaidOnceWholeAndTrue) {
       << o.Errors;
 }
 
+// An $INTEGRALAUTOSTEP or $StopCriteria that cannot be read is said with its
+// document and line, once, and the compile goes on with what it could read:
+// the solve is done and its results written; the run ends failed.
+TEST_F(UnattendedMacro, AnUnreadableStepDirectiveIsSaidAndTheSolveGoesOn) {
+  const struct {
+    std::string directive, equation;
+    double value;
+  } cases[] = {
+      {"$INTEGRALAUTOSTEP MIN=0", "z = INTEGRAL(2*t, t, 0, 2)", 4},
+      {"$INTEGRALAUTOSTEP MIN", "z = INTEGRAL(2*t, t, 0, 2)", 4},
+      // RES and VAR are read past ITER: z^3 = 0 solved far closer than by
+      // the residual the preferences give.
+      {"$STOPCRIT ITER 500, RES=1E-30, VAR=1E-30", "z^3 = 0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directive);
+    std::filesystem::remove(temp.Path("z.csv"));
+    const std::string model = temp.Write("steps.txt", c.directive + "\r\n" + c.equation + "\r\n$EXPORT 'z.csv' z\r\n");
+    const Outcome o = Run({"/SOLVE", QString::fromStdString(model)}, 30000);
+    ASSERT_TRUE(o.Finished);
+    EXPECT_EQ(o.ExitCode, 1);
+    const std::string directive = c.directive.find("STOPCRIT") != std::string::npos ? "$StopCriteria" : "$INTEGRALAUTOSTEP";
+    EXPECT_EQ(o.Errors.find("ZOV: " + model + ", line 1: Syntax error in the " + directive + " directive."), 0u)
+        << o.Errors;
+    EXPECT_EQ(Occurrences(o.Errors, "ZOV: "), 1u) << o.Errors;
+    const std::string written = ReadFileText(temp.Path("z.csv"));
+    ASSERT_FALSE(written.empty());
+    const double value = std::stod(written);
+    if (c.value != 0)
+      EXPECT_NEAR(value, c.value, 1e-6) << written;
+    else
+      EXPECT_LT(std::fabs(value), 1e-9) << written;
+  }
+}
+
 }  // namespace unattended_macro_test
