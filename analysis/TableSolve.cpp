@@ -19,7 +19,6 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
-#include "core/ResultFiles.h"
 #include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -291,42 +290,11 @@ void CompileForTable() {
 // solved on goes to the warnings window.
 Boolean ReportAtOnce() { return !SolveTableDialogOpen || TableStopOnError || SelectedTableCount <= 1; }
 
-// What a table that did not do all it was asked says of the results files
-// its directives would have written, and why; empty when they wrote none.
-std::string NotWrittenText(const std::vector<std::string>& names, const std::string& why) {
-  if (names.empty()) return {};
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return list + (names.size() == 1 ? " was" : " were") + " not written, as " + why + ".";
-}
-
-// The files a table left unwritten: a person reads them in the warnings
-// window.
-void TellNotWritten(const std::string& notWritten) {
-  TShowing showing;
-  showing.After = [&notWritten] { AddWarning(notWritten); };
-  RunOutcome().Tell(OutcomeKind::WriteFailure, notWritten, Asking::Person, showing);
-}
-
-// Why the runs left their files unwritten; empty when every run solved.
-std::string RunsLeftUnwritten() {
-  if (ErrorNo == CancelledError) return "the table was stopped";
-  if (ErrorNo > 0 && DirectiveErrorLine > 0) return "a directive failed";
-  if (ErrorNo > 0 || !lastLists.Failed.empty() || !lastLists.Constrained.empty()) return "not every run solved";
-  return {};
-}
-
-void ReportRunLists(const std::string& notWritten) {
+void ReportRunLists() {
   TableRunNo = 0;
-  // The files left unwritten are named with the list of failed runs, else
-  // beside whatever else ended the table.
-  const Boolean withFailedRuns = !lastLists.Failed.empty() && ErrorNo != CancelledError && ErrorNo != MismatchError;
-  if (!withFailedRuns && !notWritten.empty()) TellNotWritten(notWritten);
   // A run short of inputs ended the table: its own summary and the offer of
   // the Debug window say more than the list of failed runs.
   if (ErrorNo == MismatchError) return;
-  const std::string unwritten = withFailedRuns && !notWritten.empty() ? "\n\n" + notWritten : std::string();
   const std::string table = SolvedTableName;
   TCompileEnvironment& env = CompileEnv();
   if (!lastLists.Failed.empty()) {
@@ -334,14 +302,13 @@ void ReportRunLists(const std::string& notWritten) {
     ClearErrorState();
     if (pending != CancelledError) {
       SetError(RunsFailedMessage, {TrimRightText(lastLists.Failed), "One or more errors", table});
-      const std::string failure = lastLists.FirstFailure + unwritten + "\n\n" + GetMessageText(RunsFailedMessage);
+      const std::string failure = lastLists.FirstFailure + "\n\n" + GetMessageText(RunsFailedMessage);
       if (ReportAtOnce()) {
-        ReportAlertPrefix = lastLists.FirstFailure + unwritten + "\n\n";
+        ReportAlertPrefix = lastLists.FirstFailure + "\n\n";
         env.ReportError(RunsFailedMessage, 0, 0, 0);
       } else {
         AddWarning(lastLists.FirstFailure);
         AddWarning(GetMessageText(RunsFailedMessage));
-        if (!notWritten.empty()) AddWarning(notWritten);
       }
       // The table did not do all it was asked: on every road its run fails,
       // also where it goes on.
@@ -746,8 +713,6 @@ void SolveTableRuns(TFrontEndHost& host) {
   loop.firstSolved = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
   AnimationPass = 0;
 
-  // The runs' files are written when every run solved.
-  TResultFilesHold results;
   Boolean blockingFailed = false;
   while (NextTableRun(run) && !AbortFlag && ErrorNo <= 0) {
     if (!SolveOneRun(run, loop, host)) {
@@ -766,49 +731,24 @@ void SolveTableRuns(TFrontEndHost& host) {
   AnimationPass = 0;
   if (DiagramAnimating) host.StopAnimation();
   SuggestUnitsAgain();
-  if (blockingFailed) {
-    const std::string notWritten = NotWrittenText(results.Names(), "not every run solved");
-    if (!notWritten.empty()) TellNotWritten(notWritten);
-    return;
-  }
+  if (blockingFailed) return;
   RestoreGuesses(loop.guesses);
   for (TDataLink* link = s->FirstDataLink; link; link = link->Next) s->FillSumAvg(link->Column);
-  // A failed run writes no results, and so does a table with one: the files
-  // keep the results of the last solve that did all it was asked.
-  const std::string unwritten = RunsLeftUnwritten();
-  if (!unwritten.empty()) results.Drop();
+  ReportRunLists();
+  // The tables are saved once more with what the runs left in them (a failed
+  // run's cells empty), unless the first run solved ended the table.
   if (!SaveLookupList.empty() && !(ErrorNo > 0 && lastLists.Solved <= 1)) {
     // The runs' own error (its text and arguments, the directive's line)
-    // stays the table's; else a file the save could not write is. Runs that
-    // failed save nothing: the save only names its files.
+    // stays the table's; else a file the save could not write is.
     const TErrorStateHold held;
     const Integer heldLine = DirectiveErrorLine;
     ClearErrorState();
     TableRunNo = 0;
     host.DoSaveLookupDirectives(SaveLookupList);
-    if (held.No != 0 || !unwritten.empty()) {
+    if (held.No != 0) {
       held.Restore();
       DirectiveErrorLine = heldLine;
     }
-  }
-  std::string notWritten;
-  if (unwritten.empty() && ErrorNo <= 0) {
-    Integer line = 0;
-    if (!results.Write(line)) DirectiveErrorLine = line;
-  } else {
-    results.Drop();
-    notWritten = NotWrittenText(results.Names(), unwritten.empty() ? "a directive failed" : unwritten);
-  }
-  // The runs are reported as they ended; a file of solved runs that could
-  // not be written is the table's error after that report.
-  const TErrorStateHold written;
-  const Integer writtenLine = DirectiveErrorLine;
-  const Boolean writeFailed = unwritten.empty() && written.No > 0;
-  if (writeFailed) ClearErrorState();
-  ReportRunLists(notWritten);
-  if (writeFailed) {
-    written.Restore();
-    DirectiveErrorLine = writtenLine;
   }
 }
 

@@ -584,7 +584,7 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
         break;
       }
       // Nothing the dialog chose would be written.
-      if (CompilingForTable || ResultFilesOnlyNamed()) break;
+      if (CompilingForTable) break;
       file = Ui().FileDialog(true, "Save " + TableKindName(kind).str(), "",
                              "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files "
                              "(*.CSV)|*.CSV|All types (*.*)|*.*",
@@ -631,7 +631,6 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     }
     // A file that cannot be written fails the solve with the system's reason,
     // as $EXPORT does.
-    SetResultFileLine(EntryLine(items, SaveLookupList, SaveLookupLines, i));
     if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) {
       fail();
       break;
@@ -894,8 +893,7 @@ void ExportEntry(Integer run, const std::string& entry) {
     }
     e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
   }
-  // A file an earlier run of the table wrote is there, though held.
-  const Boolean exists = e.Clipboard || fileExists || ResultFileHeld(native);
+  const Boolean exists = e.Clipboard || fileExists;
   // A table run after the one the file started with adds its line, in
   // either solving direction.
   const Boolean appending = ((run > 0 && run != startRun) || e.Append) && exists;
@@ -961,7 +959,6 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
   DirectiveErrorLine = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (ErrorNo != 0) return;
-    SetResultFileLine(EntryLine(items, ExportList, ExportLines, i));
     ExportEntry(run, items[i]);
     if (ErrorNo > 0) DirectiveErrorLine = EntryLine(items, ExportList, ExportLines, i);
   }

@@ -999,10 +999,11 @@ TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
 
 // The directives that write results write those of a solve that succeeded.
 // A failed /SOLVE, or a failed SOLVE of a macro, of the document whose table
-// wrote its files leaves them as they were; so does a table solve with a
-// failed run, on /SOLVETABLE and in a macro, and it names the files it did
-// not write.
-TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
+// wrote its files leaves them as they were. A table solve with a failed run
+// writes the other runs' results, run by run and at the end, on /SOLVETABLE
+// and in a macro, the failed run's cells empty, and ends failed naming the
+// run.
+TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResultsAndATableWritesItsSolvedRuns) {
   const std::string model =
       "x^2 = P\r\n$SAVETABLE PARAMETRIC 'tab_ok.csv'\r\n$EXPORT 'exp_ok.csv' P x\r\n"
       "$COPYTOLOOKUP /T 'Results' 'x' 1 x\r\n$SAVELOOKUP Results 'l.csv'\r\n";
@@ -1033,21 +1034,32 @@ TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
   unchanged("SOLVE");
 
   // Run 1 has no real root, runs 2 to 4 solve.
-  const std::string notWritten = "exp_ok.csv, l.csv and tab_ok.csv were not written, as not every run solved.";
   o = Play({}, {"ALTERVAL 'Table 1' P FIRST -1 INC 2", "SOLVETABLE 'Table 1' ROWS 1..4"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 1 of Table 1."), 1u) << o.Errors;
   EXPECT_NE(o.Log.find("One or more errors occurred in runs 1 "), std::string::npos) << o.Log << o.Errors;
-  EXPECT_EQ(Occurrences(o.Errors, notWritten), 1u) << o.Errors;
-  EXPECT_NE(o.Log.find(notWritten), std::string::npos) << o.Log;
-  unchanged("SOLVETABLE");
+  EXPECT_EQ(o.Errors.find("not written"), std::string::npos) << o.Errors;
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,\r\n1,1\r\n3,1.732\r\n5,2.236\r\n");
+  const std::string runs = ReadFileText(temp.Path("exp_ok.csv"));
+  ASSERT_EQ(Occurrences(runs, "\r\n"), 3u) << runs;
+  std::size_t at = 0;
+  for (const double p : {1.0, 3.0, 5.0}) {
+    EXPECT_EQ(std::strtod(runs.c_str() + at, nullptr), p) << runs;
+    EXPECT_NEAR(std::strtod(runs.c_str() + runs.find(',', at) + 1, nullptr), std::sqrt(p), 1e-5) << runs;
+    at = runs.find("\r\n", at) + 2;
+  }
+  EXPECT_EQ(ReadFileText(temp.Path("l.csv")).substr(0, 7), "2.236\r\n");
 
-  // No run has a real root.
+  // No run has a real root: no run writes, and the table is saved with every
+  // computed cell empty.
   ASSERT_NO_FATAL_FAILURE(MakeTableDocument(model, 4, -1, -1));
+  const std::string before = ReadFileText(temp.Path("exp_ok.csv"));
   o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
-  unchanged("/SOLVETABLE");
+  EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), before);
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,\r\n-2,\r\n-3,\r\n-4,\r\n");
 }
 
 // A RUN that cannot start its program is no error of the macro's: the
@@ -1344,6 +1356,26 @@ TEST_F(UnattendedMacro, AnUnreadableStepDirectiveIsSaidAndTheSolveGoesOn) {
     else
       EXPECT_LT(std::fabs(value), 1e-9) << written;
   }
+}
+
+// P = 1, -1, 4: the table's results files are written run by run and at the
+// end, the failed run's cells empty; an appending export adds the solved
+// runs' lines. The run ends failed naming the failed run.
+TEST_F(UnattendedMacro, ATableWithAFailedRunWritesItsResultsFiles) {
+  ASSERT_NO_FATAL_FAILURE(
+      MakeTableDocument("x^2 = P\r\n$SAVETABLE PARAMETRIC 't.csv'\r\n$EXPORT /A 'log.csv' P:F1 x:F3\r\n", 3, 1, 1));
+  temp.Write("t.csv", "older\r\n");
+  temp.Write("log.csv", "older\r\n");
+  const Outcome made = Play({}, {"PARAMETRIC['Table 1',2,P]=-1", "PARAMETRIC['Table 1',3,P]=4",
+                                 "SAVE '" + temp.Path("table.zov") + "'"},
+                            30000, "table.zov");
+  ASSERT_EQ(made.ExitCode, 0) << made.Errors << made.Log;
+  const Outcome o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 2 of Table 1."), 1u) << o.Errors;
+  EXPECT_EQ(ReadFileText(temp.Path("t.csv")), "1,1\r\n-1,\r\n4,2\r\n");
+  EXPECT_EQ(ReadFileText(temp.Path("log.csv")), "older\r\n1.0,1.000\r\n4.0,2.000\r\n");
 }
 
 }  // namespace unattended_macro_test
