@@ -736,19 +736,14 @@ void SolveTableRuns(TFrontEndHost& host) {
   for (TDataLink* link = s->FirstDataLink; link; link = link->Next) s->FillSumAvg(link->Column);
   ReportRunLists();
   // The tables are saved once more with what the runs left in them (a failed
-  // run's cells empty), unless the first run solved ended the table.
+  // run's cells empty), unless the first run solved ended the table; the
+  // runs' own error stays the table's.
   if (!SaveLookupList.empty() && !(ErrorNo > 0 && lastLists.Solved <= 1)) {
-    // The runs' own error (its text and arguments, the directive's line)
-    // stays the table's; else a file the save could not write is.
     const TErrorStateHold held;
-    const Integer heldLine = DirectiveErrorLine;
     ClearErrorState();
     TableRunNo = 0;
     host.DoSaveLookupDirectives(SaveLookupList);
-    if (held.No != 0) {
-      held.Restore();
-      DirectiveErrorLine = heldLine;
-    }
+    held.Restore();
   }
 }
 

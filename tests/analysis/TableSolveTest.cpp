@@ -384,7 +384,8 @@ TEST_F(TableSolveTest, ARunReadsTheFilesTheRunsBeforeItWrote) {
 }
 
 // An export that cannot write ends the table at its line, the runs before it
-// kept.
+// kept; a save entry that cannot be read is a warning, and the table and its
+// other files are written.
 TEST_F(TableSolveTest, AnExportThatCannotWriteEndsTheTableAtItsLine) {
   const std::string model = "y = 2*P\r\r$EXPORT 'RUNS.CSV' P y\r";
   MakeTable(model, 2, {"P", "y"});
@@ -400,6 +401,16 @@ TEST_F(TableSolveTest, AnExportThatCannotWriteEndsTheTableAtItsLine) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("RUNS.CSV")));
   ClearErrorState();
   CloseAllTableStores();
+
+  CompileEnv().Warnings.clear();
+  MakeTable(model + "$SAVETABLE 'Table 1' 'TAB.CSV'\r$SAVETABLE PARAMETRIC 'P.CSV'", 2, {"P", "y"});
+  for (Integer r = 1; r <= 2; ++r) Enter(1, r, r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE 'TABLE 1' 'TAB.CSV'."));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("TAB.CSV")));
+  EXPECT_EQ(folder.Read("RUNS.CSV"), "1.00000000E+00,2.00000000E+00\r\n2.00000000E+00,4.00000000E+00\r\n");
+  EXPECT_EQ(folder.Read("P.CSV"), "1,2\r\n2,4\r\n");
 }
 
 // Uncertainty per run: the ± of A equals the model-mode result at the run's

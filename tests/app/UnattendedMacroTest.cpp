@@ -1310,9 +1310,13 @@ TEST_F(UnattendedMacro, EveryMessageIsSaidOnceWholeAndTrue) {
                                                                     "$SAVETABLE PARAMETRIC 'p.csv'\r\n"))},
           30000);
   ASSERT_TRUE(o.Finished);
-  // The first directive that writes nothing fails the run at its line.
+  // Every directive that writes nothing is said at its line, naming its
+  // file; the run goes on and fails.
   EXPECT_EQ(o.ExitCode, 1);
-  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("none.txt") + ", line 2: An Arrays table must exist to use this command.\n");
+  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("none.txt") +
+                          ", line 2: An Arrays table must exist to use this command. a.csv was not written.\n"
+                          "ZOV: " + temp.Path("none.txt") +
+                          ", line 3: A Parametric table must exist to use this command. p.csv was not written.\n");
 
   // A directive that cannot be read is said at its line, and the run fails.
   const std::string steps = temp.Write("steps.txt", "x = 1\r\n$INTEGRALAUTOSTEP VARY=1 MAX=1E10\r\n");
@@ -1376,6 +1380,27 @@ TEST_F(UnattendedMacro, ATableWithAFailedRunWritesItsResultsFiles) {
   EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 2 of Table 1."), 1u) << o.Errors;
   EXPECT_EQ(ReadFileText(temp.Path("t.csv")), "1,1\r\n-1,\r\n4,2\r\n");
   EXPECT_EQ(ReadFileText(temp.Path("log.csv")), "older\r\n1.0,1.000\r\n4.0,2.000\r\n");
+}
+
+// A save directive that saves nothing is said, the next entry is written and
+// the solve stands: the macro goes on past its SOLVE, and its run ends failed
+// naming the file not written, once.
+TEST_F(UnattendedMacro, ASaveThatSavesNothingLetsTheSolveAndTheMacroGoOn) {
+  const std::string folder = temp.Root();
+  Outcome o = Play({"x = 2", "$COPYTOLOOKUP /T 'Steel' 'x' 1 x", "$SAVELOOKUP 'NoSuch' 'l.csv'",
+                    "$SAVELOOKUP 'Steel' 'ok.csv'"},
+                   {"SOLVE", "SAVESOL '{folder}/sol.txt'"}, 30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  const std::string said =
+      "line 3: The $SaveTable directive could not be completed because the Lookup table NOSUCH does not exist. "
+      "l.csv was not written.";
+  EXPECT_EQ(Occurrences(o.Errors, said), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "ZOV: "), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Log, "NOSUCH does not exist"), 1u) << o.Log;
+  EXPECT_EQ(ReadFileText(temp.Path("ok.csv")).substr(0, 3), "2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("l.csv")));
+  EXPECT_EQ(Saved("sol.txt", "x"), 2);
 }
 
 }  // namespace unattended_macro_test
