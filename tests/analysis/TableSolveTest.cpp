@@ -16,6 +16,7 @@
 #include "core/MessageTable.h"
 #include "core/RunOutcome.h"
 #include "core/ScopedValue.h"
+#include "frontend/CompilePass.h"
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
 #include "diagram/records/DiagramItems.h"
@@ -381,6 +382,35 @@ TEST_F(TableSolveTest, ARunReadsTheFilesTheRunsBeforeItWrote) {
   EXPECT_EQ(Cell(2, 3), 23);
   EXPECT_EQ(folder.Read("CHAIN.CSV"),
             "1.00000000E+00,1.10000000E+01\r\n2.00000000E+00,1.20000000E+01\r\n3.00000000E+00,2.30000000E+01\r\n");
+}
+
+// A macro's number for a variable a column of the table gives: each run
+// solves with its own cell, a run that enters none with the macro's number,
+// and after the table the variable has the macro's number again.
+TEST_F(TableSolveTest, EachRunSolvesWithItsOwnCellOverAMacrosNumber) {
+  MakeTable("x^2 = P\r$SAVETABLE PARAMETRIC 'T.CSV'", 5, {"P", "x"});
+  const Integer p = VarNo("P");
+  VariableHndl v = Var("P");
+  v->Value = v->HoldValue = 4;
+  v->InUse = InUseSetOutside;
+  MacroSetVariables.push_back({"P", p});
+  const ScopedValue<Boolean> quiet(QuietMode, true);
+  const Extended entered[] = {1, -1, 9, 16};
+  for (Integer r = 1; r <= 4; ++r) Enter(1, r, entered[r - 1]);
+  SolveParametricTable();
+  EXPECT_EQ(LastTableRunLists().Failed, "2 ");
+  EXPECT_NEAR(double(Cell(2, 1)), 1, 1e-12);
+  EXPECT_TRUE(Empty(2, 2));
+  EXPECT_NEAR(double(Cell(2, 3)), 3, 1e-12);
+  EXPECT_NEAR(double(Cell(2, 4)), 4, 1e-12);
+  EXPECT_NEAR(double(Cell(2, 5)), 2, 1e-12);
+  EXPECT_EQ(folder.Read("T.CSV"), "1,1\r\n-1,\r\n9,3\r\n16,4\r\n4,2\r\n");
+  EXPECT_EQ(Var("P")->Value, 4);
+  ClearErrorState();
+  CompileText("x^2 = P");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Var("P")->InUse, InUseSetOutside);
+  EXPECT_EQ(Var("P")->Value, 4);
 }
 
 // An export that cannot write ends the table at its line, the runs before it

@@ -1386,10 +1386,9 @@ TEST_F(UnattendedMacro, ATableWithAFailedRunWritesItsResultsFiles) {
 // the solve stands: the macro goes on past its SOLVE, and its run ends failed
 // naming the file not written, once.
 TEST_F(UnattendedMacro, ASaveThatSavesNothingLetsTheSolveAndTheMacroGoOn) {
-  const std::string folder = temp.Root();
-  Outcome o = Play({"x = 2", "$COPYTOLOOKUP /T 'Steel' 'x' 1 x", "$SAVELOOKUP 'NoSuch' 'l.csv'",
-                    "$SAVELOOKUP 'Steel' 'ok.csv'"},
-                   {"SOLVE", "SAVESOL '{folder}/sol.txt'"}, 30000, "model.txt");
+  const Outcome o = Play({"x = 2", "$COPYTOLOOKUP /T 'Steel' 'x' 1 x", "$SAVELOOKUP 'NoSuch' 'l.csv'",
+                          "$SAVELOOKUP 'Steel' 'ok.csv'"},
+                         {"SOLVE", "SAVESOL '{folder}/sol.txt'"}, 30000, "model.txt");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
   const std::string said =
@@ -1401,6 +1400,29 @@ TEST_F(UnattendedMacro, ASaveThatSavesNothingLetsTheSolveAndTheMacroGoOn) {
   EXPECT_EQ(ReadFileText(temp.Path("ok.csv")).substr(0, 3), "2\r\n");
   EXPECT_FALSE(std::filesystem::exists(temp.Path("l.csv")));
   EXPECT_EQ(Saved("sol.txt", "x"), 2);
+}
+
+// A macro's number does not stand for a table column of the same name: each
+// run solves with its own cell, whether the number was set after the OPEN or
+// before it, and the run ends failed for the run that has no root.
+TEST_F(UnattendedMacro, AMacrosNumberLeavesEachRunItsOwnCell) {
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n$SAVETABLE PARAMETRIC 't.csv'\r\n", 4, 1, 1));
+  const Outcome made =
+      Play({}, {"PARAMETRIC['Table 1',2,P]=-1", "PARAMETRIC['Table 1',3,P]=9", "PARAMETRIC['Table 1',4,P]=16",
+                "SAVE '" + temp.Path("tf.zov") + "'"},
+           30000, "table.zov");
+  ASSERT_EQ(made.ExitCode, 0) << made.Errors << made.Log;
+  const std::string open = "OPEN '" + temp.Path("tf.zov") + "'";
+  for (const auto& macro : {std::vector<std::string>{open, "P = 4", "SOLVETABLE 'Table 1' ROWS 1..4"},
+                            std::vector<std::string>{"P = 4", open, "SOLVETABLE 'Table 1' ROWS 1..4"}}) {
+    SCOPED_TRACE(macro[0]);
+    std::filesystem::remove(temp.Path("t.csv"));
+    const Outcome o = Play({}, macro, 30000, "tf.zov");
+    ASSERT_TRUE(o.Finished);
+    EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+    EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 2 of Table 1."), 1u) << o.Errors;
+    EXPECT_EQ(ReadFileText(temp.Path("t.csv")), "1,1\r\n-1,\r\n9,3\r\n16,4\r\n");
+  }
 }
 
 }  // namespace unattended_macro_test
