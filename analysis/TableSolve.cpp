@@ -19,7 +19,6 @@
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
-#include "core/ResultFiles.h"
 #include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -199,10 +198,18 @@ VariableHndl ImaginaryPartOf(VariableHndl v) {
   return partner && partner->EType == imagPart ? partner : nullptr;
 }
 
+// A macro's number that a column of the table gives in some run of the
+// range: the runs that enter no cell for it take the number.
+struct MacroNumber {
+  Integer VarNo;
+  Extended Value;
+};
+
 // The run's entered cells become the values of their variables; a variable
-// the model solves for is no unknown in this run. The count of inputs is
-// given back for the summary of a mismatch.
-Integer LoadRunInputs(Integer run) {
+// the model solves for is no unknown in this run, and a macro's number the
+// run enters no cell for is the macro's. The count of inputs is given back
+// for the summary of a mismatch.
+Integer LoadRunInputs(Integer run, const std::vector<MacroNumber>& macroNumbers) {
   CurrentBlock = MainBlock;
   ClearErrorState();
   Integer inputs = 0;
@@ -238,6 +245,15 @@ Integer LoadRunInputs(Integer run) {
     if (v->InUse > 0) RemoveVarRef(link->VarNo);
     v->InUse = InUseTableRow;
     ++inputs;
+  }
+  for (const MacroNumber& n : macroNumbers) {
+    VariableHndl v = ErrorNo <= 0 ? BlockVariableAt(MainBlock, n.VarNo) : nullptr;
+    // Given by the run, or set by the model itself.
+    if (!v || v->InUse == InUseTableRow || v->InUse == InUseKnown || v->InUse == InUseIntegration) continue;
+    v->Value = n.Value;
+    if (v->InUse == 0) continue;
+    if (v->InUse > 0) RemoveVarRef(n.VarNo);
+    v->InUse = InUseSetOutside;
   }
   // A measured variable of an uncertainty table whose uncertainty another
   // variable holds takes that variable's value of this run.
@@ -291,42 +307,11 @@ void CompileForTable() {
 // solved on goes to the warnings window.
 Boolean ReportAtOnce() { return !SolveTableDialogOpen || TableStopOnError || SelectedTableCount <= 1; }
 
-// What a table that did not do all it was asked says of the results files
-// its directives would have written, and why; empty when they wrote none.
-std::string NotWrittenText(const std::vector<std::string>& names, const std::string& why) {
-  if (names.empty()) return {};
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  return list + (names.size() == 1 ? " was" : " were") + " not written, as " + why + ".";
-}
-
-// The files a table left unwritten: a person reads them in the warnings
-// window.
-void TellNotWritten(const std::string& notWritten) {
-  TShowing showing;
-  showing.After = [&notWritten] { AddWarning(notWritten); };
-  RunOutcome().Tell(OutcomeKind::WriteFailure, notWritten, Asking::Person, showing);
-}
-
-// Why the runs left their files unwritten; empty when every run solved.
-std::string RunsLeftUnwritten() {
-  if (ErrorNo == CancelledError) return "the table was stopped";
-  if (ErrorNo > 0 && DirectiveErrorLine > 0) return "a directive failed";
-  if (ErrorNo > 0 || !lastLists.Failed.empty() || !lastLists.Constrained.empty()) return "not every run solved";
-  return {};
-}
-
-void ReportRunLists(const std::string& notWritten) {
+void ReportRunLists() {
   TableRunNo = 0;
-  // The files left unwritten are named with the list of failed runs, else
-  // beside whatever else ended the table.
-  const Boolean withFailedRuns = !lastLists.Failed.empty() && ErrorNo != CancelledError && ErrorNo != MismatchError;
-  if (!withFailedRuns && !notWritten.empty()) TellNotWritten(notWritten);
   // A run short of inputs ended the table: its own summary and the offer of
   // the Debug window say more than the list of failed runs.
   if (ErrorNo == MismatchError) return;
-  const std::string unwritten = withFailedRuns && !notWritten.empty() ? "\n\n" + notWritten : std::string();
   const std::string table = SolvedTableName;
   TCompileEnvironment& env = CompileEnv();
   if (!lastLists.Failed.empty()) {
@@ -334,14 +319,13 @@ void ReportRunLists(const std::string& notWritten) {
     ClearErrorState();
     if (pending != CancelledError) {
       SetError(RunsFailedMessage, {TrimRightText(lastLists.Failed), "One or more errors", table});
-      const std::string failure = lastLists.FirstFailure + unwritten + "\n\n" + GetMessageText(RunsFailedMessage);
+      const std::string failure = lastLists.FirstFailure + "\n\n" + GetMessageText(RunsFailedMessage);
       if (ReportAtOnce()) {
-        ReportAlertPrefix = lastLists.FirstFailure + unwritten + "\n\n";
+        ReportAlertPrefix = lastLists.FirstFailure + "\n\n";
         env.ReportError(RunsFailedMessage, 0, 0, 0);
       } else {
         AddWarning(lastLists.FirstFailure);
         AddWarning(GetMessageText(RunsFailedMessage));
-        if (!notWritten.empty()) AddWarning(notWritten);
       }
       // The table did not do all it was asked: on every road its run fails,
       // also where it goes on.
@@ -425,28 +409,36 @@ void AnimateTableRun(TFrontEndHost& host, Boolean& firstFrame) {
     host.ProcessAnimationMessages();
 }
 
-// The values the Diagram's inputs give their variables: the runs change them
-// (as a column's, or as the model's when the inputs are not taken), and the
-// next solve would take the last run's value for the user's input.
-class DiagramInputValuesKept {
+// The value a variable set from outside the equations (a Diagram input, a
+// macro's number) has: compiled but not yet calculated (a document just
+// opened), the one held across the compile. False when it has none.
+Boolean SetValue(const VariableRec& v, Extended& value) {
+  value = v.Value == NotComputedValue ? v.HoldValue : v.Value;
+  return value != NotComputedValue && value < NotSetValue && !std::isnan(value);
+}
+
+// The values the Diagram's inputs and a macro's numbers give their variables:
+// the runs change them (as a column's, or as the model's when the inputs are
+// not taken), and the next solve would take the last run's value for the
+// user's input or the macro's number.
+class SetValuesKept {
  public:
-  DiagramInputValuesKept() {
-    for (const auto& item : DiagramLists.TextList) {
-      if (!item || item->TextType != inputvar) continue;
-      VariableHndl v = BlockVariableAt(MainBlock, item->VarNo);
-      if (!v) continue;
-      // Compiled but not yet calculated (a document just opened), the
-      // input's value is the one held across the compile.
-      const Extended value = v->Value == NotComputedValue ? v->HoldValue : v->Value;
-      if (value != NotComputedValue && value < NotSetValue && !std::isnan(value))
-        kept_.push_back({item->VarNo, v->Name.str(), value});
-    }
+  SetValuesKept() {
+    const auto keep = [this](Integer varNo) {
+      VariableHndl v = BlockVariableAt(MainBlock, varNo);
+      Extended value = 0;
+      if (v && SetValue(*v, value)) kept_.push_back({varNo, v->Name.str(), value});
+    };
+    for (const auto& item : DiagramLists.TextList)
+      if (item && item->TextType == inputvar) keep(item->VarNo);
+    if (MacroSetVariablesApply())
+      for (const MacroSetVariable& set : MacroSetVariables) keep(set.VarNo);
   }
-  // An input given back a value other than the one the last run left beside
-  // the run's results makes a mixed set: those results are marked out of
-  // date (grey in the Diagram, the Solution window's caption) until the next
+  // A value given back other than the one the last run left beside the
+  // run's results makes a mixed set: those results are marked out of date
+  // (grey in the Diagram, the Solution window's caption) until the next
   // calculation.
-  ~DiagramInputValuesKept() {
+  ~SetValuesKept() {
     Boolean mixed = false;
     for (const Kept& k : kept_)
       if (VariableHndl v = BlockVariableAt(MainBlock, k.VarNo); v && v->Name.str() == k.Name) {
@@ -458,8 +450,8 @@ class DiagramInputValuesKept {
     SolutionOutOfDate = true;
     FrontEndHost().RefreshSolutionCaption();
   }
-  DiagramInputValuesKept(const DiagramInputValuesKept&) = delete;
-  DiagramInputValuesKept& operator=(const DiagramInputValuesKept&) = delete;
+  SetValuesKept(const SetValuesKept&) = delete;
+  SetValuesKept& operator=(const SetValuesKept&) = delete;
 
  private:
   struct Kept {
@@ -468,6 +460,39 @@ class DiagramInputValuesKept {
     Extended Value;
   };
   std::vector<Kept> kept_;
+};
+
+std::vector<MacroNumber> MacroNumbersTheTableGives() {
+  std::vector<MacroNumber> given;
+  TTableStore* s = Parametric();
+  if (!s || !MacroSetVariablesApply()) return given;
+  for (const MacroSetVariable& set : MacroSetVariables) {
+    VariableHndl v = BlockVariableAt(MainBlock, set.VarNo);
+    Extended value = 0;
+    if (!v || !SetValue(*v, value)) continue;
+    Boolean entered = false;
+    for (TDataLink* link = s->FirstDataLink; link && !entered; link = link->Next)
+      for (Integer run = RunRangeFirst; link->VarNo == set.VarNo && run <= RunRangeLast && !entered; ++run)
+        entered = CellIsInput(link, run);
+    if (entered) given.push_back({set.VarNo, value});
+  }
+  return given;
+}
+
+// For the length of a table solve the compile leaves the macro's numbers the
+// table gives to the runs.
+class TableGivesMacroNumbers {
+ public:
+  explicit TableGivesMacroNumbers(const std::vector<MacroNumber>& given) : held_(std::move(TableGivenMacroVariables)) {
+    TableGivenMacroVariables.clear();
+    for (const MacroNumber& n : given) TableGivenMacroVariables.push_back(n.VarNo);
+  }
+  ~TableGivesMacroNumbers() { TableGivenMacroVariables = std::move(held_); }
+  TableGivesMacroNumbers(const TableGivesMacroNumbers&) = delete;
+  TableGivesMacroNumbers& operator=(const TableGivesMacroNumbers&) = delete;
+
+ private:
+  std::vector<Integer> held_;
 };
 
 // The Diagram's inputs whose variables a column of the table gives in the
@@ -532,6 +557,7 @@ struct RunLoopState {
   Integer firstSolved = 0;   // the run that starts a pass
   Boolean firstFrame = true;
   Boolean exported = false;  // a run has carried out the $EXPORT directives
+  std::vector<MacroNumber> macroNumbers;  // the macro's numbers the table gives
 };
 
 // One run. False when the table must end at once (the partition failed).
@@ -557,7 +583,7 @@ Boolean SolveOneRun(Integer run, RunLoopState& loop, TFrontEndHost& host) {
     ClearWarnings();
   }
   BlockRec* main = MainBlock;
-  const Integer inputs = LoadRunInputs(run);
+  const Integer inputs = LoadRunInputs(run, loop.macroNumbers);
   if (ErrorNo <= 0)
     for (Integer k = 1; k <= main->NVarRefNo; ++k) ApplyVariableBounds(main->VarRefNo[k], true);
 
@@ -692,6 +718,9 @@ void SolveTableRuns(TFrontEndHost& host) {
   const std::vector<Integer> given = DiagramInputsTheTableGives();
   SayTableGivesDiagramInputs(given);
   const TableGivesDiagramInputs tableGives(given);
+  RunLoopState loop;
+  loop.macroNumbers = MacroNumbersTheTableGives();
+  const TableGivesMacroNumbers macroGives(loop.macroNumbers);
 
   Integer run = RunRangeBackwards ? RunRangeLast + 1 : RunRangeFirst - 1;
   TableRunNo = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
@@ -708,7 +737,6 @@ void SolveTableRuns(TFrontEndHost& host) {
   }
   BlockRec* main = MainBlock;
   CurrentBlock = main;
-  RunLoopState loop;
   PrepareTableIntegrals();
   if (ErrorNo > 0) return;
   SaveGuesses(loop.guesses);
@@ -746,8 +774,6 @@ void SolveTableRuns(TFrontEndHost& host) {
   loop.firstSolved = RunRangeBackwards ? RunRangeLast : RunRangeFirst;
   AnimationPass = 0;
 
-  // The runs' files are written when every run solved.
-  TResultFilesHold results;
   Boolean blockingFailed = false;
   while (NextTableRun(run) && !AbortFlag && ErrorNo <= 0) {
     if (!SolveOneRun(run, loop, host)) {
@@ -766,49 +792,19 @@ void SolveTableRuns(TFrontEndHost& host) {
   AnimationPass = 0;
   if (DiagramAnimating) host.StopAnimation();
   SuggestUnitsAgain();
-  if (blockingFailed) {
-    const std::string notWritten = NotWrittenText(results.Names(), "not every run solved");
-    if (!notWritten.empty()) TellNotWritten(notWritten);
-    return;
-  }
+  if (blockingFailed) return;
   RestoreGuesses(loop.guesses);
   for (TDataLink* link = s->FirstDataLink; link; link = link->Next) s->FillSumAvg(link->Column);
-  // A failed run writes no results, and so does a table with one: the files
-  // keep the results of the last solve that did all it was asked.
-  const std::string unwritten = RunsLeftUnwritten();
-  if (!unwritten.empty()) results.Drop();
+  ReportRunLists();
+  // The tables are saved once more with what the runs left in them (a failed
+  // run's cells empty), unless the first run solved ended the table; the
+  // runs' own error stays the table's.
   if (!SaveLookupList.empty() && !(ErrorNo > 0 && lastLists.Solved <= 1)) {
-    // The runs' own error (its text and arguments, the directive's line)
-    // stays the table's; else a file the save could not write is. Runs that
-    // failed save nothing: the save only names its files.
     const TErrorStateHold held;
-    const Integer heldLine = DirectiveErrorLine;
     ClearErrorState();
     TableRunNo = 0;
     host.DoSaveLookupDirectives(SaveLookupList);
-    if (held.No != 0 || !unwritten.empty()) {
-      held.Restore();
-      DirectiveErrorLine = heldLine;
-    }
-  }
-  std::string notWritten;
-  if (unwritten.empty() && ErrorNo <= 0) {
-    Integer line = 0;
-    if (!results.Write(line)) DirectiveErrorLine = line;
-  } else {
-    results.Drop();
-    notWritten = NotWrittenText(results.Names(), unwritten.empty() ? "a directive failed" : unwritten);
-  }
-  // The runs are reported as they ended; a file of solved runs that could
-  // not be written is the table's error after that report.
-  const TErrorStateHold written;
-  const Integer writtenLine = DirectiveErrorLine;
-  const Boolean writeFailed = unwritten.empty() && written.No > 0;
-  if (writeFailed) ClearErrorState();
-  ReportRunLists(notWritten);
-  if (writeFailed) {
-    written.Restore();
-    DirectiveErrorLine = writtenLine;
+    held.Restore();
   }
 }
 
@@ -864,7 +860,7 @@ void SolveParametricTable() {
     host.IntegralTableFreed();
   }
   SolutionOutOfDate = false;
-  const DiagramInputValuesKept inputs;
+  const SetValuesKept inputs;
   const Boolean heldBusy = CalculationInProgress;
   CalculationInProgress = true;
   // An uncertainty table leaves every equation of a measured variable to the

@@ -66,6 +66,8 @@ class RequestScope {
   // the run's outcome's.
   std::string Reply() {
     RunOutcome().FailOnError();
+    // What the request went on past fails it too.
+    RunOutcome().EndStep();
     const std::string reply = RunOutcome().Reply();
     run_.End();
     return reply;

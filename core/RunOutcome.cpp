@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -204,7 +205,7 @@ Integer TRunOutcome::ErrorLine(Integer errorNo) const {
   return n != 0 && n == run_.PlacedError ? run_.PlacedLine : 0;
 }
 
-void TRunOutcome::BeginStep(bool ownsFailure) { run_.Steps.push_back({ownsFailure, {}}); }
+void TRunOutcome::BeginStep(bool ownsFailure) { run_.Steps.push_back({ownsFailure, {}, {}}); }
 
 std::string TRunOutcome::TakeStepFailure() {
   if (run_.Steps.empty()) return std::string();
@@ -212,21 +213,57 @@ std::string TRunOutcome::TakeStepFailure() {
 }
 
 void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) {
-  if (!run_.Steps.empty()) run_.Steps.pop_back();
+  std::vector<GoingOn> wentOnPast;
+  if (!run_.Steps.empty()) {
+    wentOnPast.swap(run_.Steps.back().WentOnPast);
+    run_.Steps.pop_back();
+  }
   std::vector<Held> held;
   held.swap(run_.HeldMessages);
   heldIndex_.clear();
+  // What only repeats a failure is said by that failure.
+  const auto repeatsFailure = [&](const Held& h) {
+    if (Repeats(h.Text, failure)) return true;
+    return std::any_of(wentOnPast.begin(), wentOnPast.end(), [&h](const GoingOn& g) {
+      return Repeats(h.Text, g.Text) || Repeats(h.Same, g.Text);
+    });
+  };
   for (const Held& h : held) {
-    if (Repeats(h.Text, failure)) continue;
+    if (repeatsFailure(h)) continue;
     if (!taken.empty() && (h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure)) continue;
     Say(h.Kind, h.Text, h.Who, h.Same);
   }
-  if (taken.empty()) return;
-  // What the run took is its own: not a failure a caller must read.
-  if (MacroLogOpen) PutInLog(LogPrefix(OutcomeKind::Information) + taken);
-  for (const Held& h : held)
-    if ((h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure) && !Repeats(h.Text, taken) && MacroLogOpen)
-      PutInLog(LogPrefix(OutcomeKind::Information) + h.Text);
+  if (!taken.empty()) {
+    // What the run took is its own: not a failure a caller must read.
+    if (MacroLogOpen) PutInLog(LogPrefix(OutcomeKind::Information) + taken);
+    for (const Held& h : held)
+      if ((h.Kind == OutcomeKind::Error || h.Kind == OutcomeKind::WriteFailure) && !Repeats(h.Text, taken) &&
+          !repeatsFailure(h) && MacroLogOpen)
+        PutInLog(LogPrefix(OutcomeKind::Information) + h.Text);
+  }
+  // The step went on past these: the run ends failed for them.
+  for (const GoingOn& g : wentOnPast) FailWentOn(g);
+}
+
+void TRunOutcome::FailGoingOn(const std::string& document, Integer line, const std::string& text) {
+  if (!Unattended() || TrimText(text).empty()) return;
+  const GoingOn g{text, document, line};
+  if (run_.Steps.empty())
+    FailWentOn(g);
+  else
+    run_.Steps.back().WentOnPast.push_back(g);
+}
+
+void TRunOutcome::FailWentOn(const GoingOn& g) {
+  // Its own place, which leaves the place of the engine's error as it was.
+  constexpr Integer WentOnPastError = std::numeric_limits<Integer>::max();
+  const Integer error = run_.PlacedError, line = run_.PlacedLine;
+  const std::string document = run_.PlacedDocument;
+  NoteErrorPlace(WentOnPastError, g.Document, g.Line);
+  Fail(g.Text, WentOnPastError);
+  run_.PlacedError = error;
+  run_.PlacedDocument = document;
+  run_.PlacedLine = line;
 }
 
 std::string TRunOutcome::PendingFailure() { return ErrorNo > 0 ? TrimText(PendingErrorText()) : std::string(); }

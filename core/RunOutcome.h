@@ -181,6 +181,13 @@ class TRunOutcome {
   void Fail(const std::string& text, Integer errorNo = 0, const std::string& document = {},
             const TShowing& showing = {});
   bool Failed() const { return !run_.Failures.empty(); }
+  // The run went on past what a person is shown as an error (an alert, a
+  // file the model named that was not written): on a road nobody attends it
+  // ends failed, text at line of document being why. Within a step that is
+  // said, as Fail says it, when the step ends (not when it is dropped), and
+  // no ONERROR takes it; outside one at once. Where a person hears the run,
+  // what the person was shown says it: nothing more.
+  void FailGoingOn(const std::string& document, Integer line, const std::string& text);
   // The run is refused before anything of it runs (a command line that
   // cannot run as given, a request that came busy or unknown): exit code 2,
   // the reply "Error" and text; said on standard error unless a client
@@ -242,11 +249,19 @@ class TRunOutcome {
   };
   void ClearHeld();
 
+  // What a step went on past (FailGoingOn): why, and where.
+  struct GoingOn {
+    std::string Text, Document;
+    Integer Line;
+  };
+  // Fails the run for what it went on past, at its place.
+  void FailWentOn(const GoingOn& g);
   // The open steps (a request's PLAY nests a macro's): whether each owns
   // its failure, and the failure it kept.
   struct Step {
     bool OwnsFailure;
     std::string Failure;
+    std::vector<GoingOn> WentOnPast;
   };
   // What a run keeps while it goes on.
   struct RunState {

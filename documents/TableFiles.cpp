@@ -1208,7 +1208,7 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
     }
     bytes = w.AsString();
   } else {
-    appending = append && (exists || ResultFileHeld(native));
+    appending = append && exists;
     bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
   }
   code = WriteResultFile(name, native, bytes, appending, ext != ".LKT", reason);

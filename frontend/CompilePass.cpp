@@ -31,6 +31,7 @@
 #include "frontend/FrontEndHost.h"
 #include "frontend/IncludedFiles.h"
 #include "frontend/SolveStep.h"
+#include "frontend/TableDirectives.h"
 #include "frontend/TextPass.h"
 #include "solver/EvalFunctions.h"
 #include "solver/SolverServices.h"
@@ -51,6 +52,9 @@ std::vector<IncludeEntry> IncludeList;
 char SourceDecimalSeparator = '.';
 Boolean KeepValuesOnCompile = false;
 std::vector<MacroSetVariable> MacroSetVariables;
+std::vector<Integer> TableGivenMacroVariables;
+
+Boolean MacroSetVariablesApply() { return QuietMode || MacroOrRequestRunning(); }
 std::vector<Integer> LineStarts;
 Integer LastGoodStatementStart = 0;
 Boolean ValuesComputed = false;
@@ -218,10 +222,15 @@ void ResetBlockForPass(BlockRec& block) {
       v->Value = NotComputedValue;
     }
   }
-  if (&block == MainBlock && (QuietMode || MacroOrRequestRunning())) {
+  if (&block == MainBlock && MacroSetVariablesApply()) {
     for (const MacroSetVariable& set : MacroSetVariables) {
       VariableHndl v = BlockVariableAt(block, set.VarNo);
       if (!v) continue;
+      // The table's runs give it: known now, it would be folded into the
+      // equations as though every run had the macro's number.
+      if (CompilingForTable && std::find(TableGivenMacroVariables.begin(), TableGivenMacroVariables.end(),
+                                         set.VarNo) != TableGivenMacroVariables.end())
+        continue;
       v->InUse = 0;
       v->Value = v->HoldValue;
       MarkVariableInUse(set.VarNo, "");

@@ -60,6 +60,13 @@ struct MacroSetVariable {
   Integer VarNo = 0;
 };
 extern std::vector<MacroSetVariable> MacroSetVariables;
+// Whether the compile gives MacroSetVariables their numbers: a macro or a
+// request runs, or nobody attends the program.
+Boolean MacroSetVariablesApply();
+// Of MacroSetVariables, the variables a column of the table being solved
+// gives in its runs: the table's compile leaves them to the runs, each run
+// giving its own cell (the macro's number where it enters none).
+extern std::vector<Integer> TableGivenMacroVariables;
 // Statement positions by editor line (index = line from 0; LineCount + 1
 // entries): for each line that starts a statement the position after it,
 // earlier lines without an entry take the same value; the last entry is

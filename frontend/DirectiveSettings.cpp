@@ -228,9 +228,10 @@ void IntegralAutoStepDirective(const std::string& text) {
   std::string t = TrimText(text);
   std::replace(t.begin(), t.end(), ',', ' ');
   t = JoinAssignments(t);
-  // Read whole or not at all: a half-read directive would leave settings the
-  // model never asked for, to this solve and to every later one.
-  IntegralStepInfoRec s = IntegralStepInfo;
+  const char* const directive = "$INTEGRALAUTOSTEP";
+  // Word by word, the compile going on: a value that cannot be read is said
+  // and its field takes its fallback; a word without "=" changes nothing.
+  IntegralStepInfoRec& s = IntegralStepInfo;
   for (const std::string& word : SplitAtBlanks(t)) {
     const std::size_t eq = word.find('=');
     if (word.starts_with("RICHARDSON")) {
@@ -241,31 +242,31 @@ void IntegralAutoStepDirective(const std::string& text) {
                min = word.starts_with("MIN"), max = word.starts_with("MAX"),
                reduce = word.starts_with("REDUCE"), increase = word.starts_with("INCREASE");
     if (!fixed && !vary && !min && !max && !reduce && !increase) continue;
-    const std::string value = eq == std::string::npos ? std::string() : word.substr(eq + 1);
-    bool ok = false;
+    if (eq == std::string::npos) {
+      ShowDirectiveSyntaxAlert(directive);
+      continue;
+    }
+    const std::string value = word.substr(eq + 1);
     if (reduce || increase) {
       Extended x = 0;
-      ok = TryParseNumber(value, x) && std::isfinite(x);
-      if (ok && reduce) s.IntegralHalve = x;
-      if (ok && increase) s.IntegralDouble = x;
-    } else {
-      Integer n = 0;
-      ok = TryShortStrToInt(value, n) && n != 0;
-      if (ok && fixed) s.IntegralFixedStep = std::fabs(1.0L / n);
-      if (ok && vary) {
-        s.IntegralCutEveryNSteps = n;
-        s.IntegralFixedStep = -std::fabs(s.IntegralFixedStep);
-      }
-      if (ok && min) s.IntegralMaxStep = 1.0L / n;
-      if (ok && max) s.IntegralMinStep = 1.0L / n;
+      const bool ok = TryParseNumber(value, x) && std::isfinite(x);
+      if (!ok) ShowDirectiveSyntaxAlert(directive);
+      if (reduce) s.IntegralHalve = ok ? x : 0.001L;
+      if (increase) s.IntegralDouble = ok ? x : 0.00001L;
+      continue;
     }
-    if (!ok) {
-      // The compile stops at the directive's line.
-      SetError(607, {"$INTEGRALAUTOSTEP"});
-      return;
+    Integer n = 0;
+    const bool ok = TryShortStrToInt(value, n) && n != 0;
+    if (!ok) ShowDirectiveSyntaxAlert(directive);
+    // An unreadable FIXED= or MAX= keeps its field.
+    if (fixed && ok) s.IntegralFixedStep = std::fabs(1.0L / n);
+    if (vary) {
+      s.IntegralCutEveryNSteps = ok ? n : 1;
+      s.IntegralFixedStep = -std::fabs(s.IntegralFixedStep);
     }
+    if (min) s.IntegralMaxStep = ok ? 1.0L / n : 0.02L;
+    if (max && ok) s.IntegralMinStep = 1.0L / n;
   }
-  IntegralStepInfo = s;
 }
 
 void IntegralTableDirective(const std::string& text) {

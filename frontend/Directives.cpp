@@ -9,6 +9,7 @@
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/RunOutcome.h"
 #include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -16,6 +17,7 @@
 #include "core/TextUtils.h"
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
+#include "documents/ModelDocument.h"
 #include "frontend/CompileDriver.h"
 #include "frontend/CompilePass.h"
 #include "frontend/TableDirectives.h"
@@ -120,7 +122,11 @@ std::string JoinAssignments(std::string text) {
 
 void ShowDirectiveSyntaxAlert(std::string_view directive) {
   ErrorArgs[1] = directive;
-  ShowAlert(GetMessageText(607), 0, true);
+  const std::string text = GetMessageText(607);
+  ShowAlert(text, 0, true);
+  // The compile goes on; a run nobody attends ends failed, saying where.
+  const Integer line = FromPendingQueue || LibraryLoading ? 0 : CurrentLineNo;
+  RunOutcome().FailGoingOn(DocumentFileName, line, text);
 }
 
 std::vector<std::string> SplitAtBlanks(const std::string& text) {
@@ -169,9 +175,8 @@ void StopCriteriaDirective(const std::string& upper) {
   text = JoinAssignments(text);
   const char* const directive = "$StopCriteria";
   ErrorArgs[1] = directive;
-  // Read whole or not at all: the person is told the directive could not be
-  // read, and a part of it must not then decide how the solve stops.
-  StopCriteriaRec s = ActiveStopCriteria;
+  // Word by word: a word that cannot be read leaves its field as it was.
+  StopCriteriaRec& s = ActiveStopCriteria;
   for (const std::string& word : SplitAtBlanks(text)) {
     const bool iter = word.starts_with("ITER"), res = word.starts_with("RES"),
                var = word.starts_with("VAR"), time = word.starts_with("TIME");
@@ -192,12 +197,8 @@ void StopCriteriaDirective(const std::string& upper) {
       if (ok && res) s.ResidTol = x;
       if (ok && var) s.VarChangeTol = x;
     }
-    if (!ok) {
-      ShowDirectiveSyntaxAlert(directive);
-      return;
-    }
+    if (!ok) ShowDirectiveSyntaxAlert(directive);
   }
-  ActiveStopCriteria = s;
 }
 
 void MaxCallsDirective(const std::string& upper) {

@@ -68,5 +68,6 @@ std::vector<std::string> SplitAtBlanks(const std::string& text);
 // the directives (607, 673, 681) show it on a second line.
 std::string DirectiveForm(std::string_view text);
 // Message 607 "Syntax error in the <directive> directive." shown at once as
-// an error alert with its sound; the compile goes on.
+// an error alert with its sound; the compile goes on, and a run nobody
+// attends ends failed for it at the directive's line.
 void ShowDirectiveSyntaxAlert(std::string_view directive);

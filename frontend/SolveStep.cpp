@@ -462,8 +462,8 @@ void SolveAndPostProcess() {
     host.IntegralTableFilled();
   }
 
-  // The tables written once their windows hold this solve's values; a file
-  // that cannot be written fails the solve as $EXPORT does.
+  // The tables written once their windows hold this solve's values; an entry
+  // that saves nothing is said, and the solve stands.
   if (ErrorNo <= 0 && solved && !AnimationRuns()) host.DoSaveLookupDirectives(SaveLookupList);
   if (ErrorNo <= 0 && solved && TableRunNo == 0) TellUnitFindings();
   if (ErrorNo > 0) {

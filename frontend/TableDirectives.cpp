@@ -23,6 +23,7 @@
 #include "core/UiHost.h"
 #include "core/VariableLookup.h"
 #include "core/Warnings.h"
+#include "documents/ModelDocument.h"
 #include "documents/TableFiles.h"
 #include "frontend/CompilePass.h"
 #include "frontend/DirectiveRanges.h"
@@ -37,6 +38,9 @@ Integer DirectiveErrorLine = 0;
 
 namespace {
 
+constexpr Integer QuoteMissingError = 182;  // a quote character is missing
+constexpr Integer EndOfDataError = 654;     // end of data encountered while reading %1
+constexpr Integer SaveFormatError = 647;    // error encountered while trying to compile %1
 constexpr std::size_t ClipboardLimit = 64998;
 constexpr std::size_t ClipboardReadLimit = 65000;
 constexpr std::size_t MaxImportBytes = 64u * 1024 * 1024;
@@ -229,7 +233,7 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
   if (!text.empty() && text[0] == '\'') {
     const std::size_t length = QuotedNameLength(text);
     if (length == std::string::npos) {
-      SetError(182);
+      SetError(QuoteMissingError);
       return false;
     }
     UnquoteMacroName(std::string_view(text).substr(0, length), designation);
@@ -238,7 +242,7 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
   } else {
     const std::size_t blank = text.find(' ');
     if (blank == std::string::npos) {
-      SetError(654, {AsciiUpperText(text)});
+      SetError(EndOfDataError, {AsciiUpperText(text)});
       return false;
     }
     designation = AsciiUpperText(text.substr(0, blank));
@@ -277,7 +281,7 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
   } else if (head.starts_with("LOOKUP")) {
     kind = TableKindLookup;
   } else {
-    SetError(647, {std::string(directive) + " " + entry});
+    SetError(SaveFormatError, {std::string(directive) + " " + entry});
     return false;
   }
   TTableStore* s = TableStores[kind];
@@ -550,16 +554,23 @@ void ForEachExportItem(std::string list, F f) {
 
 void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, const std::vector<Integer>& kinds) {
   if (items.empty() || ErrorNo != 0) return;
-  DirectiveErrorLine = 0;
   std::vector<std::pair<Integer, Integer>> restore;
-  // The first entry that does not write what it names (it cannot be read,
-  // names no table there is, or its file cannot be written): its error
-  // stays, and no later entry is written.
-  TErrorStateHold failure;
+  // An entry that saves nothing is said and the next entry is processed: the
+  // solve stands. alertKind: a box shows why (else the warnings window does).
   std::size_t i = 0;
-  const auto fail = [&] {
-    failure = TErrorStateHold();
-    DirectiveErrorLine = EntryLine(items, SaveLookupList, SaveLookupLines, i);
+  const auto notSaved = [&](const std::string& file, int alertKind) {
+    const std::string why = TrimText(PendingErrorText());
+    ClearErrorState();
+    if (alertKind >= 0)
+      ShowAlert(why, alertKind, true);
+    else
+      AddWarning(why);
+    // Nobody attends: the run goes on and ends failed, naming the file.
+    std::string named = file;
+    if (!named.empty() && named[0] == '\'' && !UnquoteMacroName(file, named)) named.clear();
+    const Boolean says = named.empty() || why.find(named) != std::string::npos;
+    RunOutcome().FailGoingOn(DocumentFileName, EntryLine(items, SaveLookupList, SaveLookupLines, i),
+                             says ? why : why + " " + named + " was not written.");
   };
   for (; i < items.size(); ++i) {
     ClearErrorState();
@@ -569,22 +580,23 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     std::string text = items[i];
     Integer kind = 0;
     if (!ParseSaveDirective(text, lookupDirective, o, kind, restore)) {
-      fail();
-      break;
+      // Past a designation that was read what is left is the file part.
+      const Boolean filePart = ErrorNo != QuoteMissingError && ErrorNo != EndOfDataError && ErrorNo != SaveFormatError;
+      notSaved(filePart ? TrimText(text) : std::string(), -1);
+      continue;
     }
     if (o.Final && run > 0 && kind != TableKindIntegral) continue;
     std::string file = text;
     const char* const directive = lookupDirective ? "$SAVELOOKUP" : "$SAVETABLE";
     if (!file.empty() && file[0] == '?') {
+      if (CompilingForTable) break;
       // Nobody can answer the file dialog: nothing is saved, and the run
       // does not pass for one that saved.
       if (!Ui().PersonCanAnswer(Asking::Person)) {
         SetError(UnattendedFileDialogError, {directive});
-        fail();
-        break;
+        notSaved({}, -1);
+        continue;
       }
-      // Nothing the dialog chose would be written.
-      if (CompilingForTable || ResultFilesOnlyNamed()) break;
       file = Ui().FileDialog(true, "Save " + TableKindName(kind).str(), "",
                              "ZOV Lookup files (*.LKT)|*.LKT|Text Lookup files (*.TXT)|*.TXT|CSV data files "
                              "(*.CSV)|*.CSV|All types (*.*)|*.*",
@@ -610,8 +622,8 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       }
       if (!v) {
         SetError(321, {file});
-        fail();
-        break;
+        notSaved({}, 0);
+        continue;
       }
       file = PooledString(Nearest(v->Value));
     }
@@ -619,8 +631,8 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
     // out: either would name another file.
     if (!file.empty() && file[0] == '\'' && !UnquoteMacroName(file, file)) {
       SetError(UnmatchedQuotesError, {""});
-      fail();
-      break;
+      notSaved({}, -1);
+      continue;
     }
     ClearErrorState();
     if (kind == TableKindLookup && ExtractFileExt(file).empty()) file += ".lkt";
@@ -629,17 +641,12 @@ void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items, 
       s->MultipleTableRefresh();
       file = SaveTarget(file, s->Table(s->MultipleTableID));
     }
-    // A file that cannot be written fails the solve with the system's reason,
-    // as $EXPORT does.
-    SetResultFileLine(EntryLine(items, SaveLookupList, SaveLookupLines, i));
-    if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) {
-      fail();
-      break;
-    }
+    // A file that cannot be written is shown with the system's reason.
+    if (!WriteLookupFile(file, kind, o.NoQuotes, o.Append, o.Transpose, o.Names, o.Lookup)) notSaved(file, ErrorAlert);
   }
+  ClearErrorState();
   for (auto it = restore.rbegin(); it != restore.rend(); ++it)
     if (TTableStore* s = TableStores[it->first]) s->SelectTable(it->second);
-  failure.Restore();
 }
 
 // ---- $IMPORT ----------------------------------------------------------------------------------
@@ -894,8 +901,7 @@ void ExportEntry(Integer run, const std::string& entry) {
     }
     e.Separator = ext == ".CSV" ? ListSeparator : ext == ".TAB" ? '\t' : ' ';
   }
-  // A file an earlier run of the table wrote is there, though held.
-  const Boolean exists = e.Clipboard || fileExists || ResultFileHeld(native);
+  const Boolean exists = e.Clipboard || fileExists;
   // A table run after the one the file started with adds its line, in
   // either solving direction.
   const Boolean appending = ((run > 0 && run != startRun) || e.Append) && exists;
@@ -961,7 +967,6 @@ void DoExportDirectives(Integer run, const std::vector<std::string>& items) {
   DirectiveErrorLine = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (ErrorNo != 0) return;
-    SetResultFileLine(EntryLine(items, ExportList, ExportLines, i));
     ExportEntry(run, items[i]);
     if (ErrorNo > 0) DirectiveErrorLine = EntryLine(items, ExportList, ExportLines, i);
   }

@@ -18,15 +18,15 @@ extern Boolean CompilingForTable;
 // at FirstRun; /F writes at LastRun).
 extern Integer ExportFirstRun, ExportLastRun;
 
-// The line (from 1) of the $EXPORT or $SAVETABLE entry whose error the last
-// run of their list left; 0 when it left none or the entry's line is unknown.
+// The line (from 1) of the $EXPORT or $COPYTOLOOKUP entry whose error the
+// last run of its list left; 0 when it left none or the entry's line is unknown.
 extern Integer DirectiveErrorLine;
 
 // Carries out the save list (kinds: 1 $SAVELOOKUP, 2 $SAVETABLE) after a
-// solution (run 0) or a table run. An entry that names no table it can find
-// becomes a warning; the first file that cannot be written (or that asks with
-// "?" where nobody can answer the file dialog) is the error left set, with the
-// system's reason, and ends the list.
+// solution (run 0) or a table run. Every entry is tried and no error is left
+// set: an entry that cannot be read or names no table it can find becomes a
+// warning, a file that cannot be written an alert with the system's reason;
+// a run nobody attends goes on and ends failed naming what was not written.
 void DoSaveLookupDirectives(Integer run, const std::vector<std::string>& items,
                             const std::vector<Integer>& kinds);
 // The variables an import set, each once: name and number in the block.

@@ -16,6 +16,7 @@
 #include "core/MessageTable.h"
 #include "core/RunOutcome.h"
 #include "core/ScopedValue.h"
+#include "frontend/CompilePass.h"
 #include "core/ServiceState.h"
 #include "core/Ticks.h"
 #include "diagram/records/DiagramItems.h"
@@ -226,10 +227,10 @@ TEST_F(TableSolveTest, ExportWritesPerRunOrOnce) {
   }
 }
 
-// The files a table's runs write are held until the end and then written as
-// every text is: a character the code page lacks makes them UTF-8, and an
-// append onto a code page 1252 file writes it anew in UTF-8 throughout.
-TEST_F(TableSolveTest, HeldExportsReadBackAsWritten) {
+// The files a table's runs write are written as every text is: a character
+// the code page lacks makes them UTF-8, and an append onto a code page 1252
+// file writes it anew in UTF-8 throughout.
+TEST_F(TableSolveTest, RunExportsReadBackAsWritten) {
   folder.Write("S2.CSV", "'\xE9'\r\n");
   MakeTable(std::string(CubicModel) + "\rs$ = '" + NameFromUtf8("\xC5\x82") +
                 "'\r$EXPORT 'S.CSV' s$\r$EXPORT /A 'S2.CSV' s$\r$EXPORT 'E.CSV' x:F1",
@@ -309,87 +310,137 @@ TEST_F(TableSolveTest, ParametricTableSavedOnceAfterTheRuns) {
 }
 
 // A run that fails, by the model's own ERROR statement too, keeps its
-// computed cells empty, and a table with such a run replaces no results file:
-// the export file keeps its earlier lines and the table is saved nowhere,
-// whichever way the table is solved, and the report names both files. The
-// same table without the failure writes both.
-TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndWritesNoResults) {
+// computed cells empty and has the directives write nothing of its own; the
+// other runs write theirs: the export file holds the solved runs' lines
+// (started anew at the first of them, whichever way the table is solved), an
+// appending export adds them to what the file held, and the table is saved
+// at the end with the failed run's cells empty, a "?" asking for its file.
+// The report still names the failed run.
+TEST_F(TableSolveTest, AFailedRunLeavesItsCellsEmptyAndTheOtherRunsWriteTheirResults) {
   const std::string model =
       "FUNCTION f(P)\r  IF (P < 0) THEN CALL ERROR('P is XXXA1', P)\r  f := P + 0.001\rEND\r"
-      "y = f(P)\r$EXPORT 'RUNS.CSV' P y\r$SAVETABLE PARAMETRIC 'TAB.CSV'\r$SAVETABLE PARAMETRIC ?";
+      "y = f(P)\r$EXPORT 'RUNS.CSV' P y\r$EXPORT /A 'LOG.CSV' P\r$SAVETABLE PARAMETRIC 'TAB.CSV'\r"
+      "$SAVETABLE PARAMETRIC ?";
   for (const Boolean backwards : {false, true}) {
     SCOPED_TRACE(backwards ? "backwards" : "forwards");
     folder.Write("RUNS.CSV", "earlier\r\nlines\r\n");
+    folder.Write("LOG.CSV", "earlier\r\n");
+    std::filesystem::remove(folder.Path("TAB.CSV"));
     MakeTable(model, 3, {"P", "y"});
     RunRangeBackwards = backwards;
+    // The failing run is the first solved either way.
     const Integer failing = backwards ? 3 : 1;
     for (Integer r = 1; r <= 3; ++r) Enter(1, r, r == failing ? -1 : r);
     ui.texts.clear();
+    ui.fileDialogs.clear();
     SolveParametricTable();
     EXPECT_EQ(LastTableRunLists().Failed, std::to_string(failing) + " ");
+    ASSERT_FALSE(ui.texts.empty());
+    EXPECT_NE(ui.texts.back().find("One or more errors occurred in runs " + std::to_string(failing) + " of Table 1."),
+              std::string::npos)
+        << ui.texts.back();
     EXPECT_TRUE(Empty(2, failing));
     for (Integer r = 1; r <= 3; ++r)
       if (r != failing) EXPECT_NEAR(double(Cell(2, r)), r + 0.001, 1e-12) << r;
-    EXPECT_EQ(folder.Read("RUNS.CSV"), "earlier\r\nlines\r\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("TAB.CSV")));
-    ASSERT_FALSE(ui.texts.empty());
-    EXPECT_NE(ui.texts.back().find("RUNS.CSV and TAB.CSV were not written, as not every run solved."),
-              std::string::npos)
-        << ui.texts.back();
-    // Nobody is asked for a file that would not be written.
-    EXPECT_TRUE(ui.fileDialogs.empty());
+
+    const std::string first = "2.00000000E+00,2.00100000E+00\r\n";
+    const std::string second = backwards ? "1.00000000E+00,1.00100000E+00\r\n" : "3.00000000E+00,3.00100000E+00\r\n";
+    EXPECT_EQ(folder.Read("RUNS.CSV"), first + second);
+    EXPECT_EQ(folder.Read("LOG.CSV"), "earlier\r\n" + first.substr(0, 14) + "\r\n" + second.substr(0, 14) + "\r\n");
+    std::istringstream saved(folder.Read("TAB.CSV"));
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(saved, row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), 3u) << folder.Read("TAB.CSV");
+    for (Integer r = 1; r <= 3; ++r) {
+      const std::string& row = rows[static_cast<std::size_t>(r - 1)];
+      const std::string computed = row.substr(row.find_first_of(",;\t") + 1);
+      if (r == failing)
+        EXPECT_EQ(computed.find_first_of("0123456789"), std::string::npos) << row;
+      else
+        EXPECT_NE(computed.find(std::to_string(r) + ".001"), std::string::npos) << row;
+    }
+    EXPECT_EQ(ui.fileDialogs.size(), 1u);
     ClearErrorState();
     CloseAllTableStores();
   }
+}
 
-  MakeTable(model, 3, {"P", "y"});
-  RunRangeBackwards = false;
+// A run reads what the runs before it wrote: each run's compile reads the
+// Lookup file the runs before it exported to.
+TEST_F(TableSolveTest, ARunReadsTheFilesTheRunsBeforeItWrote) {
+  folder.Write("CHAIN.CSV", "0,0\r\n");
+  MakeTable("$IF TableRun#>0\r$ENDIF\r$OPENLOOKUP 'CHAIN.CSV' T$\rx = P + 10*NLOOKUPROWS(T$)\r"
+            "$EXPORT 'CHAIN.CSV' P x",
+            3, {"P", "x"});
   for (Integer r = 1; r <= 3; ++r) Enter(1, r, r);
   SolveParametricTable();
   ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
-  EXPECT_EQ(ui.fileDialogs.size(), 1u);
-  std::istringstream runs(folder.Read("RUNS.CSV"));
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(runs, line);) lines.push_back(line);
-  ASSERT_EQ(lines.size(), 3u) << folder.Read("RUNS.CSV");
-  EXPECT_EQ(lines[0], "1.00000000E+00,1.00100000E+00\r");
-  EXPECT_NE(folder.Read("TAB.CSV").find("3.001"), std::string::npos) << folder.Read("TAB.CSV");
+  // Run 1 reads the one line before the table and starts the file anew; run
+  // 2 reads run 1's line, run 3 the lines of runs 1 and 2.
+  EXPECT_EQ(Cell(2, 1), 11);
+  EXPECT_EQ(Cell(2, 2), 12);
+  EXPECT_EQ(Cell(2, 3), 23);
+  EXPECT_EQ(folder.Read("CHAIN.CSV"),
+            "1.00000000E+00,1.10000000E+01\r\n2.00000000E+00,1.20000000E+01\r\n3.00000000E+00,2.30000000E+01\r\n");
 }
 
-// Runs that solved whose file cannot be written once they are done, or whose
-// save directive cannot be read, fail the table at that directive's line; the
-// files held for it are not written.
-TEST_F(TableSolveTest, AResultsFileThatCannotBeWrittenAtTheEndFailsTheTableAtItsLine) {
+// A macro's number for a variable a column of the table gives: each run
+// solves with its own cell, a run that enters none with the macro's number,
+// and after the table the variable has the macro's number again.
+TEST_F(TableSolveTest, EachRunSolvesWithItsOwnCellOverAMacrosNumber) {
+  MakeTable("x^2 = P\r$SAVETABLE PARAMETRIC 'T.CSV'", 5, {"P", "x"});
+  const Integer p = VarNo("P");
+  VariableHndl v = Var("P");
+  v->Value = v->HoldValue = 4;
+  v->InUse = InUseSetOutside;
+  MacroSetVariables.push_back({"P", p});
+  const ScopedValue<Boolean> quiet(QuietMode, true);
+  const Extended entered[] = {1, -1, 9, 16};
+  for (Integer r = 1; r <= 4; ++r) Enter(1, r, entered[r - 1]);
+  SolveParametricTable();
+  EXPECT_EQ(LastTableRunLists().Failed, "2 ");
+  EXPECT_NEAR(double(Cell(2, 1)), 1, 1e-12);
+  EXPECT_TRUE(Empty(2, 2));
+  EXPECT_NEAR(double(Cell(2, 3)), 3, 1e-12);
+  EXPECT_NEAR(double(Cell(2, 4)), 4, 1e-12);
+  EXPECT_NEAR(double(Cell(2, 5)), 2, 1e-12);
+  EXPECT_EQ(folder.Read("T.CSV"), "1,1\r\n-1,\r\n9,3\r\n16,4\r\n4,2\r\n");
+  EXPECT_EQ(Var("P")->Value, 4);
+  ClearErrorState();
+  CompileText("x^2 = P");
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_EQ(Var("P")->InUse, InUseSetOutside);
+  EXPECT_EQ(Var("P")->Value, 4);
+}
+
+// An export that cannot write ends the table at its line, the runs before it
+// kept; a save entry that cannot be read is a warning, and the table and its
+// other files are written.
+TEST_F(TableSolveTest, AnExportThatCannotWriteEndsTheTableAtItsLine) {
   const std::string model = "y = 2*P\r\r$EXPORT 'RUNS.CSV' P y\r";
-  struct Case {
-    const char* what;
-    std::string model;
-    Boolean fault;
-    Integer error, line;
-    const char* said;
-  } cases[] = {
-      {"a full disk", model, true, NotSavedError, 3, "RUNS.CSV was not saved: "},
-      {"a table's name for its kind", model + "$SAVETABLE 'Table 1' 'TAB.CSV'", false, 647, 4,
-       "Error encountered while trying to compile $SAVETABLE 'TABLE 1' 'TAB.CSV'."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CompileEnv().Warnings.clear();
-    MakeTable(c.model, 2, {"P", "y"});
-    for (Integer r = 1; r <= 2; ++r) Enter(1, r, r);
-    {
-      const ScopedReplacingWriteFault fault(c.fault ? ReplacingWriteStep::Write : ReplacingWriteStep::None, ENOSPC);
-      SolveParametricTable();
-    }
-    EXPECT_TRUE(LastTableRunLists().Failed.empty());
-    ASSERT_EQ(ErrorNo, c.error) << GetMessageText(ErrorNo);
-    EXPECT_EQ(GetMessageText(ErrorNo).rfind(c.said, 0), 0u) << GetMessageText(ErrorNo);
-    EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), c.line);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("RUNS.CSV")));
-    if (!c.fault) EXPECT_TRUE(Warned("RUNS.CSV was not written, as a directive failed."));
-    ClearErrorState();
-    CloseAllTableStores();
+  MakeTable(model, 2, {"P", "y"});
+  for (Integer r = 1; r <= 2; ++r) Enter(1, r, r);
+  {
+    const ScopedReplacingWriteFault fault(ReplacingWriteStep::Write, ENOSPC);
+    SolveParametricTable();
   }
+  ASSERT_EQ(ErrorNo, NotSavedError) << GetMessageText(ErrorNo);
+  EXPECT_EQ(GetMessageText(ErrorNo).rfind("RUNS.CSV was not saved: ", 0), 0u) << GetMessageText(ErrorNo);
+  EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), 3);
+  EXPECT_EQ(LastTableRunLists().Solved, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("RUNS.CSV")));
+  ClearErrorState();
+  CloseAllTableStores();
+
+  CompileEnv().Warnings.clear();
+  MakeTable(model + "$SAVETABLE 'Table 1' 'TAB.CSV'\r$SAVETABLE PARAMETRIC 'P.CSV'", 2, {"P", "y"});
+  for (Integer r = 1; r <= 2; ++r) Enter(1, r, r);
+  SolveParametricTable();
+  ASSERT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_TRUE(Warned("Error encountered while trying to compile $SAVETABLE 'TABLE 1' 'TAB.CSV'."));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("TAB.CSV")));
+  EXPECT_EQ(folder.Read("RUNS.CSV"), "1.00000000E+00,2.00000000E+00\r\n2.00000000E+00,4.00000000E+00\r\n");
+  EXPECT_EQ(folder.Read("P.CSV"), "1,2\r\n2,4\r\n");
 }
 
 // Uncertainty per run: the ± of A equals the model-mode result at the run's
@@ -542,6 +593,12 @@ TEST_F(TableSolveTest, AbortAfterARunKeepsTheFinishedRunsOnly) {
   EXPECT_TRUE(Empty(2, 38));
   EXPECT_TRUE(Empty(3, 100));
   EXPECT_EQ(Cell(1, 100), 100);  // entered cells stay
+  // The export file is as the last run's write left it.
+  std::istringstream exported(folder.Read("E.CSV"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(exported, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 37u);
+  EXPECT_EQ(lines.back().substr(0, 15), "3.70000000E+01,");
   AbortFlag = false;
 }
 

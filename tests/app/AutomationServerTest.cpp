@@ -212,6 +212,17 @@ class AutomationProgram : public ::testing::Test {
                             [] { QThread::msleep(100); }, Pid(), 60);
   }
 
+  // Starts the program, its standard error kept, and has it make the table
+  // document make.zmf saves from the model table.txt.
+  void StartWithTableDocument() {
+    captureErrors = true;
+    Start();
+    if (HasFatalFailure()) return;
+    std::string reply;
+    EXPECT_EQ(Send("[OPEN '" + temp.Path("table.txt") + "']", reply), AutomationCalcsDone) << reply;
+    EXPECT_EQ(Send("PLAY " + temp.Path("make.zmf"), reply), AutomationCalcsDone) << reply;
+  }
+
   TempFolder temp;
   QProcess zov;
   QString socketPath;
@@ -367,12 +378,9 @@ TEST_F(AutomationProgram, RequestsEndAsTheCommandLineRoadsEnd) {
   const std::string warned = temp.Write(
       "warned.txt", "FUNCTION sq(x)\r\n  CALL WARNING('sq of XXXA3', x)\r\n  sq := x*x\r\nEND\r\ny = sq(3)\r\n");
   const std::string units = temp.Write("units.txt", "$CHECKUNITS ON\r\nL = 1 [m]\r\nt = 2 [s]\r\nv = L + t\r\n");
-  captureErrors = true;
-  Start();
+  StartWithTableDocument();
   if (HasFatalFailure()) return;
   std::string reply;
-  EXPECT_EQ(Send("[OPEN '" + temp.Path("table.txt") + "']", reply), AutomationCalcsDone) << reply;
-  EXPECT_EQ(Send("PLAY " + temp.Path("make.zmf"), reply), AutomationCalcsDone) << reply;
   EXPECT_EQ(Send("PLAY " + temp.Path("solve.zmf"), reply), AutomationError) << reply;
   EXPECT_EQ(reply.rfind("Error Run 3: Convergence not obtained", 0), 0u) << reply;
   EXPECT_NE(reply.find("One or more errors occurred in runs 3 4 of Table 1."), std::string::npos) << reply;
@@ -393,6 +401,26 @@ TEST_F(AutomationProgram, RequestsEndAsTheCommandLineRoadsEnd) {
       << errors;
   const std::string log = temp.Read("ZOVMacro.log");
   EXPECT_EQ(Occurrences(log, "One or more errors occurred in runs 3 4 of Table 1."), 1u) << log;
+}
+
+// A client's number does not stand for a table column of the same name:
+// each run of a SOLVETABLE request solves with its own cell, and the request
+// answers the run that failed.
+TEST_F(AutomationProgram, AClientsNumberLeavesEachTableRunItsOwnCell) {
+  temp.Write("table.txt", "x^2 = P\r\n$SAVETABLE PARAMETRIC 't.csv'\r\n");
+  temp.Write("make.zmf", "NEWTABLE 'Table 1' ROW 4 P x\nPARAMETRIC['Table 1',1,P]=1\nPARAMETRIC['Table 1',2,P]=-1\n"
+                         "PARAMETRIC['Table 1',3,P]=9\nPARAMETRIC['Table 1',4,P]=16\nSAVE '" +
+                             temp.Path("tf.zov") + "'\n");
+  StartWithTableDocument();
+  if (HasFatalFailure()) return;
+  std::string reply;
+  EXPECT_EQ(Send("[OPEN '" + temp.Path("tf.zov") + "']", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[P = 4]", reply), AutomationCalcsDone) << reply;
+  EXPECT_EQ(Send("[SOLVETABLE 'Table 1' ROWS 1..4]", reply), AutomationError) << reply;
+  EXPECT_NE(reply.find("One or more errors occurred in runs 2 of Table 1."), std::string::npos) << reply;
+  EXPECT_EQ(temp.Read("t.csv"), "1,1\r\n-1,\r\n9,3\r\n16,4\r\n");
+  EXPECT_EQ(Send("QUIT", reply), AutomationCalcsDone) << reply;
+  ASSERT_TRUE(WaitForProgramEnd(zov, 30));
 }
 
 // Every outcome ends alike on every road: the exit code, standard error and

@@ -999,10 +999,11 @@ TEST_F(UnattendedMacro, ASolveStartThatFailsEndsWithItsReason) {
 
 // The directives that write results write those of a solve that succeeded.
 // A failed /SOLVE, or a failed SOLVE of a macro, of the document whose table
-// wrote its files leaves them as they were; so does a table solve with a
-// failed run, on /SOLVETABLE and in a macro, and it names the files it did
-// not write.
-TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
+// wrote its files leaves them as they were. A table solve with a failed run
+// writes the other runs' results, run by run and at the end, on /SOLVETABLE
+// and in a macro, the failed run's cells empty, and ends failed naming the
+// run.
+TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResultsAndATableWritesItsSolvedRuns) {
   const std::string model =
       "x^2 = P\r\n$SAVETABLE PARAMETRIC 'tab_ok.csv'\r\n$EXPORT 'exp_ok.csv' P x\r\n"
       "$COPYTOLOOKUP /T 'Results' 'x' 1 x\r\n$SAVELOOKUP Results 'l.csv'\r\n";
@@ -1033,21 +1034,32 @@ TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResults) {
   unchanged("SOLVE");
 
   // Run 1 has no real root, runs 2 to 4 solve.
-  const std::string notWritten = "exp_ok.csv, l.csv and tab_ok.csv were not written, as not every run solved.";
   o = Play({}, {"ALTERVAL 'Table 1' P FIRST -1 INC 2", "SOLVETABLE 'Table 1' ROWS 1..4"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 1 of Table 1."), 1u) << o.Errors;
   EXPECT_NE(o.Log.find("One or more errors occurred in runs 1 "), std::string::npos) << o.Log << o.Errors;
-  EXPECT_EQ(Occurrences(o.Errors, notWritten), 1u) << o.Errors;
-  EXPECT_NE(o.Log.find(notWritten), std::string::npos) << o.Log;
-  unchanged("SOLVETABLE");
+  EXPECT_EQ(o.Errors.find("not written"), std::string::npos) << o.Errors;
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,\r\n1,1\r\n3,1.732\r\n5,2.236\r\n");
+  const std::string runs = ReadFileText(temp.Path("exp_ok.csv"));
+  ASSERT_EQ(Occurrences(runs, "\r\n"), 3u) << runs;
+  std::size_t at = 0;
+  for (const double p : {1.0, 3.0, 5.0}) {
+    EXPECT_EQ(std::strtod(runs.c_str() + at, nullptr), p) << runs;
+    EXPECT_NEAR(std::strtod(runs.c_str() + runs.find(',', at) + 1, nullptr), std::sqrt(p), 1e-5) << runs;
+    at = runs.find("\r\n", at) + 2;
+  }
+  EXPECT_EQ(ReadFileText(temp.Path("l.csv")).substr(0, 7), "2.236\r\n");
 
-  // No run has a real root.
+  // No run has a real root: no run writes, and the table is saved with every
+  // computed cell empty.
   ASSERT_NO_FATAL_FAILURE(MakeTableDocument(model, 4, -1, -1));
+  const std::string before = ReadFileText(temp.Path("exp_ok.csv"));
   o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
-  unchanged("/SOLVETABLE");
+  EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), before);
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,\r\n-2,\r\n-3,\r\n-4,\r\n");
 }
 
 // A RUN that cannot start its program is no error of the macro's: the
@@ -1298,9 +1310,13 @@ TEST_F(UnattendedMacro, EveryMessageIsSaidOnceWholeAndTrue) {
                                                                     "$SAVETABLE PARAMETRIC 'p.csv'\r\n"))},
           30000);
   ASSERT_TRUE(o.Finished);
-  // The first directive that writes nothing fails the run at its line.
+  // Every directive that writes nothing is said at its line, naming its
+  // file; the run goes on and fails.
   EXPECT_EQ(o.ExitCode, 1);
-  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("none.txt") + ", line 2: An Arrays table must exist to use this command.\n");
+  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("none.txt") +
+                          ", line 2: An Arrays table must exist to use this command. a.csv was not written.\n"
+                          "ZOV: " + temp.Path("none.txt") +
+                          ", line 3: A Parametric table must exist to use this command. p.csv was not written.\n");
 
   // A directive that cannot be read is said at its line, and the run fails.
   const std::string steps = temp.Write("steps.txt", "x = 1\r\n$INTEGRALAUTOSTEP VARY=1 MAX=1E10\r\n");
@@ -1309,6 +1325,104 @@ TEST_F(UnattendedMacro, EveryMessageIsSaidOnceWholeAndTrue) {
   EXPECT_EQ(o.ExitCode, 1);
   EXPECT_EQ(o.Errors.find("ZOV: " + steps + ", line 2: Syntax error in the $INTEGRALAUTOSTEP directive."), 0u)
       << o.Errors;
+}
+
+// An $INTEGRALAUTOSTEP or $StopCriteria that cannot be read is said with its
+// document and line, once, and the compile goes on with what it could read:
+// the solve is done and its results written; the run ends failed.
+TEST_F(UnattendedMacro, AnUnreadableStepDirectiveIsSaidAndTheSolveGoesOn) {
+  const struct {
+    std::string directive, equation;
+    double value;
+  } cases[] = {
+      {"$INTEGRALAUTOSTEP MIN=0", "z = INTEGRAL(2*t, t, 0, 2)", 4},
+      {"$INTEGRALAUTOSTEP MIN", "z = INTEGRAL(2*t, t, 0, 2)", 4},
+      // RES and VAR are read past ITER: z^3 = 0 solved far closer than by
+      // the residual the preferences give.
+      {"$STOPCRIT ITER 500, RES=1E-30, VAR=1E-30", "z^3 = 0", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directive);
+    std::filesystem::remove(temp.Path("z.csv"));
+    const std::string model = temp.Write("steps.txt", c.directive + "\r\n" + c.equation + "\r\n$EXPORT 'z.csv' z\r\n");
+    const Outcome o = Run({"/SOLVE", QString::fromStdString(model)}, 30000);
+    ASSERT_TRUE(o.Finished);
+    EXPECT_EQ(o.ExitCode, 1);
+    const std::string directive = c.directive.find("STOPCRIT") != std::string::npos ? "$StopCriteria" : "$INTEGRALAUTOSTEP";
+    EXPECT_EQ(o.Errors.find("ZOV: " + model + ", line 1: Syntax error in the " + directive + " directive."), 0u)
+        << o.Errors;
+    EXPECT_EQ(Occurrences(o.Errors, "ZOV: "), 1u) << o.Errors;
+    const std::string written = ReadFileText(temp.Path("z.csv"));
+    ASSERT_FALSE(written.empty());
+    const double value = std::stod(written);
+    if (c.value != 0)
+      EXPECT_NEAR(value, c.value, 1e-6) << written;
+    else
+      EXPECT_LT(std::fabs(value), 1e-9) << written;
+  }
+}
+
+// P = 1, -1, 4: the table's results files are written run by run and at the
+// end, the failed run's cells empty; an appending export adds the solved
+// runs' lines. The run ends failed naming the failed run.
+TEST_F(UnattendedMacro, ATableWithAFailedRunWritesItsResultsFiles) {
+  ASSERT_NO_FATAL_FAILURE(
+      MakeTableDocument("x^2 = P\r\n$SAVETABLE PARAMETRIC 't.csv'\r\n$EXPORT /A 'log.csv' P:F1 x:F3\r\n", 3, 1, 1));
+  temp.Write("t.csv", "older\r\n");
+  temp.Write("log.csv", "older\r\n");
+  const Outcome made = Play({}, {"PARAMETRIC['Table 1',2,P]=-1", "PARAMETRIC['Table 1',3,P]=4",
+                                 "SAVE '" + temp.Path("table.zov") + "'"},
+                            30000, "table.zov");
+  ASSERT_EQ(made.ExitCode, 0) << made.Errors << made.Log;
+  const Outcome o = Run({"/SOLVETABLE", QString::fromStdString(temp.Path("table.zov"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 2 of Table 1."), 1u) << o.Errors;
+  EXPECT_EQ(ReadFileText(temp.Path("t.csv")), "1,1\r\n-1,\r\n4,2\r\n");
+  EXPECT_EQ(ReadFileText(temp.Path("log.csv")), "older\r\n1.0,1.000\r\n4.0,2.000\r\n");
+}
+
+// A save directive that saves nothing is said, the next entry is written and
+// the solve stands: the macro goes on past its SOLVE, and its run ends failed
+// naming the file not written, once.
+TEST_F(UnattendedMacro, ASaveThatSavesNothingLetsTheSolveAndTheMacroGoOn) {
+  const Outcome o = Play({"x = 2", "$COPYTOLOOKUP /T 'Steel' 'x' 1 x", "$SAVELOOKUP 'NoSuch' 'l.csv'",
+                          "$SAVELOOKUP 'Steel' 'ok.csv'"},
+                         {"SOLVE", "SAVESOL '{folder}/sol.txt'"}, 30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  const std::string said =
+      "line 3: The $SaveTable directive could not be completed because the Lookup table NOSUCH does not exist. "
+      "l.csv was not written.";
+  EXPECT_EQ(Occurrences(o.Errors, said), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, "ZOV: "), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Log, "NOSUCH does not exist"), 1u) << o.Log;
+  EXPECT_EQ(ReadFileText(temp.Path("ok.csv")).substr(0, 3), "2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(temp.Path("l.csv")));
+  EXPECT_EQ(Saved("sol.txt", "x"), 2);
+}
+
+// A macro's number does not stand for a table column of the same name: each
+// run solves with its own cell, whether the number was set after the OPEN or
+// before it, and the run ends failed for the run that has no root.
+TEST_F(UnattendedMacro, AMacrosNumberLeavesEachRunItsOwnCell) {
+  ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n$SAVETABLE PARAMETRIC 't.csv'\r\n", 4, 1, 1));
+  const Outcome made =
+      Play({}, {"PARAMETRIC['Table 1',2,P]=-1", "PARAMETRIC['Table 1',3,P]=9", "PARAMETRIC['Table 1',4,P]=16",
+                "SAVE '" + temp.Path("tf.zov") + "'"},
+           30000, "table.zov");
+  ASSERT_EQ(made.ExitCode, 0) << made.Errors << made.Log;
+  const std::string open = "OPEN '" + temp.Path("tf.zov") + "'";
+  for (const auto& macro : {std::vector<std::string>{open, "P = 4", "SOLVETABLE 'Table 1' ROWS 1..4"},
+                            std::vector<std::string>{"P = 4", open, "SOLVETABLE 'Table 1' ROWS 1..4"}}) {
+    SCOPED_TRACE(macro[0]);
+    std::filesystem::remove(temp.Path("t.csv"));
+    const Outcome o = Play({}, macro, 30000, "tf.zov");
+    ASSERT_TRUE(o.Finished);
+    EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+    EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 2 of Table 1."), 1u) << o.Errors;
+    EXPECT_EQ(ReadFileText(temp.Path("t.csv")), "1,1\r\n-1,\r\n9,3\r\n16,4\r\n");
+  }
 }
 
 }  // namespace unattended_macro_test

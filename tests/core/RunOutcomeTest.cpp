@@ -96,6 +96,48 @@ TEST_F(RunOutcomeTest, AFailureSaysItsErrorOnceAtItsPlace) {
   EXPECT_EQ(run.End(), 1);
 }
 
+// A run that went on past what a person is shown as an error ends failed on
+// a road nobody attends: said once at its own place when its step ends (the
+// alert it repeats is not said again), also past a step whose error ONERROR
+// would take; nothing when the step is dropped, and nothing more for a person.
+TEST_F(RunOutcomeTest, WhatARunWentOnPastEndsItFailedOnce) {
+  OpenLog();
+  const std::string alert = "Syntax error in the $INTEGRALAUTOSTEP directive.";
+  {
+    TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
+    testing::internal::CaptureStderr();
+    RunOutcome().BeginStep(true);
+    ShowAlert(alert, ErrorAlert, false);
+    RunOutcome().FailGoingOn("/m/model.txt", 4, alert);
+    RunOutcome().NoteErrorPlace(12, "/m/model.txt", 9);
+    EXPECT_FALSE(RunOutcome().Failed()) << "said when its step ends";
+    EXPECT_EQ(RunOutcome().TakeStepFailure(), "") << "no error of the statement's";
+    RunOutcome().EndStep();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZOV: /m/run.zmf: /m/model.txt, line 4: " + alert + "\n");
+    EXPECT_EQ(Log(), "*** Error *** " + alert + "\n");
+    EXPECT_EQ(RunOutcome().ErrorLine(12), 9) << "the engine's error keeps its place";
+    EXPECT_EQ(RunOutcome().Reply(), "Error " + alert);
+    EXPECT_EQ(run.End(), 1);
+  }
+  {
+    // The compile of a macro's document as its run starts: what its
+    // statements meet is theirs to say.
+    TRunScope run(RunRoad::CommandLine, "/m/model.txt");
+    testing::internal::CaptureStderr();
+    RunOutcome().BeginStep();
+    RunOutcome().FailGoingOn("/m/model.txt", 4, alert);
+    RunOutcome().DropStep();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(run.End(), 0);
+  }
+  ui.showsWindows = true;
+  testing::internal::CaptureStderr();
+  RunOutcome().FailGoingOn("/m/model.txt", 4, alert);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(ui.texts.empty());
+  EXPECT_FALSE(RunOutcome().Failed());
+}
+
 // The failure of a document that could not be read names it; a subject the
 // text names is not said twice; one message is one line.
 TEST_F(RunOutcomeTest, AFailureNamesTheDocumentOnceInOneLine) {

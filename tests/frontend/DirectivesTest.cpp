@@ -186,9 +186,7 @@ TEST_F(DirectivesTest, StopCriteriaReadTheirWordsAndRefuseWhatTheyCannotHold) {
   struct Case {
     const char* line;
   } refused[] = {{"$STOPCRIT ITER 500"}, {"$STOPCRIT ITER=70000"}, {"$STOPCRIT ITER=0"},
-                 {"$STOPCRIT RES=abc"}, {"$STOPCRIT VAR=1E-7x"},
-                 // a directive read in part changes nothing, whichever word fails
-                 {"$STOPCRIT ITER=200 RES=abc TIME=5"}, {"$STOPCRIT VAR=1E-3 ITER=0"}};
+                 {"$STOPCRIT RES=abc"}, {"$STOPCRIT VAR=1E-7x"}};
   for (const Case& c : refused) {
     ui_.texts.clear();
     Run(c.line);
@@ -200,6 +198,37 @@ TEST_F(DirectivesTest, StopCriteriaReadTheirWordsAndRefuseWhatTheyCannotHold) {
   EXPECT_EQ(ActiveStopCriteria.ResidTol, 1E-8L);
   EXPECT_EQ(ActiveStopCriteria.VarChangeTol, 1E-7L);
   EXPECT_EQ(ActiveStopCriteria.Time, 60);
+}
+
+// A word that cannot be read leaves its field as it was and is said once;
+// the words after it are still read, and so are those before it.
+TEST_F(DirectivesTest, StopCriteriaReadEveryWordPastOneThatCannotBeRead) {
+  struct Case {
+    const char* line;
+    SmallInt iterations;
+    Extended residual, change;
+    Integer time;
+    std::size_t alerts;
+  } cases[] = {
+      {"$STOPCRIT ITER 500, RES=1E-8", 250, 1E-8L, 1E-9L, 60, 1},
+      {"$STOPCRIT ITER=200 RES=abc TIME=5", 200, 1E-6L, 1E-9L, 5, 1},
+      {"$STOPCRIT VAR=1E-3 ITER=0 RES 1E-4", 250, 1E-6L, 1E-3L, 60, 2},
+  };
+  for (const Case& c : cases) {
+    ActiveStopCriteria = StopCriteriaRec();
+    ActiveStopCriteria.Iterations = 250;
+    ActiveStopCriteria.ResidTol = 1E-6L;
+    ActiveStopCriteria.VarChangeTol = 1E-9L;
+    ActiveStopCriteria.Time = 60;
+    ui_.texts.clear();
+    Run(c.line);
+    EXPECT_EQ(ActiveStopCriteria.Iterations, c.iterations) << c.line;
+    EXPECT_EQ(ActiveStopCriteria.ResidTol, c.residual) << c.line;
+    EXPECT_EQ(ActiveStopCriteria.VarChangeTol, c.change) << c.line;
+    EXPECT_EQ(ActiveStopCriteria.Time, c.time) << c.line;
+    EXPECT_EQ(ui_.texts.size(), c.alerts) << c.line;
+    EXPECT_EQ(ErrorNo, 0) << c.line;
+  }
 }
 
 // Every syntax message of a directive shows the directive's form on a second
@@ -737,23 +766,41 @@ TEST_F(DirectivesTest, IntegralAutoStepSetsTheStepSettings) {
   EXPECT_TRUE(ui_.texts.empty());
   EXPECT_EQ(ErrorNo, 0);
 
-  // A directive that cannot be read stops the compile at its line and
-  // changes nothing, also the words read before the bad one.
+  // A value that cannot be read is said, and its field takes its fallback
+  // (FIXED= and MAX= keep theirs); a word without "=" is said and changes
+  // nothing; the other words are read on, and the compile goes on.
+  struct Case {
+    const char* line;
+    std::size_t alerts;
+    Integer cut;
+    Extended minStep, maxStep, halve, twice, fixed;
+  } cases[] = {
+      {"$INTEGRALAUTOSTEP MIN=0", 1, 10, 1.0L / 1000, 0.02L, 0.01L, 1E-4L, -1.0L / 100},
+      {"$INTEGRALAUTOSTEP MIN MAX=500", 1, 10, 1.0L / 500, 1.0L / 100, 0.01L, 1E-4L, -1.0L / 100},
+      {"$INTEGRALAUTOSTEP VARY=x MIN=1000000000 MAX=10000000000", 2, 1, 1.0L / 1000, 1.0L / 1000000000, 0.01L, 1E-4L,
+       -1.0L / 100},
+      {"$INTEGRALAUTOSTEP FIXED=0 REDUCE=1E99999 INCREASE=abc RICHARDSON=OFF", 3, 10, 1.0L / 1000, 1.0L / 100, 0.001L,
+       0.00001L, -1.0L / 100},
+  };
   const IntegralStepInfoRec before = IntegralStepInfo;
-  for (const char* line : {"$INTEGRALAUTOSTEP MIN=0", "$INTEGRALAUTOSTEP VARY=1 MIN=1000000000 MAX=10000000000",
-                           "$INTEGRALAUTOSTEP FIXED=4 MAX", "$INTEGRALAUTOSTEP RICHARDSON=ON REDUCE=1E99999"}) {
-    ClearErrorState();
+  for (const Case& c : cases) {
+    IntegralStepInfo = before;
     ui_.texts.clear();
-    Run(line);
-    EXPECT_EQ(ErrorNo, 607) << line;
-    EXPECT_EQ(GetMessageText(ErrorNo),
+    Run(c.line);
+    EXPECT_EQ(ErrorNo, 0) << c.line;
+    ASSERT_EQ(ui_.texts.size(), c.alerts) << c.line;
+    EXPECT_EQ(LastAlert(),
               "Syntax error in the $INTEGRALAUTOSTEP directive.\nForm: $IntegralAutoStep VARY=n MIN=n MAX=n "
               "REDUCE=x INCREASE=x (or FIXED=n), RICHARDSON=ON / OFF")
-        << line;
-    EXPECT_TRUE(ui_.texts.empty()) << line;
-    EXPECT_TRUE(IntegralStepInfo == before) << line;
+        << c.line;
+    EXPECT_EQ(IntegralStepInfo.IntegralCutEveryNSteps, c.cut) << c.line;
+    EXPECT_EQ(IntegralStepInfo.IntegralMinStep, c.minStep) << c.line;
+    EXPECT_EQ(IntegralStepInfo.IntegralMaxStep, c.maxStep) << c.line;
+    EXPECT_EQ(IntegralStepInfo.IntegralHalve, c.halve) << c.line;
+    EXPECT_EQ(IntegralStepInfo.IntegralDouble, c.twice) << c.line;
+    EXPECT_EQ(IntegralStepInfo.IntegralFixedStep, c.fixed) << c.line;
   }
-  ClearErrorState();
+  EXPECT_FALSE(IntegralStepInfo.RichardsonExtrap);
 }
 
 TEST_F(DirectivesTest, IntegralTableBelongsToTheMainProgramAndSubprograms) {

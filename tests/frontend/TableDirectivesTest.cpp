@@ -11,9 +11,11 @@
 #include "TableModelFixture.h"
 #include "core/MessageTable.h"
 #include "core/RunOutcome.h"
+#include "core/ScopedValue.h"
 #include "core/Startup.h"
 #include "core/StringPool.h"
 #include "diagram/records/DiagramItems.h"
+#include "documents/ModelDocument.h"
 #include "documents/TableFiles.h"
 #include "frontend/Directives.h"
 #include "frontend/TableDirectives.h"
@@ -200,51 +202,96 @@ TEST_F(TableDirectivesTest, SaveDirectivesWriteTables) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("back.csv")));
 }
 
-// A table directive that does not write what it names fails the solve as
-// $EXPORT does: one box with why (the file and the system's reason, the entry
-// that cannot be read, the table that is not there), the directive's line
-// kept for the failure of a run nobody watches, and no later entry written;
-// an unquoted name from the root is the file's, no option of the directive.
-TEST_F(TableDirectivesTest, ASaveThatDoesNotWriteWhatItNamesFailsTheSolveWithItsReasonAndLine) {
+// An export that cannot write fails the solve: one box with the file and
+// the system's reason, the directive's line kept for the failure of a run
+// nobody watches.
+TEST_F(TableDirectivesTest, AnExportThatCannotWriteFailsTheSolveWithItsReasonAndLine) {
+  const std::string missing = folder.Path("nosuch/t.csv");
+  const std::string said = missing + " was not saved: its folder does not exist.";
+  ui.texts.clear();
+  Solve("x = 1\r\r$EXPORT '" + missing + "' x");
+  ASSERT_EQ(ErrorNo, NotSavedError) << GetMessageText(ErrorNo);
+  EXPECT_EQ(GetMessageText(ErrorNo), said);
+  EXPECT_EQ(ui.texts, std::vector<std::string>{said});
+  EXPECT_EQ(DirectiveErrorLine, 3);
+  EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), 3);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("nosuch")));
+}
+
+// A save entry that saves nothing is said, and the next entry is processed:
+// an entry that cannot be read, or names a table that is not there, as a
+// line of the warnings window; a file that cannot be written, or named by a
+// string variable that is not there, in a box. The solve stands. A run nobody
+// attends goes on as well, and ends failed at the entry's line naming the
+// file not written. An unquoted name from the root is the file's, no option
+// of the directive.
+TEST_F(TableDirectivesTest, ASaveThatSavesNothingIsSaidAndTheSolveStands) {
   MultipleTableRec* t = MultipleTableSetup(TableKindLookup, "Lk", 2, 1);
   ASSERT_NE(t, nullptr);
   t->FirstLink->Data[0] = 5;
   const std::string missing = folder.Path("nosuch/t.csv");
+  const std::string notSaved = missing + " was not saved: its folder does not exist.";
+  const std::string named = " t.csv was not written.";
   const struct {
     std::string directive;
     std::string said;
+    bool warned;         // else shown in a box
+    std::string failed;  // beyond what was said
   } cases[] = {
-      {"$SAVETABLE LOOKUP:Lk '" + missing + "'", missing + " was not saved: its folder does not exist."},
-      {"$SAVETABLE LOOKUP:Lk " + missing, missing + " was not saved: its folder does not exist."},
-      {"$SAVELOOKUP Lk '" + missing + "' /N", missing + " was not saved: its folder does not exist."},
-      {"$EXPORT '" + missing + "' x", missing + " was not saved: its folder does not exist."},
-      // A table's name where its kind belongs, and options before it.
+      {"$SAVETABLE LOOKUP:Lk '" + missing + "'", notSaved, false, ""},
+      {"$SAVETABLE LOOKUP:Lk " + missing, notSaved, false, ""},
+      {"$SAVELOOKUP Lk '" + missing + "' /N", notSaved, false, ""},
+      // A table's name where its kind belongs, and options before it: the
+      // entry cannot be read, nor its file part told.
       {"$SAVETABLE 'Table 1' 't.csv'",
        "Error encountered while trying to compile $SAVETABLE 'TABLE 1' 'T.CSV'.  Check to ensure that the format is "
-       "correct"},
+       "correct",
+       true, ""},
       {"$SAVETABLE /N LOOKUP:Lk 't.csv'",
        "Error encountered while trying to compile $SAVETABLE /N LOOKUP:LK 'T.CSV'.  Check to ensure that the format "
-       "is correct"},
-      {"$SAVETABLE INTEG 't.csv'", "An Integral table must exist to use this command."},
+       "is correct",
+       true, ""},
+      {"$SAVETABLE INTEG 't.csv'", "An Integral table must exist to use this command.", true, named},
       {"$SAVETABLE LOOKUP:Gone 't.csv'",
-       "The $SaveTable directive could not be completed because the Lookup table GONE does not exist."},
+       "The $SaveTable directive could not be completed because the Lookup table GONE does not exist.", true, named},
       {"$SAVELOOKUP 'NoSuch' 't.csv'",
-       "The $SaveTable directive could not be completed because the Lookup table NOSUCH does not exist."},
-      {"$SAVETABLE LOOKUP:Lk Name$", "NAME$ has not been defined."},
+       "The $SaveTable directive could not be completed because the Lookup table NOSUCH does not exist.", true, named},
+      {"$SAVETABLE LOOKUP:Lk Name$", "NAME$ has not been defined.", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directive);
+    const std::string model = "x = 1\r\r" + c.directive + "\r$SAVELOOKUP Lk 'after.txt'";
     ui.texts.clear();
     CompileEnv().Warnings.clear();
-    Solve("x = 1\r\r" + c.directive + "\r$SAVELOOKUP Lk 'after.txt'");
-    ASSERT_GT(ErrorNo, 0);
-    EXPECT_EQ(GetMessageText(ErrorNo), c.said);
+    std::filesystem::remove(folder.Path("after.txt"));
+    Solve(model);
+    EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_TRUE(ModelSolved);
+    EXPECT_EQ(Value("x"), 1);
+    if (c.warned) {
+      EXPECT_TRUE(Warned(c.said));
+      EXPECT_TRUE(ui.texts.empty()) << ui.texts.front();
+    } else {
+      EXPECT_EQ(ui.texts, std::vector<std::string>{c.said});
+      EXPECT_FALSE(Warned(c.said));
+    }
     EXPECT_FALSE(std::filesystem::exists(folder.Path("t.csv")));
-    EXPECT_EQ(ui.texts, std::vector<std::string>{c.said});
-    EXPECT_TRUE(CompileEnv().Warnings.empty()) << CompileEnv().Warnings.front();
-    EXPECT_EQ(DirectiveErrorLine, 3);
-    EXPECT_EQ(RunOutcome().ErrorLine(ErrorNo), 3);
-    EXPECT_FALSE(std::filesystem::exists(folder.Path("after.txt")));
+    EXPECT_EQ(Written("after.txt").substr(0, 5), "2 1\r\n");
+
+    // Nobody attends: the solve goes on, and its run ends failed once.
+    std::filesystem::remove(folder.Path("after.txt"));
+    const ScopedValue<std::string> document(DocumentFileName, "/m/model.txt");
+    TRunScope run(RunRoad::CommandLine, DocumentFileName);
+    testing::internal::CaptureStderr();
+    RunOutcome().BeginStep();
+    Solve(model);
+    EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(Written("after.txt").substr(0, 5), "2 1\r\n");
+    RunOutcome().EndStep();
+    const std::string failure = RunOutcome().FailureText();
+    EXPECT_EQ(run.End(), 1);
+    EXPECT_EQ(failure, c.said + c.failed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZOV: /m/model.txt, line 3: " + TRunOutcome::Spelled(failure) + "\n");
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Path("nosuch")));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("osuch")));
