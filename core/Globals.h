@@ -827,7 +827,9 @@ struct FunctionRec {
   Cardinal TickStart = 0;        // start tick of the current call
   SmallInt HeaderOffsetX = 0, HeaderOffsetY = 0, FooterOffsetX = 0, FooterOffsetY = 0;
   Boolean FormatHeaderSelected = false, FormatFooterSelected = false;
-  std::vector<PrintFileEntry> PrintFiles;
+  // The files its PRINT statements wrote in this run, each once, by the name
+  // in upper case: a PRINT finds its file without reading the others.
+  std::unordered_map<std::string, PrintFileEntry> PrintFiles;
 
   FunctionRec() = default;
   FunctionRec(const FunctionRec&) = delete;

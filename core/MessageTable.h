@@ -173,6 +173,7 @@ constexpr Integer PrinterExceptionMessage = 412;  // printer exception: check th
 constexpr Integer MaxIterationsExceeded = 415;  // maximum number of iterations exceeded
 constexpr Integer TooFewDataPointsError = 418;  // can not fit %1 coefficients to %2 data points
 constexpr Integer TooManyCoefficientsError = 419;  // equation form exceeds the limit of %1 coefficients
+constexpr Integer PrintFileWarning = 421;  // error in file %1: a PRINT of a function could not write it
 constexpr Integer EnterNameMessage = 422;  // enter the array name
 constexpr Integer ValidNameMessage = 423;  // enter a valid array name
 constexpr Integer NoDataMessage = 425;  // "No data." in a scale's Minimum box

@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/PrintFiles.h"
 #include "core/Separators.h"
 #include "core/TextUtils.h"
 #include "core/ServiceState.h"
@@ -92,6 +93,9 @@ void TCompiling::OKBtnClick() { AbortFlag = true; }
 // ---- the driver ------------------------------------------------------------------------------
 
 void CompileModel(Boolean CompileSummaryRequested, Boolean PrepareIntegralTable) {
+  // What the functions print in the compile and its solve is written whole
+  // at its end.
+  const TPrintFilesHold printed;
   FrontEndHost().CloseFormattedEquations();
   PrepareHeapForWork();
 

@@ -254,11 +254,12 @@ namespace {
 
 // Length of the well-formed UTF-8 sequence at i (overlong forms, surrogates
 // and code points past U+10FFFF are not), 0 for none; cp gets its code point.
-std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
-  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  std::size_t extra;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+// The bytes that follow the first byte c of a well-formed UTF-8 sequence,
+// the range of the second and the bits c gives; false for a byte that
+// begins none.
+bool Utf8Lead(unsigned char c, std::size_t& extra, unsigned char& low, unsigned char& high, char32_t& cp) {
+  low = 0x80;
+  high = 0xBF;
   if (c >= 0xC2 && c <= 0xDF) {
     extra = 1;
     cp = c & 0x1F;
@@ -273,15 +274,38 @@ std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
     if (c == 0xF0) low = 0x90;
     if (c == 0xF4) high = 0x8F;
   } else {
-    return 0;
+    return false;
   }
-  if (s.size() - i <= extra) return 0;
-  if (b(i + 1) < low || b(i + 1) > high) return 0;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
+  return true;
+}
+
+// Whether the bytes from i on, as far as they go, are those of a well-formed
+// sequence: each in its range.
+bool Utf8BytesFit(std::string_view s, std::size_t i, std::size_t extra, unsigned char low, unsigned char high) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  if (i + 1 < s.size() && (b(i + 1) < low || b(i + 1) > high)) return false;
+  for (std::size_t k = 1; k <= extra && i + k < s.size(); ++k)
+    if ((b(i + k) & 0xC0) != 0x80) return false;
+  return true;
+}
+
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i, char32_t& cp) {
+  std::size_t extra;
+  unsigned char low, high;
+  if (!Utf8Lead(static_cast<unsigned char>(s[i]), extra, low, high, cp)) return 0;
+  if (s.size() - i <= extra || !Utf8BytesFit(s, i, extra, low, high)) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
   return extra + 1;
+}
+
+// Whether the bytes from i to the end begin a well-formed sequence that the
+// end cuts short.
+bool Utf8SequenceCut(std::string_view s, std::size_t i) {
+  std::size_t extra;
+  unsigned char low, high;
+  char32_t cp;
+  return Utf8Lead(static_cast<unsigned char>(s[i]), extra, low, high, cp) && s.size() - i <= extra &&
+         Utf8BytesFit(s, i, extra, low, high);
 }
 
 // Bytes from i on below 0x80, eight at a time: a model's text is nearly all
@@ -296,9 +320,11 @@ std::size_t AsciiRunEnd(std::string_view s, std::size_t i) {
   return i;
 }
 
-bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
-  anyHigh = false;
-  for (std::size_t i = 0; i < s.size();) {
+// Where the well-formed UTF-8 from i on ends: at the first byte that begins
+// no well-formed sequence, else at the end. anyHigh is set when a byte above
+// 0x7F is met.
+std::size_t WellFormedUtf8End(std::string_view s, std::size_t i, bool& anyHigh) {
+  while (i < s.size()) {
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       i = AsciiRunEnd(s, i);
       continue;
@@ -306,10 +332,15 @@ bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
     anyHigh = true;
     char32_t cp;
     const std::size_t n = Utf8SequenceAt(s, i, cp);
-    if (n == 0) return false;
+    if (n == 0) return i;
     i += n;
   }
-  return true;
+  return i;
+}
+
+bool IsWellFormedUtf8(std::string_view s, bool& anyHigh) {
+  anyHigh = false;
+  return WellFormedUtf8End(s, 0, anyHigh) == s.size();
 }
 
 }  // namespace
@@ -473,6 +504,7 @@ std::string TextFileBytes(std::string_view text, bool utf8) {
 }
 
 bool TextFileAppendBytes(std::string_view existing, std::string_view text, std::string& bytes) {
+  if (TTextFileRule(existing).AppendBytes(text, bytes)) return true;
   std::string held;
   UnheldCharacter unheld;
   bool utf8 = false;
@@ -485,4 +517,56 @@ bool TextFileAppendBytes(std::string_view existing, std::string_view text, std::
   if (TextFileToCp1252(joined, back, unheld, true) && back == held) return true;
   bytes = TextFileBytes(held, utf8);
   return false;
+}
+
+TTextFileRule::TTextFileRule(std::string_view bytes) { Appended(bytes); }
+
+void TTextFileRule::Appended(std::string_view bytes) {
+  if (size_ < ByteOrderMark.size()) {
+    head_.append(bytes.substr(0, ByteOrderMark.size() - size_));
+    marked_ = head_ == ByteOrderMark;
+  }
+  size_ += bytes.size();
+  // A character the last bytes began goes on in these.
+  std::string joined;
+  if (!tail_.empty()) {
+    joined = std::move(tail_);
+    joined.append(bytes);
+    bytes = joined;
+    tail_.clear();
+  }
+  for (std::size_t i = 0; (i = WellFormedUtf8End(bytes, i, high_)) < bytes.size(); ++i) {
+    if (Utf8SequenceCut(bytes, i)) {
+      tail_ = bytes.substr(i);
+      break;
+    }
+    broken_ = true;
+  }
+}
+
+bool TTextFileRule::AppendBytes(std::string_view text, std::string& bytes) const {
+  if (!tail_.empty()) return false;
+  bool anyHigh = false;
+  // Read as UTF-8: the text goes on in UTF-8 and reads on its own, as the
+  // bytes before it end a character.
+  if (marked_ || (!broken_ && high_)) {
+    bytes = Cp1252ToUtf8(text);
+    return (marked_ || IsWellFormedUtf8(bytes, anyHigh)) && NameFromUtf8(bytes) == text;
+  }
+  // Code page 1252 whatever follows: the text's bytes in the code page, as a
+  // file written anew would hold them.
+  if (broken_) {
+    char32_t unheld = 0;
+    return !HoldsLoneByte(text) && TextToCp1252Bytes(text, bytes, unheld) && Cp1252BytesToText(bytes) == text;
+  }
+  bytes = TextFileBytes(text);
+  std::string back;
+  if (size_ == 0) {
+    UnheldCharacter unheld;
+    return TextFileToCp1252(bytes, back, unheld, true) && back == text;
+  }
+  // After ASCII the bytes read as they would alone, but for a mark, which
+  // is a character there.
+  back = IsWellFormedUtf8(bytes, anyHigh) && anyHigh ? NameFromUtf8(bytes) : Cp1252BytesToText(bytes);
+  return back == text;
 }

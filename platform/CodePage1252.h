@@ -3,6 +3,7 @@
 // character; these routines are the only crossing points.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -91,5 +92,31 @@ std::string TextFileBytes(std::string_view text, bool utf8 = false);
 // false with the whole file's bytes anew (a code page 1252 file given a
 // character only UTF-8 holds becomes UTF-8 throughout).
 bool TextFileAppendBytes(std::string_view existing, std::string_view text, std::string& bytes);
+
+// What TextFileAppendBytes needs to know of a file's bytes, carried from one
+// append to the next: an append then costs what it appends, not what the
+// file holds.
+class TTextFileRule {
+ public:
+  // The rule of a file holding these bytes.
+  explicit TTextFileRule(std::string_view bytes = {});
+  // As TextFileAppendBytes for a file the rule follows, when its answer is
+  // an append: true with the bytes to append; false when only the file's
+  // bytes can tell (text that changes how they read, or a file that ends
+  // inside a UTF-8 character).
+  bool AppendBytes(std::string_view text, std::string& bytes) const;
+  // The bytes went onto the end of the file.
+  void Appended(std::string_view bytes);
+  std::uint64_t Size() const { return size_; }
+  bool operator==(const TTextFileRule&) const = default;
+
+ private:
+  std::uint64_t size_ = 0;
+  bool marked_ = false;  // begins with the byte-order mark: UTF-8 whatever follows
+  bool broken_ = false;  // holds bytes that are no UTF-8, whatever follows
+  bool high_ = false;    // holds a byte above 0x7F
+  std::string head_;     // the first bytes, while fewer than a mark's
+  std::string tail_;     // the start of a UTF-8 character the next bytes may end
+};
 // The error for a file (its cp1252 name) holding such a character.
 std::string UnheldCharacterMessage(std::string_view fileName, const UnheldCharacter& unheld);

@@ -19,7 +19,9 @@
 #include <ctime>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 std::int32_t IOResultOfErrno(int e, std::int32_t fallback) {
   switch (e) {
@@ -1014,23 +1016,85 @@ std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes)
   return code;
 }
 
+namespace {
+
+// The text rule of each file a text append wrote, beside what the file was
+// as that append left it: an append to the file as it was left goes on by
+// the rule, and one to a file changed since reads it again.
+struct TextAppendRule {
+  dev_t Device;
+  ino_t Inode;
+  timespec Changed;
+  TTextFileRule Rule;
+};
+thread_local std::unordered_map<std::string, TextAppendRule> TextAppendRules;
+constexpr std::size_t MaxTextAppendRules = 64;
+std::atomic<std::uint64_t> TextAppendBytes{0};
+
+bool LeftAsIs(const TextAppendRule& known, const struct stat& st) {
+  return S_ISREG(st.st_mode) && known.Device == st.st_dev && known.Inode == st.st_ino &&
+         static_cast<std::uint64_t>(st.st_size) == known.Rule.Size() && known.Changed.tv_sec == st.st_mtim.tv_sec &&
+         known.Changed.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// The rule of the file at path, which the append just left holding what the
+// rule follows; forgotten when the file holds more (another writer's bytes).
+void KeepTextAppendRule(const std::string& path, const TTextFileRule& rule) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != rule.Size()) {
+    TextAppendRules.erase(path);
+    return;
+  }
+  if (TextAppendRules.size() >= MaxTextAppendRules && !TextAppendRules.contains(path)) TextAppendRules.clear();
+  TextAppendRules.insert_or_assign(path, TextAppendRule{st.st_dev, st.st_ino, st.st_mtim, rule});
+}
+
+}  // namespace
+
 std::int32_t AppendNativeTextFile(const std::string& native, std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return AppendNativeFile(native, text);
-  // What the file holds decides how the text is written.
-  constexpr std::size_t MaxAppendedFileBytes = std::size_t(1) << 28;
   std::string path = native;
   std::int32_t code = 0;
   if (!ResolveOwnLinks(path, code)) return code;
+  // The rule the last append left, while the file is as it left it.
+  std::optional<TTextFileRule> rule;
+  if (const auto known = TextAppendRules.find(path); known != TextAppendRules.end()) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && LeftAsIs(known->second, st)) rule = known->second.Rule;
+    TextAppendRules.erase(known);
+  }
+  std::string bytes;
+  const bool ascii =
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  // Text of ASCII alone is appended as it is: no file reads otherwise for it.
+  if (ascii || (rule && rule->AppendBytes(text, bytes))) {
+    const std::string_view added = ascii ? text : std::string_view(bytes);
+    TextAppendBytes += added.size();
+    code = AppendNativeFile(native, added);
+    if (code == 0 && rule) {
+      rule->Appended(added);
+      KeepTextAppendRule(path, *rule);
+    }
+    return code;
+  }
+  // What the file holds decides how the text is written.
+  constexpr std::size_t MaxAppendedFileBytes = std::size_t(1) << 28;
   // A file that cannot be read (or is too large to) takes the bytes a file of
   // the text alone would hold.
   std::vector<std::uint8_t> data;
   if (!ReadRegularFile(path, data, code, MaxAppendedFileBytes)) data.clear();
-  std::string bytes;
   const std::string_view existing(reinterpret_cast<const char*>(data.data()), data.size());
-  return TextFileAppendBytes(existing, text, bytes) ? AppendNativeFile(native, bytes)
-                                                    : WriteNativeFileReplacing(native, bytes);
+  const bool appended = TextFileAppendBytes(existing, text, bytes);
+  TextAppendBytes += existing.size() + bytes.size();
+  code = appended ? AppendNativeFile(native, bytes) : WriteNativeFileReplacing(native, bytes);
+  if (code == 0) {
+    rule.emplace(appended ? existing : std::string_view(bytes));
+    if (appended) rule->Appended(bytes);
+    KeepTextAppendRule(path, *rule);
+  }
+  return code;
 }
+
+std::uint64_t TextAppendBytesForTest() { return TextAppendBytes; }
 
 std::string RunningProgramFile() {
   char buf[PATH_MAX];

@@ -85,8 +85,12 @@ std::int32_t AppendNativeFile(const std::string& native, std::string_view bytes)
 // Appends engine text to a text file so that the file reads back as it held
 // followed by the text (TextFileAppendBytes): an append, or where the file's
 // encoding cannot hold the text, the whole file written anew as UTF-8 by the
-// replacing write. Text of ASCII alone is appended as it is.
+// replacing write. Text of ASCII alone is appended as it is. The file's text
+// rule (TTextFileRule) is read from it once: while the file stays as the last
+// append left it, an append reads nothing of it.
 std::int32_t AppendNativeTextFile(const std::string& native, std::string_view text);
+// Tests only: the bytes the text appends of this process read or wrote.
+std::uint64_t TextAppendBytesForTest();
 
 // The user whose links are followed and whose stale temporary files are
 // removed: the effective user, unless a test stands in another.

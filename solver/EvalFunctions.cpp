@@ -20,6 +20,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/NumberFormat.h"
+#include "core/PrintFiles.h"
 #include "core/Numeric.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
@@ -256,25 +257,16 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
   const Integer flag = RoundIndex(f.S[subSlot + 1]);
   const Boolean append = flag % 2 != 0;
   const std::string fileName = PooledString(RoundIndex(f.S[subSlot + 2]));
-
-  if (!append) {
-    Boolean listed = false;
-    for (const PrintFileEntry& e : fn->PrintFiles)
-      if (SameTextNoCase(e.FileName, fileName)) listed = true;
-    if (!listed) {
-      std::string native;
-      bool there = false;
-      if (FindFileToWrite(fileName, native, there) && there) std::remove(native.c_str());
-    }
-  }
+  // The first PRINT of the function to name the file in this run starts it
+  // anew; the list holds each name once.
+  std::string key = Cp1252UpperCase(fileName);
+  const Boolean anew = !append && !fn->PrintFiles.contains(key);
 
   // Written under exactly the name given, never another file found by a search.
   std::string native;
   bool exists = false;
-  if (!FindFileToWrite(fileName, native, exists)) native.clear();
-  if (native.empty()) {
-    ErrorArgs[1] = fileName;
-    AddWarning(GetMessageText(421));
+  if (!FindFileToWrite(fileName, native, exists)) {
+    TellPrintFailure(fileName, NewFileFailureCode(fileName));
   } else {
     std::string line = "\"";
     line += fn->Name.view();
@@ -290,15 +282,8 @@ void PrintStatement(EvalFrame& f, Integer n, Integer subSlot) {
     line += '\n';
     // A shared folder may hold another user's link by that name: the file
     // routines refuse to write through it.
-    const Integer code = exists ? AppendNativeTextFile(native, line) : WriteNativeFileReplacing(native, TextFileBytes(line));
-    if (code == IoForeignLink) {
-      AddWarning(ForeignLinkMessage(fileName));
-    } else if (code != 0) {
-      ErrorArgs[1] = fileName;
-      AddWarning(GetMessageText(421));
-    } else {
-      fn->PrintFiles.push_back({fileName, append});
-    }
+    if (PrintToFile(fileName, native, exists, line, anew))
+      fn->PrintFiles.try_emplace(std::move(key), PrintFileEntry{fileName, append});
   }
   f.sp = subSlot;
   f.S[f.sp] = -999;

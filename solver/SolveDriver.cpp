@@ -7,6 +7,7 @@
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
+#include "core/PrintFiles.h"
 #include "core/ServiceState.h"
 #include "solver/Blocking.h"
 #include "solver/Evaluator.h"
@@ -65,6 +66,8 @@ void SolveWithIntegrals() {
   BlockRec* block = CurrentBlock;
   if (!block) return;
   DriverScope scope;
+  // What the functions print in the solve is written whole at its end.
+  const TPrintFilesHold printed;
   // Flags left raised by whatever ran before (the user interface) are put
   // aside for the whole solve: each guarded evaluation then finds none to
   // set aside and restore, which would otherwise cost it two more calls.

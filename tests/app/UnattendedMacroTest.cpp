@@ -1156,6 +1156,44 @@ TEST_F(UnattendedMacro, ASaveDirectiveThatCannotWriteFailsTheRunWithItsReason) {
   EXPECT_FALSE(std::filesystem::exists(temp.Path("onexistent_dir")));
 }
 
+// A function's PRINT that cannot write its file: the solve goes on to its
+// end, the earlier file stays as it was, and the run ends with exit code 1
+// and the file and the reason, once.
+TEST_F(UnattendedMacro, APrintThatCannotWriteFailsTheRunAndKeepsTheEarlierFile) {
+  const std::string earlier = "\"f(1)\"\t7\n";
+  const std::string printed = temp.Write("p.txt", earlier), exported = temp.Path("y.csv");
+  const std::vector<std::string> model = {"FUNCTION f(a)",     "  PRINT 'p.txt' a", "  f := 2*a", "END",
+                                          "DUPLICATE i=1,300", "  y[i] = f(i)",     "END",
+                                          "$EXPORT '" + exported + "' y[300]"};
+  const std::string said = "p.txt was not saved: permission to write it is denied.\n";
+  chmod(printed.c_str(), 0444);
+  Outcome o = Play(model, {"SOLVE"}, 30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(Occurrences(o.Errors, "\n"), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Errors, said), 1u) << o.Errors;
+  EXPECT_EQ(Occurrences(o.Log, said), 1u) << o.Log;
+  EXPECT_NE(ReadFileText(exported).find("6.00000000E+02"), std::string::npos);
+  EXPECT_EQ(ReadFileText(printed), earlier);
+
+  std::filesystem::remove(exported);
+  o = Run({"/SOLVE", QString::fromStdString(temp.Path("model.txt"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors;
+  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("model.txt") + ": " + said);
+  EXPECT_NE(ReadFileText(exported).find("6.00000000E+02"), std::string::npos);
+  EXPECT_EQ(ReadFileText(printed), earlier);
+
+  // Written, the run's lines replace the earlier ones.
+  chmod(printed.c_str(), 0644);
+  o = Run({"/SOLVE", QString::fromStdString(temp.Path("model.txt"))}, 30000);
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors;
+  const std::string lines = ReadFileText(printed);
+  EXPECT_EQ(lines.rfind("\"f(1)\"\t1\n", 0), 0u) << lines;
+  EXPECT_EQ(Occurrences(lines, "\n"), 300u);
+}
+
 // A macro's SOLVETABLE whose runs fail ("Stop if error occurs" off) solves
 // every run and ends the run as /SOLVETABLE of the same document ends:
 // exit code 1, the failures once on standard error.

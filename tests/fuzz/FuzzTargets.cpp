@@ -747,9 +747,14 @@ Result PersonTextTarget(const std::string& bytes) {
   for (const std::string& added : {NameFromUtf8("\xC5\x82"), std::string("\xE9"), std::string("\r\n\xC3"), text}) {
     if (!ReadsBackAsWritten(text + added, utf8)) continue;
     std::string appended, back;
-    const std::string whole = TextFileAppendBytes(bytes, added, appended) ? bytes + appended : appended;
+    const bool onto = TextFileAppendBytes(bytes, added, appended);
+    const std::string whole = onto ? bytes + appended : appended;
     if (!TextFileToCp1252(whole, back, unheld, true) || back != text + added)
       return NonFinite("an appended text not read back after the file's");
+    // The rule an append carries on is the rule of the file it leaves.
+    TTextFileRule rule(bytes);
+    if (onto) rule.Appended(appended);
+    if (onto && !(rule == TTextFileRule(whole))) return NonFinite("the text rule carried on is not the file's");
   }
   std::string strict;
   if (!TextFileToCp1252(bytes, strict, unheld)) {

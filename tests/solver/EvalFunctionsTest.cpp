@@ -338,8 +338,9 @@ TEST_F(EvalFunctionsTest, PrintWritesRecreatesAndAppends) {
   print(0, 2, S("second"));
   EXPECT_EQ(ErrorNo, 0);
   EXPECT_EQ(ReadFileText(file), "\"Report(7)\"\t1.5\tfirst\n\"Report(7)\"\t2\tsecond\n");
-  ASSERT_EQ(fn.PrintFiles.size(), 2u);
-  EXPECT_FALSE(fn.PrintFiles[0].Append);
+  // The file once, with the flag of its first PRINT.
+  ASSERT_EQ(fn.PrintFiles.size(), 1u);
+  EXPECT_FALSE(fn.PrintFiles.begin()->second.Append);
 
   // A new function run that prints with /A keeps what is there.
   fn.PrintFiles.clear();
@@ -367,6 +368,41 @@ TEST_F(EvalFunctionsTest, PrintedTextReadsBackAsWritten) {
   print(NameFromUtf8("\xE4\xB8\xAD"));
   print("\xE9");
   EXPECT_EQ(ReadFileText(file), "\"Report(0)\"\t\xC3\xA9\n\"Report(0)\"\t\xE4\xB8\xAD\n\"Report(0)\"\t\xC3\xA9\n");
+}
+
+// A PRINT costs what it prints, with or without /A: twice the calls of a
+// line the code page holds above ASCII cost at most about twice the file
+// work, and the function lists the file once.
+TEST_F(EvalFunctionsTest, PrintCostsWhatItPrints) {
+  TempFolder dir;
+  const std::string file = dir.Path("p.txt");
+  FunctionRec& fn = model_.Function(2, "Report", {"Report", "dummy", "N$"});
+  for (const Extended append : {0, 1}) {
+    SCOPED_TRACE(append);
+    WriteFileText(file, "earlier\n");
+    // A run of the function: the file's work, bytes read or written.
+    auto work = [&](int calls) {
+      fn.PrintFiles.clear();
+      const std::uint64_t before = TextAppendBytesForTest();
+      for (int i = 0; i < calls; ++i) {
+        CodeBuilder& b = NewCode();
+        b.Rec().PEqn = "dummy=print(0,'p.txt',N$)";
+        b.Local(1).Const(9).Const(append).Const(S(file)).Const(S("caf\xE9")).Const(3);
+        b.Op(CodeMinMaxFamily).Op(OpEquals);
+        EvaluateEquation(b.Get(), 2);
+      }
+      EXPECT_EQ(ErrorNo, 0);
+      EXPECT_EQ(fn.PrintFiles.size(), 1u);
+      return TextAppendBytesForTest() - before;
+    };
+    const std::uint64_t once = work(1000), twice = work(2000);
+    EXPECT_GE(once, 999u * 16) << "each line is appended";
+    EXPECT_LE(twice, 2 * once + 64);
+    const std::string line = "\"Report(0)\"\tcaf\xE9\n";
+    std::string expected = append != 0 ? "earlier\n" : "";
+    for (int i = 0; i < (append != 0 ? 3000 : 2000); ++i) expected += line;
+    EXPECT_EQ(ReadFileText(file), expected);
+  }
 }
 
 TEST_F(EvalFunctionsTest, PrintToAnUnwritableFileOnlyWarns) {
