@@ -2351,6 +2351,28 @@ class AnsweringUi : public RecordingUi {
   }
 };
 
+// The leaving question, answered Yes once whileOpen ran: whether the
+// program may go on.
+bool AnswerYesToLeaving(TZOV_D& main, AnsweringUi& asking, const std::function<void()>& whileOpen) {
+  asking.WhileOpen = whileOpen;
+  asking.answers = {mrYes};
+  const ScopedUiHost asked(asking);
+  return main.CanClear();
+}
+
+// Save As, its dialog answered with file once whileOpen ran (the test's
+// dialogs, restore, again after it): whether the document was written.
+bool SaveAsAnswering(TZOV_D& main, TModalDialogs& restore, const std::string& file,
+                     const std::function<void()>& whileOpen) {
+  AnsweringDialogs saveAs;
+  saveAs.WhileOpen = whileOpen;
+  saveAs.FileNames.push_back(QString::fromStdString(file));
+  SetModalDialogs(&saveAs);
+  const bool written = main.SaveDocumentAs();
+  SetModalDialogs(&restore);
+  return written;
+}
+
 // A person answering the program (Save As's file dialog, the leaving
 // question, any modal dialog, a menu) holds what the answer acts on: a
 // client's RUN meanwhile is answered busy, as during a calculation, and the
@@ -2371,22 +2393,12 @@ TEST_F(AutomationServer, ARequestWhileAPersonAnswersIsBusyAndTheAnswerSavesTheir
   };
 
   openAndType("mine.txt", "a = 1\r\nmine = 2\r\n");
-  AnsweringDialogs saveAs;
-  saveAs.WhileOpen = request;
-  saveAs.FileNames.push_back(QString::fromStdString(temp.Path("mine.txt")));
-  SetModalDialogs(&saveAs);
-  EXPECT_TRUE(main->SaveDocumentAs());
-  SetModalDialogs(&dialogs);
+  EXPECT_TRUE(SaveAsAnswering(*main, dialogs, temp.Path("mine.txt"), request));
   EXPECT_NE(temp.Read("mine.txt").find("mine = 2"), std::string::npos) << temp.Read("mine.txt");
 
   openAndType("own2.txt", "a = 1\r\nown2 = 3\r\n");
   AnsweringUi leaving;
-  leaving.WhileOpen = request;
-  leaving.answers = {mrYes};
-  {
-    ScopedUiHost asked(leaving);
-    EXPECT_TRUE(main->CanClear());
-  }
+  EXPECT_TRUE(AnswerYesToLeaving(*main, leaving, request));
   ASSERT_EQ(leaving.dialogs.size(), 1u);
   EXPECT_EQ(leaving.dialogs[0].text, "File " + main->FileName + " has changed.  Save?");
   EXPECT_NE(temp.Read("own2.txt").find("own2 = 3"), std::string::npos) << temp.Read("own2.txt");
@@ -2425,24 +2437,14 @@ TEST_F(AutomationServer, AnAnswerSavesNoDocumentButTheOneItWasAskedAbout) {
   main->OpenFileName(own);
   main->EquationForm()->Editor->SetPlainText("a = 1\r\ntyped = 2\r\n");
   AnsweringUi leaving;
-  leaving.WhileOpen = replaced;
-  leaving.answers = {mrYes};
-  {
-    ScopedUiHost asked(leaving);
-    EXPECT_FALSE(main->CanClear());
-  }
+  EXPECT_FALSE(AnswerYesToLeaving(*main, leaving, replaced));
   ASSERT_EQ(leaving.texts.size(), 2u);
   EXPECT_EQ(leaving.texts[1], refusal);
 
   main->OpenFileName(own);
   main->EquationForm()->Editor->SetPlainText("a = 1\r\ntyped = 2\r\n");
-  AnsweringDialogs saveAs;
-  saveAs.WhileOpen = replaced;
-  saveAs.FileNames.push_back(QString::fromStdString(temp.Path("own.txt")));
-  SetModalDialogs(&saveAs);
   ui.texts.clear();
-  EXPECT_FALSE(main->SaveDocumentAs());
-  SetModalDialogs(&dialogs);
+  EXPECT_FALSE(SaveAsAnswering(*main, dialogs, temp.Path("own.txt"), replaced));
   EXPECT_EQ(ui.texts, std::vector<std::string>{refusal});
 
   EXPECT_EQ(temp.Read("own.txt"), "a = 1\r\n");
