@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@
 #include "core/AutomationPause.h"
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
+#include "core/PersonAsked.h"
 #include "core/Messages.h"
 #include "core/RunOutcome.h"
 #include "core/ServiceState.h"
@@ -49,8 +51,6 @@
 #include "solver/ResidualCheck.h"
 #include "solver/SolverState.h"
 #include "windows/SolutionActions.h"
-#include "windows/ui/TEquationForm.h"
-#include "windows/ui/TOwnerDrawMemo.h"
 
 namespace {
 
@@ -106,6 +106,29 @@ std::string RefusedReply(const std::string& why) {
 // A request that came while another run goes on: refused as busy. Nothing
 // was cancelled, so the reply must not say so.
 std::string BusyReply() { return RefusedReply(AutomationBusyReason); }
+
+// A person is in the middle of answering: a dialog or question box is open,
+// or a menu. A request must not change what that answer will act on.
+bool PersonAnswering() {
+  return PersonBeingAsked() || QApplication::activeModalWidget() != nullptr ||
+         QApplication::activePopupWidget() != nullptr;
+}
+
+// The reply with what the copies of the person's work kept meanwhile say.
+std::string WithKeptWork(const std::string& reply, const std::string& note) {
+  if (note.empty()) return reply;
+  const std::string words = TRunOutcome::Spelled(AutomationReplyMessage(note));
+  return reply + " " + words;
+}
+
+// The reply of a request that asked the program to end (QUIT, or a macro's):
+// it ends without the save question, so the person's unsaved work is kept
+// first, and a program whose work cannot be kept goes on.
+std::string QuitReply(TZOV_D& main, bool& quitRequested, RequestScope& request) {
+  if (main.KeepWorkARequestReplaces()) return AutomationReply(0);
+  quitRequested = false;
+  return request.Reply();
+}
 
 // Esc's abort, for a client.
 void AbortCalculation() {
@@ -500,9 +523,9 @@ void TAutomationServer::RunQueue() {
       reply = request.Answer;
     } else if (request.TooLong) {
       reply = RefusedReply("The request line is too long.");
-    } else if (ShellBusy() || MacroRunning || MacroRunActive() || unattendedSolve_) {
-      // A calculation of the window's own runs, or the Macro window plays:
-      // nothing may start inside it.
+    } else if (ShellBusy() || MacroRunning || MacroRunActive() || unattendedSolve_ || PersonAnswering()) {
+      // A calculation of the window's own runs, the Macro window plays, or
+      // a person answers a dialog: nothing may start inside it.
       reply = BusyReply();
     } else {
       running_ = true;
@@ -592,13 +615,20 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
     AbortCalculation();
     return AutomationReply(0);
   }
-  // The Macro window plays (a request arrives from one of its pauses): its
-  // run is the user's, and nothing may run into it.
-  if (MacroRunning || MacroRunActive()) return BusyReply();
+  // The Macro window plays (a request arrives from one of its pauses), or a
+  // person answers a dialog, question or menu: that is the person's, and
+  // nothing may run into it.
+  if (MacroRunning || MacroRunActive() || PersonAnswering()) return BusyReply();
   ClearErrorState();
   // An abort meant for an earlier request (one that ended before it looked,
   // or a macro's STOP) must not cancel this one at its first poll.
   if (!ShellBusy()) AbortFlag = false;
+  main_.NoteRequestBegins();
+  const std::string reply = Served(command);
+  return WithKeptWork(reply, main_.TakeKeptWorkNote());
+}
+
+std::string TAutomationServer::Served(const AutomationCommand& command) {
   switch (command.Kind) {
     case AutomationCommandKind::Unknown:
       return RefusedReply(command.Word.empty()
@@ -614,10 +644,12 @@ std::string TAutomationServer::Execute(const std::string& requestLine) {
       return Solve();
     case AutomationCommandKind::Run:
       return Run(command.Argument);
-    case AutomationCommandKind::Quit:
+    case AutomationCommandKind::Quit: {
       if (ShellBusy()) return BusyReply();
+      RequestScope request;
       quitRequested_ = true;
-      return AutomationReply(0);
+      return QuitReply(main_, quitRequested_, request);
+    }
     case AutomationCommandKind::Abort:
       break;
   }
@@ -648,19 +680,9 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   }
   RunOutcome().SetSubject(name);
 
-  // The document is replaced without a question, as clients expect; its
-  // unsaved edits are kept in the automatic-save copy beside it, and that
-  // copy is no longer the open document's to delete. An unedited document
-  // needs no copy.
-  TEquationForm* equations = main_.EquationForm();
-  const bool edited = equations != nullptr && equations->Editor != nullptr &&
-                      equations->Editor->IsModified();
-  if (edited && !main_.FileName.empty())
-    SaveModelDocument(ExtractFilePath(main_.FileName) + "~" + ExtractFileName(main_.FileName), true);
-  const std::string autoSaved = main_.AutoSaveFileName;
-  main_.AutoSaveFileName.clear();
-  ClearErrorState();
-
+  // The document is replaced without a question, as clients expect; a
+  // person's unsaved work is kept in a copy first, or nothing is replaced.
+  if (!main_.KeepWorkARequestReplaces()) return request.Reply();
   // Earlier requests' assignments name the old model's variables by number:
   // the document read starts without them, a refused one keeps them.
   std::vector<MacroSetVariable> assigned;
@@ -668,8 +690,6 @@ std::string TAutomationServer::Run(const std::string& fileName) {
   const Boolean read = main_.ReadaFile(name);
   if (LastReadKeptModel) assigned.swap(MacroSetVariables);
   if (!read || ErrorNo > 0) {
-    // Refused before anything changed: the open document keeps its copy.
-    if (!read) main_.AutoSaveFileName = autoSaved;
     if (!RunOutcome().FailOnError(name)) {
       const std::string why = RunOutcome().HeldError();
       RunOutcome().Fail(why.empty() ? "The document " + name + " could not be read." : why, 0, name);
@@ -696,7 +716,7 @@ std::string TAutomationServer::MacroLine(const std::string& line) {
   if (RefuseWhenBusy()) return request.Reply();
   RunMacroLine(line, false);
   // QUIT stops the run on purpose: the client is told it was done.
-  if (quitRequested_) return AutomationReply(0);
+  if (quitRequested_) return QuitReply(main_, quitRequested_, request);
   return request.Reply();
 }
 
@@ -708,7 +728,7 @@ std::string TAutomationServer::Play(const std::string& fileName) {
     return request.Reply();
   }
   RunMacro(fileName);
-  if (quitRequested_) return AutomationReply(0);
+  if (quitRequested_) return QuitReply(main_, quitRequested_, request);
   return request.Reply();
 }
 
@@ -731,8 +751,8 @@ void TAutomationServer::QuitProgram() {
     const qint64 left = 1000 - clock.elapsed();
     if (socket->bytesToWrite() > 0 && left > 0) socket->waitForBytesWritten(int(left));
   }
-  // Ends without the save question; unsaved edits stay in the
-  // automatic-save copy.
+  // Ends without the save question: the request kept the person's unsaved
+  // work in a copy, and the automatic-save copy stays too.
   main_.AutoSaveFileName.clear();
   MacroStart = true;
   main_.Exit1Click();

@@ -14,6 +14,7 @@
 
 #include "core/Types.h"
 
+struct AutomationCommand;
 class QLocalServer;
 class QLocalSocket;
 class QTimer;
@@ -98,6 +99,8 @@ class TAutomationServer : public QObject {
   void WatchAccepts();
   void UpdateWatch();
   bool IsAbortLine(const QByteArray& line) const;
+  // A request that may run: served by its kind.
+  std::string Served(const AutomationCommand& command);
   std::string Run(const std::string& fileName);
   std::string Solve();
   // "[line]" and PLAY: the interpreter, unattended; the reply from its error.

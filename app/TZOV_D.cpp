@@ -118,14 +118,25 @@ void ShowAndFocusChildWindow(Integer windowNo) {
   form->setFocus();
 }
 
-// The application-wide key hook: every event passes the main window's
-// CheckMessage first.
+// The application-wide key hook: every key press passes the main window's
+// CheckMessage first. Key and mouse presses and drops also tell the window
+// that the person acts (what is unsaved may be their work).
 class TKeyHook : public QObject {
  public:
   TKeyHook(TZOV_D* mainWindow) : QObject(mainWindow), main_(mainWindow) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    return main_->CheckMessage(watched, event);
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        main_->NotePersonInput();
+        return main_->CheckMessage(watched, event);
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Drop:
+        main_->NotePersonInput();
+        return false;
+      default:
+        return false;
+    }
   }
 
  private:

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -221,6 +222,24 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   void WriteAutomaticCopy();
   // File > Exit: the save question, the preferences, the reset, the close.
   void Exit1Click();
+
+  // ---- a client's request beside the person's document (TZOV_DFile.cpp) ----
+  // A client's request is about to replace the document (RUN, NEW, OPEN,
+  // QUIT): unsaved changes made outside requests are kept first in a copy
+  // beside it (documents/KeptCopies.h), which the request's reply and the
+  // status bar name. False, with the error pending, when they could not be
+  // kept: the document must stay. True at once outside a request.
+  Boolean KeepWorkARequestReplaces();
+  // A request begins: what it changes in an unchanged document is its own,
+  // kept by no copy.
+  void NoteRequestBegins();
+  // The person pressed a key or a mouse button: the unsaved changes may be
+  // theirs.
+  void NotePersonInput();
+  // A new document took the place of the last (the reset for a new document).
+  void NoteDocumentReplaced();
+  // What the copies kept since the last call say (one line, empty for none).
+  std::string TakeKeptWorkNote();
 
   // File > Open or Create Macro File (Close Macro while recording); the
   // Macro button when there is no Macro window.
@@ -496,6 +515,15 @@ class TZOV_D : public QMainWindow, public TWindowHost {
   std::unique_ptr<TShellFrontEndHost> shellHost_;
   std::unique_ptr<TQtDocumentHost> documentHost_;
   QObject* keyHook_ = nullptr;
+  // Counts the documents the window has held: a question's answer acts on
+  // the document it was asked about only while that one is still open.
+  std::uint64_t documentSerial_ = 0;
+  // The unsaved changes are a request's own or in a kept copy already.
+  Boolean workKept_ = false;
+  std::string keptWorkNote_;
+  // False, with the error shown, when the document a question was asked
+  // about (serial, name) is no longer the one open: the answer does nothing.
+  Boolean StillTheDocumentAsked(std::uint64_t serial, const std::string& name);
   QTimer* idleTimer_ = nullptr;
   Cardinal lastIdleTick_ = 0;
   Boolean inIdle_ = false;

@@ -10,12 +10,14 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "app/DistributableRun.h"
 #include "app/TStandAloneDlg.h"
@@ -29,6 +31,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Numeric.h"
+#include "core/RunOutcome.h"
 #include "core/ScopedValue.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -39,6 +42,7 @@
 #include "documents/DefaultsFile.h"
 #include "documents/DocumentHost.h"
 #include "documents/DocumentReset.h"
+#include "documents/KeptCopies.h"
 #include "documents/ModelDocument.h"
 #include "documents/TextDocuments.h"
 #include "frontend/CompileDriver.h"
@@ -127,7 +131,13 @@ class TAutoSaveDlg : public QDialog {
 // ---- the save question, New, Open ----------------------------------------------------
 
 Boolean TZOV_D::CanClear() {
-  return ConfirmClearDocument(FileName, [this] { return SaveDocument(); });
+  // A client's request asks nobody: the person's unsaved work is kept instead.
+  if (DDERunning) return KeepWorkARequestReplaces();
+  const std::uint64_t serial = documentSerial_;
+  const std::string asked = FileName;
+  return ConfirmClearDocument(FileName, [this, serial, asked] {
+    return StillTheDocumentAsked(serial, asked) && SaveDocument();
+  });
 }
 
 namespace {
@@ -180,6 +190,7 @@ void TZOV_D::New1Click() {
 void ForgetDocumentName() {
   TZOV_D* main = MainForm();
   if (main == nullptr) return;
+  main->NoteDocumentReplaced();
   DeleteAutoSaveFile(main->AutoSaveFileName);
   main->FileName.clear();
   ApplicationTitle = "ZOV (New)";
@@ -258,6 +269,10 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
   // A file the reader refuses (missing, unreadable, no document) leaves
   // everything as it was; the reader gives its messages. A document damaged
   // after its front is open as far as it was read, with the error set.
+  if (!KeepWorkARequestReplaces()) {
+    LastReadKeptModel = true;
+    return false;
+  }
   const std::string opened = OpenedDocumentName(name);
   ReadModelDocument(false, name);
   if (LastReadKeptModel) return false;
@@ -272,6 +287,8 @@ Boolean TZOV_D::ReadaFile(const std::string& name) {
     return false;
   }
   FileName = opened;
+  // Work a client's request replaced is the person's until they take it back.
+  if (const std::string kept = KeptCopiesNote(FileName); !kept.empty()) ShowAlert(kept, WarningAlert, false);
   RecordMacroLine(GetMessageText(502) + MacroQuotedName(FileName));
   BringUpEquations(*this);
   // A Report window saved active, or a window saved maximised, stays in
@@ -503,12 +520,12 @@ Boolean TZOV_D::SaveDocument() {
     return false;
   }
   if (FileName.empty()) return SaveDocumentAs();
-  switch (AskBeforeTextModel(FileName)) {
-    case TextModelChoice::Cancel: return false;
-    case TextModelChoice::AsDocument: return SaveDocumentAs(ChangeFileExt(FileName, ".ZOV"));
-    case TextModelChoice::Write: break;
-  }
-  const Boolean agreed = CheckBeforeSave();
+  const std::uint64_t serial = documentSerial_;
+  const std::string asked = FileName;
+  const TextModelChoice choice = AskBeforeTextModel(FileName);
+  if (choice == TextModelChoice::Cancel || !StillTheDocumentAsked(serial, asked)) return false;
+  if (choice == TextModelChoice::AsDocument) return SaveDocumentAs(ChangeFileExt(FileName, ".ZOV"));
+  const Boolean agreed = CheckBeforeSave() && StillTheDocumentAsked(serial, asked);
   TOwnerDrawMemo* editor = EquationForm() != nullptr ? EquationForm()->Editor : nullptr;
   const Integer selStart = editor != nullptr ? editor->SelStart() : 0;
   const Integer selLength = editor != nullptr ? editor->SelLength() : 0;
@@ -525,17 +542,18 @@ Boolean TZOV_D::SaveDocumentAs(const std::string& offered) {
     SetError(58);
     return false;
   }
+  const std::uint64_t serial = documentSerial_;
+  const std::string asked = FileName;
   const std::string proposed = offered.empty() ? FileName : offered;
   const QString chosen = ModalDialogs().SaveFileName(this, "Save As", DocumentDialogFolder(proposed),
                                                      QStringFromCp1252(ExtractFileName(proposed)), SaveFilter,
                                                      "ZOV", SaveFilterIndex(proposed));
   if (chosen.isEmpty()) return false;
   const std::string name = EngineName(chosen);
-  switch (AskBeforeTextModel(name)) {
-    case TextModelChoice::Cancel: return false;
-    case TextModelChoice::AsDocument: return SaveDocumentAs(ChangeFileExt(name, ".ZOV"));
-    case TextModelChoice::Write: break;
-  }
+  if (!StillTheDocumentAsked(serial, asked)) return false;
+  const TextModelChoice choice = AskBeforeTextModel(name);
+  if (choice == TextModelChoice::Cancel || !StillTheDocumentAsked(serial, asked)) return false;
+  if (choice == TextModelChoice::AsDocument) return SaveDocumentAs(ChangeFileExt(name, ".ZOV"));
   FileName = name;
   AddLibraryFolder(ExtractFileDir(FileName));
   SetDocumentTitle(FileName);
@@ -543,7 +561,8 @@ Boolean TZOV_D::SaveDocumentAs(const std::string& offered) {
   TOwnerDrawMemo* editor = EquationForm() != nullptr ? EquationForm()->Editor : nullptr;
   const Integer selStart = editor != nullptr ? editor->SelStart() : 0;
   const Integer selLength = editor != nullptr ? editor->SelLength() : 0;
-  const Boolean written = CheckBeforeSave() && SaveModelDocument(FileName, false);
+  const Boolean written =
+      CheckBeforeSave() && StillTheDocumentAsked(serial, name) && SaveModelDocument(FileName, false);
   if (written) SetEditorModified(*this, false);
   if (editor != nullptr) editor->SetSelection(selStart, selLength);
 
@@ -612,6 +631,86 @@ void TZOV_D::WriteAutomaticCopy() {
   editor->SetSelection(selStart, selLength);
   if (editor->FirstVisibleLine() != firstLine) editor->verticalScrollBar()->setValue(scroll);
   editor->SuspendUpdates(false);
+}
+
+// ---- a client's request beside the person's document ----------------------------------------
+
+namespace {
+
+// Names a document in a message: its file, or what an untitled one is.
+std::string DocumentInWords(const std::string& fileName) {
+  return fileName.empty() ? std::string("the untitled document") : fileName;
+}
+
+// Where the copy of an untitled document goes: the folder its Save As would
+// start in, under the name "Untitled".
+std::string UntitledDocumentBase() {
+  return NameFromNative(ModalDialogs().FileDialogFolder(QString()).toStdString() + "/Untitled");
+}
+
+}  // namespace
+
+Boolean TZOV_D::KeepWorkARequestReplaces() {
+  if (!DDERunning || DocumentUnchanged || workKept_ || RunningDistributable) return true;
+  const std::string document = FileName.empty() ? UntitledDocumentBase() : FileName;
+  const std::string shownName = DocumentFileName;
+  // Nothing of the copy may go into the person's recording.
+  const ScopedValue<Boolean> notRecorded(MacroRecording, false);
+  const std::string copy = WriteKeptCopy(document);
+  DocumentFileName = shownName;
+  if (copy.empty()) {
+    std::string why = TRunOutcome::PendingFailure();
+    if (!why.empty() && why.back() != '.') why += '.';
+    ClearErrorState();
+    ErrorText = "The unsaved changes to " + DocumentInWords(FileName) + " could not be kept in a copy" +
+                (why.empty() ? std::string(".") : ": " + why) + " The document was not replaced.";
+    SetError(ExplainedError);
+    ShowAlert(ErrorText, ErrorAlert, true);
+    return false;
+  }
+  workKept_ = true;
+  const std::string note = "The unsaved changes to " + DocumentInWords(FileName) + " are kept in " + copy +
+                           ": a client's request replaced the document.";
+  keptWorkNote_ += (keptWorkNote_.empty() ? "" : " ") + note;
+  RunOutcome().Tell(OutcomeKind::Information, note);
+  // A line the person sees on coming back, which waits for nobody; a menu's
+  // tips pass over it without taking it away.
+  auto* line = statusBar()->findChild<QLabel*>("KeptWorkLine");
+  if (line == nullptr) {
+    line = new QLabel(statusBar());
+    line->setObjectName("KeptWorkLine");
+    // A long path is cut at the window's edge, never widens the window.
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(line, 1);
+    statusBar()->show();
+  }
+  line->setText(QStringFromCp1252(note));
+  line->setToolTip(line->text());
+  return true;
+}
+
+void TZOV_D::NoteRequestBegins() {
+  if (DocumentUnchanged) workKept_ = true;
+}
+
+void TZOV_D::NotePersonInput() {
+  if (!DDERunning) workKept_ = false;
+}
+
+void TZOV_D::NoteDocumentReplaced() {
+  ++documentSerial_;
+  workKept_ = DDERunning;
+}
+
+std::string TZOV_D::TakeKeptWorkNote() { return std::exchange(keptWorkNote_, std::string()); }
+
+Boolean TZOV_D::StillTheDocumentAsked(std::uint64_t serial, const std::string& name) {
+  if (serial == documentSerial_) return true;
+  ErrorText = (name.empty() ? std::string("The untitled document") : name) +
+              " was not saved: another document took its place while the question about it was open.";
+  SetError(ExplainedError);
+  ShowAlert(ErrorText, ErrorAlert, true);
+  return false;
 }
 
 // ---- Exit ---------------------------------------------------------------------------------

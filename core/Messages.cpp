@@ -7,6 +7,7 @@
 #include "core/Folders.h"
 #include "core/Globals.h"
 #include "core/MessageTable.h"
+#include "core/PersonAsked.h"
 #include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -188,6 +189,7 @@ int ShowQuestion(const std::string& text, const std::string& caption) {
   Ui().ProcessPendingMessages();
   // Nobody can answer: the question takes its unattended answer.
   if (!Ui().PersonCanAnswer(Asking::Person)) return q.UnattendedAnswer();
+  const TPersonAsked asked;
   return Ui().AskPerson(q);
 }
 

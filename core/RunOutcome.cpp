@@ -10,6 +10,7 @@
 #include "core/ErrorState.h"
 #include "core/Globals.h"
 #include "core/Messages.h"
+#include "core/PersonAsked.h"
 #include "core/RepeatedLines.h"
 #include "core/ServiceState.h"
 #include "core/SystemFiles.h"
@@ -390,6 +391,7 @@ void TOutcomeListener::Show(OutcomeKind, const std::string& text, const TShowing
 }
 
 int TOutcomeListener::Ask(const Question& q) {
+  const TPersonAsked asked;
   int result;
   // The warnings alert has no answer that keeps the work: a question that
   // destroys it is always its own box.

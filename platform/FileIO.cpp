@@ -364,8 +364,8 @@ void SetReplacingWriteFaultForTest(ReplacingWriteStep step, int error) {
   FaultStep.store(static_cast<int>(step));
 }
 
-std::string TemporaryStemOf(std::string_view name) {
-  if (name.size() + TemporaryTail <= NameLimit) return std::string(name);
+std::string TemporaryStemOf(std::string_view name, std::size_t tail) {
+  if (name.size() + tail <= NameLimit) return std::string(name);
   // Cut between characters; the hash keeps apart long names alike in front.
   std::size_t cut = LongStemStart;
   while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;

@@ -146,10 +146,11 @@ std::string ReplacingWriteKeptCopy();
 std::vector<std::string> ReplacingWriteEarlierCopies();
 
 // The start of the names of a file's temporary files: the file's name, or for
-// a name too long to take the 11 bytes more within the file system's limit of
-// 255, its first 230 bytes, "." and 8 hexadecimal digits of a hash of the
-// whole name. Its temporary files are "<stem>.<six letters or digits>.tmp".
-std::string TemporaryStemOf(std::string_view fileName);
+// a name too long to take the tail's bytes more (11 by default, at most 16)
+// within the file system's limit of 255, its first 230 bytes, "." and 8
+// hexadecimal digits of a hash of the whole name. Its temporary files are
+// "<stem>.<six letters or digits>.tmp".
+std::string TemporaryStemOf(std::string_view fileName, std::size_t tail = 11);
 
 // Removes the temporary files of the target (TemporaryStemOf) beside it that
 // are regular files of the user (FileUserId) last changed before the program

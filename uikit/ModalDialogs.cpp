@@ -13,6 +13,7 @@
 
 #include "core/DisplayNames.h"
 #include "core/Folders.h"
+#include "core/PersonAsked.h"
 #include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -105,6 +106,9 @@ void TModalDialogs::NoteChosenFile(const QString& file) {
 
 QString TModalDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& filter, const QString& defaultExt) {
+  // A native file dialog is no widget of the program's: the record says a
+  // person is asked.
+  const TPersonAsked asked;
   const QString chosen = RunOpenFileName(parent, title, FileDialogFolder(folder), filter, defaultExt);
   NoteChosenFile(chosen);
   return chosen;
@@ -112,6 +116,7 @@ QString TModalDialogs::OpenFileName(QWidget* parent, const QString& title, const
 
 QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, const QString& folder,
                                          const QString& filter, const QString& defaultExt, int* filterIndex) {
+  const TPersonAsked asked;
   const QStringList chosen = RunOpenFileNames(parent, title, FileDialogFolder(folder), filter, defaultExt, filterIndex);
   if (!chosen.isEmpty()) NoteChosenFile(chosen.first());
   return chosen;
@@ -120,6 +125,7 @@ QStringList TModalDialogs::OpenFileNames(QWidget* parent, const QString& title, 
 QString TModalDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& folder,
                                     const QString& fileName, const QString& filter, const QString& defaultExt,
                                     int filterIndex, bool confirmOverwrite) {
+  const TPersonAsked asked;
   const QString chosen = RunSaveFileName(parent, title, FileDialogFolder(folder), fileName, filter, defaultExt,
                                          filterIndex, confirmOverwrite);
   NoteChosenFile(chosen);
@@ -182,6 +188,7 @@ QString TModalDialogs::RunSaveFileName(QWidget* parent, const QString& title, co
 }
 
 QString TModalDialogs::SelectFolder(QWidget* parent, const QString& title, const QString& folder) {
+  const TPersonAsked asked;
   if (NobodyToAnswer(title)) return QString();
   return RunSelectFolder(parent, title, FileDialogFolder(folder));
 }

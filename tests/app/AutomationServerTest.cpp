@@ -9,7 +9,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -61,7 +68,14 @@
 #include "core/Ticks.h"
 #include "core/VariableLookup.h"
 #include "documents/DistributableProgram.h"
+#include "documents/KeptCopies.h"
 #include "documents/ModelDocument.h"
+#include "diagram/DiagramEditing.h"
+#include "diagram/records/DiagramItems.h"
+#include "plots/records/PlotRecords.h"
+#include "reports/ui/TReportForm.h"
+#include "uikit/TReportEdit.h"
+#include "tables/ParametricTables.h"
 #include "platform/CodePage1252.h"
 #include "shell/ShellState.h"
 #include "support/RecordingUi.h"
@@ -136,6 +150,31 @@ std::string NoiseBytes(std::size_t n) {
 }
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+// A person types text into a widget, key by key.
+void TypeKeys(QWidget* widget, const std::string& text) {
+  for (char c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(widget, &press);
+  }
+}
+
+// The program's macro host for a test's scope: a macro's NEW and OPEN act on
+// the main window.
+class ProgramMacroHostScope {
+ public:
+  ProgramMacroHostScope() {
+    SetMacroHost(&host_);
+    SetProgramMacroHost(&host_);
+  }
+  ~ProgramMacroHostScope() {
+    SetProgramMacroHost(nullptr);
+    SetMacroHost(nullptr);
+  }
+
+ private:
+  TQtMacroHost host_;
+};
 
 // The first line a socket receives within the time, or later while the
 // program (server) still works; empty without one.
@@ -1839,19 +1878,22 @@ TEST_F(AutomationServer, BusyRequestIsRefusedAndFlagsLastOneRequest) {
   EXPECT_FALSE(QuietMode);
   EXPECT_TRUE(ui.dialogs.empty()) << (ui.texts.empty() ? "" : ui.texts.front());
 
-  // RUN replaces an edited document without a question, but its edits
-  // survive in the automatic-save copy beside it.
+  // RUN replaces an edited document without a question, but what the
+  // person typed is kept in a copy beside it, which the reply names; the
+  // automatic-save copy goes, as on every open.
   TempFolder temp;
   const std::string first = temp.Write("first.txt", "a = 1\r\n");
   const std::string second = temp.Write("second.txt", "c = 5\r\n");
   ASSERT_EQ(server.Execute("RUN " + first), "CalcsDone");
   const std::string autoSaved = temp.Write("~first.txt", "a = 1\r\n");
   main->AutoSaveFileName = autoSaved;
-  main->EquationForm()->Editor->SetPlainText("a = 1\r\nedited = 2\r\n");
-  main->EquationForm()->Editor->document()->setModified(true);
-  EXPECT_EQ(server.Execute("RUN " + second), "CalcsDone");
+  TypeKeys(main->EquationForm()->Editor, "edited");
+  const std::string kept = KeptCopyName(first, 1);
+  EXPECT_EQ(server.Execute("RUN " + second), "CalcsDone The unsaved changes to " + first + " are kept in " + kept +
+                                                 ": a client's request replaced the document.");
   EXPECT_EQ(main->FileName, second);
-  EXPECT_NE(ReadFileText(autoSaved).find("edited = 2"), std::string::npos);
+  EXPECT_NE(ReadFileText(kept).find("edited"), std::string::npos);
+  EXPECT_FALSE(Exists(autoSaved));
   EXPECT_EQ(SolutionValue(temp.Read("second.txt.txt"), "c"), 5);
 
   // A text longer than the editor holds is an error with the capacity
@@ -1888,7 +1930,10 @@ TEST_F(AutomationServer, RequestsStayOutOfARecordingAndAPlayedFileIsNeverItsTarg
   ASSERT_EQ(MacroWindow->Lines(), recorded);
 
   EXPECT_EQ(server->Execute("PLAY " + played), "CalcsDone");
-  EXPECT_EQ(server->Execute("RUN " + model), "CalcsDone");
+  // The equations typed are kept, beside the recording: the folder chosen last.
+  EXPECT_EQ(server->Execute("RUN " + model),
+            "CalcsDone The unsaved changes to the untitled document are kept in " +
+                NameFromNative(temp.Path("Untitled.unsaved-1.zov")) + ": a client's request replaced the document.");
   EXPECT_EQ(server->Execute("[Solve]"), "CalcsDone");
   EXPECT_EQ(server->Execute("SOLVE"), "CalcsDone");
   EXPECT_EQ(MacroWindow->Lines(), recorded);
@@ -2183,7 +2228,7 @@ TEST_F(AutomationServer, RunOpensACompressedDocument) {
   TempFolder temp;
   main->EquationForm()->Editor->SetPlainText("p = 3\r\nq = p * 2\r\n");
   ASSERT_TRUE(SaveModelDocument(temp.Path("m.zvz"), false));
-  main->EquationForm()->Editor->SetPlainText("");
+  main->New1Click();
   ASSERT_EQ(server.Execute("RUN " + temp.Path("m.zvz")), "CalcsDone");
   EXPECT_EQ(SolutionValue(temp.Read("m.zvz.txt"), "q"), 6);
   EXPECT_FALSE(Exists(temp.Path("m.ZOV")));
@@ -2307,6 +2352,252 @@ TEST_F(AutomationServer, RunAndNewPairsDoNotGrowTheHeap) {
   EXPECT_EQ(LiveBlockRecords, blocks);
   const std::size_t now = mallinfo2().uordblks;
   EXPECT_LT(now, held + 8 * (32u << 10)) << "held " << held << " bytes after two pairs, " << now << " after ten";
+}
+
+// A file dialog and a question box that let something happen while they are
+// open, as a person takes their time to answer.
+class AnsweringDialogs : public TScriptedDialogs {
+ public:
+  std::function<void()> WhileOpen;
+
+ protected:
+  QString RunSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& fileName,
+                          const QString& filter, const QString& defaultExt, int filterIndex,
+                          bool confirmOverwrite) override {
+    if (WhileOpen) WhileOpen();
+    return TScriptedDialogs::RunSaveFileName(parent, title, folder, fileName, filter, defaultExt, filterIndex,
+                                             confirmOverwrite);
+  }
+};
+
+class AnsweringUi : public RecordingUi {
+ public:
+  std::function<void()> WhileOpen;
+  int AskPerson(const Question& q) override {
+    if (WhileOpen) WhileOpen();
+    return RecordingUi::AskPerson(q);
+  }
+};
+
+// The leaving question, answered Yes once whileOpen ran: whether the
+// program may go on.
+bool AnswerYesToLeaving(TZOV_D& main, AnsweringUi& asking, const std::function<void()>& whileOpen) {
+  asking.WhileOpen = whileOpen;
+  asking.answers = {mrYes};
+  const ScopedUiHost asked(asking);
+  return main.CanClear();
+}
+
+// Save As, its dialog answered with file once whileOpen ran (the test's
+// dialogs, restore, again after it): whether the document was written.
+bool SaveAsAnswering(TZOV_D& main, TModalDialogs& restore, const std::string& file,
+                     const std::function<void()>& whileOpen) {
+  AnsweringDialogs saveAs;
+  saveAs.WhileOpen = whileOpen;
+  saveAs.FileNames.push_back(QString::fromStdString(file));
+  SetModalDialogs(&saveAs);
+  const bool written = main.SaveDocumentAs();
+  SetModalDialogs(&restore);
+  return written;
+}
+
+// A person answering the program (Save As's file dialog, the leaving
+// question, any modal dialog, a menu) holds what the answer acts on: a
+// client's RUN meanwhile is answered busy, as during a calculation, and the
+// answer saves the person's own document.
+TEST_F(AutomationServer, ARequestWhileAPersonAnswersIsBusyAndTheAnswerSavesTheirDocument) {
+  TempFolder temp;
+  const QString path = QString::fromStdString(temp.Path("zov.sock"));
+  ASSERT_TRUE(server->Listen(path));
+  QLocalSocket client;
+  client.connectToServer(path);
+  ASSERT_TRUE(client.waitForConnected(5000));
+  const std::string run = "RUN " + temp.Write("m1.txt", "m = 1\r\n") + "\n";
+  std::vector<std::string> replies;
+  const auto request = [&] { replies.push_back(ReplyTo(client, run.c_str())); };
+  const auto openAndType = [&](const char* file, const char* text) {
+    main->OpenFileName(NameFromNative(temp.Write(file, "a = 1\r\n")));
+    main->EquationForm()->Editor->SetPlainText(text);
+  };
+
+  openAndType("mine.txt", "a = 1\r\nmine = 2\r\n");
+  EXPECT_TRUE(SaveAsAnswering(*main, dialogs, temp.Path("mine.txt"), request));
+  EXPECT_NE(temp.Read("mine.txt").find("mine = 2"), std::string::npos) << temp.Read("mine.txt");
+
+  openAndType("own2.txt", "a = 1\r\nown2 = 3\r\n");
+  AnsweringUi leaving;
+  EXPECT_TRUE(AnswerYesToLeaving(*main, leaving, request));
+  ASSERT_EQ(leaving.dialogs.size(), 1u);
+  EXPECT_EQ(leaving.dialogs[0].text, "File " + main->FileName + " has changed.  Save?");
+  EXPECT_NE(temp.Read("own2.txt").find("own2 = 3"), std::string::npos) << temp.Read("own2.txt");
+
+  QDialog modal(main.get());
+  QTimer::singleShot(0, &modal, [&] {
+    request();
+    modal.reject();
+  });
+  modal.exec();
+  QMenu menu(main.get());
+  menu.addAction("Item");
+  menu.popup(QPoint(10, 10));
+  request();
+  menu.close();
+
+  EXPECT_EQ(replies, std::vector<std::string>(4, AutomationBusyReply));
+  EXPECT_EQ(temp.Read("m1.txt"), "m = 1\r\n");
+  EXPECT_FALSE(Exists(temp.Path("m1.txt.txt")));
+  EXPECT_EQ(main->FileName, NameFromNative(temp.Path("own2.txt")));
+  // Nobody is asked any more: the request runs.
+  EXPECT_EQ(ReplyTo(client, run.c_str()), "CalcsDone");
+  EXPECT_TRUE(Exists(temp.Path("m1.txt.txt")));
+}
+
+// A question's answer acts only on the document it was asked about: when
+// another document took its place meanwhile, Yes saves nothing and says why.
+TEST_F(AutomationServer, AnAnswerSavesNoDocumentButTheOneItWasAskedAbout) {
+  TempFolder temp;
+  const std::string other = NameFromNative(temp.Write("other.txt", "m = 1\r\n"));
+  const std::string own = NameFromNative(temp.Write("own.txt", "a = 1\r\n"));
+  const std::string refusal =
+      own + " was not saved: another document took its place while the question about it was open.";
+  const auto replaced = [&] { ASSERT_TRUE(main->ReadaFile(other)); };
+
+  main->OpenFileName(own);
+  main->EquationForm()->Editor->SetPlainText("a = 1\r\ntyped = 2\r\n");
+  AnsweringUi leaving;
+  EXPECT_FALSE(AnswerYesToLeaving(*main, leaving, replaced));
+  ASSERT_EQ(leaving.texts.size(), 2u);
+  EXPECT_EQ(leaving.texts[1], refusal);
+
+  main->OpenFileName(own);
+  main->EquationForm()->Editor->SetPlainText("a = 1\r\ntyped = 2\r\n");
+  ui.texts.clear();
+  EXPECT_FALSE(SaveAsAnswering(*main, dialogs, temp.Path("own.txt"), replaced));
+  EXPECT_EQ(ui.texts, std::vector<std::string>{refusal});
+
+  EXPECT_EQ(temp.Read("own.txt"), "a = 1\r\n");
+  EXPECT_EQ(temp.Read("other.txt"), "m = 1\r\n");
+  EXPECT_EQ(main->FileName, other);
+}
+
+// RUN and [NEW] over unsaved work of every kind keep the whole document in a
+// copy beside it, which the reply and the status bar name; the document's
+// next open names the copies and no save removes them. A document nobody
+// changed gets none, and neither does what a request changed itself until
+// the person acts again.
+TEST_F(AutomationServer, ARunOrNewKeepsThePersonsUnsavedWorkInANamedCopy) {
+  TAutomationServer& server = *this->server;
+  const ProgramMacroHostScope macroHost;
+  TempFolder temp;
+  const std::string own = NameFromNative(temp.Write("own.txt", "x = 1\r\n"));
+  const std::string clients = NameFromNative(temp.Write("m1.txt", "m = 1\r\n"));
+  struct Kind {
+    const char* what;
+    std::function<void()> change;
+    const char* kept;
+  };
+  const Kind kinds[] = {
+      {"equations", [&] { main->EquationForm()->Editor->SetPlainText("x = 1\r\nkept_equation = 2\r\n"); },
+       "kept_equation"},
+      {"Diagram", [] { AddHotArea(DiagramLists, 0, "KeptHotArea", TRect{10, 10, 80, 60}); }, "KeptHotArea"},
+      {"table", [] { NewParametricTable(2, "KeptTable"); }, "KeptTable"},
+      {"plot",
+       [&] {
+         MultiplePlotRec* plot = CreateMPRPtr();
+         plot->UserCaption = "KeptPlot";
+         auto* curve = new PlotInfoRec;
+         curve->NPts = 1;
+         curve->XYData[0] = {1};
+         curve->XYData[1] = {2};
+         plot->AppendCurve(curve);
+         main->MarkChanged();
+       },
+       "KeptPlot"},
+      {"Report", [] { ReportForm()->Editor->insertPlainText("KeptReport"); }, "KeptReport"},
+  };
+  const auto keptIn = [&](const std::string& document, const std::string& copy) {
+    return "The unsaved changes to " + document + " are kept in " + copy + ": a client's request replaced the document.";
+  };
+  int copies = 0;
+  for (const std::string request : {"RUN " + clients, std::string("[NEW]")}) {
+    for (const Kind& kind : kinds) {
+      main->OpenFileName(own);
+      ASSERT_TRUE(DocumentUnchanged);
+      kind.change();
+      ASSERT_FALSE(DocumentUnchanged) << kind.what;
+      const std::string copy = KeptCopyName(own, ++copies);
+      EXPECT_EQ(server.Execute(request), "CalcsDone " + keptIn(own, copy)) << request << ", " << kind.what;
+      EXPECT_NE(ReadFileText(NativeSpelling(copy)).find(kind.kept), std::string::npos) << request << ", " << kind.what;
+      const auto* line = main->statusBar()->findChild<QLabel*>("KeptWorkLine");
+      ASSERT_NE(line, nullptr);
+      EXPECT_EQ(line->text().toStdString(), keptIn(own, copy));
+      EXPECT_TRUE(line->isVisibleTo(main.get()));
+    }
+  }
+  EXPECT_EQ(temp.Read("own.txt"), "x = 1\r\n");
+
+  // The open names them; saves, also over the name, leave them as they are.
+  const std::vector<std::string> kept = KeptCopiesOf(own);
+  ASSERT_EQ(kept.size(), std::size_t(copies));
+  std::vector<std::string> bytes;
+  std::string listed;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    bytes.push_back(ReadFileText(NativeSpelling(kept[i])));
+    listed += (i == 0 ? "" : i + 1 == kept.size() ? " and " : ", ") + kept[i];
+  }
+  ui.texts.clear();
+  main->OpenFileName(own);
+  EXPECT_EQ(ui.texts, std::vector<std::string>{own + " had unsaved changes that a client's request replaced; they "
+                                                     "are kept in " + listed +
+                                               ". Open them to take them back; no save removes them."});
+  main->EquationForm()->Editor->SetPlainText("x = 2\r\n");
+  EXPECT_TRUE(main->SaveDocument());
+  dialogs.FileNames.push_back(QString::fromStdString(temp.Path("own.txt")));
+  EXPECT_TRUE(main->SaveDocumentAs());
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(ReadFileText(NativeSpelling(kept[i])), bytes[i]) << kept[i];
+
+  // Nobody changed it: no copy.
+  EXPECT_EQ(server.Execute("RUN " + clients), "CalcsDone");
+  EXPECT_EQ(server.Execute("[NEW]"), "CalcsDone");
+  main->OpenFileName(own);
+  EXPECT_EQ(server.Execute("RUN " + clients), "CalcsDone");
+  // A request's own change is the client's; the person's keys make it theirs.
+  EXPECT_EQ(server.Execute("[NewTable 'Runs' Runs=2 m]"), "CalcsDone");
+  ASSERT_FALSE(DocumentUnchanged);
+  EXPECT_EQ(server.Execute("RUN " + clients), "CalcsDone");
+  EXPECT_EQ(KeptCopiesOf(own).size(), std::size_t(copies));
+  EXPECT_TRUE(KeptCopiesOf(clients).empty());
+  TypeKeys(main->EquationForm()->Editor, "z");
+  EXPECT_EQ(server.Execute("[NEW]"), "CalcsDone " + keptIn(clients, KeptCopyName(clients, 1)));
+}
+
+// Work that cannot be kept is not replaced: the request fails saying so, and
+// the person's document stays open as it was; a QUIT leaves the program
+// running.
+TEST_F(AutomationServer, WorkThatCannotBeKeptIsNotReplaced) {
+  const ProgramMacroHostScope macroHost;
+  TempFolder temp;
+  const QString path = QString::fromStdString(temp.Path("zov.sock"));
+  ASSERT_TRUE(server->Listen(path));
+  QLocalSocket client;
+  client.connectToServer(path);
+  ASSERT_TRUE(client.waitForConnected(5000));
+  const std::string own = NameFromNative(temp.Write("own.txt", "x = 1\r\n"));
+  const std::string clients = NameFromNative(temp.Write("m1.txt", "m = 1\r\n"));
+  for (int n = 1; n <= MaxKeptCopies; ++n) WriteFileText(NativeSpelling(KeptCopyName(own, n)), "earlier");
+  main->OpenFileName(own);
+  main->EquationForm()->Editor->SetPlainText("x = 1\r\ntyped = 2\r\n");
+  const std::string refusal = "Error The unsaved changes to " + own + " could not be kept in a copy: " + own +
+                              " has 99 kept copies of unsaved work already; remove those no longer needed. The "
+                              "document was not replaced.";
+  for (const std::string request :
+       {"RUN " + clients, std::string("[NEW]"), "[OPEN " + clients + "]", std::string("QUIT")}) {
+    EXPECT_EQ(ReplyTo(client, (request + "\n").c_str()), refusal) << request;
+    EXPECT_EQ(main->FileName, own) << request;
+    EXPECT_EQ(main->EquationForm()->Editor->PlainText(), "x = 1\rtyped = 2\r") << request;
+  }
+  EXPECT_EQ(ReplyTo(client, "SOLVE\n"), "CalcsDone");
+  EXPECT_FALSE(Exists(temp.Path("m1.txt.txt")));
 }
 
 }  // namespace

@@ -878,6 +878,8 @@ std::vector<std::string> DiagramDialogFieldSeeds();
 Result DiagramDialogFieldsTarget(const std::string& bytes);
 std::vector<std::string> AutomationReplySeeds();
 Result AutomationReplyTarget(const std::string& bytes);
+std::vector<std::string> KeptCopyNameSeeds();
+Result KeptCopyNameTarget(const std::string& bytes);
 
 const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = [] {
@@ -1058,6 +1060,9 @@ const std::vector<Target>& Targets() {
          {"\n", "[", "]", ".", "-", "_DOT", "|MINUS", "$", "99999", "infinity"}, 1024});
     add({"automation-reply", "the first line within the bound, whatever the reads", AutomationReplySeeds,
          AutomationReplyTarget, {"\n", "\r", "\r\n", "CalcsDone", "Error ", std::string(40, 'z')}, 512});
+    add({"kept-copy-names", "a copy's name exactly by its tail; every copy name fits, stays beside and is told",
+         KeptCopyNameSeeds, KeptCopyNameTarget, {".unsaved-", ".zov", ".txt", "1", "9", "0", "\xe9", std::string(60, 'n')},
+         1024});
     Target tables{"regression-gen", "as regression", {}, RegressionTarget, {}, 8192};
     tables.Generate = GenerateRegression;
     add(std::move(tables));
