@@ -101,6 +101,19 @@ bool CreateColumns(LookupFileRec* h, bool cells = true) {
   return true;
 }
 
+// A column's title "name [units]": the units are what the brackets hold.
+void NameColumn(const std::string& title, ColumnDataRec* col) {
+  const std::size_t open = title.find('[');
+  if (open != std::string::npos) {
+    col->theColumnName = TrimText(title.substr(0, open));
+    const std::size_t close = title.find(']', open + 1);
+    col->theColumnUnits =
+        TrimText(title.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+  } else {
+    col->theColumnName = title;
+  }
+}
+
 // One column-format line of the text format; false at an empty line.
 bool ApplyColumnFormat(std::string line, ColumnDataRec* col) {
   std::size_t b = 0;
@@ -119,15 +132,7 @@ bool ApplyColumnFormat(std::string line, ColumnDataRec* col) {
     default: col->theDisplay.Style = 3; break;
   }
   if (line.size() >= 2 && line[1] >= '0' && line[1] <= '9') col->theDisplay.Digits = line[1] - '0';
-  const std::string rest = line.size() >= 4 ? line.substr(3) : std::string();
-  const std::size_t open = rest.find('[');
-  if (open != std::string::npos) {
-    col->theColumnName = TrimText(rest.substr(0, open));
-    const std::size_t close = rest.find(']', open + 1);
-    col->theColumnUnits = TrimText(rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
-  } else {
-    col->theColumnName = rest;
-  }
+  NameColumn(line.size() >= 4 ? line.substr(3) : std::string(), col);
   return true;
 }
 
@@ -135,13 +140,25 @@ bool ApplyColumnFormat(std::string line, ColumnDataRec* col) {
 // character across line ends.
 class RowReader {
  public:
-  RowReader(const std::string& content, std::size_t start, std::string_view fileName)
-      : t_(content), pos_(start), fileName_(fileName) {}
+  // csv: the list separator ends a value as a tab does, so that two in a
+  // row give an empty value.
+  RowReader(const std::string& content, std::size_t start, std::string_view fileName, bool csv = false)
+      : t_(content), pos_(start), fileName_(fileName), csv_(csv) {}
 
   // Reads row r; an error ends the row and stays set until a later row
   // fails in its turn.
   void ReadRow(Integer r, LookupFileRec* h) {
+    // An empty line is a row of empty cells, as the system writes a row of
+    // a single column; the row's cells are so already.
+    std::size_t p = pos_;
+    while (p < t_.size() && t_[p] == ' ') ++p;
+    if (p < t_.size() && (t_[p] == '\r' || t_[p] == '\n')) {
+      pos_ = p;
+      SkipRestOfLine();
+      return;
+    }
     bool endedAtLineEnd = false;
+    afterTab_ = false;
     Integer failure = 0;
     for (ColumnDataRec* col = h->FirstColumnData; col != nullptr; col = col->next) {
       std::string value;
@@ -154,18 +171,29 @@ class RowReader {
 
  private:
   bool AtEnd() const { return pos_ >= t_.size(); }
+  bool Ends(char c) const { return c == '\t' || (csv_ && c == ListSeparator); }
 
   // The next value; true when the character that ended it was a line end.
   bool ReadValue(std::string& value) {
     while (!AtEnd()) {
       const char c = t_[pos_];
-      if (c == ' ' || c == '\r' || c == '\n' || c == ListSeparator) {
+      if (c == '\r' || c == '\n') {
+        ++pos_;
+        // A line that ends after a tab ends with an empty value, as the
+        // system writes an empty last cell.
+        if (afterTab_) {
+          if (c == '\r' && !AtEnd() && t_[pos_] == '\n') ++pos_;
+          afterTab_ = false;
+          return true;
+        }
+      } else if (c == ' ' || (c == ListSeparator && !csv_)) {
         ++pos_;
       } else {
         break;
       }
     }
     bool quoted = false;
+    afterTab_ = false;
     while (!AtEnd()) {
       const char c = t_[pos_++];
       if (c == '\'') {
@@ -173,7 +201,10 @@ class RowReader {
         value.push_back(c);
         continue;
       }
-      if (c == '\t') return false;
+      if (Ends(c) && !quoted) {
+        afterTab_ = true;
+        return false;
+      }
       if (!quoted && (c == ' ' || c == ListSeparator)) return false;
       if (!quoted && (c == '\r' || c == '\n')) {
         if (c == '\r' && !AtEnd() && t_[pos_] == '\n') ++pos_;
@@ -206,7 +237,10 @@ class RowReader {
         SetError(162);
         return 162;
       }
-      cell = InternString(value.substr(1, value.size() - 2));
+      // A quote doubled inside is the quote itself, as the system writes it.
+      std::string text;
+      if (!UnquoteMacroName(value, text)) text = value.substr(1, value.size() - 2);
+      cell = InternString(text);
       col->theDisplay.Style = 4;
       col->isStrVar = true;
       return 0;
@@ -224,6 +258,9 @@ class RowReader {
   const std::string& t_;
   std::size_t pos_;
   std::string fileName_;
+  bool csv_ = false;
+  // The last value ended at a tab (or a CSV delimiter).
+  bool afterTab_ = false;
 };
 
 // A number of a CSV value, always with "." as the decimal mark; position is
@@ -272,12 +309,15 @@ bool CsvColumnCount(const std::string& line, char delimiter, Integer& columns) {
   return true;
 }
 
+// A tab inside quoted text is part of a value.
 char CsvDelimiter(std::string_view first) {
-  return first.find('\t', 1) != std::string_view::npos ? '\t' : ListSeparator;
+  std::size_t tab = FindUnquoted(first, '\t');
+  if (tab == 0) tab = FindUnquoted(first, '\t', 1);
+  return tab != std::string_view::npos ? '\t' : ListSeparator;
 }
 
-void ReadCsvRows(std::string_view content, char delimiter, LookupFileRec* h, std::string_view fileName) {
-  std::size_t at = 0;
+void ReadCsvRows(std::string_view content, std::size_t at, char delimiter, LookupFileRec* h,
+                 std::string_view fileName) {
   std::string_view line;
   for (Integer r = 1; r <= h->NRows && NextTextLine(content, at, line); ++r) {
     std::size_t from = 0;
@@ -300,7 +340,10 @@ void ReadCsvRows(std::string_view content, char delimiter, LookupFileRec* h, std
       }
       Extended v = 0;
       Integer position = 0;
-      if (!CsvNumber(value, v, position)) {
+      // A time the system writes of a time column ("2:30:00") is a number too.
+      bool time = false;
+      if (!CsvNumber(value, v, position) &&
+          !(value.find(':') != std::string::npos && (v = TextToValue(value, time), time))) {
         SetError(370, {std::to_string(position), value, fileName});
         return;
       }
@@ -375,18 +418,32 @@ void ReadTextContent(const std::string& content, std::string_view fileName, Look
     return;
   }
 
-  const char delimiter = CsvDelimiter(first);
+  // A line of names the system wrote above the rows names the columns.
+  char dataSeparator = 1;
+  const char namesSeparator = WrittenNamesAt(content, 0, lineCount, dataSeparator);
+  const std::size_t start = namesSeparator != 0 ? at : 0;
+  const std::string row = namesSeparator != 0 ? TextLineAt(content, 1) : first;
+  const char delimiter = CsvDelimiter(row);
   Integer columns = 0;
-  if (!CsvColumnCount(first, delimiter, columns)) return;
-  h->NRows = static_cast<Integer>(lineCount);
+  if (!CsvColumnCount(row, delimiter, columns)) return;
+  h->NRows = static_cast<Integer>(lineCount - (namesSeparator != 0 ? 1 : 0));
   h->NColumns = columns;
   h->LastReloadCheck = GetTickCount();
   if (!CreateColumns(h)) return;
-  if (first.find('\'') != std::string::npos) {
-    RowReader reader(content, 0, fileName);
+  if (namesSeparator != 0) {
+    const std::vector<std::string> names = LineCells(first, namesSeparator);
+    std::size_t i = 0;
+    for (ColumnDataRec* col = h->FirstColumnData; col != nullptr && i < names.size(); col = col->next, ++i) {
+      std::string name;
+      UnquoteMacroName(names[i], name);
+      NameColumn(name, col);
+    }
+  }
+  if (row.find('\'') != std::string::npos) {
+    RowReader reader(content, start, fileName, delimiter == ListSeparator);
     for (Integer r = 1; r <= h->NRows; ++r) reader.ReadRow(r, h);
   } else {
-    ReadCsvRows(content, delimiter, h, fileName);
+    ReadCsvRows(content, start, delimiter, h, fileName);
   }
 }
 
@@ -599,11 +656,19 @@ bool ReadCountLine(std::string_view line, long long& rows, long long& columns, b
   auto wholeWord = [](const char* end) {
     return *end == '\0' || static_cast<unsigned char>(*end) <= ' ' || *end == ListSeparator;
   };
-  const char* p = text.c_str();
+  // Blanks, not tabs, stand before and between the counts: a row of two
+  // whole numbers the system wrote holds a tab between them.
+  auto afterBlanks = [](const char* p) {
+    while (*p == ' ') ++p;
+    return p;
+  };
+  const char* p = afterBlanks(text.c_str());
   char* end = nullptr;
+  if (static_cast<unsigned char>(*p) <= ' ') return false;
   rows = std::strtoll(p, &end, 10);
-  if (end == p || !wholeWord(end)) return false;
-  const char* q = end;
+  if (end == p || *end != ' ') return false;
+  const char* q = afterBlanks(end);
+  if (static_cast<unsigned char>(*q) <= ' ') return false;
   columns = std::strtoll(q, &end, 10);
   if (end == q || !wholeWord(end)) return false;
   nothingElse = TrimText(end).empty();
@@ -635,4 +700,98 @@ void ReadTextLookupFile(std::string_view FileName, LookupFileRec* Handle) {
   if (!LoadFile(FileName, content, native, watch)) return;
   TableTextFromBytes(content);
   ReadTextContent(content, FileName, Handle);
+}
+
+// ---- Delimited text as the system writes it ----
+
+std::size_t FindUnquoted(std::string_view line, char sep, std::size_t from) {
+  char quote = 0;
+  for (std::size_t i = from; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == sep) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string WithoutLeadingBlanks(std::string_view line) {
+  const std::size_t b = line.find_first_not_of(' ');
+  return std::string(b == std::string_view::npos ? std::string_view() : line.substr(b));
+}
+
+long long DelimitedColumns(const std::string& first, char& sep) {
+  if (sep == 1) {
+    const std::size_t ls = FindUnquoted(first, ListSeparator), tab = FindUnquoted(first, '\t');
+    if (ls != std::string::npos && (tab == std::string::npos || ls < tab))
+      sep = ListSeparator;
+    else if (tab != std::string::npos)
+      sep = '\t';
+    else
+      sep = ' ';
+  }
+  const std::string firstLine = first.substr(0, first.find('\n'));
+  long long cols = 1;
+  for (std::size_t i = FindUnquoted(firstLine, sep); i != std::string::npos; i = FindUnquoted(firstLine, sep, i + 1)) {
+    if (i + 1 == firstLine.size()) continue;
+    if (sep == ' ' && i > 0 && firstLine[i - 1] == ' ') continue;
+    ++cols;
+  }
+  return cols;
+}
+
+std::vector<std::string> LineCells(std::string_view line, char sep) {
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = FindUnquoted(line, sep, from);
+    cells.push_back(TrimText(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from)));
+    if (at == std::string_view::npos) return cells;
+    from = at + 1;
+  }
+}
+
+namespace {
+
+bool SingleQuoted(const std::string& cell) { return cell.size() >= 2 && cell.front() == '\'' && cell.back() == '\''; }
+
+// A name as the system writes it above the rows: in single quotes, a quote
+// in it doubled.
+bool WrittenName(const std::string& cell) {
+  std::string name;
+  return UnquoteMacroName(cell, name);
+}
+
+// The separator of the column names the system writes above the rows (the
+// list separator, between values separated by tabs too), or 0 when first is
+// no such line: every cell a written name, and the line below shows it to be
+// no row of values: a cell without quotes under a name (a row of strings has
+// every cell quoted), or a tab between values under names the list
+// separator divides.
+char WrittenNamesSeparator(std::string_view first, std::string_view second, char dataSeparator) {
+  // A single column has no separator to show.
+  if (dataSeparator != '\t' && dataSeparator != ListSeparator) {
+    if (FindUnquoted(second, ' ') != std::string_view::npos) return 0;
+    dataSeparator = ListSeparator;
+  }
+  const char sep = FindUnquoted(first, dataSeparator) == std::string_view::npos ? ListSeparator : dataSeparator;
+  const std::vector<std::string> names = LineCells(first, sep), cells = LineCells(second, dataSeparator);
+  if (!std::all_of(names.begin(), names.end(), WrittenName)) return 0;
+  bool shown = dataSeparator == '\t' && sep == ListSeparator && names.size() > 1 &&
+               FindUnquoted(second, '\t') != std::string_view::npos;
+  for (std::size_t i = 0; i < names.size() && i < cells.size(); ++i) shown = shown || !SingleQuoted(cells[i]);
+  return shown ? sep : 0;
+}
+
+}  // namespace
+
+char WrittenNamesAt(std::string_view content, std::size_t at, std::size_t lineCount, char& dataSeparator) {
+  if (at + 1 >= lineCount) return 0;
+  const std::string second = WithoutLeadingBlanks(TextLineAt(content, at + 1));
+  DelimitedColumns(second, dataSeparator);
+  return WrittenNamesSeparator(WithoutLeadingBlanks(TextLineAt(content, at)), second, dataSeparator);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Types.h"
 
@@ -94,3 +95,30 @@ class BinaryLookupWatch : public LookupReadWatch {
  private:
   bool done_ = false;
 };
+
+// ---- Delimited text as the system writes it ----
+// Values separated by tabs or the list separator, strings in single quotes
+// with a quote in them doubled, and over the rows, when asked, a line of the
+// column names in single quotes separated by the list separator.
+
+// The place of the first sep outside quoted text in line, from `from` on;
+// npos when there is none. Quoted text runs from a single or double quote to
+// the same quote (a doubled quote inside closes it and opens it again).
+std::size_t FindUnquoted(std::string_view line, char sep, std::size_t from = 0);
+// A data line without its leading blanks: a tab there ends an empty first
+// cell.
+std::string WithoutLeadingBlanks(std::string_view line);
+// The columns of a first row (without its leading blanks); a separator not
+// given (1) becomes the one the row uses first outside quotes: the list
+// separator, a tab or a blank. A separator that ends the row adds none.
+long long DelimitedColumns(const std::string& first, char& sep);
+// The cells of a line split at sep outside quoted text, blanks around each
+// dropped.
+std::vector<std::string> LineCells(std::string_view line, char sep);
+// The separator of a names line the system wrote as line `at` of content,
+// and that of the rows below it in dataSeparator (1 when not given); 0 when
+// line `at` is no such line: every cell a name in quotes, and the line below
+// shows it to be no row (a cell without quotes under a name, as a row of
+// strings has none, or tabs between values under names the list separator
+// divides).
+char WrittenNamesAt(std::string_view content, std::size_t at, std::size_t lineCount, char& dataSeparator);

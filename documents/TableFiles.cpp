@@ -245,23 +245,39 @@ class TableTextReader {
   // Reads one cell; false ends the reading.
   bool ReadCell(Integer r, Integer c, TDataLink* l) {
     std::string token;
-    bool dq = false, sq = false, singleQuoted = false;
+    bool singleQuoted = false;
+    // The quote that opened the quoted text the reading is in, 0 outside.
+    char quote = 0;
     while (!AtEoln()) {
       char ch = t_[pos_++];
+      if (ch == '"' || ch == '\'') {
+        firstTaken_ = true;
+        if (quote == 0) {
+          quote = ch;
+          singleQuoted = singleQuoted || ch == '\'';
+          continue;
+        }
+        if (ch == quote) {
+          // Doubled inside quoted text it is the quote itself, as the
+          // system writes a quote in a quoted text.
+          if (!AtEoln() && t_[pos_] == ch) {
+            token += ch;
+            ++pos_;
+          } else {
+            quote = 0;
+          }
+          continue;
+        }
+      }
+      // Quoted text is kept as it stands: its tabs, commas and the other quote.
+      if (quote != 0) {
+        token += ch;
+        continue;
+      }
       if (ch == '\t') {
         if (o_.Separator == 1 || o_.Separator == 2) o_.Separator = 9;
       } else if (ch == ',' && DecimalSeparator == ',') {
         ch = '.';
-      }
-      if (ch == '"' || ch == '\'') {
-        (ch == '"' ? dq : sq) = !(ch == '"' ? dq : sq);
-        singleQuoted = singleQuoted || ch == '\'';
-        firstTaken_ = true;
-        continue;
-      }
-      if (dq || sq) {
-        token += ch;
-        continue;
       }
       if ((o_.Separator == 1 || o_.Separator == 2) && ch == ListSeparator)
         o_.Separator = static_cast<Byte>(ListSeparator);
@@ -456,15 +472,17 @@ ColumnText DescribeColumn(Integer kind, const TDataLink* l) {
     // Units in brackets, as the readers take them ("name [units]").
     c.UnitsPart = c.AfterCR.empty() || c.AfterCR.front() == '[' ? c.AfterCR : "[" + c.AfterCR + "]";
   }
-  c.Strings = l->isStrVar || c.Form.Style == 4;
+  // A Lookup column shows strings by its style alone, as the grid does.
+  c.Strings = c.Form.Style == 4 || (kind != TableKindLookup && l->isStrVar);
   return c;
 }
 
+// A quote in a name is doubled, so that the name reads back whole.
 std::string HeaderCell(const ColumnText& c) {
-  if (!c.UnitsPart.empty()) return "'" + c.Name + " " + c.UnitsPart + "'";
+  if (!c.UnitsPart.empty()) return MacroQuotedText(c.Name + " " + c.UnitsPart);
   std::string n = c.Name;
   while (!n.empty() && n.back() == ' ') n.pop_back();
-  return "'" + n + "'";
+  return MacroQuotedText(n);
 }
 
 }  // namespace
@@ -764,29 +782,6 @@ std::size_t PreambleLines(const LookupFormatOptions& o) {
   return static_cast<std::size_t>(std::max(o.SkipLines, 0)) + (o.ReadHeader ? 1 : 0) + (o.ReadUnits ? 1 : 0);
 }
 
-// The columns of the first row (trimmed at its left); a separator not given
-// (1) becomes the one the row uses first: the list separator, a tab or a
-// blank.
-long long DelimitedColumns(const std::string& first, char& sep) {
-  if (sep == 1) {
-    const std::size_t ls = first.find(ListSeparator), tab = first.find('\t');
-    if (ls != std::string::npos && (tab == std::string::npos || ls < tab))
-      sep = ListSeparator;
-    else if (tab != std::string::npos)
-      sep = '\t';
-    else
-      sep = ' ';
-  }
-  const std::string firstLine = first.substr(0, first.find('\n'));
-  long long cols = 1;
-  for (std::size_t i = 0; i < firstLine.size(); ++i) {
-    if (firstLine[i] != sep || i + 1 == firstLine.size()) continue;
-    if (sep == ' ' && i > 0 && firstLine[i - 1] == ' ') continue;
-    ++cols;
-  }
-  return cols;
-}
-
 // The text formats of the Lookup window: a .TXT file that begins with a count
 // line alone by its counts; any other by the rows its lines give and the
 // columns of its first row (after the format's preamble), the format file
@@ -816,7 +811,7 @@ class TableTextWatch : public LookupReadWatch {
     if (firstColumns_ == 0 && (lines_.Ends() > at || ended)) {
       char sep = options_.Separator;
       firstColumns_ = options_.ColumnDefs.empty()
-                          ? DelimitedColumns(TrimLeftText(TextLineAt(content, at)), sep)
+                          ? DelimitedColumns(WithoutLeadingBlanks(TextLineAt(content, at)), sep)
                           : static_cast<long long>(options_.ColumnDefs.size());
     }
     // Before its first row a file has at least one column.
@@ -908,33 +903,12 @@ bool SameFile(const std::string& a, const std::string& b) {
   return !a.empty() && std::filesystem::equivalent(a, b, failed) && !failed;
 }
 
-// The cells of a line split at sep, blanks around each dropped.
-std::vector<std::string> LineCells(std::string_view line, char sep) {
-  std::vector<std::string> cells = SplitAtSeparator(line, sep);
-  for (std::string& cell : cells) cell = TrimText(cell);
-  return cells;
-}
-
-bool SingleQuoted(const std::string& cell) { return cell.size() >= 2 && cell.front() == '\'' && cell.back() == '\''; }
-
-// The separator of the column names the system writes above the rows (the
-// list separator, between values separated by tabs too), or 0 when first is
-// no such line: every cell in single quotes, over a number in the second
-// line's same column.
-char WrittenNamesSeparator(std::string_view first, std::string_view second, char dataSeparator) {
-  if (dataSeparator != '\t' && dataSeparator != ListSeparator) return 0;
-  const char sep = first.find(dataSeparator) == std::string_view::npos ? ListSeparator : dataSeparator;
-  const std::vector<std::string> names = LineCells(first, sep), cells = LineCells(second, dataSeparator);
-  bool overNumber = false;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (!names[i].empty() && !SingleQuoted(names[i])) return 0;
-    bool ok = false;
-    if (i < cells.size() && !cells[i].empty() && !SingleQuoted(cells[i])) {
-      TextToValue(ToLocalDecimal(cells[i]), ok);
-      overNumber = overNumber || ok;
-    }
-  }
-  return overNumber ? sep : 0;
+// Whether the reader takes the names line that a text layout begins with
+// for one (true for the layouts without one).
+bool NamesReadBack(std::string_view text, Boolean csv, Boolean transpose, Boolean columnNames, Boolean lookupFormat) {
+  if (!columnNames || transpose || (!csv && lookupFormat)) return true;
+  char dataSeparator = 1;
+  return WrittenNamesAt(text, 0, CountTextLines(text), dataSeparator) != 0;
 }
 
 Integer OpenDelimited(std::string content, const std::string& name, const std::string& native,
@@ -955,19 +929,17 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
   // lines take the memory.
   const std::size_t lineCount = CountTextLines(content);
   const std::size_t at = PreambleLines(o);
-  const std::string first = at < lineCount ? TrimLeftText(TextLineAt(content, at)) : std::string();
+  const std::string first = at < lineCount ? WithoutLeadingBlanks(TextLineAt(content, at)) : std::string();
   char sep = o.Separator;
   // A names line the system wrote: the rows and their separator follow it.
   char namesSeparator = 0;
-  if (!o.ReadHeader && !o.ReadUnits && at + 1 < lineCount) {
-    const std::string second = TrimLeftText(TextLineAt(content, at + 1));
+  if (!o.ReadHeader && !o.ReadUnits) {
     char dataSeparator = o.Separator;
-    DelimitedColumns(second, dataSeparator);
-    namesSeparator = WrittenNamesSeparator(first, second, dataSeparator);
+    namesSeparator = WrittenNamesAt(content, at, lineCount, dataSeparator);
     if (namesSeparator != 0) sep = dataSeparator;
   }
   const bool writtenNames = namesSeparator != 0;
-  const long long cols = DelimitedColumns(writtenNames ? TrimLeftText(TextLineAt(content, at + 1)) : first, sep);
+  const long long cols = DelimitedColumns(writtenNames ? WithoutLeadingBlanks(TextLineAt(content, at + 1)) : first, sep);
   long long rows = lineCount > at ? static_cast<long long>(lineCount - at) : 1;
   if (rows == 1) rows = std::max<long long>(std::count(first.begin(), first.end(), '\n'), 1);
   if (writtenNames) --rows;
@@ -984,8 +956,8 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
   TTableStore* s = LookupStore();
   const char used = static_cast<char>(ro.Separator);
   auto nextItem = [&](std::string& rest, std::string& item, char separator) {
-    rest = TrimLeftText(rest);
-    const std::size_t p = rest.find(separator);
+    rest = WithoutLeadingBlanks(rest);
+    const std::size_t p = FindUnquoted(rest, separator);
     item = rest.substr(0, p);
     rest = p == std::string::npos ? std::string() : rest.substr(p + 1);
   };
@@ -993,10 +965,16 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
     std::string rest = ro.NamesLine, item;
     for (TDataLink* l = s->FirstDataLink; l && !TrimText(rest).empty(); l = l->Next) {
       nextItem(rest, item, writtenNames ? namesSeparator : used);
-      String255 n(item);
-      RemoveQuotesShort(n);
+      std::string n;
+      if (writtenNames) {
+        UnquoteMacroName(TrimText(item), n);
+        l->Title = TitleOfNamedUnits(n);
+        continue;
+      }
+      String255 quoted(item);
+      RemoveQuotesShort(quoted);
       if (ErrorNo != 0) return ReaderFailed();
-      l->Title = writtenNames ? TitleOfNamedUnits(n.str()) : n.str();
+      l->Title = quoted.str();
     }
   }
   if (ro.ReadUnits) {
@@ -1051,6 +1029,32 @@ Integer OpenTextLookup(const std::string& content, const std::string& name, long
   return ErrorNo;
 }
 
+// A file of another extension than .TXT in the text lookup format as the
+// system writes it there too (rows and columns from its count line): the
+// count line, the format lines it announces and as many lines of values as
+// it counts, a tab between every two of their columns. A file of values from
+// elsewhere whose first row is two whole numbers is not so laid out.
+bool WrittenCountLayout(std::string_view content, long long& rows, long long& cols) {
+  bool alone = false;
+  if (!ReadCountLine(FirstTextLine(content), rows, cols, alone) || !alone || rows < 0 || cols == 0) return false;
+  const long long width = std::llabs(cols);
+  if (static_cast<long long>(CountTextLines(content)) != 1 + (cols < 0 ? width : 0) + rows) return false;
+  std::size_t at = 0;
+  std::string_view line;
+  NextTextLine(content, at, line);
+  for (long long k = 0; k < (cols < 0 ? width : 0); ++k) {
+    NextTextLine(content, at, line);
+    if (line.empty() || std::string_view(StyleLetters).find(line[0]) == std::string_view::npos) return false;
+  }
+  while (NextTextLine(content, at, line)) {
+    long long tabs = 0;
+    for (std::size_t i = FindUnquoted(line, '\t'); i != std::string_view::npos; i = FindUnquoted(line, '\t', i + 1))
+      ++tabs;
+    if (tabs != width - 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileName, Boolean fromDirective) {
@@ -1065,6 +1069,9 @@ Integer OpenLookupFile(std::string_view fileName, std::string_view formatFileNam
   if (!LoadTableFile(name, content, native, code, &watch)) return code != 0 ? code : Failed();
   const bool utf8 = TableTextFromBytes(content);
   if (watch.Counted()) return OpenTextLookup(content, name, watch.Rows(), watch.Columns(), fromDirective);
+  long long rows = 0, cols = 0;
+  if (ext != ".TXT" && ext != ".CSV" && formatFileName.empty() && WrittenCountLayout(content, rows, cols))
+    return OpenTextLookup(content, name, rows, cols, fromDirective);
   // Only the user's file of exactly that name has its line ends fixed on disk.
   return OpenDelimited(std::move(content), name, native, watch.Options(), fromDirective, SameFile(exact, native),
                        utf8);
@@ -1102,7 +1109,7 @@ void LookupNameFromFile(std::string_view fileName, Boolean fromDirective) {
 // ---- saving ---------------------------------------------------------------------------------
 
 std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean transpose, Boolean columnNames,
-                            Boolean lookupFormat) {
+                            Boolean lookupFormat, std::string* refusal) {
   TTableStore* s = kind >= 1 && kind <= NTableKinds ? TableStores[kind] : nullptr;
   if (!s || !s->FirstDataLink) return std::string();
   const Boolean holdThousands = ActiveFormatInfo.DoThousandsSeparator;
@@ -1117,9 +1124,27 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     links.push_back(l);
   }
   const Integer C = static_cast<Integer>(cols.size());
-  std::string out;
+  std::string out, why;
   const Boolean lookupLayout = !csv && lookupFormat;
+  // What a file of this layout cannot hold is said, and nothing is written:
+  // a file that does not read back as the table was is no copy of it.
+  const std::string table = TableKindName(kind).str() + " " + s->TableName.str();
+  auto refuse = [&](std::string reason) {
+    if (why.empty()) why = std::move(reason) + ", which a text file cannot hold (a .lkt file can)";
+  };
+  auto lineEnd = [](std::string_view t) { return t.find_first_of("\r\n") != std::string_view::npos; };
   auto cellText = [&](Integer r, std::size_t c) {
+    std::string t;
+    if (cols[c].Strings) {
+      // A string whole, not cut to what a grid cell shows.
+      const Extended v = static_cast<std::size_t>(r) <= links[c]->Data.size() ? links[c]->Data[r - 1] : NotSetValue;
+      if (!IsEmptyCellValue(v)) t = FormatNumber(DecForm{4, 0}, v);
+      if (noQuotes) return t;
+      if (lineEnd(t))
+        refuse("row " + std::to_string(r) + ", column " + std::to_string(c + 1) + " of the " + table +
+               " holds a line end");
+      return MacroQuotedText(t);
+    }
     String255 text;
     Boolean entered = false;
     DecForm hold = links[c]->LForm;
@@ -1127,20 +1152,35 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     s->GetLinkCell(0, links[c], r, text, 255, entered, 2);
     links[c]->LForm = hold;
     ErrorNo = 0;
-    std::string t = text.str();
-    if (cols[c].Strings && !noQuotes) t = "'" + t + "'";
+    t = text.str();
+    // The number before a Parametric cell's uncertainty must read back as one.
+    const std::string number = TrimText(t.substr(0, t.find('\xB1')));
+    bool ok = number.empty();
+    if (!ok) {
+      const Extended v = TextToValue(ToLocalDecimal(number), ok);
+      ok = ok && UsableCellValue(v);
+    }
+    if (!ok)
+      refuse("row " + std::to_string(r) + ", column " + std::to_string(c + 1) + " of the " + table + " holds " +
+             number);
     return t;
+  };
+  auto checkTitle = [&](std::size_t c) {
+    if (lineEnd(cols[c].Name) || lineEnd(cols[c].AfterCR))
+      refuse("the title of column " + std::to_string(c + 1) + " of the " + table + " holds a line end");
   };
   if (lookupLayout) {
     out += std::to_string(R) + " " + std::to_string(columnNames ? -C : C) + "\r\n";
     if (columnNames && !transpose)
-      for (const ColumnText& c : cols) {
-        const Byte st = c.Form.Style <= 6 ? c.Form.Style : 3;
-        out += std::string(1, StyleLetters[st]) + std::to_string(c.Form.Digits) + " " + c.Name + " " +
-               (kind == TableKindParametric ? c.AfterCR : c.UnitsPart) + "\r\n";
+      for (std::size_t c = 0; c < cols.size(); ++c) {
+        checkTitle(c);
+        const Byte st = cols[c].Form.Style <= 6 ? cols[c].Form.Style : 3;
+        out += std::string(1, StyleLetters[st]) + std::to_string(cols[c].Form.Digits) + " " + cols[c].Name + " " +
+               (kind == TableKindParametric ? cols[c].AfterCR : cols[c].UnitsPart) + "\r\n";
       }
   } else if (columnNames && !transpose) {
     for (std::size_t c = 0; c < cols.size(); ++c) {
+      checkTitle(c);
       if (c > 0) out += ListSeparator;
       out += HeaderCell(cols[c]);
     }
@@ -1148,15 +1188,23 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
   }
   if (!transpose) {
     for (Integer r = 1; r <= R; ++r) {
+      std::string last;
       for (std::size_t c = 0; c < cols.size(); ++c) {
         if (c > 0) out += S;
-        out += cellText(r, c);
+        last = cellText(r, c);
+        out += last;
       }
+      // The reader counts the columns on the first row and takes a separator
+      // at its end for none: an empty last cell there is followed by one.
+      if (r == 1 && !lookupLayout && C > 1 && last.empty()) out += S;
       out += "\r\n";
     }
   } else {
     for (std::size_t c = 0; c < cols.size(); ++c) {
-      if (columnNames) out += HeaderCell(cols[c]) + S;
+      if (columnNames) {
+        checkTitle(c);
+        out += HeaderCell(cols[c]) + S;
+      }
       for (Integer r = 1; r <= R; ++r) {
         if (r > 1) out += S;
         out += cellText(r, c);
@@ -1165,16 +1213,42 @@ std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean
     }
   }
   ActiveFormatInfo.DoThousandsSeparator = holdThousands;
+  if (!why.empty()) {
+    if (refusal) *refusal = why;
+    return std::string();
+  }
   return out;
 }
 
 namespace {
 
-enum class TableSaveResult { Done, NoTable, NoFile, WriteFailed };
+enum class TableSaveResult { Done, NoTable, NoFile, WriteFailed, NotHeld };
+
+// The first string cell of the current table longer than the 255 characters
+// a binary file keeps of it, said; empty when there is none.
+std::string StringTheBinaryFileCannotHold(TTableStore& s, Integer kind) {
+  s.MultipleTableRefresh();
+  Integer c = 0;
+  for (const TDataLink* l = s.FirstDataLink; l; l = l->Next) {
+    ++c;
+    if (!DescribeColumn(kind, l).Strings) continue;
+    for (Integer r = 1; r <= TableRows[kind] && static_cast<std::size_t>(r) <= l->Data.size(); ++r) {
+      const Extended v = l->Data[r - 1];
+      if (IsEmptyCellValue(v)) continue;
+      const std::size_t length = FormatNumber(DecForm{4, 0}, v).size();
+      if (length > 255)
+        return "row " + std::to_string(r) + ", column " + std::to_string(c) + " of the " + TableKindName(kind).str() +
+               " " + s.TableName.str() + " holds a text of " + std::to_string(length) +
+               " characters, of which a .lkt file keeps 255 (a text file can hold it)";
+    }
+  }
+  return {};
+}
 
 // Writes the current table of kind; reports nothing but a close that failed
 // after the bytes were saved. code and reason: the I/O code of a write that
-// failed, and what the person hears of it (ReplaceNamedFile).
+// failed, and what the person hears of it (ReplaceNamedFile); or, for a table
+// the layout cannot hold (NotHeld), why.
 TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean noQuotes, Boolean append,
                                Boolean transpose, Boolean columnNames, Boolean lookupFormat, Integer& code,
                                std::string& reason) {
@@ -1188,6 +1262,8 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
   std::string bytes;
   Boolean appending = false;
   if (ext == ".LKT") {
+    reason = StringTheBinaryFileCannotHold(*s, kind);
+    if (!reason.empty()) return TableSaveResult::NotHeld;
     BinaryWriter w;
     w.WriteShortString("W" + ProgramVersion.str(), 15);
     WriteTableSection(w, TableKindToWindowType(kind), true);
@@ -1209,7 +1285,20 @@ TableSaveResult WriteTableFile(const std::string& name, Integer kind, Boolean no
     bytes = w.AsString();
   } else {
     appending = append && exists;
-    bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat);
+    bytes = WriteLookupText(kind, ext == ".CSV", noQuotes, transpose, columnNames, lookupFormat, &reason);
+    if (!reason.empty()) return TableSaveResult::NotHeld;
+    // A layout without a count line shows the rows by its lines: no line is
+    // no table, and names over a row of quoted strings only are a row too.
+    const Boolean counted = ext != ".CSV" && lookupFormat;
+    const std::string table = "the " + TableKindName(kind).str() + " " + s->TableName.str();
+    if (!appending && !counted && !transpose && TableRows[kind] <= 0)
+      reason = table + " has no rows, which a text file without a count line cannot show";
+    else if (!appending && !NamesReadBack(bytes, ext == ".CSV", transpose, columnNames, lookupFormat))
+      reason = "the column names of " + table + " would read back as a row, its first row holding only quoted strings";
+    if (!reason.empty()) {
+      reason += " (a .lkt file can hold it)";
+      return TableSaveResult::NotHeld;
+    }
   }
   code = WriteResultFile(name, native, bytes, appending, ext != ".LKT", reason);
   if (code != 0) return TableSaveResult::WriteFailed;
@@ -1242,6 +1331,13 @@ Boolean SaveTableFile(std::string_view fileName, Integer kind, Boolean noQuotes,
     ErrorText = "There is no " + TableKindName(kind).str() + " to save to " + name + ".";
     SetError(ExplainedError);
     if (shown) ShowAlert(GetMessageText(ExplainedError), 0, true);
+    return false;
+  }
+  if (result == TableSaveResult::NotHeld) {
+    if (shown)
+      ShowNotSavedError(name, reason);
+    else
+      SetNotSavedError(name, reason);
     return false;
   }
   // The file left unfinished by its replacing write: where its whole new version is.

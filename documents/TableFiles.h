@@ -82,9 +82,12 @@ Boolean SaveLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes
 // nothing; a file not written sets NotSavedError with the file and why.
 Boolean WriteLookupFile(std::string_view fileName, Integer kind, Boolean noQuotes, Boolean append,
                         Boolean transpose, Boolean columnNames, Boolean lookupFormat);
-// The current table of kind as text (csv: list separator, else tabs).
+// The current table of kind as text (csv: list separator, else tabs). A
+// cell or title the layout cannot hold (a number that would not read back,
+// a line end in a quoted string or in a title) gives an empty text and, in
+// refusal, which one and why.
 std::string WriteLookupText(Integer kind, Boolean csv, Boolean noQuotes, Boolean transpose,
-                            Boolean columnNames, Boolean lookupFormat);
+                            Boolean columnNames, Boolean lookupFormat, std::string* refusal = nullptr);
 // Names the new (current) Lookup table after the file, replacing a table of
 // the same name at its position.
 void LookupNameFromFile(std::string_view fileName, Boolean fromDirective);

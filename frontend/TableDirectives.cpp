@@ -229,6 +229,8 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
   text = TrimText(text);
   const char* directive = lookupDirective ? "$SAVELOOKUP" : "$SAVETABLE";
   std::string designation;
+  // The table's name as typed, for messages.
+  std::string typed;
   Boolean quoted = false;
   if (!text.empty() && text[0] == '\'') {
     const std::size_t length = QuotedNameLength(text);
@@ -237,6 +239,7 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
       return false;
     }
     UnquoteMacroName(std::string_view(text).substr(0, length), designation);
+    typed = designation;
     text = TrimLeftText(text.substr(length));
     quoted = true;
   } else {
@@ -245,7 +248,8 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
       SetError(EndOfDataError, {AsciiUpperText(text)});
       return false;
     }
-    designation = AsciiUpperText(text.substr(0, blank));
+    typed = text.substr(0, blank);
+    designation = AsciiUpperText(typed);
     text = TrimLeftText(text.substr(blank + 1));
   }
   if (!quoted && designation.find('$') != std::string::npos) {
@@ -260,6 +264,7 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
       return false;
     }
     designation = PooledString(Nearest(v->Value));
+    typed = designation;
   }
   designation = TrimText(Upper(designation));
   if (lookupDirective) designation = "LOOKUP:" + designation;
@@ -286,6 +291,21 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
   }
   TTableStore* s = TableStores[kind];
   static const char* const kindWords[] = {"", "Parametric", "Lookup", "Arrays", "Integral"};
+  const Boolean named = hasTab && !(kind == TableKindLookup && tab.empty());
+  Integer n = 0;
+  if (named && s) s->MultipleTableRefresh();
+  if (named && !(s && s->ExistingName(tab, n))) {
+    // The table as typed, and the directive that names it.
+    ErrorArgs[1] = lookupDirective ? TrimText(typed) : TrimText(typed.substr(typed.find(':') + 1));
+    ErrorArgs[2] = kindWords[kind];
+    std::string lead = GetMessageText(643);
+    if (lookupDirective)
+      if (const std::size_t at = lead.find("$SaveTable"); at != std::string::npos)
+        lead.replace(at, std::string_view("$SaveTable").size(), directive);
+    ErrorText = lead + GetMessageText(646);
+    SetError(ExplainedError);
+    return false;
+  }
   if (!s) {
     // "A Parametric table ...", "An Arrays table ...".
     if (kind == TableKindArrays || kind == TableKindIntegral) {
@@ -296,20 +316,9 @@ Boolean ParseSaveDirective(std::string& text, Boolean lookupDirective, SaveOptio
     }
     return false;
   }
-  if (hasTab && !(kind == TableKindLookup && tab.empty())) {
-    s->MultipleTableRefresh();
-    Integer n = 0;
-    if (!s->ExistingName(tab, n)) {
-      ErrorArgs[1] = tab;
-      ErrorArgs[2] = kindWords[kind];
-      ErrorText = GetMessageText(643) + GetMessageText(646);
-      SetError(ExplainedError);
-      return false;
-    }
-    if (n != s->MultipleTableID) {
-      restore.emplace_back(kind, s->MultipleTableID);
-      s->SelectTable(n);
-    }
+  if (named && n != s->MultipleTableID) {
+    restore.emplace_back(kind, s->MultipleTableID);
+    s->SelectTable(n);
   }
   return true;
 }

@@ -19,14 +19,12 @@
 
 namespace {
 
-Boolean IsEmptyValue(Extended v) { return std::isnan(v) || v / NotSetValue > 0.99999L; }
-
 std::string CellText(TTableStore& store, Integer row, Integer col, Boolean eFormat) {
   TDataLink* link = store.theDataLink(col);
   if (!link) return {};
   if (eFormat && !link->isStrVar) {
     Extended v = store.GetMyCellValue(0, row, col, 2);
-    return IsEmptyValue(v) ? std::string() : FormatNumber(TableEForm, v);
+    return IsEmptyCellValue(v) ? std::string() : FormatNumber(TableEForm, v);
   }
   String255 text;
   Boolean entered = false;

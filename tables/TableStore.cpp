@@ -89,6 +89,8 @@ void RebuildTableVarNo(const TTableStore& store) {
 
 // ---- free routines ---------------------------------------------------------------------
 
+Boolean IsEmptyCellValue(Extended v) { return std::isnan(v) || v / NotSetValue > 0.99999L; }
+
 String255 TableKindName(Integer kind) {
   switch (kind) {
     case TableKindParametric: return "Parametric Table";
@@ -479,7 +481,7 @@ Extended TTableStore::GetLinkCell(Integer ID, TDataLink* link, Integer Row, Stri
   Extended v = 0;
   if (!CheckedCellValue(link, Row, Mode, v)) return v;
   std::string text;
-  if (!std::isnan(v) && v / NotSetValue <= 0.99999L) {
+  if (!IsEmptyCellValue(v)) {
     Integer holdError = ErrorNo;
     text = FormatNumber(f, v);
     if (ErrorNo != holdError) {

@@ -255,6 +255,9 @@ void CloseAllTableStores();
 
 // "Parametric Table", "Lookup Table", "Arrays Table", "Integral Table", else "?".
 String255 TableKindName(Integer kind);
+// Whether a cell of this value shows empty: NaN, or the not-set value and
+// beyond.
+Boolean IsEmptyCellValue(Extended v);
 // Window numbers 4, 6, 8, 10 of the kinds, and back; 0 for anything else.
 Integer TableKindToWindowType(Integer kind);
 Integer WindowTypeToTableKind(Integer windowNo);

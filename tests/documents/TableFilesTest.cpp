@@ -396,11 +396,43 @@ TEST_F(TableFilesTest, TextFilesOfTablesReadBackAsWritten) {
 // the columns take about twice the work (the processor time of the fastest
 // of five saves, so that the machine's load counts little; the square of
 // the columns made it six times).
+// What tells the layouts the system writes apart leaves files from elsewhere
+// read as they were: a first row of two whole numbers a blank
+// apart in a .dat file is values, a separator ending the first row adds no
+// column, and a names line in quotes over values names the columns. A count
+// line's counts stand a blank apart (a tab between them makes a row, as the
+// system writes one), and the count layout the system writes into a file of
+// another extension is read by its counts.
+TEST_F(TableFilesTest, FilesFromElsewhereReadAsBefore) {
+  const struct Case {
+    const char* name;
+    const char* text;
+    Integer rows, cols;
+    Extended first, last;  // cells (1, 1) and (rows, cols)
+    const char* title;     // of column 1
+  } cases[] = {
+      {"pairs.dat", "3 5\r\n1 2\r\n3 4\r\n5 6\r\n", 4, 2, 3, 6, "Column1"},
+      {"ended.txt", "1,2,3,\r\n4,5,6,\r\n", 2, 3, 1, 6, "Column1"},
+      {"named.csv", "'T [C]','p'\r\n20,1\r\n30,2\r\n", 2, 2, 20, 2, "T\r[C]"},
+      {"tabbed.txt", "2\t3\r\n4\t5\r\n", 2, 2, 2, 5, "Column1"},
+      {"counted.dat", "2 2\r\n1\t2\r\n3\t4\r\n", 2, 2, 1, 4, "Column1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(OpenLookupFile(folder.Write(c.name, c.text), "", false), 0) << GetMessageText(ErrorNo);
+    EXPECT_EQ(TableRows[TableKindLookup], c.rows);
+    ASSERT_EQ(TableCols[TableKindLookup], c.cols);
+    EXPECT_EQ(Cell(1, 1), c.first);
+    EXPECT_EQ(Cell(c.rows, c.cols), c.last);
+    EXPECT_EQ(Title(1), c.title);
+  }
+}
+
 // A count line of no rows over rows that follow reads the rows, whatever
 // ends the lines; with nothing after it the table stays empty.
 TEST_F(TableFilesTest, ACountOfNoRowsReadsTheRowsThatFollow) {
   for (const std::string end : {"\r\n", "\n", "\r"}) {
-    std::string text = "0\t2" + end;
+    std::string text = "0 2" + end;
     for (int r = 1; r <= 11; ++r) text += std::to_string(r) + "\t" + std::to_string(r * r) + end;
     const std::string file = folder.Path("squares.txt");
     WriteFileText(file, text);

@@ -392,8 +392,8 @@ TEST_F(TableSection, IntegralTablesAreSavedOnlyWhenTheAnswerIsYes) {
 // no row; the tables after it, and the rest of the document, must survive it.
 TEST_F(TableSection, ALookupTableWithoutRowsIsWrittenAndReadBack) {
   TempFolder folder("zov-tables-");
-  ASSERT_EQ(OpenLookupFile(folder.Write("Empty.txt", "0\t2\n"), "", false), 0) << ErrorNo;
-  ASSERT_EQ(OpenLookupFile(folder.Write("Steam.txt", "2\t2\n1\t2\n3\t4\n"), "", false), 0) << ErrorNo;
+  ASSERT_EQ(OpenLookupFile(folder.Write("Empty.txt", "0 2\n"), "", false), 0) << ErrorNo;
+  ASSERT_EQ(OpenLookupFile(folder.Write("Steam.txt", "2 2\n1\t2\n3\t4\n"), "", false), 0) << ErrorNo;
   TTableStore* l = TableStores[TableKindLookup];
   ASSERT_EQ(l->Tables.size(), 2u);
   ASSERT_EQ(l->Table(1)->NR, 0);

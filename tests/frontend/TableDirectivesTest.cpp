@@ -253,9 +253,13 @@ TEST_F(TableDirectivesTest, ASaveThatSavesNothingIsSaidAndTheSolveStands) {
        true, ""},
       {"$SAVETABLE INTEG 't.csv'", "An Integral table must exist to use this command.", true, named},
       {"$SAVETABLE LOOKUP:Gone 't.csv'",
-       "The $SaveTable directive could not be completed because the Lookup table GONE does not exist.", true, named},
+       "The $SaveTable directive could not be completed because the Lookup table Gone does not exist.", true, named},
+      // The table as typed, and the directive that names it.
       {"$SAVELOOKUP 'NoSuch' 't.csv'",
-       "The $SaveTable directive could not be completed because the Lookup table NOSUCH does not exist.", true, named},
+       "The $SAVELOOKUP directive could not be completed because the Lookup table NoSuch does not exist.", true,
+       named},
+      {"$SAVELOOKUP Nope 't.csv'",
+       "The $SAVELOOKUP directive could not be completed because the Lookup table Nope does not exist.", true, named},
       {"$SAVETABLE LOOKUP:Lk Name$", "NAME$ has not been defined.", false, ""},
   };
   for (const auto& c : cases) {
@@ -295,6 +299,11 @@ TEST_F(TableDirectivesTest, ASaveThatSavesNothingIsSaidAndTheSolveStands) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder.Path("nosuch")));
   EXPECT_FALSE(std::filesystem::exists(folder.Path("osuch")));
+  // With no Lookup table at all the table named is said all the same.
+  CloseAllTableStores();
+  Solve("x = 1\r$SAVELOOKUP 'Nope' k.txt");
+  EXPECT_EQ(GetMessageText(ErrorNo),
+            "The $SAVELOOKUP directive could not be completed because the Lookup table Nope does not exist.");
 }
 
 // A $COPYTOLOOKUP that fails names its own line, not the last equation's.

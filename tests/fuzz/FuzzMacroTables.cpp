@@ -125,6 +125,13 @@ std::vector<std::string> MacroTableSeeds() {
       "PARAMETRIC[X,1,1]=5\nPARAMETRIC[D\xE9" "bit,1,X]=5\n",
       // A paste below the table's last row.
       FileBytes(SourcePath("tests/fuzz/findings/macro-table-commands-d44e77c8.zmf")),
+      // Lookup tables with empty first-row cells, quotes in strings, commas
+      // in titles and values past 1E3998 saved in every form and opened again.
+      FileBytes(SourcePath("tests/fuzz/findings/lookup-text-emptycell-547c9e2d.zmf")),
+      FileBytes(SourcePath("tests/fuzz/findings/lookup-text-emptyfirst-9161e00d.zmf")),
+      FileBytes(SourcePath("tests/fuzz/findings/lookup-text-quotes-ff26ad31.zmf")),
+      FileBytes(SourcePath("tests/fuzz/findings/lookup-text-titles-5155ca96.zmf")),
+      FileBytes(SourcePath("tests/fuzz/findings/lookup-text-huge-7433ef45.zmf")),
   };
 }
 

@@ -271,12 +271,26 @@ std::vector<std::string> LookupTextSeeds() {
           "-1 2\r\n1 2\r\n3 4\r\n5 6\r\n", "-1 -2\r\nF12 Inlet temperature [C]\r\nS Name\r\n1 'a'\r\n2 'b'\r\n3 'c'\r\n",
           "1\t2.5\t3E2\n4\t5\t6\n",
           // Past the cell limit: refused at the count line, or at the lines.
-          "30000000 3\n1 2 3\n", "-1 20000\n\n\n\n"};
+          "30000000 3\n1 2 3\n", "-1 20000\n\n\n\n",
+          // Tables with empty cells in their first row, quotes in strings, a
+          // comma in titles and values past 1E3998, as the program once wrote
+          // them; a first row of two whole numbers a tab apart (4, empty, 6)
+          // once read as a count line.
+          FileBytes(SourcePath("tests/fuzz/findings/lookup-text-directive-2e5d2f14/plain.txt")),
+          "\t5\t6\r\n7\t8\t9\r\n", "'Column1','Column2','Column3'\r\n\t5\t6\r\n7\t8\t9\r\n",
+          "2 -3\r\nA3 Column1 \r\nA3 Column2 \r\nA3 Column3 \r\n\t5\t6\r\n7\t8\t9\r\n",
+          "3 -2\r\nS3 name \r\nA3 Column2 \r\n'it''s'\t1\r\n''''\t2\r\n'a''''b'\t3\r\n",
+          "'p, q [kPa]','a;b [x]','it''s'\r\n1\t'tab\there'\t3\r\n2\t'x, y'\t4\r\n",
+          "8 -2\r\nA3 Column1 \r\nA3 Column2 \r\n1.000E+3998\t1\r\n\t2\r\n-1.000E+3998\t5\r\n-infinity\t6\r\n"};
 }
 
 std::vector<std::string> LookupCsvSeeds() {
   return {"A,B\r\n1,2\r\n3,4\r\n", "1,5;2\r\n3;4,25\r\n", "'P','T'\r\nkPa,C\r\n100,20\r\n200,30\r\n",
-          "x;y;z\n1;2;3\n"};
+          "x;y;z\n1;2;3\n",
+          // As the program once wrote tables with empty first cells, quotes,
+          // commas and values past 1E3998.
+          ",5,6\r\n7,8,9\r\n", "'it''s',1\r\n'''',2\r\n'a''''b',3\r\n", "1,'tab\there',3\r\n2,'x, y',4\r\n",
+          "'p, q [kPa]','a;b [x]'\r\n1,'x, y'\r\n,'z'\r\n", "1.000E+3998,1\r\n,2\r\n-infinity,6\r\n"};
 }
 
 std::vector<std::string> LookupLktSeeds() {

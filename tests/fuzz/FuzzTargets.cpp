@@ -16,6 +16,7 @@
 #include "core/Globals.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
+#include "core/NumberFormat.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
@@ -438,6 +439,162 @@ Result CheckLookupRecord(LookupFileRec* h) {
   return Accepted();
 }
 
+// A cell as the table shows it, under the format given.
+std::string Shown(const TDataLink* l, Integer r, const DecForm& form) {
+  const Extended v = static_cast<std::size_t>(r) <= l->Data.size() ? l->Data[r - 1] : NotSetValue;
+  if (IsEmptyCellValue(v)) return {};
+  const Integer held = ErrorNo;
+  const std::string text = FormatNumber(form, v);
+  ErrorNo = held;
+  return text;
+}
+
+// Whether a cell read back holds what the table showed: the same text, or,
+// for a number, the number the text stands for (a number shown in the
+// automatic format may show otherwise once rounded so: 999999.6 shows as
+// 1.000E+06, 1000000 as 1000000).
+bool ReadAsShown(const std::string& shown, const DecForm& form, Extended read) {
+  if (IsEmptyCellValue(read)) return shown.empty();
+  const Integer held = ErrorNo;
+  const std::string text = FormatNumber(form, read);
+  bool ok = false;
+  const Extended meant = form.Style == 4 || shown.empty() ? 0 : TextToValue(ToLocalDecimal(shown), ok);
+  ErrorNo = held;
+  return text == shown || (ok && meant == read);
+}
+
+// A title the text layouts hold as it is: a name and units of printable
+// characters without blanks at their ends or brackets but around the units;
+// for a binary file, of the code page's characters (ASCII here).
+bool PlainTitle(const std::string& title, bool binary) {
+  const std::size_t cr = title.find('\r');
+  const std::string name = title.substr(0, cr), units = cr == std::string::npos ? "" : title.substr(cr + 1);
+  auto plain = [binary](const std::string& t, bool bracketed) {
+    if (t.empty()) return true;
+    if (t.front() == ' ' || t.back() == ' ') return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(t[i]);
+      if (c < ' ' || (binary && c >= 0x7F) || ((c == '[' || c == ']') && !(bracketed && (i == 0 || i + 1 == t.size()))))
+        return false;
+    }
+    return !bracketed || (t.size() >= 2 && t.front() == '[' && t.back() == ']');
+  };
+  return plain(name, false) && plain(units, true) && !name.empty();
+}
+
+// The first difference between the Lookup table a and the table b read back
+// from a file written of it, or nothing: the rows and columns, every cell as
+// a shows it (a binary file keeps every value), and with names, the titles.
+std::string TableDifference(const MultipleTableRec& a, const MultipleTableRec& b, bool binary, bool names) {
+  if (a.NR != b.NR || a.NC != b.NC)
+    return std::to_string(a.NR) + " x " + std::to_string(a.NC) + " read back as " + std::to_string(b.NR) + " x " +
+           std::to_string(b.NC);
+  Integer c = 1;
+  for (const TDataLink *x = a.FirstLink, *y = b.FirstLink; x && y; x = x->Next, y = y->Next, ++c) {
+    const std::string where = " of column " + std::to_string(c);
+    // A column of no cells may read back of either kind.
+    if (a.NR > 0 && (x->LForm.Style == 4) != (y->LForm.Style == 4)) return "the kind" + where;
+    // A title's line break before no units is none.
+    std::string title = x->Title.str(), readTitle = y->Title.str();
+    for (std::string* t : {&title, &readTitle})
+      if (!t->empty() && t->back() == '\r') t->pop_back();
+    // A binary file keeps 30 characters of a title with the column's width.
+    if (names && PlainTitle(title, binary) && (!binary || title.size() <= 27) && readTitle != title)
+      return "the title" + where + ", " + title + ", read back as " + readTitle;
+    for (Integer r = 1; r <= a.NR; ++r) {
+      const std::string shown = Shown(x, r, x->LForm);
+      if (!ReadAsShown(shown, x->LForm, y->Data[r - 1]))
+        return "row " + std::to_string(r) + where + ", " + shown + ", read back as " + Shown(y, r, x->LForm);
+      if (binary && x->LForm.Style != 4 && !(x->Data[r - 1] == y->Data[r - 1] || (std::isnan(x->Data[r - 1]) &&
+                                                                                    std::isnan(y->Data[r - 1]))))
+        return "the value in row " + std::to_string(r) + where;
+    }
+  }
+  return {};
+}
+
+// The first difference between the Lookup table a and the record an
+// equation's lookup reads of a file written of it, or nothing.
+std::string RecordDifference(const MultipleTableRec& a, const LookupFileRec& h) {
+  if (a.NR != h.NRows || a.NC != h.NColumns)
+    return std::to_string(a.NR) + " x " + std::to_string(a.NC) + " read back as " + std::to_string(h.NRows) + " x " +
+           std::to_string(h.NColumns);
+  Integer c = 1;
+  const ColumnDataRec* y = h.FirstColumnData;
+  for (const TDataLink* x = a.FirstLink; x && y; x = x->Next, y = y->next, ++c) {
+    const std::string where = " of column " + std::to_string(c);
+    if (a.NR > 0 && (x->LForm.Style == 4) != y->isStrVar) return "the kind" + where;
+    for (Integer r = 1; r <= a.NR; ++r) {
+      const Extended v = y->theData[static_cast<std::size_t>(r - 1)];
+      const std::string shown = Shown(x, r, x->LForm);
+      if (!ReadAsShown(shown, x->LForm, v)) {
+        const Integer held = ErrorNo;
+        const std::string read = IsEmptyCellValue(v) ? std::string() : FormatNumber(x->LForm, v);
+        ErrorNo = held;
+        return "row " + std::to_string(r) + where + ", " + shown + ", read back as " + read;
+      }
+    }
+  }
+  return {};
+}
+
+// What the Lookup window read is written in every form and read back cell
+// for cell; a form that cannot hold the table refuses it with a reason.
+Result LookupRoundTrip() {
+  TTableStore* s = TableStores[TableKindLookup];
+  if (!s) return NonFinite("an opened table is not there");
+  s->MultipleTableRefresh();
+  const MultipleTableRec* read = s->Table(s->MultipleTableID);
+  // A table's every form is written once per file: a big one only once.
+  if (static_cast<long long>(read->NR) * std::max(read->NC, 1) > 20000) return Accepted();
+  const struct {
+    const char* file;
+    bool names, lookupFormat;
+  } forms[] = {{"R1.TXT", false, false}, {"R2.TXT", true, false}, {"R3.TXT", false, true},
+               {"R4.TXT", true, true},   {"R5.CSV", false, false}, {"R6.CSV", true, false},
+               {"R7.LKT", false, false}};
+  const Integer source = s->MultipleTableID;
+  for (const auto& f : forms) {
+    s->SelectTable(source);
+    ClearErrorState();
+    const std::string file = ScratchFile(f.file);
+    std::filesystem::remove(file);
+    if (!WriteLookupFile(file, TableKindLookup, false, false, false, f.names, f.lookupFormat)) {
+      const std::string why = GetMessageText(ErrorNo);
+      ClearErrorState();
+      // Only what the form cannot hold keeps it from being written.
+      if (why.find("(a .lkt file can") == std::string::npos)
+        return NonFinite(std::string(f.file) + ": " + why.substr(0, 160));
+      continue;
+    }
+    // An equation's lookup of the file reads the forms it knows alike.
+    if (f.lookupFormat || f.file[3] != 'T') {
+      DisposeLookupFiles(false);
+      LookupFileRec* h = nullptr;
+      OpenLookupTable(file, h);
+      // It refuses a binary file's table without rows (801), as a document's.
+      const bool refusable = f.file[3] == 'L' && s->Table(source)->NR == 0;
+      const std::string difference = h ? RecordDifference(*s->Table(source), *h) : refusable ? "" : "refused";
+      const std::string why = ErrorNo != 0 ? GetMessageText(ErrorNo) : std::string();
+      DisposeLookupFiles(false);
+      ClearErrorState();
+      if (!difference.empty())
+        return NonFinite(std::string("an equation's lookup of ") + f.file + ": " + difference + " " + why.substr(0, 120));
+    }
+    if (OpenLookupFile(file, "", false) != 0 || ErrorNo != 0) {
+      const std::string why = GetMessageText(ErrorNo);
+      ClearErrorState();
+      return NonFinite(std::string("a written ") + f.file + " did not read back: " + why.substr(0, 160));
+    }
+    s->MultipleTableRefresh();
+    const std::string difference =
+        TableDifference(*s->Table(source), *s->Table(s->MultipleTableID), f.file[3] == 'L', f.names || f.file[3] == 'L');
+    s->DeleteSingleTable(s->MultipleTableID);
+    if (!difference.empty()) return NonFinite(std::string(f.file) + ": " + difference);
+  }
+  return Accepted();
+}
+
 Result LookupTarget(const std::string& bytes, const char* name) {
   const std::string file = ScratchFile(name);
   WriteScratch(file, bytes);
@@ -452,6 +609,7 @@ Result LookupTarget(const std::string& bytes, const char* name) {
   ClearErrorState();
   const Integer opened = OpenLookupFile(file, "", false);
   Result t = ByError(opened == 0);
+  if (t.What == Outcome::Accepted) t = LookupRoundTrip();
   CloseAllTableStores();
   ClearErrorState();
   return r.What != Outcome::Accepted ? r : t;
@@ -931,11 +1089,11 @@ const std::vector<Target>& Targets() {
     add({"table-section", "-", TableSectionSeeds,
          [](const std::string& b) { return ReadSection(b, ReadDocumentTables); }});
     add({"distributable", "-", DistributableSeeds, DistributableTarget, {}, MdiFileSize + 1024});
-    add({"lookup-text", "every numeric cell finite", LookupTextSeeds,
+    add({"lookup-text", "every numeric cell finite; what is read, written in every form, reads back cell for cell", LookupTextSeeds,
          [](const std::string& b) { return LookupTarget(b, "L.TXT"); }});
-    add({"lookup-csv", "every numeric cell finite", LookupCsvSeeds,
+    add({"lookup-csv", "every numeric cell finite; what is read, written in every form, reads back cell for cell", LookupCsvSeeds,
          [](const std::string& b) { return LookupTarget(b, "L.CSV"); }});
-    add({"lookup-lkt", "every numeric cell finite", LookupLktSeeds,
+    add({"lookup-lkt", "every numeric cell finite; what is read, written in every form, reads back cell for cell", LookupLktSeeds,
          [](const std::string& b) { return LookupTarget(b, "L.LKT"); }});
     add({"solid-liquid", "every property of the substance finite or refused with a message", SolidLiquidSeeds,
          SolidLiquidTarget});

@@ -1,11 +1,18 @@
 // The Lookup table commands, the cell assignments and the row insertions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+
 #include "MacroCommandsFixture.h"
 #include "macro/MacroArguments.h"
 #include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "core/SystemFiles.h"
+#include "core/NumberFormat.h"
+#include "core/StringPool.h"
+#include "tables/LookupFiles.h"
 #include "platform/CodePage1252.h"
 #include "units/UnitCheck.h"
 #include "units/UnitConversionFactor.h"
@@ -388,67 +395,226 @@ namespace {
 // format lines and column names, .txt and .csv, numbers and strings) opens
 // back in an unattended run, by the macro and by the directive: the same
 // names, units, values and strings.
-TEST_F(MacroLookupCommandsTest, EveryWrittenLookupFileOpensBack) {
-  Run({"NEWLOOKUP 'T' ROWS 2 COLS 3", "LOOKUP['T',1,1] = 7.5", "LOOKUP['T',2,1] = -8",
-       "LOOKUPCOLINFO 'T' 1 'p\\kPa' A3", "LOOKUPCOLINFO 'T' 2 'name' S0", "LOOKUP['T',1,2] = 'abc'",
-       "LOOKUP['T',2,2] = 'de f'", "LOOKUPCOLINFO 'T' 3 'tag' S0", "LOOKUP['T',1,3] = '12'"});
-  ASSERT_EQ(ErrorNo, 0) << Message();
-  const struct Case {
-    const char* save;  // how the macro or the directive writes it
-    const char* file;
-    bool names;        // the file holds the column names
-  } cases[] = {
-      {"SAVELOOKUP 'T' 'plain.txt'", "plain.txt", false},
-      {"SAVELOOKUP 'T' 'named.txt' /N", "named.txt", true},
-      {"SAVELOOKUP 'T' 'counted.txt' /E", "counted.txt", false},
-      {"SAVELOOKUP 'T' 'countednamed.txt' /E /N", "countednamed.txt", true},
-      {"SAVELOOKUP 'T' 'data.csv'", "data.csv", false},
-      {"$SAVELOOKUP T 'direct.txt'", "direct.txt", false},
-      {"$SAVELOOKUP T 'direct.csv' /N", "direct.csv", true},
+// Every form the macro and the directives write a Lookup table in reads
+// back cell for cell, by OPENLOOKUP and by $OPENLOOKUP, and by an equation's
+// lookup of the file where it reads the form; a cell a text file cannot hold
+// fails the save, naming the cell, and no file is written.
+TEST_F(MacroLookupCommandsTest, EveryWrittenLookupFileOpensBackCellForCell) {
+  constexpr Extended E = NotSetValue;
+  struct Column {
+    std::string title;
+    DecForm form;
+    std::vector<Extended> numbers;     // a numeric column
+    std::vector<std::string> strings;  // or a string column
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.save);
-    if (c.save[0] == '$')
-      SolveText(std::string("X = 3\r") + c.save);
-    else
-      Line(c.save);
+  struct Table {
+    const char* what;
+    std::vector<Column> columns;
+    // What a form says it cannot hold: a text file, one without a count
+    // line, one with a names line; or nothing.
+    const char* notHeld;
+    const char* valuesNotHeld = nullptr;
+    const char* namesNotHeld = nullptr;  // of a CSV file: a .txt has tabs between the values
+  };
+  const Table tables[] = {
+      {"mixed",
+       {{"p\r[kPa]", {3, 3}, {7.5, -8}, {}}, {"name", {4, 0}, {}, {"abc", "de f"}}, {"tag", {4, 0}, {}, {"12", ""}}},
+       nullptr},
+      {"empty first-row cells",
+       {{"a", {3, 3}, {E, 7, 1.5}, {}},
+        {"b", {3, 3}, {5, E, -2}, {}},
+        {"c", {1, 2}, {E, 9, 3}, {}},
+        {"d", {3, 3}, {E, E, E}, {}}},
+       nullptr},
+      {"empty first-row cells of strings",
+       {{"s", {4, 0}, {}, {"", "x", ""}}, {"n", {3, 3}, {E, 2, E}, {}}, {"t", {4, 0}, {}, {"", "", "y"}}},
+       nullptr},
+      {"quotes in strings",
+       {{"text", {4, 0}, {}, {"it's", "'", "a''b", "say \"hi\"", "tab\there, and a comma", " both ends "}},
+        {"n", {3, 3}, {1, 2, 3, 4, 5, 6}, {}}},
+       nullptr},
+      {"commas in titles",
+       {{"p, q\r[kPa]", {3, 3}, {1, 2}, {}},
+        {"a;b,c", {4, 0}, {}, {"x, y", "z"}},
+        {"it's \"it\"", {3, 3}, {3, 4}, {}},
+        {"tab\there", {3, 3}, {5, 6}, {}}},
+       nullptr},
+      {"extreme values a text file holds",
+       {{"big", {3, 3}, {9.99E3997L, -9.99E3997L, 1E-990L, -1E-990L, E, 0}, {}},
+        {"past empty", {3, 3}, {1E4500L, 1E3999L, E, 2, 1E4000L, NotSetValue * 2}, {}}},
+       nullptr},
+      {"strings only",
+       {{"a", {4, 0}, {}, {"x", "y"}}, {"b", {4, 0}, {}, {"", "z"}}},
+       nullptr,
+       nullptr,
+       "the column names of the Lookup Table T would read back as a row, its first row holding only quoted strings "
+       "(a .lkt file can hold it)"},
+      {"no rows",
+       {{"a", {3, 3}, {}, {}}, {"b", {4, 0}, {}, {}}},
+       nullptr,
+       "the Lookup Table T has no rows, which a text file without a count line cannot show (a .lkt file can hold it)"},
+      {"extreme values only a .lkt file holds",
+       {{"n", {3, 3}, {1, 2, 3, 4, 5, 6}, {}},
+        {"x",
+         {3, 3},
+         {1E3998L, -1E3998L, -1E3999L, -1E4500L, std::numeric_limits<Extended>::denorm_min(),
+          -std::numeric_limits<Extended>::min()},
+         {}}},
+       "row 1, column 2 of the Lookup Table T holds 1.000E+3998, which a text file cannot hold (a .lkt file can)"},
+  };
+  // How a form lays the table out: values under no names line, under one,
+  // under a count line, or binary.
+  enum Layout { Values, NamesLine, Counted, Binary };
+  const struct Form {
+    const char* save;  // %s: the file's name without extension
+    const char* extension;
+    Layout layout;
+    bool names;  // the file holds the column names
+  } forms[] = {
+      {"SAVELOOKUP 'T' '%s.txt'", ".txt", Values, false},
+      {"SAVELOOKUP 'T' '%s.txt' /N", ".txt", NamesLine, true},
+      {"SAVELOOKUP 'T' '%s.txt' /E", ".txt", Counted, false},
+      {"SAVELOOKUP 'T' '%s.txt' /E /N", ".txt", Counted, true},
+      {"SAVELOOKUP 'T' '%s.dat'", ".dat", Values, false},
+      {"SAVELOOKUP 'T' '%s.dat' /N", ".dat", NamesLine, true},
+      {"SAVELOOKUP 'T' '%s.dat' /E /N", ".dat", Counted, true},
+      {"SAVELOOKUP 'T' '%s.csv'", ".csv", Values, false},
+      {"SAVELOOKUP 'T' '%s.csv' /N", ".csv", Values, false},  // /N is no option of a .csv
+      {"SAVELOOKUP 'T' '%s.lkt'", ".lkt", Binary, true},
+      {"$SAVELOOKUP T '%s.txt'", ".txt", Counted, false},
+      {"$SAVELOOKUP T '%s.txt' /N", ".txt", Counted, true},
+      {"$SAVELOOKUP T '%s.dat'", ".dat", Counted, false},
+      {"$SAVELOOKUP T '%s.csv'", ".csv", Values, false},
+      {"$SAVELOOKUP T '%s.csv' /N", ".csv", NamesLine, true},
+      {"$SAVELOOKUP T '%s'", ".lkt", Binary, true},
+      {"$SAVETABLE LOOKUP:T '%s.txt'", ".txt", Values, false},
+      {"$SAVETABLE LOOKUP:T '%s.txt' /N", ".txt", NamesLine, true},
+  };
+  const auto shown = [](const TDataLink* l, Integer r, const DecForm& form) {
+    const Extended v = l->Data[r - 1];
+    if (IsEmptyCellValue(v)) return std::string();
+    return l->isStrVar ? PooledString(static_cast<Integer>(v)) : FormatNumber(form, v);
+  };
+  const auto units = [](std::string t) {
+    if (t.size() >= 2 && t.front() == '[' && t.back() == ']') t = t.substr(1, t.size() - 2);
+    return t;
+  };
+  int k = 0;
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.what);
+    CloseAllTableStores();
+    const Integer rows = static_cast<Integer>(std::max(t.columns[0].numbers.size(), t.columns[0].strings.size()));
+    Line("NEWLOOKUP 'T' ROWS " + std::to_string(rows) + " COLS " + std::to_string(t.columns.size()));
     ASSERT_EQ(ErrorNo, 0) << Message();
-    const std::string table = std::string(c.file).substr(0, std::string(c.file).find('.'));
-    for (bool directive : {false, true}) {
-      SCOPED_TRACE(directive ? "$OPENLOOKUP" : "OPENLOOKUP");
-      if (directive)
-        SolveText(std::string("$OPENLOOKUP '") + c.file + "' L$\rX = 3");
+    TDataLink* l = Store(TableKindLookup)->FirstDataLink;
+    for (const Column& c : t.columns) {
+      l->Title = c.title;
+      l->LForm = c.form;
+      l->isStrVar = c.form.Style == 4;
+      for (Integer r = 1; r <= rows; ++r)
+        l->Data[r - 1] = !l->isStrVar ? c.numbers[r - 1]
+                         : c.strings[r - 1].empty() && r % 2 == 1 ? NotSetValue
+                                                                  : InternString(c.strings[r - 1]);
+      l = l->Next;
+    }
+    for (const Form& f : forms) {
+      SCOPED_TRACE(f.save);
+      char name[16];
+      std::snprintf(name, sizeof name, "f%d", ++k);
+      std::string save(f.save);
+      save.replace(save.find("%s"), 2, name);
+      const std::string file = std::string(name) + f.extension;
+      if (save[0] == '$')
+        SolveText("X = 3\r" + save);
       else
-        Line(std::string("OPENLOOKUP '") + c.file + "'");
-      ASSERT_EQ(ErrorNo, 0) << Message();
-      TTableStore* s = Store(TableKindLookup);
-      Integer at = 0;
-      for (Integer i = 1; i <= static_cast<Integer>(s->Tables.size()); ++i)
-        if (SameTextNoCase(s->Table(i)->Name.view(), table)) at = i;
-      ASSERT_GT(at, 0) << Names(TableKindLookup);
-      s->SelectTable(at);
-      EXPECT_EQ(TableRows[TableKindLookup], 2);
-      ASSERT_EQ(TableCols[TableKindLookup], 3);
-      if (c.names) {
-        EXPECT_EQ(Title(1), "p|[kPa]");  // the same units: their brackets are no part of them
-        EXPECT_EQ(TrimText(Title(2)), "name");
+        Line(save);
+      const char* refused = f.layout == Binary                                           ? nullptr
+                            : t.notHeld                                                  ? t.notHeld
+                            : t.valuesNotHeld && (f.layout == Values || f.layout == NamesLine) ? t.valuesNotHeld
+                            : f.layout == NamesLine && std::string(f.extension) == ".csv" ? t.namesNotHeld
+                                                                                         : nullptr;
+      if (refused) {
+        EXPECT_EQ(Message(), file + " was not saved: " + refused + ".");
+        EXPECT_FALSE(std::filesystem::exists(folder.Path(file)));
+        continue;
       }
-      const auto cell = [&](Integer r, Integer col) {
-        String255 text;
-        Boolean entered = false;
-        s->GetMyCell(0, r, col, text, 255, entered, 2);
-        return std::string(text.view());
-      };
-      EXPECT_EQ(s->GetMyCellValue(0, 1, 1, 2), 7.5);
-      EXPECT_EQ(s->GetMyCellValue(0, 2, 1, 2), -8);
-      EXPECT_EQ(cell(1, 2), "abc");
-      EXPECT_EQ(cell(2, 2), "de f");
-      EXPECT_EQ(cell(1, 3), "12");
-      EXPECT_EQ(cell(2, 3), "");
-      Line(std::string("DELETELOOKUP '") + table + "'");
-      ClearErrorState();
+      ASSERT_EQ(ErrorNo, 0) << Message();
+      for (int reader = 0; reader < 3; ++reader) {
+        SCOPED_TRACE(reader == 0 ? "OPENLOOKUP" : reader == 1 ? "$OPENLOOKUP" : "LOOKUP(file)");
+        TTableStore* s = Store(TableKindLookup);
+        s->MultipleTableRefresh();
+        const MultipleTableRec* a = s->Table(1);
+        if (reader == 2) {
+          // An equation's lookup reads the forms with a count line, CSV and
+          // .lkt; the others it refuses, never misreads.
+          DisposeLookupFiles(false);
+          LookupFileRec* h = nullptr;
+          ClearErrorState();
+          OpenLookupTable(folder.Path(file), h);
+          // (A .dat file without a count line it takes for one and refuses;
+          // a binary file's table without rows it refuses as a document's.)
+          if (!(f.layout == Counted || f.layout == Binary || std::string(f.extension) == ".csv") ||
+              (f.layout == Binary && rows == 0)) {
+            EXPECT_NE(ErrorNo, 0);
+            continue;
+          }
+          ASSERT_EQ(ErrorNo, 0) << Message();
+          ASSERT_NE(h, nullptr);
+          EXPECT_EQ(h->NRows, a->NR);
+          ASSERT_EQ(h->NColumns, a->NC);
+          const ColumnDataRec* c = h->FirstColumnData;
+          for (const TDataLink* x = a->FirstLink; x; x = x->Next, c = c->next) {
+            const std::string title = x->Title.str();
+            if (f.names) {
+              EXPECT_EQ(c->theColumnName.str(), title.substr(0, title.find('\r')));
+              if (title.find('\r') != std::string::npos)
+                EXPECT_EQ(units(c->theColumnUnits.str()), units(title.substr(title.find('\r') + 1)));
+            }
+            if (a->NR > 0) EXPECT_EQ(c->isStrVar, x->isStrVar) << title;
+            for (Integer r = 1; r <= a->NR; ++r) {
+              const Extended v = c->theData[r - 1];
+              EXPECT_EQ(IsEmptyCellValue(v) ? std::string() : c->isStrVar ? PooledString(static_cast<Integer>(v))
+                                                                           : FormatNumber(x->LForm, v),
+                        shown(x, r, x->LForm))
+                  << "row " << r << " of " << x->Title.str();
+            }
+          }
+          continue;
+        }
+        if (reader == 0)
+          Line("OPENLOOKUP '" + file + "'");
+        else
+          SolveText("$OPENLOOKUP '" + file + "' L$\rX = 3");
+        ASSERT_EQ(ErrorNo, 0) << Message();
+        s->MultipleTableRefresh();
+        ASSERT_EQ(s->Tables.size(), 2u);
+        a = s->Table(1);
+        const MultipleTableRec* b = s->Table(2);
+        EXPECT_TRUE(SameTextNoCase(b->Name.view(), name)) << b->Name.str();
+        EXPECT_EQ(b->NR, a->NR);
+        ASSERT_EQ(b->NC, a->NC);
+        const TDataLink* y = b->FirstLink;
+        for (const TDataLink* x = a->FirstLink; x; x = x->Next, y = y->Next) {
+          const std::string title = x->Title.str(), read = y->Title.str();
+          if (f.names) {
+            EXPECT_EQ(TrimText(read.substr(0, read.find('\r'))), title.substr(0, title.find('\r')));
+            if (title.find('\r') != std::string::npos)
+              EXPECT_EQ(units(read.substr(read.find('\r') + 1)), units(title.substr(title.find('\r') + 1)));
+          }
+          // A column without cells may read back of either kind.
+          if (a->NR > 0) EXPECT_EQ(y->isStrVar, x->isStrVar) << title;
+          for (Integer r = 1; r <= a->NR; ++r) {
+            EXPECT_EQ(shown(y, r, x->LForm), shown(x, r, x->LForm)) << "row " << r << " of " << title;
+            // A binary file keeps each value, a text file the value the table shows.
+            if (!x->isStrVar && std::string(f.extension) == ".lkt") EXPECT_EQ(y->Data[r - 1], x->Data[r - 1]);
+          }
+        }
+        Line(std::string("DELETELOOKUP '") + name + "'");
+        ASSERT_EQ(ErrorNo, 0) << Message();
+      }
     }
   }
+  DisposeLookupFiles(false);
 }
 
 }  // namespace
