@@ -345,7 +345,7 @@ void ReportRunLists(const std::string& notWritten) {
       }
       // The table did not do all it was asked: on every road its run fails,
       // also where it goes on.
-      RunOutcome().Fail(failure);
+      RunOutcome().FailAndGoOn(failure);
     }
     ClearErrorState();
   } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
@@ -365,7 +365,7 @@ void ReportRunLists(const std::string& notWritten) {
       env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
                       last ? last->LineNo : -4);
     }
-    RunOutcome().Fail(failure);
+    RunOutcome().FailAndGoOn(failure);
     ClearErrorState();
   }
 }

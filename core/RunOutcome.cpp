@@ -105,7 +105,7 @@ void TRunOutcome::Begin(RunRoad road, const std::string& subject) {
 
 int TRunOutcome::End() {
   EndStep();
-  run_.Steps.clear();
+  run_.Steps = 0;
   if (open_ <= 1) FlushStandardError();
   const int code = ExitCode();
   if (run_.Road != RunRoad::Window && !flags_.empty()) {
@@ -143,7 +143,7 @@ void TRunOutcome::TellAs(OutcomeKind kind, const std::string& text, const std::s
     return;
   }
   if (TrimText(text).empty()) return;
-  if (!run_.Steps.empty()) {
+  if (run_.Steps > 0) {
     if (heldIndex_.insert(HeldKey(kind, same)).second) run_.HeldMessages.push_back({kind, text, asking, same});
     return;
   }
@@ -204,15 +204,10 @@ Integer TRunOutcome::ErrorLine(Integer errorNo) const {
   return n != 0 && n == run_.PlacedError ? run_.PlacedLine : 0;
 }
 
-void TRunOutcome::BeginStep(bool ownsFailure) { run_.Steps.push_back({ownsFailure, {}}); }
-
-std::string TRunOutcome::TakeStepFailure() {
-  if (run_.Steps.empty()) return std::string();
-  return std::exchange(run_.Steps.back().Failure, std::string());
-}
+void TRunOutcome::BeginStep() { ++run_.Steps; }
 
 void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) {
-  if (!run_.Steps.empty()) run_.Steps.pop_back();
+  if (run_.Steps > 0) --run_.Steps;
   std::vector<Held> held;
   held.swap(run_.HeldMessages);
   heldIndex_.clear();
@@ -253,21 +248,23 @@ void TRunOutcome::LogOpened() {
 }
 
 void TRunOutcome::DropStep() {
-  if (!run_.Steps.empty()) run_.Steps.pop_back();
+  if (run_.Steps > 0) --run_.Steps;
   ClearHeld();
 }
 
 void TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::string& document,
                        const TShowing& showing) {
+  Failure(reason, errorNo, document, showing, true);
+}
+
+void TRunOutcome::FailAndGoOn(const std::string& text) { Failure(text, 0, {}, {}, false); }
+
+void TRunOutcome::Failure(const std::string& reason, Integer errorNo, const std::string& document,
+                          const TShowing& showing, bool ending) {
   // Said as every road says an error: without the blanks around it.
   const std::string trimmed = TrimText(reason);
   const std::string text =
       document.empty() || trimmed.find(document) != std::string::npos ? trimmed : document + ": " + trimmed;
-  // A step that owns its failure keeps the first; its owner decides.
-  if (!run_.Steps.empty() && run_.Steps.back().OwnsFailure) {
-    if (run_.Steps.back().Failure.empty()) run_.Steps.back().Failure = text;
-    return;
-  }
   if (Ui().PersonCanAnswer(Asking::Person)) {
     OutcomeListener().Show(OutcomeKind::Error, text, showing);
     return;
@@ -286,7 +283,7 @@ void TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
     if (!run_.Failed.insert(text).second) return;
     run_.Failures.push_back(text);
   }
-  if (MacroLogOpen) PutInLog("*** Error *** " + text, true);
+  if (MacroLogOpen) PutInLog(ending ? "*** Error *** " + text : LogPrefix(OutcomeKind::Error) + text, ending);
   SayOnStandardError(FailureLine(text, errorNo));
 }
 

@@ -1060,7 +1060,9 @@ TEST_F(UnattendedMacro, ARunThatCannotStartItsProgramFailsTheRunAndNoCommandIsCu
   EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
   EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": File /nonexistent/x.sh was not found.\n");
   EXPECT_EQ(Occurrences(o.Log, "File /nonexistent/x.sh was not found."), 1u) << o.Log;
-  EXPECT_NE(o.Log.find("*** Error *** File /nonexistent/x.sh was not found."), std::string::npos) << o.Log;
+  // A line of the run that goes on: "*** Error ***" marks a run's end.
+  EXPECT_NE(o.Log.find("\nError: File /nonexistent/x.sh was not found.\n"), std::string::npos) << o.Log;
+  EXPECT_EQ(o.Log.find("*** Error ***"), std::string::npos) << o.Log;
   EXPECT_NEAR(Saved("after.txt", "x"), 1, 1e-9) << o.Log;
 
   // Folders of 200 and 100 characters: the program's path passes 300.
@@ -1169,25 +1171,37 @@ TEST_F(UnattendedMacro, AMacroTableWithFailedRunsEndsAsSolveTableDoes) {
   EXPECT_TRUE(std::filesystem::exists(temp.Path("runs.csv"))) << o.Log;
 }
 
-// An error ONERROR takes is the macro's own: a line of information in the
-// log, nothing on standard error, exit code 0. A table's failed runs and a
-// table whose model does not compile are errors of the SOLVETABLE line it
-// takes so, said once. A target that fails again at once ends the run with
-// its error instead of going round.
-TEST_F(UnattendedMacro, AnErrorOnErrorTakesIsTheMacrosOwn) {
+// A table's failed runs are no error of the SOLVETABLE statement, under
+// ONERROR too: the report is a line of the run that goes on ("Error: ...",
+// not the "*** Error ***" of a run's end), the statements after it run, and
+// the run ends failed, as without ONERROR.
+TEST_F(UnattendedMacro, UnderOnErrorATablesFailedRunsLeaveTheStatementsAfterItToRun) {
   ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n", 4, -1, -1));
   const std::string runs = "One or more errors occurred in runs 1 2 3 4 of Table 1.";
-  Outcome o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "SAVESOL '{folder}/after.txt'"}, 30000,
-                   "table.zov");
+  const Outcome o = Play({},
+                         {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "SAVETABLE 'Table 1' '{folder}/never.csv'",
+                          "LOG 'after the table'", "10:", "SAVESOL '{folder}/after.txt'"},
+                         30000, "table.zov");
   ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
-  EXPECT_EQ(o.Errors, "");
-  EXPECT_EQ(o.Log.find("Error"), std::string::npos) << o.Log;
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(Occurrences(o.Errors, runs), 1u) << o.Errors;
   EXPECT_EQ(Occurrences(o.Log, runs), 1u) << o.Log;
+  EXPECT_NE(o.Log.find("\nError: "), std::string::npos) << o.Log;
+  EXPECT_EQ(o.Log.find("*** Error ***"), std::string::npos) << o.Log;
+  EXPECT_EQ(o.Log.find("Information: "), std::string::npos) << o.Log;
+  EXPECT_NE(o.Log.find("after the table"), std::string::npos) << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("never.csv")));
   EXPECT_TRUE(std::filesystem::exists(temp.Path("after.txt")));
+}
 
+// An error ONERROR takes is the macro's own: a line of information in the
+// log, nothing on standard error, exit code 0. A table whose model does not
+// compile is an error of the SOLVETABLE line it takes so, said once. A
+// target that fails again at once ends the run with its error instead of
+// going round.
+TEST_F(UnattendedMacro, AnErrorOnErrorTakesIsTheMacrosOwn) {
   ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\ny = 3 +* 2\r\n", 2, 1, 1));
-  o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "LOG 'went on'"}, 30000, "table.zov");
+  Outcome o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "LOG 'went on'"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
   EXPECT_EQ(o.Errors, "");

@@ -96,6 +96,25 @@ TEST_F(RunOutcomeTest, AFailureSaysItsErrorOnceAtItsPlace) {
   EXPECT_EQ(run.End(), 1);
 }
 
+// A failure the run goes on past (a table's failed runs, a RUN that could
+// not start) ends it failed and is said once, its log line as the run's other
+// lines; "*** Error ***" is the line of the failure that ends the run.
+TEST_F(RunOutcomeTest, AFailureTheRunGoesOnPastIsALineOfTheRun) {
+  OpenLog();
+  TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
+  testing::internal::CaptureStderr();
+  RunOutcome().BeginStep();
+  RunOutcome().FailAndGoOn("File /opt/x.sh was not found.");
+  RunOutcome().FailAndGoOn("File /opt/x.sh was not found.");
+  RunOutcome().EndStep();
+  RunOutcome().Fail("Unrecognized command: MYCMD.");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ZOV: /m/run.zmf: File /opt/x.sh was not found.\nZOV: /m/run.zmf: Unrecognized command: MYCMD.\n");
+  EXPECT_EQ(Log(), "Error: File /opt/x.sh was not found.\n*** Error *** Unrecognized command: MYCMD.\n");
+  EXPECT_EQ(RunOutcome().FailureText(), "File /opt/x.sh was not found.");
+  EXPECT_EQ(run.End(), 1);
+}
+
 // The failure of a document that could not be read names it; a subject the
 // text names is not said twice; one message is one line.
 TEST_F(RunOutcomeTest, AFailureNamesTheDocumentOnceInOneLine) {
