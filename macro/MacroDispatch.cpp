@@ -213,7 +213,7 @@ void ExecuteMacroStatement(const std::string& statement, bool log) {
   for (const Row& row : Table) {
     if (row.Test == nullptr || row.Test(s)) row.Handler(s);
     if (!s.Handled) continue;
-    if (ErrorNo <= 0 && row.Handler != OnError && row.Handler != IfMacroStatement && row.Handler != GotoMacroStatement)
+    if (ErrorNo <= 0 && row.Handler != IfMacroStatement && row.Handler != GotoMacroStatement)
       ++MacroRun.StatementsDone;
     return;
   }
