@@ -214,8 +214,8 @@ TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {
 
 // The lines the windows record for a copy replay on a document without that
 // plot or table: each copies nothing, says so in the log, and the run goes on
-// to its end. The clipboard is emptied, so a PASTE after such a copy fails
-// rather than paste what an earlier COPY put there.
+// to its end. The clipboard keeps what it held: a PASTE after such a copy
+// takes what an earlier COPY put there.
 TEST_F(UnattendedMacro, RecordedCopiesOfMissingObjectsCopyNothingAndGoOn) {
   Outcome o = Play({"x = 1"},
                    {"SOLVE", "COPY SolutionWindow", "Copy PlotWindow 1", "Copy ParametricTable 'Table 1' R1 C1 R3 C2",
@@ -228,13 +228,15 @@ TEST_F(UnattendedMacro, RecordedCopiesOfMissingObjectsCopyNothingAndGoOn) {
   EXPECT_NE(o.Log.find("Copy PlotWindow 1\nNothing was copied: there is no plot 1.\n"), std::string::npos) << o.Log;
 
   o = Play({"x = 1"},
-           {"NEWTABLE 'Table 1' ROW 3 x", "COPY EQUATIONS", "Copy PlotWindow 1", "PASTE PARAMETRIC 'Table 1' R1 C1",
+           {"NEWTABLE 'Table 1' ROW 3 x", "ALTERVAL 'Table 1' x FIRST 7 INC 1",
+            "COPY ParametricTable 'Table 1' R1 C1 R1 C1", "Copy PlotWindow 1", "PASTE PARAMETRIC 'Table 1' R3 C1",
             "SAVETABLE 'Table 1' '{folder}/t.csv'"},
            30000, "model.txt");
   ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
-  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": The clipboard holds no text to paste.\n");
-  EXPECT_FALSE(std::filesystem::exists(temp.Path("t.csv")));
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  const std::string table = ReadFileText(temp.Path("t.csv"));
+  EXPECT_NE(table.find("7\r\n8\r\n7"), std::string::npos) << table;
 }
 
 // A document opened by a macro that cannot be read says why once, in the
