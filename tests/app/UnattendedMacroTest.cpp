@@ -2,6 +2,7 @@
 // display. Every run ends by itself within its bound, and its outcome is the
 // macro's own: exit code 0 only when each statement did what it says.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QElapsedTimer>
@@ -199,6 +200,50 @@ TEST_F(UnattendedMacro, LoadLibraryKeepsTheModelAndItsDocument) {
   EXPECT_NEAR(Saved("solution.txt", "z"), 9, 1e-9) << o.Log;
   EXPECT_NE(temp.Read("mine.txt").find("z = sq(3)"), std::string::npos) << temp.Read("mine.txt");
   EXPECT_EQ(temp.Read("mine.txt").find("FUNCTION"), std::string::npos) << temp.Read("mine.txt");
+}
+
+// A stop that came before the run could take it (here SIGTERM sent while
+// the program was still starting, held until it takes signals) ends the run
+// as a stop does: its line on standard error and in the log, and 143; no
+// statement runs.
+TEST_F(UnattendedMacro, AStopBeforeTheRunTookSignalsEndsItWithItsLineAndLog) {
+  temp.Write("model.txt", "x = 1\r\n");
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Path("s.txt") + "'\n");
+  struct Case {
+    QStringList arguments;
+    const char* said;
+    bool logs;
+  } cases[] = {{{"model.txt", "run.zmf"}, "run.zmf: The macro was stopped by SIGTERM.", true},
+               {{"/SOLVE", "model.txt"}, "model.txt: The solve was stopped by SIGTERM.", false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(temp.Path("ZOVMacro.log"));
+    QProcess zov;
+    zov.setProcessEnvironment(Environment());
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.setStandardInputFile(QProcess::nullDevice());
+    // The signal is there before the program's first instruction.
+    zov.setChildProcessModifier([] {
+      sigset_t stop;
+      sigemptyset(&stop);
+      sigaddset(&stop, SIGTERM);
+      sigprocmask(SIG_BLOCK, &stop, nullptr);
+      raise(SIGTERM);
+    });
+    zov.start(ZOV_EXECUTABLE, c.arguments);
+    const bool finished = WaitForProgramEnd(zov, 60 * TimeBoundFactor);
+    if (!finished) zov.kill();
+    zov.waitForFinished(5000);
+    ASSERT_TRUE(finished) << c.said;
+    EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit) << c.said;
+    EXPECT_EQ(zov.exitCode(), 143) << c.said;
+    const std::string errors = zov.readAllStandardError().toStdString();
+    EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("s.txt"))) << c.said;
+    if (!c.logs) continue;
+    const std::string log = ReadFileText(temp.Path("ZOVMacro.log"));
+    EXPECT_NE(log.find("\n*** Error *** The macro was stopped by SIGTERM.\nStopping at: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Solving"), std::string::npos) << log;
+  }
 }
 
 // A solve that misses the residual tolerance is the SOLVE statement's
