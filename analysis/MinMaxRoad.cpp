@@ -191,11 +191,7 @@ Boolean CheckBoundsSet(const std::vector<Integer>& varNos) {
   return true;
 }
 
-std::string BoundsNotSetStatement() {
-  const std::string text = GetMessageText(BoundsNotSetMessage);
-  const std::size_t question = text.find(".  ");
-  return question == std::string::npos ? text : text.substr(0, question + 1);
-}
+std::string BoundsNotSetStatement() { return QuestionStatement(GetMessageText(BoundsNotSetMessage)); }
 
 std::string MinMaxMethodOption(Integer method, Integer independents) {
   if (independents == 1) return method == 2 ? "/Method=Quadratic" : "/Method=Golden";

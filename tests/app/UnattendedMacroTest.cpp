@@ -202,6 +202,29 @@ TEST_F(UnattendedMacro, LoadLibraryKeepsTheModelAndItsDocument) {
   EXPECT_EQ(temp.Read("mine.txt").find("FUNCTION"), std::string::npos) << temp.Read("mine.txt");
 }
 
+// A second library that defines a function of the first replaces it; where
+// nobody can answer, that is a warning line as the others, no question.
+TEST_F(UnattendedMacro, ALibraryReplacingAFunctionIsAWarningNoQuestion) {
+  temp.Write("first.lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
+  temp.Write("second.lib", "FUNCTION sq(x)\r\nsq := x*x*x\r\nEND\r\n");
+  const Outcome o = Play({"z = sq(2)"},
+                         {"LOADLIBRARY 'first.lib'", "LOADLIBRARY 'second.lib'", "SOLVE",
+                          "SAVESOL '{folder}/solution.txt'"},
+                         30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors.find("Do you wish"), std::string::npos) << o.Errors;
+  EXPECT_EQ(o.Log.find("Do you wish"), std::string::npos) << o.Log;
+  // One line.
+  EXPECT_EQ(Occurrences(o.Errors, "\n"), 1u) << o.Errors;
+  EXPECT_TRUE(o.Errors.starts_with("ZOV: Warning: Function sq was previously defined in file ")) << o.Errors;
+  EXPECT_NE(o.Errors.find("first.lib and it will be overwritten with the routine found in "), std::string::npos)
+      << o.Errors;
+  EXPECT_TRUE(o.Errors.ends_with("second.lib.\n")) << o.Errors;
+  EXPECT_NE(o.Log.find("Warning: Function sq was previously defined"), std::string::npos) << o.Log;
+  EXPECT_NEAR(Saved("solution.txt", "z"), 8, 1e-9) << o.Log;
+}
+
 // A stop that came before the run could take it (here SIGTERM sent while
 // the program was still starting, held until it takes signals) ends the run
 // as a stop does: its line on standard error and in the log, and 143; no
