@@ -191,27 +191,24 @@ Boolean CheckBoundsSet(const std::vector<Integer>& varNos) {
   return true;
 }
 
-std::string BoundsNotSetStatement() {
-  const std::string text = GetMessageText(BoundsNotSetMessage);
-  const std::size_t question = text.find(".  ");
-  return question == std::string::npos ? text : text.substr(0, question + 1);
+std::string BoundsNotSetStatement() { return QuestionStatement(GetMessageText(BoundsNotSetMessage)); }
+
+std::string MinMaxMethodOption(Integer method, Integer independents) {
+  if (independents == 1) return method == 2 ? "/Method=Quadratic" : "/Method=Golden";
+  switch (method) {
+    case 2: return "/Method=VariableMetric";
+    case 3: return "/Method=Genetic";
+    case 4: return "/Method=NelderMead";
+    case 5: return "/DIRECT";
+    default: return "/Method=Direct";
+  }
 }
 
 std::string MinMaxCommandLine(Boolean tableMode, const std::string& tableName) {
   const MinMaxSettingsRec& m = MinMaxSettings;
   std::string s = m.Maximize ? "MAXIMIZE" : "MINIMIZE";
   s += tableMode ? "TABLE " : " ";
-  if (m.IndepCount == 1) {
-    s += m.Method == 2 ? " /Method=Quadratic " : " /Method=Golden ";
-  } else {
-    switch (m.Method) {
-      case 2: s += " /Method=VariableMetric "; break;
-      case 3: s += " /Method=Genetic "; break;
-      case 4: s += " /Method=NelderMead "; break;
-      case 5: s += " /DIRECT "; break;
-      default: s += " /Method=Direct "; break;
-    }
-  }
+  s += " " + MinMaxMethodOption(m.Method, m.IndepCount) + " ";
   if (tableMode)
     s += "/Table=" + MacroQuotedText(tableName) + "  /Rows=" + std::to_string(RunRangeFirst) + ".." +
          std::to_string(RunRangeLast) + "  ";

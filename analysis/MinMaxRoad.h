@@ -46,6 +46,9 @@ Boolean CheckBoundsSet(const std::vector<Integer>& varNos);
 // Message 240 without its question, where nobody can answer it (a macro).
 std::string BoundsNotSetStatement();
 
+// The option that names the method code for that many independent
+// variables, as the commands write it ("/Method=Golden", "/DIRECT").
+std::string MinMaxMethodOption(Integer method, Integer independents);
 // The recorded command of the current settings: MINIMIZE, MAXIMIZE or their
 // TABLE forms, the method, the table and rows in table mode, the objective
 // and the independent variables (at most 255 characters).

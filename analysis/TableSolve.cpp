@@ -329,7 +329,7 @@ void ReportRunLists() {
       }
       // The table did not do all it was asked: on every road its run fails,
       // also where it goes on.
-      RunOutcome().Fail(failure);
+      RunOutcome().FailAndGoOn(failure);
     }
     ClearErrorState();
   } else if (!lastLists.Warned.empty() && ActiveFormatInfo.ShowWarnings) {
@@ -349,7 +349,7 @@ void ReportRunLists() {
       env.ReportError(ConstrainedRunsMessage, last ? last->SelBeg : 0, last ? last->SelEnd : 0,
                       last ? last->LineNo : -4);
     }
-    RunOutcome().Fail(failure);
+    RunOutcome().FailAndGoOn(failure);
     ClearErrorState();
   }
 }

@@ -309,6 +309,8 @@ std::unique_ptr<TZOV_D> StartProgramWith(const std::vector<std::string>& params,
   std::optional<TRunScope> run;
   if (!RunningDistributable && (MacroStart || StartSolveMode != 0))
     run.emplace(StartSolveMode != 0 ? RunRoad::CommandLine : RunRoad::CommandLineMacro, CommandLineDocument);
+  // A person's start (a distributable program's) ends on a signal as ever.
+  if (!run) ReleaseStopSignals();
 
   if (options.CheckInstances) {
     if (!CheckOtherInstances(params)) return nullptr;
@@ -514,6 +516,10 @@ namespace {
 bool DisplayFallbackSet = false;
 
 }  // namespace
+
+void CatchStopsOfUnattendedStart(int argc, char* argv[]) {
+  if (CommandLineRunsUnattended(EngineParameters(argc, argv))) CatchStopSignals();
+}
 
 void PrepareDisplay(int argc, char* argv[]) {
   // A platform named by whoever started the program is theirs to choose.

@@ -42,6 +42,11 @@ std::vector<std::string> EngineParameters(int argc, char* argv[]);
 // RunProgram then ends a start that is to show a window with a line on
 // standard error and status 1.
 void PrepareDisplay(int argc, char* argv[]);
+// First of all, for a command line that runs unattended (a macro file,
+// /SOLVE, /SOLVETABLE): its stop signals are caught from here on, so that
+// one sent while the program starts stops the run, said and logged, instead
+// of ending the process without a word.
+void CatchStopsOfUnattendedStart(int argc, char* argv[]);
 // main's body: the user-interface host, StartProgram, the message loop, the
 // end. parameters as EngineParameters gives them once the toolkit has taken its own.
 int RunProgram(QApplication& app, const std::vector<std::string>& parameters);

@@ -9,6 +9,7 @@ int main(int argc, char* argv[]) {
   // window or display is needed.
   const int answered = AnswerWithoutProgram(argc, argv);
   if (answered >= 0) return answered;
+  CatchStopsOfUnattendedStart(argc, argv);
   InstallQtMessageFilter();
   PrepareDisplay(argc, argv);
   QApplication app(argc, argv);

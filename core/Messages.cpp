@@ -181,6 +181,11 @@ int ShowAlertKeepingWork(const std::string& text, int kind, bool withSound) {
   return PutAlert(text, kind, withSound, true);
 }
 
+std::string QuestionStatement(const std::string& text) {
+  const std::size_t question = text.rfind(".  ");
+  return question == std::string::npos ? text : text.substr(0, question + 1);
+}
+
 int ShowQuestion(const std::string& text, const std::string& caption) {
   Question q;
   q.text = text;

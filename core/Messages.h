@@ -48,6 +48,10 @@ constexpr int ErrorAlert = 0, InformationAlert = 1, WarningAlert = 4;
 // Sees the text of every alert, also one nobody is shown (tests). Empty: none.
 void SetAlertObserver(std::function<void(const std::string& text, AlertDialogType type)> observer);
 
+// A message that ends in a question, without it: the text up to the end of
+// its last statement (what a run nobody attends is told in its place).
+std::string QuestionStatement(const std::string& text);
+
 // A question with Yes, No and Cancel under caption. Where nobody can answer
 // no box is shown and the answer is Cancel.
 int ShowQuestion(const std::string& text, const std::string& caption);

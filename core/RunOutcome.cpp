@@ -206,12 +206,7 @@ Integer TRunOutcome::ErrorLine(Integer errorNo) const {
   return n != 0 && n == run_.PlacedError ? run_.PlacedLine : 0;
 }
 
-void TRunOutcome::BeginStep(bool ownsFailure) { run_.Steps.push_back({ownsFailure, {}, {}}); }
-
-std::string TRunOutcome::TakeStepFailure() {
-  if (run_.Steps.empty()) return std::string();
-  return std::exchange(run_.Steps.back().Failure, std::string());
-}
+void TRunOutcome::BeginStep() { run_.Steps.push_back({}); }
 
 void TRunOutcome::EndStep(const std::string& failure, const std::string& taken) {
   std::vector<GoingOn> wentOnPast;
@@ -261,7 +256,8 @@ void TRunOutcome::FailWentOn(const GoingOn& g) {
   const Integer error = run_.PlacedError, line = run_.PlacedLine;
   const std::string document = run_.PlacedDocument;
   NoteErrorPlace(WentOnPastError, g.Document, g.Line);
-  Fail(g.Text, WentOnPastError);
+  // The run went on: its log line reads as the run's other lines.
+  Failure(g.Text, WentOnPastError, {}, {}, false);
   run_.PlacedError = error;
   run_.PlacedDocument = document;
   run_.PlacedLine = line;
@@ -297,15 +293,17 @@ void TRunOutcome::DropStep() {
 
 void TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::string& document,
                        const TShowing& showing) {
+  Failure(reason, errorNo, document, showing, true);
+}
+
+void TRunOutcome::FailAndGoOn(const std::string& text) { Failure(text, 0, {}, {}, false); }
+
+void TRunOutcome::Failure(const std::string& reason, Integer errorNo, const std::string& document,
+                          const TShowing& showing, bool ending) {
   // Said as every road says an error: without the blanks around it.
   const std::string trimmed = TrimText(reason);
   const std::string text =
       document.empty() || trimmed.find(document) != std::string::npos ? trimmed : document + ": " + trimmed;
-  // A step that owns its failure keeps the first; its owner decides.
-  if (!run_.Steps.empty() && run_.Steps.back().OwnsFailure) {
-    if (run_.Steps.back().Failure.empty()) run_.Steps.back().Failure = text;
-    return;
-  }
   if (Ui().PersonCanAnswer(Asking::Person)) {
     OutcomeListener().Show(OutcomeKind::Error, text, showing);
     return;
@@ -324,7 +322,7 @@ void TRunOutcome::Fail(const std::string& reason, Integer errorNo, const std::st
     if (!run_.Failed.insert(text).second) return;
     run_.Failures.push_back(text);
   }
-  if (MacroLogOpen) PutInLog("*** Error *** " + text, true);
+  if (MacroLogOpen) PutInLog(ending ? "*** Error *** " + text : LogPrefix(OutcomeKind::Error) + text, ending);
   SayOnStandardError(FailureLine(text, errorNo));
 }
 

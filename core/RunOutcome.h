@@ -132,12 +132,8 @@ class TRunOutcome {
 
   // ---- steps ----------------------------------------------------------------------------
   // A step of the run begins (a line of a macro, the solve of /SOLVE, a
-  // request); what it tells is held until it ends. ownsFailure: a failure
-  // within it is the step's own error (a macro's statement, whose error
-  // ONERROR may take): kept for TakeStepFailure, not said.
-  void BeginStep(bool ownsFailure = false);
-  // The failure the innermost step kept; empty when none. Taken once.
-  std::string TakeStepFailure();
+  // request); what it tells is held until it ends.
+  void BeginStep();
   // The step ends. failure: the text of the error that ends the run with
   // this step, empty when the run goes on: the messages that only repeat it
   // are not said (the failure says it, with its place). taken: the step's
@@ -169,17 +165,21 @@ class TRunOutcome {
   std::size_t HeldComparisons() const { return heldCompared_; }
 
   // ---- how the run ends -----------------------------------------------------------------
-  // The run failed: text is why (errorNo the error it comes from, whose
-  // noted place it names; document the document that could not be read,
-  // named before a text that does not name it). A run may go on after a
-  // failure (a table whose runs failed goes on to its last run): it still
-  // ends failed. The first failure is the reply to a request; each is said
-  // once, on standard error after the run's subject and place, and in the
-  // log as "*** Error ***". Where a person hears it instead, the listener
-  // shows it (showing). A person's window keeps no failure: it has no end to
-  // give one.
+  // The run failed, and this ends it: text is why (errorNo the error it
+  // comes from, whose noted place it names; document the document that
+  // could not be read, named before a text that does not name it). The
+  // first failure is the reply to a request; each is said once, on standard
+  // error after the run's subject and place, and in the log as "*** Error
+  // ***". Where a person hears it instead, the listener shows it (showing).
+  // A person's window keeps no failure: it has no end to give one.
   void Fail(const std::string& text, Integer errorNo = 0, const std::string& document = {},
             const TShowing& showing = {});
+  // The run failed and goes on (a table whose runs failed goes on to its
+  // last run and the statements after it, a macro past a RUN that could not
+  // start): it ends failed as after Fail, said once as Fail says it, but its
+  // log line reads as the run's other lines, "Error: ...": "*** Error ***"
+  // marks the run's end.
+  void FailAndGoOn(const std::string& text);
   bool Failed() const { return !run_.Failures.empty(); }
   // The run went on past what a person is shown as an error (an alert, a
   // file the model named that was not written): on a road nobody attends it
@@ -229,6 +229,9 @@ class TRunOutcome {
   // it (the log then said it on standard error itself).
   bool Say(OutcomeKind kind, const std::string& text, Asking asking, const std::string& same);
   std::string FailureLine(const std::string& text, Integer errorNo) const;
+  // Fail, and whether the failure ends the run.
+  void Failure(const std::string& reason, Integer errorNo, const std::string& document, const TShowing& showing,
+               bool ending);
   // "document, line 4", the place a message points at.
   static std::string Place(const std::string& document, Integer line);
 
@@ -256,17 +259,16 @@ class TRunOutcome {
   };
   // Fails the run for what it went on past, at its place.
   void FailWentOn(const GoingOn& g);
-  // The open steps (a request's PLAY nests a macro's): whether each owns
-  // its failure, and the failure it kept.
+  // The open steps (a request's PLAY nests a macro's), each with what it
+  // went on past.
   struct Step {
-    bool OwnsFailure;
-    std::string Failure;
     std::vector<GoingOn> WentOnPast;
   };
   // What a run keeps while it goes on.
   struct RunState {
     RunRoad Road = RunRoad::Window;
     std::string Subject;
+    // The open steps (a request's PLAY nests a macro's).
     std::vector<Step> Steps;
     std::vector<Held> HeldMessages;  // in the order they came
     // The warnings, findings and notes said in the run: on standard error,

@@ -151,6 +151,12 @@ std::string TrimRightText(std::string_view text) {
 
 std::string TrimText(std::string_view text) { return TrimRightText(TrimLeftText(text)); }
 
+std::string ListedText(const std::vector<std::string>& parts) {
+  std::string list;
+  for (std::size_t i = 0; i < parts.size(); ++i) list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return list;
+}
+
 std::string AsciiUpperText(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = AsciiUpperChar(c);

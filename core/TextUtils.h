@@ -48,6 +48,9 @@ bool StartsWithAsciiNoCase(std::string_view text, std::string_view upperWord);
 // 1252, and a blank or a tab follows it.
 bool StartsWithWordAndBlank(std::string_view text, std::string_view upperWord);
 
+// The parts as a person lists them: "a", "a and b", "a, b and c".
+std::string ListedText(const std::vector<std::string>& parts);
+
 // The letters a..z made capitals; every other byte stays as it is.
 constexpr char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string AsciiUpperText(std::string_view text);

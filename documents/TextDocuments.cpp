@@ -4,6 +4,7 @@
 
 #include "core/Messages.h"
 #include "core/Separators.h"
+#include "core/TextUtils.h"
 #include "core/SystemFiles.h"
 #include "diagram/records/DiagramItems.h"
 #include "documents/EquationsTextSection.h"
@@ -71,11 +72,6 @@ std::vector<std::string> PartsATextModelLeavesOut() {
 }
 
 std::string TextModelLossText(const std::string& fileName, const std::vector<std::string>& parts) {
-  std::string list;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) list += i + 1 == parts.size() ? " and " : ", ";
-    list += parts[i];
-  }
-  return ExtractFileName(fileName) + " is a text model: it holds the equations only, and " + list +
+  return ExtractFileName(fileName) + " is a text model: it holds the equations only, and " + ListedText(parts) +
          " would not be kept.  Save as a ZOV document instead?";
 }

@@ -22,6 +22,7 @@
 #include "core/ModelLifecycle.h"
 #include "core/PostfixCode.h"
 #include "core/PropertyTables.h"
+#include "core/RunOutcome.h"
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "core/TextUtils.h"
@@ -414,7 +415,11 @@ Integer FindOrAddFunctionSlot(const std::string& ucName, const std::string& head
       ErrorArgs[2] = f->LibraryFile;
       // The file whose routine replaces it: the library being loaded.
       ErrorArgs[3] = LibraryFileBeingLoaded.empty() ? CompileEnv().DocumentFileName() : LibraryFileBeingLoaded;
-      if (ShowAlert(GetMessageText(42), 5, false) != mrYes) OverwriteWarningsWanted = false;
+      // Where nobody can answer it is a warning as the others, not a question.
+      if (!Ui().PersonCanAnswer(Asking::Person))
+        RunOutcome().Tell(OutcomeKind::Warning, QuestionStatement(GetMessageText(42)), Asking::Program);
+      else if (ShowAlert(GetMessageText(42), 5, false) != mrYes)
+        OverwriteWarningsWanted = false;
     }
     DisposeFunctionEntry(slot);
     isNew = true;

@@ -56,12 +56,6 @@ void MinMaxMacroCommand(MacroStatement& s) {
   MinMaxCommandWords words;
   if (!ParseMinMaxCommand(s.Text, words)) return;
   s.Handled = true;
-  // Another method than the one asked for would run without a word.
-  if (words.UnknownMethod) {
-    RaiseMacroError("The min/max method " + MacroQuotedText(*words.UnknownMethod) +
-                    " is unknown: the methods are Golden, Quadratic, VariableMetric, Genetic, NelderMead and Direct.");
-    return;
-  }
   if (words.Method > 0) MinMaxSettings.Method = static_cast<SmallInt>(words.Method);
   TTableStore* store = TableStores[TableKindParametric];
   if (words.HasTableName) {
@@ -116,6 +110,11 @@ void MinMaxMacroCommand(MacroStatement& s) {
   for (std::size_t i = 0; i < 10; ++i)
     MinMaxSettings.IndepVarsOld[i] = i < independents.size() ? static_cast<SmallInt>(independents[i]) : 0;
   MacroLog(s.Text, s);
+  // A word that names no method keeps the current one; the log says which runs.
+  if (words.UnknownMethod)
+    MacroLog("The min/max method " + MacroQuotedText(*words.UnknownMethod) + " is unknown: the current method, " +
+                 MinMaxMethodOption(MinMaxSettings.Method, MinMaxSettings.IndepCount) + ", runs.",
+             s);
   if (words.Table && (store == nullptr || store->Tables.empty())) {
     SetError(AlterValNoTableError);
     return;

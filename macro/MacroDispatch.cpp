@@ -4,11 +4,13 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ErrorState.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/NumberFormat.h"
+#include "core/RunOutcome.h"
 #include "core/ServiceState.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
@@ -60,7 +62,14 @@ void Units(MacroStatement& s) {
   s.Handled = true;
   const std::string words = s.Text.substr(5);
   MacroLog("Setting the Unit Sytem to " + words, s);
-  ApplyUnitsMacroWords(words, ActiveUnitInfo);
+  const std::vector<std::string> unknown = ApplyUnitsMacroWords(words, ActiveUnitInfo);
+  if (unknown.empty()) return;
+  // Ignored as ever, but not unsaid: the unit system the line names is not set.
+  RunOutcome().Tell(OutcomeKind::Warning,
+                    "UNITS changed nothing for " + ListedText(unknown) +
+                        (unknown.size() == 1 ? ", which is no word of its own" : ", which are no words of its own") +
+                        "; its words are C, F, K, R, KPA, PSIA, BAR, ATM, MASS, MOLAR, RAD, DEG, PA, MPA, J and KJ.",
+                    Asking::Program);
 }
 
 void Quit(MacroStatement& s) {
@@ -213,7 +222,7 @@ void ExecuteMacroStatement(const std::string& statement, bool log) {
   for (const Row& row : Table) {
     if (row.Test == nullptr || row.Test(s)) row.Handler(s);
     if (!s.Handled) continue;
-    if (ErrorNo <= 0 && row.Handler != OnError && row.Handler != IfMacroStatement && row.Handler != GotoMacroStatement)
+    if (ErrorNo <= 0 && row.Handler != IfMacroStatement && row.Handler != GotoMacroStatement)
       ++MacroRun.StatementsDone;
     return;
   }

@@ -326,10 +326,11 @@ void SaveMacroCommand(MacroStatement& s) {
       typed = false;
     }
   }
-  MacroLog("Saving " + name, s);
   if (name.empty()) {
     // The document's own name is a name, not a macro argument: its quotes are its own.
     name = MacroHost().DocumentFileName();
+    // The log names the file saved.
+    MacroLog(name.empty() ? std::string("Saving the untitled model") : "Saving " + name, s);
     if (name.empty()) {
       // Played from the Macro window the user is asked for a name (Save As);
       // nobody is there to ask in an unattended run, and nothing is saved.
@@ -339,8 +340,9 @@ void SaveMacroCommand(MacroStatement& s) {
         SetError(UntitledSaveError);
       return;
     }
-  } else if (!(typed ? RemoveFileNameQuotes(name) : UnquoteFileArgument(name))) {
-    return;
+  } else {
+    MacroLog("Saving " + name, s);
+    if (!(typed ? RemoveFileNameQuotes(name) : UnquoteFileArgument(name))) return;
   }
   if (name.empty()) {
     SetError(NoSaveFileError, {"SAVE"});

@@ -183,8 +183,8 @@ void RunLines(const std::string& source) {
   ExpandRepeatUntil(MacroRun.Lines);
   CollectMacroLabels();
   // Each line is a step of the run: what it says is said once, at its end.
-  // Under ONERROR a failure within it (a table whose runs failed) is its
-  // statement's error, for ONERROR to take; else the run fails and goes on.
+  // A failure the run goes on past (a table whose runs failed, a RUN that
+  // could not start) is no statement's error: ONERROR does not take it.
   bool inStep = false;
   // The statements done when ONERROR last jumped: a target that fails again
   // before one more is done ends the run.
@@ -195,13 +195,9 @@ void RunLines(const std::string& source) {
            !MacroRun.StopRequested) {
       AbortFlag = false;
       std::string line = TrimText(FetchMacroLine());
-      RunOutcome().BeginStep(MacroRun.OnErrorLabel > 0);
+      RunOutcome().BeginStep();
       inStep = true;
       if (!line.empty() && line[0] != ';') RunMacroLine(line, true);
-      if (std::string failure = RunOutcome().TakeStepFailure(); !failure.empty() && ErrorNo <= 0) {
-        ErrorText = failure;
-        ErrorNo = ExplainedError;
-      }
       PollBetweenLines();
       const bool caught = ErrorNo > 0 && MacroRun.OnErrorLabel > 0 && !MacroRun.StopRequested &&
                           doneAtJump != MacroRun.StatementsDone;

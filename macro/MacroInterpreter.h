@@ -57,9 +57,9 @@ struct MacroRunState {
   std::string WindowFileName;
   bool ShowProgress = false;        // SHOW PROGRESS: the progress window may show
   bool InRun = false;               // RunMacro is running its lines
-  // Statements that did what they say, flow control (ONERROR, IF, GOTO)
-  // aside: an ONERROR jump whose target fails before one more is done would
-  // go round for ever.
+  // Statements that did what they say, IF and GOTO aside (an ONERROR that
+  // sets another target counts): an ONERROR jump whose target fails before
+  // one more is done would go round for ever.
   std::uint64_t StatementsDone = 0;
   bool LogOpened = false;           // this run created its log file
 };

@@ -388,12 +388,10 @@ bool CopyTableName(const std::string& token, std::string& name) {
 }
 
 // A copy that takes nothing is no error (a recorded macro replays on a
-// document without that plot or table); the log says why, and the clipboard
-// is emptied so that a PASTE after it fails rather than paste what the
-// clipboard held before.
+// document without that plot or table): the log says why, and the
+// clipboard keeps what it held.
 void CopiedNothing(const MacroStatement& s, const std::string& reason) {
   MacroLog("Nothing was copied: " + reason + ".", s);
-  Ui().CopyTextToClipboard(std::string());
 }
 
 void CallCopy(const MacroStatement& s, const MacroCopyRequest& request, const std::string& what) {
@@ -433,12 +431,8 @@ void CopyMacroCommand(MacroStatement& s) {
       std::string name;
       if (!CopyTableName(r.Next(), name)) return;
       if (kind == TableKindLookup && !ResolveFileNameArgument(std::string(name), name)) return;
-      // Never the current table in its place.
-      if (TableNumberByName(kind, name) < 1) {
-        CopiedNothing(s, "there is no " + what + " " + MacroQuotedText(name));
-        return;
-      }
-      SelectNamedTable(kind, name);
+      // Never the current table in its place: a name no tab has fails, naming it.
+      if (SelectNamedTable(kind, name) < 1) return;
     } else {
       const std::string token = r.Next();
       std::string name;

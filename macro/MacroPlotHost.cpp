@@ -114,7 +114,7 @@ Boolean TMacroPlotHost::RunProgram(const std::string& commandLine) {
   const Boolean started = ExecuteAndWait(commandLine, &RunIsToStop, &failure);
   // No error of the macro's: it goes on, and its run ends failed for the
   // reason the alert gave.
-  if (!started) RunOutcome().Fail(failure.empty() ? "RUN could not start " + commandLine + "." : failure);
+  if (!started) RunOutcome().FailAndGoOn(failure.empty() ? "RUN could not start " + commandLine + "." : failure);
   if (runProgramEnded) {
     MacroLog("RUN ended " + commandLine + " and the programs it started.");
     // The stop's message, which the run reports as it ends, says it too; the

@@ -161,6 +161,6 @@ void RunProgramMacroCommand(MacroStatement& s) {
   try {
     MacroPlotHost().RunProgram(command);
   } catch (...) {
-    RunOutcome().Fail("RUN could not start " + command + ".");
+    RunOutcome().FailAndGoOn("RUN could not start " + command + ".");
   }
 }

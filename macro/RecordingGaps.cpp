@@ -80,10 +80,7 @@ std::string RecordingGapNote(unsigned gaps) {
   if (gaps & TypedEquationsGap) parts.push_back("the equations typed");
   if (gaps & DiagramGap) parts.push_back("the Diagram's items and slider values");
   if (gaps & LookupOptionsGap) parts.push_back("text Lookup reading options");
-  std::string list;
-  for (std::size_t i = 0; i < parts.size(); ++i)
-    list += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  return std::string(NoteStart) + " it holds no line for " + list + ", and played in a fresh start it cannot rebuild them.";
+  return std::string(NoteStart) + " it holds no line for " + ListedText(parts) + ", and played in a fresh start it cannot rebuild them.";
 }
 
 bool IsRecordingGapNote(std::string_view line) { return line.starts_with(NoteStart); }

@@ -80,7 +80,8 @@ Boolean IsCommandLineSwitch(const std::string& parameter) {
 
 Boolean IsFileIndexOption(const std::string& parameter) {
   const std::string key = CommandLineKey(parameter);
-  return key.size() >= 2 && key.size() <= 3 && (IsDigit(key[1]) || key[1] == DecimalSeparator);
+  // A slash first, as the option is written: "x1" and "a.b" are names.
+  return key.size() >= 2 && key.size() <= 3 && key[0] == '/' && (IsDigit(key[1]) || key[1] == DecimalSeparator);
 }
 
 void ParseCommandLine(const std::vector<std::string>& params) {

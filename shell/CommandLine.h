@@ -18,7 +18,7 @@
 std::string CommandLineKey(const std::string& parameter);
 // "/SOLVE", "/SOLVETABLE", "/HIDE", "/NOSPLASH" or "/MULT" (any case).
 Boolean IsCommandLineSwitch(const std::string& parameter);
-// At most three characters with a digit or the decimal separator second.
+// At most three characters: a slash, then a digit or the decimal separator.
 Boolean IsFileIndexOption(const std::string& parameter);
 
 // Fills ShowStartBox, StartSolveMode, StartHidden, MacroStart,

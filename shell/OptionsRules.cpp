@@ -78,7 +78,8 @@ std::string UnitSystemMacroLine(const UnitInfoRec& u) {
   return line;
 }
 
-void ApplyUnitsMacroWords(const std::string& words, UnitInfoRec& u) {
+std::vector<std::string> ApplyUnitsMacroWords(const std::string& words, UnitInfoRec& u) {
+  std::vector<std::string> unknown;
   for (const std::string& w : MacroWords(AsciiUpperText(words))) {
     if (w == "C") u.Units = UnitType::SI, u.TUnits = TUnitType::CF;
     else if (w == "F") u.Units = UnitType::Eng, u.TUnits = TUnitType::CF;
@@ -96,8 +97,10 @@ void ApplyUnitsMacroWords(const std::string& words, UnitInfoRec& u) {
     else if (w == "MPA") u.Units = UnitType::SI, u.PUnits = PUnitType::MPa;
     else if (w == "J") u.Units = UnitType::SI, u.EUnits = EnergyType::Joule;
     else if (w == "KJ") u.Units = UnitType::SI, u.EUnits = EnergyType::kJoule;
+    else unknown.push_back(w);
   }
   SetRDConvFromTrig(u);
+  return unknown;
 }
 
 std::string StopCritMacroLine(const StopCriteriaRec& s) {

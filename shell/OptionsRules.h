@@ -17,7 +17,8 @@
 std::string UnitSystemMacroLine(const UnitInfoRec& u);
 // Applies the words of a UNITS line (the text after the keyword): each word,
 // upper-cased, names one setting; unknown words are ignored, the last wins.
-void ApplyUnitsMacroWords(const std::string& words, UnitInfoRec& u);
+// The unknown words, upper-cased, in their order.
+std::vector<std::string> ApplyUnitsMacroWords(const std::string& words, UnitInfoRec& u);
 
 // "StopCrit  It=250  Time=3600  Res=1.000E-06  Var=1.000E-09", cut to 255.
 std::string StopCritMacroLine(const StopCriteriaRec& s);

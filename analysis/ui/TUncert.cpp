@@ -23,6 +23,7 @@
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
 #include "core/Settings.h"
+#include "core/TextUtils.h"
 #include "core/VariableLookup.h"
 #include "tables/TableStore.h"
 #include "uikit/ValueGridDelegate.h"
@@ -63,11 +64,7 @@ bool AnySelected(QListWidget* list) { return !list->selectedItems().isEmpty(); }
 
 // Names the measured variables still without an uncertainty.
 std::string UnspecifiedUncertaintiesText(const std::vector<std::string>& names) {
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
-    list += names[i];
-  }
+  const std::string list = ListedText(names);
   return (names.size() == 1 ? "The uncertainty of " + list + " is"
                             : "The uncertainties of " + list + " are") +
          " unspecified.  Enter a number or the name of a variable in the Absolute or Relative column.";

@@ -957,7 +957,6 @@ TPlotButton* MakeCalcButtonClick(TDiagramForm& form) {
   DisposeBackup(DiagramBackup);
   TPlotButton& b = AddCalcButton(DiagramLists, form.DiagramWindowNo, SizeButtonCaption("Calculate", false),
                                  form.ClientSize().height());
-  form.TakeNewItemPoint(b);
   form.PlaceNewControl(b);
   form.MinMax();
   form.Canvas()->update();
@@ -970,7 +969,6 @@ TPlotButton* MakePrintButtonClick(TDiagramForm& form) {
   TPlotButton& b = AddPrintButton(
       DiagramLists, form.DiagramWindowNo, [](const std::string& c) { return SizeButtonCaption(c, false); },
       form.ClientSize().width(), form.ClientSize().height());
-  form.TakeNewItemPoint(b);
   form.PlaceNewControl(b);
   form.MinMax();
   form.Canvas()->update();
@@ -993,7 +991,6 @@ TPlotButton* ZOVLinkClick(TDiagramForm& form) {
   made->Height = 25;
   made->LinkBitmapNo = 2;
   made->Visible = false;
-  form.TakeNewItemPoint(*made);
   TPlotButton* b = made.get();
   DiagramLists.ButtonList.push_back(std::move(made));
   if (!RunDiagramNewButtonSetup(form, *b)) {

@@ -2,10 +2,8 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QLineEdit>
 #include <QSpinBox>
 #include <algorithm>
-#include <optional>
 #include <QPlainTextEdit>
 
 #include "core/Globals.h"
@@ -30,15 +28,6 @@ namespace {
 
 void ForgetAllWindows() {
   for (TDiagramForm* f : DiagramForms()) f->ForgetItems();
-}
-
-// A new control offers the place it was asked for.
-template <class Dialog>
-void OfferNewItemPoint(const TDiagramForm& form, Dialog& dlg) {
-  if (const std::optional<TPoint>& at = form.NewItemPoint()) {
-    dlg.LeftE->setText(QString::number(at->X));
-    dlg.TopE->setText(QString::number(at->Y));
-  }
 }
 
 Byte StyleOf(Boolean bold, Boolean italic) {
@@ -118,7 +107,6 @@ Boolean EditCheckBox(TDiagramForm& form, TmyCheckBox* box) {
     dlg.ExecuteonChange = box->ExecuteonChange;
   }
   dlg.FormActivate();
-  if (!box) OfferNewItemPoint(form, dlg);
   if (box) {
     QStringList off, on;
     for (const std::string& s : box->DowhenNotChecked) off << DlgText(s);
@@ -199,7 +187,6 @@ Boolean EditRadioGroup(TDiagramForm& form, TmyRadioGroup* group) {
       dlg.doWhenChecked[i] = group->DowhenChecked[i];
   }
   dlg.FormActivate();
-  if (!group) OfferNewItemPoint(form, dlg);
   const int result = ModalDialogs().Execute(dlg);
   // Undo takes back what OK or Delete does to it.
   if (group && (result == ControlDeleteResult || result == QDialog::Accepted)) form.MakeBackupHere();

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -151,20 +150,6 @@ class TDiagramForm : public TGForm {
   // buttons, check boxes and radio groups (the drawing beneath them is
   // theirs to cover), self left out.
   std::vector<QRect> ItemAreas(const void* self) const;
-  // The diagram point a new item was asked for (where the pop-up that adds
-  // it opened); nothing when added from the tool bar.
-  const std::optional<TPoint>& NewItemPoint() const { return newItemPoint_; }
-  // A new control starts at the point it was asked for, if any.
-  template <class Control>
-  void TakeNewItemPoint(Control& c) const {
-    if (!newItemPoint_) return;
-    c.HoldLeft = newItemPoint_->X;
-    c.HoldTop = newItemPoint_->Y;
-    if constexpr (requires { c.Left; }) {
-      c.Left = newItemPoint_->X;
-      c.Top = newItemPoint_->Y;
-    }
-  }
   // A new button, check box or radio group moved there.
   template <class Control>
   void PlaceNewControl(Control& c) const {
@@ -302,7 +287,6 @@ class TDiagramForm : public TGForm {
   void DescribePointer(TPoint at);
   Boolean lineRightButtonDown_ = false;
   Boolean runMode_ = false;
-  std::optional<TPoint> newItemPoint_;
   Boolean changingEdit_ = false;
   Boolean committing_ = false;
   Boolean showHotAreas_ = false;

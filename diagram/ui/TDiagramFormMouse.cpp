@@ -18,13 +18,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
-#include <optional>
 
 #include "core/Globals.h"
 #include "core/MessageTable.h"
 #include "core/Messages.h"
 #include "core/ModelLifecycle.h"
-#include "core/ScopedValue.h"
 #include "core/Settings.h"
 #include "core/TextUtils.h"
 #include "core/VariableLookup.h"
@@ -514,24 +512,10 @@ void TDiagramForm::FormDblClick(TPoint at, Qt::KeyboardModifiers mods, Boolean r
     EditDiagramTextItem(*this, state_->FirstSelectedText);
     return finish();
   }
-  if (w > 0 || rightClick) {
+  if (w > 0) {
     QMenu menu(this);
     menu.setObjectName("aPopup3");
-    // A right click on empty space adds items where it was made.
-    if (rightClick) {
-      const auto addHere = [this, at, &menu](const char* caption, const char* name, std::function<void()> add) {
-        menu.addAction(caption, this, [this, at, add] {
-          const ScopedValue<std::optional<TPoint>> point(newItemPoint_, at);
-          add();
-        })->setObjectName(name);
-      };
-      addHere("Add Text Item...", "AddTextHere", [this] { TextButtonClick(); });
-      addHere("Add Check Box...", "AddCheckBoxHere", [this] { AddControlByDialog(true); });
-      addHere("Add Radio Group...", "AddRadioGroupHere", [this] { AddControlByDialog(false); });
-      addHere("Add Calculate Button", "AddCalcButtonHere", [this] { MakeCalcButtonOrBar(); });
-      menu.addSeparator();
-    }
-    if (w > 0) menu.addAction("Properties", this, [this] {
+    menu.addAction("Properties", this, [this] {
       for (std::size_t i = 0; i < DiagramLists.HotAreaList.size(); ++i)
         if (DiagramLists.HotAreaList[i] && DiagramLists.HotAreaList[i]->WindowNo == DiagramWindowNo) {
           EditHotArea(*this, static_cast<Integer>(i) + 1);
@@ -761,7 +745,6 @@ TPlotButton* TDiagramForm::NewButtonByDialog(TButtonType type, const std::string
     made->Tag = -1;
   }
   if (type == PlotBButton) made->Tag = -1;
-  TakeNewItemPoint(*made);
   TPlotButton* b = made.get();
   DiagramLists.ButtonList.push_back(std::move(made));
   auto inList = [b] {

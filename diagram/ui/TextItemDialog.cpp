@@ -427,10 +427,6 @@ void TDiagTextDlg::FormActivate() {
     } else {
       isNew = true;
       DiagramTextPtr = &NewDiagramText(DiagramLists, "new text", justtext, window, window);
-      if (const std::optional<TPoint>& at = theForm.NewItemPoint()) {
-        DiagramTextPtr->theRect.Left = ClampSmall(at->X);
-        DiagramTextPtr->theRect.Top = ClampSmall(at->Y);
-      }
       DeleteBtn->hide();
       Apply->setText("New");
       Apply->show();

@@ -2,6 +2,7 @@
 // display. Every run ends by itself within its bound, and its outcome is the
 // macro's own: exit code 0 only when each statement did what it says.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QElapsedTimer>
@@ -201,6 +202,73 @@ TEST_F(UnattendedMacro, LoadLibraryKeepsTheModelAndItsDocument) {
   EXPECT_EQ(temp.Read("mine.txt").find("FUNCTION"), std::string::npos) << temp.Read("mine.txt");
 }
 
+// A second library that defines a function of the first replaces it; where
+// nobody can answer, that is a warning line as the others, no question.
+TEST_F(UnattendedMacro, ALibraryReplacingAFunctionIsAWarningNoQuestion) {
+  temp.Write("first.lib", "FUNCTION sq(x)\r\nsq := x*x\r\nEND\r\n");
+  temp.Write("second.lib", "FUNCTION sq(x)\r\nsq := x*x*x\r\nEND\r\n");
+  const Outcome o = Play({"z = sq(2)"},
+                         {"LOADLIBRARY 'first.lib'", "LOADLIBRARY 'second.lib'", "SOLVE",
+                          "SAVESOL '{folder}/solution.txt'"},
+                         30000, "model.txt");
+  ASSERT_TRUE(o.Finished);
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors.find("Do you wish"), std::string::npos) << o.Errors;
+  EXPECT_EQ(o.Log.find("Do you wish"), std::string::npos) << o.Log;
+  // One line.
+  EXPECT_EQ(Occurrences(o.Errors, "\n"), 1u) << o.Errors;
+  EXPECT_TRUE(o.Errors.starts_with("ZOV: Warning: Function sq was previously defined in file ")) << o.Errors;
+  EXPECT_NE(o.Errors.find("first.lib and it will be overwritten with the routine found in "), std::string::npos)
+      << o.Errors;
+  EXPECT_TRUE(o.Errors.ends_with("second.lib.\n")) << o.Errors;
+  EXPECT_NE(o.Log.find("Warning: Function sq was previously defined"), std::string::npos) << o.Log;
+  EXPECT_NEAR(Saved("solution.txt", "z"), 8, 1e-9) << o.Log;
+}
+
+// A stop that came before the run could take it (here SIGTERM sent while
+// the program was still starting, held until it takes signals) ends the run
+// as a stop does: its line on standard error and in the log, and 143; no
+// statement runs.
+TEST_F(UnattendedMacro, AStopBeforeTheRunTookSignalsEndsItWithItsLineAndLog) {
+  temp.Write("model.txt", "x = 1\r\n");
+  temp.Write("run.zmf", "SOLVE\nSAVESOL '" + temp.Path("s.txt") + "'\n");
+  struct Case {
+    QStringList arguments;
+    const char* said;
+    bool logs;
+  } cases[] = {{{"model.txt", "run.zmf"}, "run.zmf: The macro was stopped by SIGTERM.", true},
+               {{"/SOLVE", "model.txt"}, "model.txt: The solve was stopped by SIGTERM.", false}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(temp.Path("ZOVMacro.log"));
+    QProcess zov;
+    zov.setProcessEnvironment(Environment());
+    zov.setWorkingDirectory(QString::fromStdString(temp.Root()));
+    zov.setStandardInputFile(QProcess::nullDevice());
+    // The signal is there before the program's first instruction.
+    zov.setChildProcessModifier([] {
+      sigset_t stop;
+      sigemptyset(&stop);
+      sigaddset(&stop, SIGTERM);
+      sigprocmask(SIG_BLOCK, &stop, nullptr);
+      raise(SIGTERM);
+    });
+    zov.start(ZOV_EXECUTABLE, c.arguments);
+    const bool finished = WaitForProgramEnd(zov, 60 * TimeBoundFactor);
+    if (!finished) zov.kill();
+    zov.waitForFinished(5000);
+    ASSERT_TRUE(finished) << c.said;
+    EXPECT_EQ(zov.exitStatus(), QProcess::NormalExit) << c.said;
+    EXPECT_EQ(zov.exitCode(), 143) << c.said;
+    const std::string errors = zov.readAllStandardError().toStdString();
+    EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(temp.Path("s.txt"))) << c.said;
+    if (!c.logs) continue;
+    const std::string log = ReadFileText(temp.Path("ZOVMacro.log"));
+    EXPECT_NE(log.find("\n*** Error *** The macro was stopped by SIGTERM.\nStopping at: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("Solving"), std::string::npos) << log;
+  }
+}
+
 // A solve that misses the residual tolerance is the SOLVE statement's
 // error: the run stops with exit code 1 and writes no solution as if solved.
 TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {
@@ -214,8 +282,8 @@ TEST_F(UnattendedMacro, AConstrainedSolveEndsTheRun) {
 
 // The lines the windows record for a copy replay on a document without that
 // plot or table: each copies nothing, says so in the log, and the run goes on
-// to its end. The clipboard is emptied, so a PASTE after such a copy fails
-// rather than paste what an earlier COPY put there.
+// to its end. The clipboard keeps what it held: a PASTE after such a copy
+// takes what an earlier COPY put there.
 TEST_F(UnattendedMacro, RecordedCopiesOfMissingObjectsCopyNothingAndGoOn) {
   Outcome o = Play({"x = 1"},
                    {"SOLVE", "COPY SolutionWindow", "Copy PlotWindow 1", "Copy ParametricTable 'Table 1' R1 C1 R3 C2",
@@ -228,13 +296,15 @@ TEST_F(UnattendedMacro, RecordedCopiesOfMissingObjectsCopyNothingAndGoOn) {
   EXPECT_NE(o.Log.find("Copy PlotWindow 1\nNothing was copied: there is no plot 1.\n"), std::string::npos) << o.Log;
 
   o = Play({"x = 1"},
-           {"NEWTABLE 'Table 1' ROW 3 x", "COPY EQUATIONS", "Copy PlotWindow 1", "PASTE PARAMETRIC 'Table 1' R1 C1",
+           {"NEWTABLE 'Table 1' ROW 3 x", "ALTERVAL 'Table 1' x FIRST 7 INC 1",
+            "COPY ParametricTable 'Table 1' R1 C1 R1 C1", "Copy PlotWindow 1", "PASTE PARAMETRIC 'Table 1' R3 C1",
             "SAVETABLE 'Table 1' '{folder}/t.csv'"},
            30000, "model.txt");
   ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
-  EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": The clipboard holds no text to paste.\n");
-  EXPECT_FALSE(std::filesystem::exists(temp.Path("t.csv")));
+  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
+  EXPECT_EQ(o.Errors, "");
+  const std::string table = ReadFileText(temp.Path("t.csv"));
+  EXPECT_NE(table.find("7\r\n8\r\n7"), std::string::npos) << table;
 }
 
 // A document opened by a macro that cannot be read says why once, in the
@@ -1072,7 +1142,9 @@ TEST_F(UnattendedMacro, ARunThatCannotStartItsProgramFailsTheRunAndNoCommandIsCu
   EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
   EXPECT_EQ(o.Errors, "ZOV: " + temp.Path("run.zmf") + ": File /nonexistent/x.sh was not found.\n");
   EXPECT_EQ(Occurrences(o.Log, "File /nonexistent/x.sh was not found."), 1u) << o.Log;
-  EXPECT_NE(o.Log.find("*** Error *** File /nonexistent/x.sh was not found."), std::string::npos) << o.Log;
+  // A line of the run that goes on: "*** Error ***" marks a run's end.
+  EXPECT_NE(o.Log.find("\nError: File /nonexistent/x.sh was not found.\n"), std::string::npos) << o.Log;
+  EXPECT_EQ(o.Log.find("*** Error ***"), std::string::npos) << o.Log;
   EXPECT_NEAR(Saved("after.txt", "x"), 1, 1e-9) << o.Log;
 
   // Folders of 200 and 100 characters: the program's path passes 300.
@@ -1219,25 +1291,37 @@ TEST_F(UnattendedMacro, AMacroTableWithFailedRunsEndsAsSolveTableDoes) {
   EXPECT_TRUE(std::filesystem::exists(temp.Path("runs.csv"))) << o.Log;
 }
 
-// An error ONERROR takes is the macro's own: a line of information in the
-// log, nothing on standard error, exit code 0. A table's failed runs and a
-// table whose model does not compile are errors of the SOLVETABLE line it
-// takes so, said once. A target that fails again at once ends the run with
-// its error instead of going round.
-TEST_F(UnattendedMacro, AnErrorOnErrorTakesIsTheMacrosOwn) {
+// A table's failed runs are no error of the SOLVETABLE statement, under
+// ONERROR too: the report is a line of the run that goes on ("Error: ...",
+// not the "*** Error ***" of a run's end), the statements after it run, and
+// the run ends failed, as without ONERROR.
+TEST_F(UnattendedMacro, UnderOnErrorATablesFailedRunsLeaveTheStatementsAfterItToRun) {
   ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\n", 4, -1, -1));
   const std::string runs = "One or more errors occurred in runs 1 2 3 4 of Table 1.";
-  Outcome o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "SAVESOL '{folder}/after.txt'"}, 30000,
-                   "table.zov");
+  const Outcome o = Play({},
+                         {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "SAVETABLE 'Table 1' '{folder}/never.csv'",
+                          "LOG 'after the table'", "10:", "SAVESOL '{folder}/after.txt'"},
+                         30000, "table.zov");
   ASSERT_TRUE(o.Finished);
-  EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
-  EXPECT_EQ(o.Errors, "");
-  EXPECT_EQ(o.Log.find("Error"), std::string::npos) << o.Log;
+  EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
+  EXPECT_EQ(Occurrences(o.Errors, runs), 1u) << o.Errors;
   EXPECT_EQ(Occurrences(o.Log, runs), 1u) << o.Log;
+  EXPECT_NE(o.Log.find("\nError: "), std::string::npos) << o.Log;
+  EXPECT_EQ(o.Log.find("*** Error ***"), std::string::npos) << o.Log;
+  EXPECT_EQ(o.Log.find("Information: "), std::string::npos) << o.Log;
+  EXPECT_NE(o.Log.find("after the table"), std::string::npos) << o.Log;
+  EXPECT_TRUE(std::filesystem::exists(temp.Path("never.csv")));
   EXPECT_TRUE(std::filesystem::exists(temp.Path("after.txt")));
+}
 
+// An error ONERROR takes is the macro's own: a line of information in the
+// log, nothing on standard error, exit code 0. A table whose model does not
+// compile is an error of the SOLVETABLE line it takes so, said once. A
+// target that fails again at once ends the run with its error instead of
+// going round.
+TEST_F(UnattendedMacro, AnErrorOnErrorTakesIsTheMacrosOwn) {
   ASSERT_NO_FATAL_FAILURE(MakeTableDocument("x^2 = P\r\ny = 3 +* 2\r\n", 2, 1, 1));
-  o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "LOG 'went on'"}, 30000, "table.zov");
+  Outcome o = Play({}, {"ONERROR GOTO 10", "SOLVETABLE 'Table 1'", "10:", "LOG 'went on'"}, 30000, "table.zov");
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 0) << o.Errors << o.Log;
   EXPECT_EQ(o.Errors, "");

@@ -106,15 +106,14 @@ TEST_F(RunOutcomeTest, WhatARunWentOnPastEndsItFailedOnce) {
   {
     TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
     testing::internal::CaptureStderr();
-    RunOutcome().BeginStep(true);
+    RunOutcome().BeginStep();
     ShowAlert(alert, ErrorAlert, false);
     RunOutcome().FailGoingOn("/m/model.txt", 4, alert);
     RunOutcome().NoteErrorPlace(12, "/m/model.txt", 9);
     EXPECT_FALSE(RunOutcome().Failed()) << "said when its step ends";
-    EXPECT_EQ(RunOutcome().TakeStepFailure(), "") << "no error of the statement's";
     RunOutcome().EndStep();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "ZOV: /m/run.zmf: /m/model.txt, line 4: " + alert + "\n");
-    EXPECT_EQ(Log(), "*** Error *** " + alert + "\n");
+    EXPECT_EQ(Log(), "Error: " + alert + "\n") << "a line of a run that went on";
     EXPECT_EQ(RunOutcome().ErrorLine(12), 9) << "the engine's error keeps its place";
     EXPECT_EQ(RunOutcome().Reply(), "Error " + alert);
     EXPECT_EQ(run.End(), 1);
@@ -136,6 +135,25 @@ TEST_F(RunOutcomeTest, WhatARunWentOnPastEndsItFailedOnce) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(ui.texts.empty());
   EXPECT_FALSE(RunOutcome().Failed());
+}
+
+// A failure the run goes on past (a table's failed runs, a RUN that could
+// not start) ends it failed and is said once, its log line as the run's other
+// lines; "*** Error ***" is the line of the failure that ends the run.
+TEST_F(RunOutcomeTest, AFailureTheRunGoesOnPastIsALineOfTheRun) {
+  OpenLog();
+  TRunScope run(RunRoad::CommandLineMacro, "/m/run.zmf");
+  testing::internal::CaptureStderr();
+  RunOutcome().BeginStep();
+  RunOutcome().FailAndGoOn("File /opt/x.sh was not found.");
+  RunOutcome().FailAndGoOn("File /opt/x.sh was not found.");
+  RunOutcome().EndStep();
+  RunOutcome().Fail("Unrecognized command: MYCMD.");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ZOV: /m/run.zmf: File /opt/x.sh was not found.\nZOV: /m/run.zmf: Unrecognized command: MYCMD.\n");
+  EXPECT_EQ(Log(), "Error: File /opt/x.sh was not found.\n*** Error *** Unrecognized command: MYCMD.\n");
+  EXPECT_EQ(RunOutcome().FailureText(), "File /opt/x.sh was not found.");
+  EXPECT_EQ(run.End(), 1);
 }
 
 // The failure of a document that could not be read names it; a subject the

@@ -1,6 +1,7 @@
 // MINIMIZE, MAXIMIZE and their TABLE forms, and UNCERTAINTY.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "MacroCommandsFixture.h"
@@ -87,9 +88,6 @@ TEST_F(MacroAnalysisCommandsTest, MinMaxRefusals) {
       {"MINIMIZE Z X NOPE", "Variable NOPE does not exist."},
       {"MINIMIZETABLE /Table='Table 9' Z X", "Parametric table Table 9 does not exist."},
       {many, "The min/max search takes at most 20 independent variables; this command names 21."},
-      // Never another method than the one asked for.
-      {"MINIMIZE /Method=Bogus Z X", "The min/max method 'Bogus' is unknown: the methods are Golden, Quadratic, "
-                                      "VariableMetric, Genetic, NelderMead and Direct."},
   };
   MinMaxSettings.Method = 4;
   MinMaxSettings.IndepCount = 2;
@@ -99,6 +97,25 @@ TEST_F(MacroAnalysisCommandsTest, MinMaxRefusals) {
     EXPECT_EQ(MinMaxSettings.IndepCount, 2) << c.statement;
     EXPECT_EQ(MinMaxSettings.Method, 4) << c.statement;
   }
+}
+
+// A method word the command does not know keeps the current method, which
+// runs; the log says which.
+TEST_F(MacroAnalysisCommandsTest, AnUnknownMethodWordKeepsTheCurrentMethod) {
+  SolveText("Z = (X - 2)^2 + (Y - 1)^2");
+  ClearErrorState();
+  MinMaxSettings.Method = 4;
+  Run({"VARINFO X GUESS=4 LOWER=0 UPPER=5", "VARINFO Y GUESS=4 LOWER=0 UPPER=5", "MINIMIZE /Method=Simplex Z X Y"});
+  ASSERT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MinMaxSettings.Method, 4);
+  EXPECT_EQ(MinMaxSettings.IndepCount, 2);
+  EXPECT_NEAR(static_cast<double>(MainVariable("X")->Value), 2.0, 1e-2);
+  EXPECT_NEAR(static_cast<double>(MainVariable("Y")->Value), 1.0, 1e-2);
+  const std::vector<std::string> log = LogBody();
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "The min/max method 'Simplex' is unknown: the current method, /Method=NelderMead, runs."),
+            log.end())
+      << ::testing::PrintToString(log);
 }
 
 TEST_F(MacroAnalysisCommandsTest, UncertaintyChoosesAndPropagates) {

@@ -581,4 +581,18 @@ TEST_F(MacroFileCommandsTest, SaveAndNewGoToTheMainWindow) {
   EXPECT_EQ(ErrorNo, UnrecognizedMacroCommandError);
 }
 
+// A SAVE without a name saves the document under its own name, and its log
+// line names that file; an untitled model's says so.
+TEST_F(MacroFileCommandsTest, ASaveWithoutANameLogsTheFileItSaves) {
+  MacroStart = true;
+  files.documentName = folder.Path("model.zov");
+  Run({"SAVE"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(LogBody(), (Lines{"Saving " + folder.Path("model.zov")}));
+  files.documentName.clear();
+  Run({"SAVE"});
+  EXPECT_EQ(Message(), "The model has no file name and SAVE names none: nothing was saved.");
+  EXPECT_EQ(LogBody().front(), "Saving the untitled model");
+}
+
 }  // namespace

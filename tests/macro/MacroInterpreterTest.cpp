@@ -221,6 +221,16 @@ TEST_F(MacroTest, OnErrorTargetThatFailsAgainEndsTheRun) {
   }
 }
 
+// An ONERROR statement is a statement done: set again right after its jump,
+// it takes the next failure to its new target.
+TEST_F(MacroTest, OnErrorSetAgainRightAfterItsJumpTakesTheNextFailure) {
+  Run({"ONERROR GOTO 10", "OPEN 'missing1.zov'", "10: ONERROR GOTO 20", "OPEN 'missing2.zov'", "X = 1",
+       "20: Y = 2"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(MainVariable("X"), nullptr);
+  EXPECT_EQ(Value("Y"), 2);
+}
+
 TEST_F(MacroTest, QueuedBranchStaysWithItsRun) {
   // The branch of the IF would run after the line; the error ends the run first.
   Run({"IF 1 = 1 THEN X = 5; MYCMD"});

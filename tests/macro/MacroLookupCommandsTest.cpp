@@ -240,17 +240,33 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
   }
   Line("COPY PARAMETRICTABLE 'Table 1' Rx C1");
   EXPECT_EQ(Message(), "Unrecognized command: COPY PARAMETRICTABLE 'Table 1' Rx C1.");
+  MacroCommandHooks().Copy = [](const MacroCopyRequest&) { return false; };
+  Run({"COPY SolutionWindow"});
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(LogBody().back(), "Nothing was copied: there is no solution to copy.");
+}
+
+// A COPY that copies nothing leaves the clipboard as it was, so that a
+// PASTE after it takes an earlier copy; a COPY naming a table tab that does
+// not exist fails naming it.
+TEST_F(MacroLookupCommandsTest, ACopyOfNothingKeepsTheClipboardAndAMissingTabFails) {
+  std::vector<std::string> copies;
+  const ScopedValue<TMacroCommandHooks> heldHooks(MacroCommandHooks(), MacroCommandHooks());
+  MacroCommandHooks().Copy = [&](const MacroCopyRequest&) {
+    copies.push_back("copied");
+    return true;
+  };
+  MacroCommandHooks().EquationsText = [] { return std::string("a = 1\r\n"); };
+  MakeSteel();
+  Run({"NEWTABLE 'Table 1' ROW 5 X Y"});
   // A copy that takes nothing is no error: the log says why, and the
-  // clipboard is emptied, so that a PASTE after it pastes no older text.
+  // clipboard keeps what it held.
   const std::pair<const char*, const char*> nothing[] = {
       {"COPY INTEGRALTABLE 'x' R1 C1", "Nothing was copied: there is no Integral table to copy."},
       {"COPY PARAMETRICTABLE 'Table 1' R9 C1", "Nothing was copied: the range given holds no cell of Parametric table 'Table 1'."},
       {"COPY EQUATIONS 99:3", "Nothing was copied: the range given holds no equation text."},
       {"COPY PLOTWINDOW 3", "Nothing was copied: there is no plot 3."},
       {"COPY NOTHING", "Nothing was copied: COPY takes no object NOTHING."},
-      // A name no table has: never the current table in its place.
-      {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "Nothing was copied: there is no Parametric table 'No such'."},
-      {"COPY LOOKUPTABLE 'Iron'", "Nothing was copied: there is no Lookup table 'Iron'."},
   };
   for (const auto& [statement, logged] : nothing) {
     copies.clear();
@@ -259,12 +275,23 @@ TEST_F(MacroLookupCommandsTest, CopyTakesTheRangeOfItsObject) {
     EXPECT_EQ(ErrorNo, 0) << statement << ": " << Message();
     EXPECT_TRUE(copies.empty()) << statement;
     EXPECT_EQ(LogBody(), (std::vector<std::string>{statement, logged})) << statement;
-    EXPECT_EQ(ui.ClipboardText(), "") << statement;
+    EXPECT_EQ(ui.ClipboardText(), "older text") << statement;
   }
-  MacroCommandHooks().Copy = [](const MacroCopyRequest&) { return false; };
-  Run({"COPY SolutionWindow"});
-  EXPECT_EQ(ErrorNo, 0) << Message();
-  EXPECT_EQ(LogBody().back(), "Nothing was copied: there is no solution to copy.");
+  // A name no tab has: the statement fails naming it, and never copies the
+  // current table in its place.
+  const std::pair<const char*, const char*> missing[] = {
+      {"COPY PARAMETRICTABLE 'No such' R1 C1 R99 C9", "Parametric table 'No such' does not exist."},
+      {"COPY LOOKUPTABLE 'Iron'", "Lookup table 'Iron' does not exist."},
+  };
+  for (const auto& [statement, message] : missing) {
+    copies.clear();
+    ui.clipboard = {"older text"};
+    Run({statement, "Q = 1"});
+    EXPECT_EQ(Message(), message) << statement;
+    EXPECT_TRUE(copies.empty()) << statement;
+    EXPECT_EQ(ui.ClipboardText(), "older text") << statement;
+    EXPECT_EQ(MainVariable("Q"), nullptr) << statement;
+  }
 }
 
 TEST_F(MacroLookupCommandsTest, OpenLookupReadsAFileIntoANewTable) {

@@ -203,6 +203,27 @@ TEST_F(MacroTest, APauseNobodyWatchesWaitsWithoutWaking) {
   EXPECT_GE(host.naps, 10);
 }
 
+// A word UNITS does not know changes nothing, as before, and the run says
+// so: a warning in the log and on standard error, the words it knows still
+// taken.
+TEST_F(MacroTest, UnitsSaysWhichWordsItDidNotKnow) {
+  ActiveUnitInfo.Units = UnitType::SI;
+  ActiveUnitInfo.Trig = TrigType::Radians;
+  testing::internal::CaptureStderr();
+  Run({"UNITS ENG", "UNITS DEG eng si", "UNITS MASS"});
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ErrorNo, 0) << Message();
+  EXPECT_EQ(ActiveUnitInfo.Units, UnitType::SI);
+  EXPECT_EQ(ActiveUnitInfo.Trig, TrigType::Degrees);
+  const std::string words = "; its words are C, F, K, R, KPA, PSIA, BAR, ATM, MASS, MOLAR, RAD, DEG, PA, MPA, J and KJ.";
+  const std::string eng = "UNITS changed nothing for ENG, which is no word of its own" + words;
+  const std::string two = "UNITS changed nothing for ENG and SI, which are no words of its own" + words;
+  EXPECT_EQ(LogBody(), (Lines{"Setting the Unit Sytem to  ENG", "Warning: " + eng,
+                              "Setting the Unit Sytem to  DEG eng si", "Warning: " + two,
+                              "Setting the Unit Sytem to  MASS"}));
+  EXPECT_EQ(errors, "ZOV: Warning: " + eng + "\nZOV: Warning: " + two + "\n");
+}
+
 TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
   ActiveUnitInfo.Units = UnitType::Eng;
   // QUIT ends the run as asked: no error, and nothing after it runs, on
@@ -213,8 +234,11 @@ TEST_F(MacroTest, QuitStopSolveUnitsAndBeep) {
   EXPECT_EQ(ActiveUnitInfo.TUnits, TUnitType::CF);
   EXPECT_EQ(host.calls, (Lines{"solve", "exit"}));
   EXPECT_EQ(MainVariable("X"), nullptr);
-  EXPECT_EQ(LogBody(), (Lines{"Setting the Unit Sytem to  SI", "Setting the Unit Sytem to  F PSIA MASS DEG KJ",
-                              "Solving ", "BEEP 3", "Quitting"}));
+  EXPECT_EQ(LogBody(),
+            (Lines{"Setting the Unit Sytem to  SI",
+                   "Warning: UNITS changed nothing for SI, which is no word of its own; its words are C, F, K, R, KPA, "
+                   "PSIA, BAR, ATM, MASS, MOLAR, RAD, DEG, PA, MPA, J and KJ.",
+                   "Setting the Unit Sytem to  F PSIA MASS DEG KJ", "Solving ", "BEEP 3", "Quitting"}));
   // A QUIT an IF takes, and one of a line run alone (a client's request).
   host.calls.clear();
   Run({"IF 1 = 1 THEN QUIT ELSE X = 3", "X = 1"});

@@ -55,6 +55,29 @@ TEST(CommandLine, ParseCommandLineFillsTheStartValues) {
   MacroStart = false;
 }
 
+// A short name whose second character is a digit or a dot is a document:
+// only a slash starts the index option.
+TEST(CommandLine, AShortNameLikeAnIndexOptionIsADocument) {
+  for (const char* name : {"x1", "a.b", "m12", "x.", "a,b"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(IsFileIndexOption(name));
+    ResetShellState();
+    ParseCommandLine({name});
+    EXPECT_EQ(CommandLineDocument, name);
+    ParseCommandLine({"/SOLVE", name});
+    EXPECT_EQ(CommandLineDocument, name);
+    EXPECT_EQ(CommandLineRefusal({"/SOLVE", name, "other.zov"}),
+              std::string("One document is opened, and ") + name + " and other.zov were given (a name with blanks "
+                                                                    "goes in quotes).");
+  }
+  const char held = DecimalSeparator;
+  DecimalSeparator = ',';
+  EXPECT_FALSE(IsFileIndexOption("a,b"));
+  EXPECT_TRUE(IsFileIndexOption("/,"));
+  DecimalSeparator = held;
+  ResetShellState();
+}
+
 TEST(CommandLine, SwitchesAndIndexOptionsAreRecognisedWithoutRegardToCase) {
   EXPECT_TRUE(IsCommandLineSwitch(" /mult "));
   EXPECT_TRUE(IsCommandLineSwitch("/NoSplash"));

@@ -290,6 +290,31 @@ TEST_F(DiagramEditingWindow, DoubleClicksOpenTheObjectsDialogOrOnEmptySpaceTheZo
   (void)box;
 }
 
+// With nothing selected, a right click on empty space of the main window
+// counts as a double click there: the Change Window Size dialog, no menu.
+TEST_F(DiagramEditingWindow, ARightClickOnEmptySpaceOpensTheZoomAsADoubleClickDoes) {
+  AddObject(PBox, {20, 20, 120, 70});
+  QStringList menus;
+  QTimer::singleShot(0, [&] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      menus << menu->objectName();
+      menu->close();
+    }
+  });
+  bool zoom = false;
+  dialogs.Expect("DiagZoomDlg", [&](QDialog&) {
+    zoom = true;
+    return int(QDialog::Rejected);
+  });
+  Send(QEvent::MouseButtonPress, {400, 300}, 2000, Qt::NoModifier, Qt::RightButton);
+  Send(QEvent::MouseButtonRelease, {400, 300}, 2005, Qt::NoModifier, Qt::RightButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(zoom);
+  EXPECT_TRUE(menus.isEmpty()) << menus.join(", ").toStdString();
+  EXPECT_EQ(DiagramLists.TextList.size(), 0u);
+  EXPECT_EQ(DiagramLists.ObjectList[0]->theRect, (SmallRect{20, 20, 120, 70}));
+}
+
 TEST_F(DiagramEditingWindow, TheCheckBoxAndRadioGroupToolsMakeOneThroughTheDialogOrEditTheSelectedOne) {
   struct Tool {
     const char* button;

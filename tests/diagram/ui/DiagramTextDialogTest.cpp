@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMenu>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTextEdit>
@@ -533,31 +532,33 @@ TEST_F(DiagramTextDialogTest, ShownOnADisplay) {
 
 class DiagramNewItemPlaceTest : public DiagramTextDialogTest {
  protected:
-  // A right click on empty space at p (the diagram unscrolled) and the
-  // pop-up's action named action.
-  void AddAt(QPoint p, const char* action) {
-    QStringList offered;
-    QTimer::singleShot(0, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) return;
-      for (QAction* a : menu->actions()) offered << a->objectName();
-      for (QAction* a : menu->actions())
-        if (a->objectName() == action) a->trigger();
-      menu->close();
+  // A new check box or radio group from its tool button, its place typed as p.
+  void AddControlAt(QPoint p, const char* tool) {
+    const bool checkBox = std::string(tool) == "AddCheckBox";
+    dialogs.Expect(checkBox ? "CheckBoxDlg" : "RadioDlg", [p, checkBox](QDialog& d) {
+      if (checkBox) {
+        auto& c = static_cast<TCheckBoxDlg&>(d);
+        c.LeftE->setText(QString::number(p.x()));
+        c.TopE->setText(QString::number(p.y()));
+        c.myCaption->setText("Heated");
+        c.OKBtnClick();
+      } else {
+        auto& g = static_cast<TRadioDlg&>(d);
+        g.LeftE->setText(QString::number(p.x()));
+        g.TopE->setText(QString::number(p.y()));
+        g.OKBtnClick();
+      }
+      return d.result();
     });
-    QWidget* canvas = diagramForm->Canvas();
-    QMouseEvent e(QEvent::MouseButtonPress, QPointF(p), canvas->mapToGlobal(QPointF(p)), Qt::RightButton,
-                  Qt::RightButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &e);
-    EXPECT_TRUE(offered.contains(action)) << action << " not offered: " << offered.join(", ").toStdString();
+    diagramForm->ToolButton(tool)->click();
   }
-  // The text dialog's OK on a new item of text.
-  void ExpectNewText(const char* text, QPoint offered = {-1, -1}) {
-    ExpectText([text, offered](TDiagTextDlg& d) {
+  // The text dialog's OK on a new item of text, at the place typed when given.
+  void ExpectNewText(const char* text, QPoint typed = {-1, -1}) {
+    ExpectText([text, typed](TDiagTextDlg& d) {
       EXPECT_TRUE(d.isNew);
-      if (offered.x() >= 0) {
-        EXPECT_EQ(d.LeftEdit->text(), QString::number(offered.x()));
-        EXPECT_EQ(d.TopEdit->text(), QString::number(offered.y()));
+      if (typed.x() >= 0) {
+        d.LeftEdit->setText(QString::number(typed.x()));
+        d.TopEdit->setText(QString::number(typed.y()));
       }
       d.TextEdit->setText(text);
       d.OKBtnClick();
@@ -591,69 +592,33 @@ class DiagramNewItemPlaceTest : public DiagramTextDialogTest {
   }
 };
 
-TEST_F(DiagramNewItemPlaceTest, ItemsAddedByARightClickLandWhereItWasMade) {
-  Compile("x = 1");
-  ExpectNewText("Pump", {300, 200});
-  AddAt({300, 200}, "AddTextHere");
-  ASSERT_EQ(DiagramLists.TextList.size(), 1u);
-  EXPECT_EQ(Item(0).theRect.Left, 300);
-  EXPECT_EQ(Item(0).theRect.Top, 200);
-
-  dialogs.Expect("CheckBoxDlg", [](QDialog& d) {
-    auto& c = static_cast<TCheckBoxDlg&>(d);
-    EXPECT_EQ(c.LeftE->text(), "120");
-    EXPECT_EQ(c.TopE->text(), "320");
-    c.myCaption->setText("Heated");
-    c.OKBtnClick();
-    return c.result();
-  });
-  AddAt({120, 320}, "AddCheckBoxHere");
-  ASSERT_EQ(DiagramLists.CheckButtonList.size(), 1u);
-  EXPECT_EQ(DiagramLists.CheckButtonList[0]->HoldLeft, 120);
-  EXPECT_EQ(DiagramLists.CheckButtonList[0]->HoldTop, 320);
-
-  dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
-  AddAt({420, 60}, "AddCalcButtonHere");
-  ASSERT_EQ(DiagramLists.ButtonList.size(), 1u);
-  EXPECT_EQ(DiagramLists.ButtonList[0]->HoldLeft, 420);
-  EXPECT_EQ(DiagramLists.ButtonList[0]->HoldTop, 60);
-  ExpectNoneOverlaps();
-}
-
-// Every kind added by right clicks on empty space just beside an item, where
-// it would cover that item: each goes to the nearest free place.
+// A check box and a radio group typed where they would cover an item, and
+// a Calculate button at its default place: each goes to the nearest free
+// place.
 TEST_F(DiagramNewItemPlaceTest, ANewItemWhereAnotherIsMovesToTheNearestFreePlace) {
   Compile("x = 1");
-  ExpectNewText("Pump");
-  AddAt({300, 200}, "AddTextHere");
-  const QPoint asked[] = {{290, 195}, {280, 190}, {270, 205}, {250, 180}};
-  ExpectNewText("Outlet of the pump");
-  AddAt(asked[0], "AddTextHere");
-  dialogs.Expect("CheckBoxDlg", [](QDialog& d) {
-    auto& c = static_cast<TCheckBoxDlg&>(d);
-    c.myCaption->setText("Heated");
-    c.OKBtnClick();
-    return c.result();
-  });
-  AddAt(asked[1], "AddCheckBoxHere");
+  ExpectNewText("Pump", {300, 200});
+  diagramForm->TextButtonClick();
+  ExpectNewText("Outlet of the pump", {300, 240});
+  diagramForm->TextButtonClick();
+  const QPoint asked[] = {{280, 190}, {250, 180}};
+  AddControlAt(asked[0], "AddCheckBox");
+  AddControlAt(asked[1], "AddRadioGroup");
   dialogs.Expect("TCalcStartBtnDlg", [](QDialog&) { return int(QDialog::Accepted); });
-  AddAt(asked[2], "AddCalcButtonHere");
-  dialogs.Expect("RadioDlg", [](QDialog& d) {
-    static_cast<TRadioDlg&>(d).OKBtnClick();
-    return d.result();
-  });
-  AddAt(asked[3], "AddRadioGroupHere");
+  diagramForm->ToolButton("MakeCalcButton")->click();
   ASSERT_EQ(Areas().size(), 5u);
+  // A typed place of a text item is kept.
   EXPECT_EQ(Item(0).theRect.Left, 300);
   EXPECT_EQ(Item(0).theRect.Top, 200);
   ExpectNoneOverlaps();
   // Moved, and not far: less than its own size beyond the spot asked for.
   const auto areas = Areas();
-  const QRect placed[] = {areas[1].second, areas[3].second, areas[2].second, areas[4].second};  // as asked
-  for (int i = 0; i < 4; ++i) {
+  const QRect placed[] = {areas[3].second, areas[4].second};  // the check box, the radio group
+  for (int i = 0; i < 2; ++i) {
     EXPECT_NE(placed[i].topLeft(), asked[i]) << i;
     EXPECT_LT((placed[i].topLeft() - asked[i]).manhattanLength(), placed[i].width() + placed[i].height() + 60) << i;
   }
+  EXPECT_TRUE(dialogs.Failures.isEmpty()) << dialogs.Failures.join("; ").toStdString();
 }
 
 // The tool bar's text tool offers the place below the last item; a slider
@@ -684,13 +649,6 @@ TEST_F(DiagramNewItemPlaceTest, ASliderAndItsValueCoverNoOtherItem) {
   const QRect value = SliderValueRect(Item(1), diagramForm->PaintContext()).toAlignedRect();
   EXPECT_FALSE(value.isEmpty());
   EXPECT_TRUE(TextItemArea(Item(1), diagramForm->PaintContext()).contains(value));
-  ExpectNoneOverlaps();
-
-  // Asked for at the top edge, the value above the slider still shows.
-  ExpectText(newSlider);
-  AddAt({400, 2}, "AddTextHere");
-  ASSERT_EQ(DiagramLists.TextList.size(), 3u);
-  EXPECT_EQ(Item(2).theRect.Left, 400);
   ExpectNoneOverlaps();
 }
 
