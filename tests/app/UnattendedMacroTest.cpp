@@ -1110,7 +1110,7 @@ TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResultsAndATableWrite
   EXPECT_EQ(Occurrences(o.Errors, "One or more errors occurred in runs 1 of Table 1."), 1u) << o.Errors;
   EXPECT_NE(o.Log.find("One or more errors occurred in runs 1 "), std::string::npos) << o.Log << o.Errors;
   EXPECT_EQ(o.Errors.find("not written"), std::string::npos) << o.Errors;
-  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,\r\n1,1\r\n3,1.732\r\n5,2.236\r\n");
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,,\r\n1,1\r\n3,1.732\r\n5,2.236\r\n");
   const std::string runs = ReadFileText(temp.Path("exp_ok.csv"));
   ASSERT_EQ(Occurrences(runs, "\r\n"), 3u) << runs;
   std::size_t at = 0;
@@ -1129,7 +1129,7 @@ TEST_F(UnattendedMacro, AFailedSolveLeavesTheFilesOfEarlierResultsAndATableWrite
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors;
   EXPECT_EQ(ReadFileText(temp.Path("exp_ok.csv")), before);
-  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,\r\n-2,\r\n-3,\r\n-4,\r\n");
+  EXPECT_EQ(ReadFileText(temp.Path("tab_ok.csv")), "-1,,\r\n-2,\r\n-3,\r\n-4,\r\n");
 }
 
 // A RUN that cannot start its program is no error of the macro's: the
@@ -1514,11 +1514,11 @@ TEST_F(UnattendedMacro, ASaveThatSavesNothingLetsTheSolveAndTheMacroGoOn) {
   ASSERT_TRUE(o.Finished);
   EXPECT_EQ(o.ExitCode, 1) << o.Errors << o.Log;
   const std::string said =
-      "line 3: The $SaveTable directive could not be completed because the Lookup table NOSUCH does not exist. "
+      "line 3: The $SAVELOOKUP directive could not be completed because the Lookup table NoSuch does not exist. "
       "l.csv was not written.";
   EXPECT_EQ(Occurrences(o.Errors, said), 1u) << o.Errors;
   EXPECT_EQ(Occurrences(o.Errors, "ZOV: "), 1u) << o.Errors;
-  EXPECT_EQ(Occurrences(o.Log, "NOSUCH does not exist"), 1u) << o.Log;
+  EXPECT_EQ(Occurrences(o.Log, "NoSuch does not exist"), 1u) << o.Log;
   EXPECT_EQ(ReadFileText(temp.Path("ok.csv")).substr(0, 3), "2\r\n");
   EXPECT_FALSE(std::filesystem::exists(temp.Path("l.csv")));
   EXPECT_EQ(Saved("sol.txt", "x"), 2);

@@ -301,9 +301,10 @@ TEST_F(TableDirectivesTest, ASaveThatSavesNothingIsSaidAndTheSolveStands) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path("osuch")));
   // With no Lookup table at all the table named is said all the same.
   CloseAllTableStores();
+  CompileEnv().Warnings.clear();
   Solve("x = 1\r$SAVELOOKUP 'Nope' k.txt");
-  EXPECT_EQ(GetMessageText(ErrorNo),
-            "The $SAVELOOKUP directive could not be completed because the Lookup table Nope does not exist.");
+  EXPECT_EQ(ErrorNo, 0) << GetMessageText(ErrorNo);
+  EXPECT_TRUE(Warned("The $SAVELOOKUP directive could not be completed because the Lookup table Nope does not exist."));
 }
 
 // A $COPYTOLOOKUP that fails names its own line, not the last equation's.

@@ -551,17 +551,28 @@ TEST_F(MacroLookupCommandsTest, EveryWrittenLookupFileOpensBackCellForCell) {
       std::string save(f.save);
       save.replace(save.find("%s"), 2, name);
       const std::string file = std::string(name) + f.extension;
-      if (save[0] == '$')
+      std::string heard;
+      if (save[0] == '$') {
+        testing::internal::CaptureStderr();
         SolveText("X = 3\r" + save);
-      else
+        heard = testing::internal::GetCapturedStderr();
+      } else {
         Line(save);
+      }
       const char* refused = f.layout == Binary                                           ? nullptr
                             : t.notHeld                                                  ? t.notHeld
                             : t.valuesNotHeld && (f.layout == Values || f.layout == NamesLine) ? t.valuesNotHeld
                             : f.layout == NamesLine && std::string(f.extension) == ".csv" ? t.namesNotHeld
                                                                                          : nullptr;
       if (refused) {
-        EXPECT_EQ(Message(), file + " was not saved: " + refused + ".");
+        const std::string said = file + " was not saved: " + refused + ".";
+        if (save[0] == '$') {
+          // A directive that saves nothing leaves the solve standing and says why.
+          EXPECT_EQ(ErrorNo, 0) << Message();
+          EXPECT_NE(heard.find(said), std::string::npos) << heard;
+        } else {
+          EXPECT_EQ(Message(), said);
+        }
         EXPECT_FALSE(std::filesystem::exists(folder.Path(file)));
         continue;
       }
