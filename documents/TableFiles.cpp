@@ -939,7 +939,8 @@ Integer OpenDelimited(std::string content, const std::string& name, const std::s
     if (namesSeparator != 0) sep = dataSeparator;
   }
   const bool writtenNames = namesSeparator != 0;
-  const long long cols = DelimitedColumns(writtenNames ? WithoutLeadingBlanks(TextLineAt(content, at + 1)) : first, sep);
+  const long long cols =
+      DelimitedColumns(writtenNames ? WithoutLeadingBlanks(TextLineAt(content, at + 1)) : first, sep);
   long long rows = lineCount > at ? static_cast<long long>(lineCount - at) : 1;
   if (rows == 1) rows = std::max<long long>(std::count(first.begin(), first.end(), '\n'), 1);
   if (writtenNames) --rows;

@@ -474,8 +474,8 @@ bool PlainTitle(const std::string& title, bool binary) {
     if (t.front() == ' ' || t.back() == ' ') return false;
     for (std::size_t i = 0; i < t.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(t[i]);
-      if (c < ' ' || (binary && c >= 0x7F) || ((c == '[' || c == ']') && !(bracketed && (i == 0 || i + 1 == t.size()))))
-        return false;
+      const bool bracket = (c == '[' || c == ']') && !(bracketed && (i == 0 || i + 1 == t.size()));
+      if (c < ' ' || (binary && c >= 0x7F) || bracket) return false;
     }
     return !bracketed || (t.size() >= 2 && t.front() == '[' && t.back() == ']');
   };
@@ -505,8 +505,8 @@ std::string TableDifference(const MultipleTableRec& a, const MultipleTableRec& b
       const std::string shown = Shown(x, r, x->LForm);
       if (!ReadAsShown(shown, x->LForm, y->Data[r - 1]))
         return "row " + std::to_string(r) + where + ", " + shown + ", read back as " + Shown(y, r, x->LForm);
-      if (binary && x->LForm.Style != 4 && !(x->Data[r - 1] == y->Data[r - 1] || (std::isnan(x->Data[r - 1]) &&
-                                                                                    std::isnan(y->Data[r - 1]))))
+      const Extended kept = x->Data[r - 1], back = y->Data[r - 1];
+      if (binary && x->LForm.Style != 4 && !(kept == back || (std::isnan(kept) && std::isnan(back))))
         return "the value in row " + std::to_string(r) + where;
     }
   }
@@ -550,9 +550,13 @@ Result LookupRoundTrip() {
   const struct {
     const char* file;
     bool names, lookupFormat;
-  } forms[] = {{"R1.TXT", false, false}, {"R2.TXT", true, false}, {"R3.TXT", false, true},
-               {"R4.TXT", true, true},   {"R5.CSV", false, false}, {"R6.CSV", true, false},
-               {"R7.LKT", false, false}};
+    bool equations;  // an equation's lookup reads the form
+    bool binary;
+  } forms[] = {{"R1.TXT", false, false, false, false}, {"R2.TXT", true, false, false, false},
+               {"R3.TXT", false, true, true, false},   {"R4.TXT", true, true, true, false},
+               {"R5.CSV", false, false, true, false},  {"R6.CSV", true, false, true, false},
+               {"R7.DAT", false, false, false, false}, {"R8.DAT", true, true, true, false},
+               {"R9.LKT", false, false, true, true}};
   const Integer source = s->MultipleTableID;
   for (const auto& f : forms) {
     s->SelectTable(source);
@@ -568,18 +572,19 @@ Result LookupRoundTrip() {
       continue;
     }
     // An equation's lookup of the file reads the forms it knows alike.
-    if (f.lookupFormat || f.file[3] != 'T') {
+    if (f.equations) {
       DisposeLookupFiles(false);
       LookupFileRec* h = nullptr;
       OpenLookupTable(file, h);
       // It refuses a binary file's table without rows (801), as a document's.
-      const bool refusable = f.file[3] == 'L' && s->Table(source)->NR == 0;
+      const bool refusable = f.binary && s->Table(source)->NR == 0;
       const std::string difference = h ? RecordDifference(*s->Table(source), *h) : refusable ? "" : "refused";
       const std::string why = ErrorNo != 0 ? GetMessageText(ErrorNo) : std::string();
       DisposeLookupFiles(false);
       ClearErrorState();
       if (!difference.empty())
-        return NonFinite(std::string("an equation's lookup of ") + f.file + ": " + difference + " " + why.substr(0, 120));
+        return NonFinite(std::string("an equation's lookup of ") + f.file + ": " + difference + " " +
+                         why.substr(0, 120));
     }
     if (OpenLookupFile(file, "", false) != 0 || ErrorNo != 0) {
       const std::string why = GetMessageText(ErrorNo);
@@ -588,7 +593,7 @@ Result LookupRoundTrip() {
     }
     s->MultipleTableRefresh();
     const std::string difference =
-        TableDifference(*s->Table(source), *s->Table(s->MultipleTableID), f.file[3] == 'L', f.names || f.file[3] == 'L');
+        TableDifference(*s->Table(source), *s->Table(s->MultipleTableID), f.binary, f.names || f.binary);
     s->DeleteSingleTable(s->MultipleTableID);
     if (!difference.empty()) return NonFinite(std::string(f.file) + ": " + difference);
   }
@@ -1089,12 +1094,11 @@ const std::vector<Target>& Targets() {
     add({"table-section", "-", TableSectionSeeds,
          [](const std::string& b) { return ReadSection(b, ReadDocumentTables); }});
     add({"distributable", "-", DistributableSeeds, DistributableTarget, {}, MdiFileSize + 1024});
-    add({"lookup-text", "every numeric cell finite; what is read, written in every form, reads back cell for cell", LookupTextSeeds,
-         [](const std::string& b) { return LookupTarget(b, "L.TXT"); }});
-    add({"lookup-csv", "every numeric cell finite; what is read, written in every form, reads back cell for cell", LookupCsvSeeds,
-         [](const std::string& b) { return LookupTarget(b, "L.CSV"); }});
-    add({"lookup-lkt", "every numeric cell finite; what is read, written in every form, reads back cell for cell", LookupLktSeeds,
-         [](const std::string& b) { return LookupTarget(b, "L.LKT"); }});
+    const char* const lookupCheck =
+        "every numeric cell finite; what is read, written in every form, reads back cell for cell";
+    add({"lookup-text", lookupCheck, LookupTextSeeds, [](const std::string& b) { return LookupTarget(b, "L.TXT"); }});
+    add({"lookup-csv", lookupCheck, LookupCsvSeeds, [](const std::string& b) { return LookupTarget(b, "L.CSV"); }});
+    add({"lookup-lkt", lookupCheck, LookupLktSeeds, [](const std::string& b) { return LookupTarget(b, "L.LKT"); }});
     add({"solid-liquid", "every property of the substance finite or refused with a message", SolidLiquidSeeds,
          SolidLiquidTarget});
     add({"lookup-format", "-", FormatSeeds, FormatTarget,
