@@ -3,6 +3,7 @@
 // executable links neither the toolkit nor the engine, so a script's
 // "zov --send" costs a small start instead of loading the program's libraries.
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +34,15 @@ int main(int argc, char* argv[]) {
   // argv goes on as given (argv[0] too: the toolkit names the program after
   // it); the process id, folder and environment stay.
   const std::string program = ProgramBeside(argc > 0 ? argv[0] : nullptr);
+  // A run nobody attends: a stop sent while the program loads waits for it
+  // to take its signals, which it does first thing, instead of ending it
+  // without a word.
+  if (ArgumentsRunUnattended(argc, argv)) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signo : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, signo);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+  }
   execv(program.c_str(), argv);
   std::fprintf(stderr, "zov: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
   return 127;

@@ -55,6 +55,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileNames.h"
 #include "shell/CommandLine.h"
+#include "shell/CommandLineUsage.h"
 #include "shell/ShellState.h"
 #include "solver/Progress.h"
 #include "solver/ResidualCheck.h"
@@ -518,7 +519,7 @@ bool DisplayFallbackSet = false;
 }  // namespace
 
 void CatchStopsOfUnattendedStart(int argc, char* argv[]) {
-  if (CommandLineRunsUnattended(EngineParameters(argc, argv))) CatchStopSignals();
+  if (ArgumentsRunUnattended(argc, argv)) CatchStopSignals();
 }
 
 void PrepareDisplay(int argc, char* argv[]) {

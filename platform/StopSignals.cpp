@@ -21,8 +21,6 @@ bool catching = false;
 struct sigaction before[std::size(StopSignalList)] {};
 // Caught by us, not left as they were.
 bool taken[std::size(StopSignalList)] {};
-// Blocked when we took them.
-bool wasBlocked[std::size(StopSignalList)] {};
 
 void OnStopSignal(int signo) {
   if (caught != 0) {
@@ -62,25 +60,19 @@ int CatchStopSignals() {
     if (StopSignalList[i] == SIGHUP && before[i].sa_handler == SIG_IGN) continue;
     taken[i] = sigaction(StopSignalList[i], &action, nullptr) == 0;
   }
-  // A signal held back until now arrives here, to the handler.
-  sigset_t ours, mask;
+  // A signal held back until now (the launcher holds them while the program
+  // loads) arrives here, to the handler.
+  sigset_t ours;
   sigemptyset(&ours);
   for (std::size_t i = 0; i < std::size(StopSignalList); ++i)
     if (taken[i]) sigaddset(&ours, StopSignalList[i]);
-  const bool unblocked = pthread_sigmask(SIG_UNBLOCK, &ours, &mask) == 0;
-  for (std::size_t i = 0; i < std::size(StopSignalList); ++i)
-    wasBlocked[i] = unblocked && taken[i] && sigismember(&mask, StopSignalList[i]) == 1;
+  pthread_sigmask(SIG_UNBLOCK, &ours, nullptr);
   catching = true;
   return wakeRead;
 }
 
 void ReleaseStopSignals() {
   if (!catching) return;
-  sigset_t blockAgain;
-  sigemptyset(&blockAgain);
-  for (std::size_t i = 0; i < std::size(StopSignalList); ++i)
-    if (wasBlocked[i]) sigaddset(&blockAgain, StopSignalList[i]);
-  pthread_sigmask(SIG_BLOCK, &blockAgain, nullptr);
   for (std::size_t i = 0; i < std::size(StopSignalList); ++i)
     if (taken[i]) sigaction(StopSignalList[i], &before[i], nullptr);
   catching = false;

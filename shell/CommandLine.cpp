@@ -6,6 +6,7 @@
 #include "core/ServiceState.h"
 #include "platform/CodePage1252.h"
 #include "platform/FileNames.h"
+#include "shell/CommandLineUsage.h"
 #include "shell/ShellState.h"
 
 namespace {
@@ -21,20 +22,8 @@ std::string TrimmedParameter(const std::string& parameter) {
   return parameter.substr(first, last - first);
 }
 
-// The extension of a file name in upper case with its dot ("" for none).
-std::string UpperExtension(const std::string& key) {
-  size_t sep = key.find_last_of("\\/");
-  size_t dot = key.find_last_of('.');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return std::string();
-  return key.substr(dot);
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A macro file to play: ".ZMF" in any case, however long its path.
-bool IsMacroFile(const std::string& parameter) {
-  return Cp1252UpperCase(UpperExtension(TrimmedParameter(parameter))) == ".ZMF";
-}
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -103,7 +92,7 @@ void ParseCommandLine(const std::vector<std::string>& params) {
     } else if (key == "/SOLVETABLE") {
       StartSolveMode = 2;
       switchSeen = true;
-    } else if (IsMacroFile(parameter)) {
+    } else if (IsMacroFileParameter(parameter)) {
       MacroStart = true;
       CommandLineMacroFile = parameter;
     } else if (key == "/HIDE") {
@@ -131,10 +120,8 @@ void ParseCommandLine(const std::vector<std::string>& params) {
 }
 
 Boolean CommandLineRunsUnattended(const std::vector<std::string>& params) {
-  for (const std::string& parameter : params) {
-    const std::string key = CommandLineKey(parameter);
-    if (key == "/SOLVE" || key == "/SOLVETABLE" || IsMacroFile(parameter)) return true;
-  }
+  for (const std::string& parameter : params)
+    if (IsUnattendedRunParameter(parameter)) return true;
   return false;
 }
 
@@ -158,7 +145,7 @@ std::string CommandLineRefusal(const std::vector<std::string>& params) {
       switchSeen = true;
     } else if (IsCommandLineSwitch(parameter)) {
       switchSeen = true;
-    } else if (IsMacroFile(parameter)) {
+    } else if (IsMacroFileParameter(parameter)) {
       if (!macroFile.empty())
         return "Two macro files were given, " + Shown(macroFile) + " and " + Shown(parameter) + ": one run plays one.";
       macroFile = parameter;

@@ -1,6 +1,7 @@
 #include "shell/CommandLineUsage.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/AutomationLink.h"
 
@@ -60,6 +61,47 @@ std::string CommandLineUsageText() {
          "  --copy n            address copy n (1 to 10; 1 by default)\n"
          "  --timeout seconds   wait at most this long for the reply (600 by default)\n"
          "  Exit code: 0 for \"CalcsDone\", 1 for \"Error\", 2 when no copy answers.\n";
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The ASCII letters compared without regard to case; word in capitals.
+bool SameAsciiWord(std::string_view text, std::string_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    if (c != word[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsMacroFileParameter(std::string_view parameter) {
+  const std::string_view name = Trimmed(parameter);
+  const std::size_t dot = name.find_last_of('.');
+  const std::size_t folder = name.find_last_of("\\/");
+  if (dot == std::string_view::npos || (folder != std::string_view::npos && dot < folder)) return false;
+  return SameAsciiWord(name.substr(dot), ".ZMF");
+}
+
+bool IsUnattendedRunParameter(std::string_view parameter) {
+  const std::string_view word = Trimmed(parameter);
+  return SameAsciiWord(word, "/SOLVE") || SameAsciiWord(word, "/SOLVETABLE") || IsMacroFileParameter(parameter);
+}
+
+bool ArgumentsRunUnattended(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i)
+    if (IsUnattendedRunParameter(argv[i])) return true;
+  return false;
 }
 
 int AnswerWithoutProgram(int argc, char* argv[]) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A request for the usage text, answered before any window is made.
@@ -22,3 +23,13 @@ std::string CommandLineUsageText();
 // A usage request or a client call ("--send") answered, with its exit code;
 // -1 when the program itself must start.
 int AnswerWithoutProgram(int argc, char* argv[]);
+
+// A macro file to play: ".ZMF" in any case, however long its path; blanks
+// at the parameter's ends do not count.
+bool IsMacroFileParameter(std::string_view parameter);
+// A parameter that makes the start a run nobody attends: a macro file,
+// "/SOLVE" or "/SOLVETABLE" (any case, blanks at its ends not counted).
+bool IsUnattendedRunParameter(std::string_view parameter);
+// Some argument of argv after the program's own name is one: known before
+// the program itself has started.
+bool ArgumentsRunUnattended(int argc, char* argv[]);

@@ -7,9 +7,10 @@
 
 namespace {
 
-// A stop sent before the run could take it (the process held it blocked)
-// is the run's stop once the signals are caught; catching them again while
-// caught keeps it; released, the signal is blocked again as it was.
+// A stop sent before the run could take it (the process held it blocked,
+// as the launcher does while the program loads) is the run's stop once the
+// signals are caught; catching them again while caught keeps it; released,
+// the signal is no longer blocked.
 TEST(StopSignals, AStopHeldBeforeTheSignalsAreCaughtIsTaken) {
   sigset_t term, held;
   sigemptyset(&term);
@@ -23,7 +24,7 @@ TEST(StopSignals, AStopHeldBeforeTheSignalsAreCaughtIsTaken) {
   ReleaseStopSignals();
   sigset_t now;
   ASSERT_EQ(pthread_sigmask(SIG_BLOCK, nullptr, &now), 0);
-  EXPECT_EQ(sigismember(&now, SIGTERM), 1);
+  EXPECT_EQ(sigismember(&now, SIGTERM), 0);
   // Whatever is still pending goes before the mask is put back.
   const timespec none{};
   while (sigtimedwait(&term, nullptr, &none) == SIGTERM) {

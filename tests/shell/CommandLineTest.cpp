@@ -3,6 +3,7 @@
 #include "core/Separators.h"
 #include "core/ServiceState.h"
 #include "shell/CommandLine.h"
+#include "shell/CommandLineUsage.h"
 #include "shell/ShellState.h"
 #include "support/TempFolder.h"
 
@@ -76,6 +77,24 @@ TEST(CommandLine, AShortNameLikeAnIndexOptionIsADocument) {
   EXPECT_TRUE(IsFileIndexOption("/,"));
   DecimalSeparator = held;
   ResetShellState();
+}
+
+// The launcher and main know a run nobody attends from the raw arguments,
+// by the test the command line's reading uses.
+TEST(CommandLine, ARunNobodyAttendsIsKnownFromTheArgumentsAlone) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/solve", true},      {" /SolveTable\t", true}, {"run.ZmF", true},  {"/home/u/m.d/Run.zmf ", true},
+      {"/SOLVEX", false},    {"/HIDE", false},         {"/x.zmf/m.zov", false}, {"zmf", false},
+      {"a\\b.zmf", true},
+  };
+  for (const auto& [parameter, unattended] : cases) {
+    EXPECT_EQ(IsUnattendedRunParameter(parameter), unattended) << parameter;
+    EXPECT_EQ(CommandLineRunsUnattended({"m.zov", parameter}), unattended) << parameter;
+    char program[] = "zov", model[] = "m.zov";
+    std::string given = parameter;
+    char* argv[] = {program, model, given.data(), nullptr};
+    EXPECT_EQ(ArgumentsRunUnattended(3, argv), unattended) << parameter;
+  }
 }
 
 TEST(CommandLine, SwitchesAndIndexOptionsAreRecognisedWithoutRegardToCase) {
