@@ -2519,7 +2519,7 @@ TEST_F(AutomationServer, ARunOrNewKeepsThePersonsUnsavedWorkInANamedCopy) {
     return "The unsaved changes to " + document + " are kept in " + copy + ": a client's request replaced the document.";
   };
   int copies = 0;
-  for (const std::string request : {"RUN " + clients, std::string("[NEW]")}) {
+  for (const std::string& request : {"RUN " + clients, std::string("[NEW]")}) {
     for (const Kind& kind : kinds) {
       main->OpenFileName(own);
       ASSERT_TRUE(DocumentUnchanged);
@@ -2590,7 +2590,7 @@ TEST_F(AutomationServer, WorkThatCannotBeKeptIsNotReplaced) {
   const std::string refusal = "Error The unsaved changes to " + own + " could not be kept in a copy: " + own +
                               " has 99 kept copies of unsaved work already; remove those no longer needed. The "
                               "document was not replaced.";
-  for (const std::string request :
+  for (const std::string& request :
        {"RUN " + clients, std::string("[NEW]"), "[OPEN " + clients + "]", std::string("QUIT")}) {
     EXPECT_EQ(ReplyTo(client, (request + "\n").c_str()), refusal) << request;
     EXPECT_EQ(main->FileName, own) << request;
